@@ -1,0 +1,27 @@
+// UTF-8 and UTF-16 at the edges of the simulated device: host file names,
+// the terminal, SQLite text. The phone's own text is UTF-16 throughout.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ce {
+
+// Malformed input (bad UTF-8, lone surrogates) becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// Strict forms: nullopt when any unit does not convert.
+std::optional<std::u16string> TryUtf8ToUtf16(std::string_view utf8);
+std::optional<std::string> TryUtf16ToUtf8(std::u16string_view utf16);
+
+// Length of a NUL-terminated UTF-16 text.
+size_t TextLength(const char16_t* text);
+
+// Registry and path names ignore the case of ASCII letters only.
+char16_t FoldAscii(char16_t unit);
+std::u16string FoldAscii(std::u16string_view text);
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
+
+}  // namespace ce

@@ -1,0 +1,20 @@
+// The Lua library's allocator, the program's only one: every object, string
+// and container is allocated here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+void* fast_malloc(size_t size);
+void fast_free(void* block);
+void* fast_realloc(void* block, size_t size);
+// Gives unused heap memory back to the system.
+void fast_compact();
+
+namespace lua_extras {
+
+// Test hook: the nth allocation from now on (fast_malloc, or fast_realloc to a
+// non-zero size) fails and answers null; 0 switches failures off.
+void FailAllocationAfter(uint64_t nth);
+
+}  // namespace lua_extras

@@ -1,0 +1,56 @@
+// Real companion processes for tests: the project's own programs run with an
+// argument vector (no shell) on the test's device root.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velora::testing {
+
+// build/bin/<name>
+std::string ProgramPath(const std::string& name);
+
+struct ProcessResult {
+  int exitCode = -1;  // the exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+// A started program whose standard output and error are collected.
+class ChildProcess {
+ public:
+  // argv[0] is the program's path; env entries ("NAME=value") are added to the
+  // test's own environment.
+  explicit ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Waits for the end (killing the process after the timeout) and answers all it wrote.
+  ProcessResult Wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Whether the process is still running now.
+  bool Running();
+  void Kill(int signal);
+
+ private:
+  void Drain(int timeoutMs);
+
+  pid_t pid_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
+  ProcessResult result_;
+};
+
+// Runs a program to its end.
+ProcessResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+}  // namespace velora::testing

@@ -1,0 +1,1 @@
+#include "platform/ce/text.h"
