@@ -40,3 +40,11 @@ static_assert(sizeof(SYSTEMTIME) == 16);
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 constexpr int MAX_PATH = 260;
+
+// Handles are opaque pointers, as on the phone; each kind its own type.
+struct HKEY__;
+using HKEY = HKEY__*;
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+using HANDLE = void*;
