@@ -1,0 +1,31 @@
+#include "platform/ce/module.h"
+
+#include <algorithm>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
+
+namespace ce {
+
+std::u16string_view ModuleFileName() { return u"\\Program Files\\Velora\\velora.exe"; }
+
+}  // namespace ce
+
+DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size) {
+  if (module != nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  if (size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  const std::u16string_view name = ce::ModuleFileName();
+  const bool fits = name.size() < size;
+  const size_t copied = fits ? name.size() : size - 1;
+  std::copy_n(name.begin(), copied, buffer);
+  buffer[copied] = u'\0';
+  if (fits) return static_cast<DWORD>(copied);
+  SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return size;
+}

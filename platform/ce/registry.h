@@ -1,0 +1,75 @@
+// The phone's registry: HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER trees kept in
+// registry.db on the device root, shared by every process that uses the same
+// root. Key paths and value names ignore the case of ASCII letters and keep
+// the case they were first written with. The calls follow the platform's
+// own, with UTF-16 text and 32-bit types.
+#pragma once
+
+#include "platform/ce/errors.h"
+#include "platform/ce/types.h"
+
+// Predefined roots.
+inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(uintptr_t{0x80000000});
+inline const HKEY HKEY_CURRENT_USER = reinterpret_cast<HKEY>(uintptr_t{0x80000001});
+inline const HKEY HKEY_LOCAL_MACHINE = reinterpret_cast<HKEY>(uintptr_t{0x80000002});
+
+// Value types.
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_MULTI_SZ = 7;
+
+// Access rights are accepted and not enforced: the phone's registry has none.
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+// Longest key name, in characters without the terminator.
+constexpr DWORD kMaxRegistryKeyName = 255;
+
+// A sub-key path is "\"-separated and relative to the given key; a leading "\"
+// is ignored. Null or empty names the key itself; a null or empty value name
+// is the key's default value.
+LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD options, REGSAM access, HKEY* result);
+// Creates every missing key on the path.
+LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD reserved, char16_t* keyClass, DWORD options,
+                     REGSAM access, void* security, HKEY* result, DWORD* disposition);
+LONG RegCloseKey(HKEY key);
+
+// With data null and size given: the type and size. With a buffer smaller than
+// the value: ERROR_MORE_DATA, the size needed, the buffer untouched.
+LONG RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
+LONG RegSetValueExW(HKEY key, const char16_t* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+LONG RegDeleteValueW(HKEY key, const char16_t* valueName);
+// Deletes the key with everything below it.
+LONG RegDeleteKeyW(HKEY key, const char16_t* subKey);
+
+// Sub-keys and values in order of their names (ignoring ASCII case);
+// ERROR_NO_MORE_ITEMS past the last. Name sizes are in characters: in, the
+// buffer's; out, the name's without terminator.
+LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD* reserved, char16_t* keyClass,
+                   DWORD* classSize, FILETIME* lastWriteTime);
+LONG RegEnumValueW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD* reserved, DWORD* type, BYTE* data,
+                   DWORD* dataSize);
+LONG RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classSize, DWORD* reserved, DWORD* subKeys,
+                      DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength,
+                      DWORD* maxValueLength, DWORD* securityDescriptor, FILETIME* lastWriteTime);
+// Makes what was written durable on disk.
+LONG RegFlushKey(HKEY key);
+
+// The operating-system services library's helpers. A null sub-key means the
+// key itself; the setters create a missing sub-key.
+HRESULT RegistryGetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD* data);
+// cchData is the buffer's size in characters, terminator included; a longer
+// text fails with HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER).
+HRESULT RegistryGetString(HKEY key, const char16_t* subKey, const char16_t* valueName, char16_t* data,
+                          UINT cchData);
+HRESULT RegistrySetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD data);
+HRESULT RegistrySetString(HKEY key, const char16_t* subKey, const char16_t* valueName, const char16_t* data);

@@ -1,0 +1,104 @@
+#include "platform/ce/sqlite_connection.h"
+
+#include <utility>
+
+namespace ce::sqlite {
+
+namespace {
+constexpr int kBusyTimeoutMs = 10000;
+}
+
+Statement::Statement(sqlite3* db, std::string_view sql) {
+  if (db == nullptr || sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &stmt_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& other) noexcept : stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(stmt_);
+    stmt_ = std::exchange(other.stmt_, nullptr);
+  }
+  return *this;
+}
+
+void Statement::Bind(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+
+void Statement::Bind(int index, std::u16string_view text) {
+  sqlite3_bind_text16(stmt_, index, text.empty() ? u"" : text.data(), static_cast<int>(text.size() * 2),
+                      SQLITE_TRANSIENT);
+}
+
+void Statement::Bind(int index, std::string_view utf8) {
+  sqlite3_bind_text(stmt_, index, utf8.empty() ? "" : utf8.data(), static_cast<int>(utf8.size()),
+                    SQLITE_TRANSIENT);
+}
+
+void Statement::Bind(int index, std::span<const uint8_t> blob) {
+  // An empty blob must stay a blob, not NULL.
+  if (blob.empty()) {
+    sqlite3_bind_zeroblob(stmt_, index, 0);
+  } else {
+    sqlite3_bind_blob(stmt_, index, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+  }
+}
+
+int Statement::Step() { return stmt_ == nullptr ? SQLITE_MISUSE : sqlite3_step(stmt_); }
+
+void Statement::Reset() {
+  if (stmt_ == nullptr) return;
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::u16string Statement::ColumnText16(int column) const {
+  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+  const int bytes = sqlite3_column_bytes16(stmt_, column);
+  return text == nullptr ? std::u16string() : std::u16string(text, static_cast<size_t>(bytes) / 2);
+}
+
+std::span<const uint8_t> Statement::ColumnBlob(int column) const {
+  const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
+  const int bytes = sqlite3_column_bytes(stmt_, column);
+  return data == nullptr ? std::span<const uint8_t>() : std::span<const uint8_t>(data, static_cast<size_t>(bytes));
+}
+
+Connection::Connection(const std::filesystem::path& file) {
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+}
+
+Connection::~Connection() { sqlite3_close(db_); }
+
+int Connection::Execute(const char* sql) {
+  return db_ == nullptr ? SQLITE_MISUSE : sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+}
+
+WriteTransaction::WriteTransaction(Connection& connection) : connection_(connection) {
+  began_ = connection_.Execute("BEGIN IMMEDIATE") == SQLITE_OK;
+}
+
+WriteTransaction::~WriteTransaction() {
+  if (began_ && !done_) connection_.Execute("ROLLBACK");
+}
+
+bool WriteTransaction::Commit() {
+  if (!began_ || done_) return false;
+  done_ = connection_.Execute("COMMIT") == SQLITE_OK;
+  return done_;
+}
+
+}  // namespace ce::sqlite

@@ -1,0 +1,96 @@
+// A thin RAII layer over SQLite for the stand-ins that keep their state on the
+// device root. Statements are prepared once and reused; every value is bound.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ce::sqlite {
+
+class Statement {
+ public:
+  Statement() = default;
+  Statement(sqlite3* db, std::string_view sql);
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool valid() const { return stmt_ != nullptr; }
+
+  // Binding positions count from 1, as in SQLite.
+  void Bind(int index, int64_t value);
+  void Bind(int index, std::u16string_view text);
+  void Bind(int index, std::string_view utf8);
+  void Bind(int index, std::span<const uint8_t> blob);
+
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step();
+  // Resets for the next use and clears the bindings.
+  void Reset();
+
+  int64_t ColumnInt(int column) const;
+  std::u16string ColumnText16(int column) const;
+  std::span<const uint8_t> ColumnBlob(int column) const;
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Resets a statement when the scope that used it ends, on every path.
+class StatementUse {
+ public:
+  explicit StatementUse(Statement& statement) : statement_(statement) {}
+  ~StatementUse() { statement_.Reset(); }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  Statement& statement_;
+};
+
+class Connection {
+ public:
+  // Opens (creating when missing) with a busy timeout, so that writers of
+  // other processes are waited for rather than failed.
+  explicit Connection(const std::filesystem::path& file);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool ok() const { return db_ != nullptr; }
+  sqlite3* get() const { return db_; }
+
+  // Runs statements without results; answers the SQLite result code.
+  int Execute(const char* sql);
+  Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A write transaction taken at once (BEGIN IMMEDIATE), so that a reader never
+// has to be upgraded; rolled back unless committed.
+class WriteTransaction {
+ public:
+  explicit WriteTransaction(Connection& connection);
+  ~WriteTransaction();
+  WriteTransaction(const WriteTransaction&) = delete;
+  WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+  bool began() const { return began_; }
+  bool Commit();
+
+ private:
+  Connection& connection_;
+  bool began_ = false;
+  bool done_ = false;
+};
+
+}  // namespace ce::sqlite
