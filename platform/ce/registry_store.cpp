@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/ce/device_root.h"
 #include "platform/ce/registry_notifier.h"
@@ -55,6 +56,22 @@ bool IsPredefined(HKEY key, Root* root) {
   return false;
 }
 
+// Switching to WAL needs the database to itself: when two processes open a
+// new registry at once, one of them has to try again.
+bool UseWriteAheadLog(sqlite::Connection& db) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  sqlite::Statement pragma = db.Prepare("PRAGMA journal_mode=WAL");
+  for (;;) {
+    const int rc = pragma.Step();
+    if (rc == SQLITE_ROW && pragma.ColumnText16(0) == u"wal") return true;
+    pragma.Reset();
+    if ((rc != SQLITE_ROW && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 std::mutex g_currentMutex;
 std::shared_ptr<Store> g_current;
 uint64_t g_currentGeneration = 0;
@@ -95,7 +112,7 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
   // WAL lets readers of every process go on while one writes; NORMAL keeps
   // each commit atomic across a killed process, and RegFlushKey makes it
   // durable.
-  if (db_.Execute("PRAGMA journal_mode=WAL") != SQLITE_OK) return;
+  if (!UseWriteAheadLog(db_)) return;
   db_.Execute("PRAGMA synchronous=NORMAL");
   {
     sqlite::WriteTransaction transaction(db_);

@@ -89,6 +89,15 @@ void ChildProcess::Kill(int signal) {
   if (!reaped_) kill(pid_, signal);
 }
 
+bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (result_.out.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline || (outFd_ < 0 && !Running())) return false;
+    Drain(10);
+  }
+  return true;
+}
+
 ProcessResult ChildProcess::Wait(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (Running()) {

@@ -34,6 +34,9 @@ class ChildProcess {
 
   // Waits for the end (killing the process after the timeout) and answers all it wrote.
   ProcessResult Wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Waits until the process has written `text` on its standard output;
+  // false when it ends or the timeout passes first.
+  bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Whether the process is still running now.
   bool Running();
   void Kill(int signal);

@@ -1,1 +1,25 @@
-int main() { return 0; }
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/ce/device_root.h"
+#include "tools/velora-device/commands.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  const char* device = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--device") == 0) {
+      if (i + 1 >= argc) {
+        std::cerr << "velora-device: --device needs a directory\n" << velora::device::kUsage;
+        return velora::device::kExitUsage;
+      }
+      device = argv[++i];
+    } else {
+      args.emplace_back(argv[i]);
+    }
+  }
+  ce::SetDeviceRoot(ce::ResolveDeviceRoot(device));
+  return velora::device::RunCommand(args, std::cout, std::cerr);
+}

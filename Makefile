@@ -1,0 +1,34 @@
+# Velora: `make run` and `make test` do all set-up on a fresh Debian machine.
+BUILD    := build
+SANITIZE ?= 0
+JOBS     ?= $(shell nproc)
+DEVICE   ?= device
+
+CMAKE_FLAGS := -G Ninja -DSANITIZE=$(if $(filter 1 ON on yes,$(SANITIZE)),ON,OFF)
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@tools/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Makes the sample device on first use; the shell itself joins in later.
+run: build
+	@if [ ! -e "$(DEVICE)" ]; then $(BUILD)/bin/velora-device --device "$(DEVICE)" init; fi
+	@echo "device ready at $(DEVICE)"
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	@rm -rf $(BUILD)

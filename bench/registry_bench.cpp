@@ -1,0 +1,156 @@
+// The registry's DWORD read and write against the same point query and update
+// done straight on SQLite, on the same file. The read should cost no more than
+// twice the raw query.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <filesystem>
+#include <string>
+
+#include "platform/ce/device_root.h"
+#include "platform/ce/registry.h"
+
+namespace {
+
+constexpr char16_t kKey[] = u"Software\\Zeq\\Velora";
+
+// One device root for the whole run, with the value in place.
+class BenchDevice {
+ public:
+  BenchDevice() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velora-bench-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    ce::SetDeviceRoot(root_);
+    RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Volume", 3);
+    RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key_);
+  }
+  ~BenchDevice() {
+    RegCloseKey(key_);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  HKEY key() const { return key_; }
+  std::filesystem::path database() const { return root_ / "registry.db"; }
+
+ private:
+  std::filesystem::path root_;
+  HKEY key_ = nullptr;
+};
+
+BenchDevice& Device() {
+  static BenchDevice device;
+  return device;
+}
+
+// The same connection settings as the registry's, and the same row.
+class RawDatabase {
+ public:
+  RawDatabase() {
+    sqlite3_open_v2(Device().database().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v3(db_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2", -1,
+                       SQLITE_PREPARE_PERSISTENT, &read_, nullptr);
+    sqlite3_prepare_v3(db_, "UPDATE vals SET type = 4, data = ?3 WHERE key = ?1 AND name = ?2", -1,
+                       SQLITE_PREPARE_PERSISTENT, &write_, nullptr);
+    sqlite3_stmt* id = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT id FROM keys WHERE name = 'Velora'", -1, &id, nullptr);
+    sqlite3_step(id);
+    keyId_ = sqlite3_column_int64(id, 0);
+    sqlite3_finalize(id);
+  }
+  ~RawDatabase() {
+    sqlite3_finalize(read_);
+    sqlite3_finalize(write_);
+    sqlite3_close(db_);
+  }
+  uint32_t Read() {
+    sqlite3_bind_int64(read_, 1, keyId_);
+    sqlite3_bind_text(read_, 2, "Volume", -1, SQLITE_STATIC);
+    uint32_t value = 0;
+    if (sqlite3_step(read_) == SQLITE_ROW) std::memcpy(&value, sqlite3_column_blob(read_, 1), sizeof value);
+    sqlite3_reset(read_);
+    return value;
+  }
+  void Write(uint32_t value) {
+    sqlite3_bind_int64(write_, 1, keyId_);
+    sqlite3_bind_text(write_, 2, "Volume", -1, SQLITE_STATIC);
+    sqlite3_bind_blob(write_, 3, &value, sizeof value, SQLITE_TRANSIENT);
+    sqlite3_step(write_);
+    sqlite3_reset(write_);
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* read_ = nullptr;
+  sqlite3_stmt* write_ = nullptr;
+  int64_t keyId_ = 0;
+};
+
+void RegistryReadDword(benchmark::State& state) {
+  const HKEY key = Device().key();
+  for (auto _ : state) {
+    DWORD value = 0;
+    benchmark::DoNotOptimize(RegistryGetDWORD(key, nullptr, u"Volume", &value));
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK(RegistryReadDword);
+
+void RawSqliteRead(benchmark::State& state) {
+  Device();
+  RawDatabase raw;
+  for (auto _ : state) benchmark::DoNotOptimize(raw.Read());
+}
+BENCHMARK(RawSqliteRead);
+
+void RegistryWriteDword(benchmark::State& state) {
+  const HKEY key = Device().key();
+  DWORD value = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(RegistrySetDWORD(key, nullptr, u"Volume", ++value));
+}
+BENCHMARK(RegistryWriteDword);
+
+void RawSqliteWrite(benchmark::State& state) {
+  Device();
+  RawDatabase raw;
+  uint32_t value = 0;
+  for (auto _ : state) raw.Write(++value);
+}
+BENCHMARK(RawSqliteWrite);
+
+// Prints each registry call's cost as a multiple of the raw SQLite one.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    Print("read", "RegistryReadDword", "RawSqliteRead", 2.0);
+    Print("write", "RegistryWriteDword", "RawSqliteWrite", 0.0);
+  }
+
+ private:
+  void Print(const char* what, const std::string& ours, const std::string& raw, double goal) {
+    if (!times_.count(ours) || !times_.count(raw) || times_[raw] <= 0) return;
+    const double ratio = times_[ours] / times_[raw];
+    std::printf("registry %s / raw SQLite: %.2f", what, ratio);
+    if (goal > 0) std::printf(" (goal: at most %.1f) %s", goal, ratio <= goal ? "met" : "MISSED");
+    std::printf("\n");
+  }
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

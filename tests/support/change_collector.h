@@ -1,0 +1,50 @@
+// Collects what registry watches report, for tests that wait on another thread
+// or process.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/ce/registry_notify.h"
+
+namespace velora::testing {
+
+class ChangeCollector {
+ public:
+  struct Report {
+    ce::registry::Change change;
+    std::thread::id thread;
+  };
+
+  ce::RegistryWatchCallback Callback() {
+    return [this](HREGNOTIFY, const ce::registry::Change& change) { Add(change); };
+  }
+
+  void Add(const ce::registry::Change& change) {
+    std::lock_guard lock(mutex_);
+    reports_.push_back({change, std::this_thread::get_id()});
+    changed_.notify_all();
+  }
+
+  // Waits until at least `count` reports have come; answers all of them.
+  std::vector<Report> WaitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] { return reports_.size() >= count; });
+    return reports_;
+  }
+
+  std::vector<Report> Reports() {
+    std::lock_guard lock(mutex_);
+    return reports_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Report> reports_;
+};
+
+}  // namespace velora::testing

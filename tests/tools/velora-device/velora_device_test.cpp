@@ -1,0 +1,173 @@
+// velora-device as a separate process on a temporary device root.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "platform/ce/registry_notify.h"
+#include "tests/support/change_collector.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using velora::testing::ChangeCollector;
+using velora::testing::ChildProcess;
+using velora::testing::ProcessResult;
+using velora::testing::ProgramPath;
+using velora::testing::RunProgram;
+using namespace std::chrono_literals;
+
+class VeloraDeviceTest : public velora::testing::DeviceTest {
+ protected:
+  std::vector<std::string> Command(std::vector<std::string> words) {
+    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
+    return words;
+  }
+  ProcessResult Run(std::vector<std::string> words) { return RunProgram(Command(std::move(words))); }
+};
+
+TEST_F(VeloraDeviceTest, WatchInOneProcessPrintsTheSetOfAnother) {
+  ChildProcess watch(Command({"reg", "watch", "HKCU", "Software\\Zeq\\Velora", "Foo", "--count", "1"}));
+  // The watch may not be in place yet when a set lands: a repeated equal
+  // write is reported too, so set until the watcher has had one.
+  for (int i = 0; i < 100 && watch.Running(); ++i) {
+    ASSERT_EQ(Run({"reg", "set", "HKCU", "software\\zeq\\velora", "foo", "dword", "7"}).exitCode, 0);
+    std::this_thread::sleep_for(50ms);
+  }
+  const auto result = watch.Wait(10s);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "foo\tdword\t7\n");
+}
+
+TEST_F(VeloraDeviceTest, WritesOfOtherProcessesAndThreadsArriveInWriteOrder) {
+  ChangeCollector collector;
+  HREGNOTIFY watch = nullptr;
+  ASSERT_EQ(ce::RegistryWatch(HKEY_CURRENT_USER, u"Software\\Zeq\\Velora", nullptr, collector.Callback(), &watch),
+            S_OK);
+  std::thread local([] {
+    for (DWORD i = 1; i <= 40; ++i) RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\Velora", u"Local", i);
+  });
+  for (int i = 1; i <= 5; ++i) {
+    ASSERT_EQ(Run({"reg", "set", "HKCU", "Software\\Zeq\\Velora", "Remote", "dword", std::to_string(i)}).exitCode, 0);
+  }
+  local.join();
+
+  const auto reports = collector.WaitFor(45 + 1);
+  std::map<std::u16string, std::vector<DWORD>> seen;
+  int64_t previous = 0;
+  for (const auto& report : reports) {
+    EXPECT_GT(report.change.sequence, previous);
+    previous = report.change.sequence;
+    if (report.change.kind != ce::registry::ChangeKind::ValueSet) continue;
+    DWORD value = 0;
+    std::memcpy(&value, report.change.data.data(), sizeof value);
+    seen[report.change.valueName].push_back(value);
+  }
+  EXPECT_EQ(seen[u"Remote"], (std::vector<DWORD>{1, 2, 3, 4, 5}));
+  ASSERT_EQ(seen[u"Local"].size(), 40u);
+  EXPECT_TRUE(std::is_sorted(seen[u"Local"].begin(), seen[u"Local"].end()));
+  RegistryCloseNotification(watch);
+}
+
+TEST_F(VeloraDeviceTest, GetSetListDeleteRoundTrip) {
+  ASSERT_EQ(Run({"reg", "set", "HKLM", "System\\State", "Name", "sz", "Zeq \xE4\xB8\xAD"}).exitCode, 0);
+  ASSERT_EQ(Run({"reg", "set", "HKLM", "System\\State", "Blob", "binary", "00FF"}).exitCode, 0);
+  ASSERT_EQ(Run({"reg", "set", "HKLM", "System\\State\\Phone", "", "sz", "default"}).exitCode, 0);
+
+  EXPECT_EQ(Run({"reg", "get", "HKLM", "system\\state", "NAME"}).out, "Zeq \xE4\xB8\xAD\n");
+  EXPECT_EQ(Run({"reg", "get", "HKLM", "System\\State\\Phone"}).out, "default\n");
+  const auto list = Run({"reg", "list", "HKLM", "System\\State"});
+  EXPECT_EQ(list.exitCode, 0);
+  EXPECT_EQ(list.out, "Phone\nBlob\tbinary\t00ff\nName\tsz\tZeq \xE4\xB8\xAD\n");
+
+  EXPECT_EQ(Run({"reg", "delete", "HKLM", "System\\State", "Blob"}).exitCode, 0);
+  EXPECT_EQ(Run({"reg", "get", "HKLM", "System\\State", "Blob"}).exitCode, 1);
+  EXPECT_EQ(Run({"reg", "delete", "HKLM", "System\\State"}).exitCode, 0);
+  EXPECT_EQ(Run({"reg", "list", "HKLM", "System\\State"}).exitCode, 1);
+}
+
+struct ExitCase {
+  std::vector<std::string> words;
+  int exitCode;
+};
+
+class VeloraDeviceExitTest : public VeloraDeviceTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(VeloraDeviceExitTest, FailuresAndBadUsageHaveTheirStatusAndOneLine) {
+  const auto result = Run(GetParam().words);
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+  EXPECT_FALSE(result.err.empty());
+  if (GetParam().exitCode == 1) {
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VeloraDeviceExitTest,
+    ::testing::Values(ExitCase{{"reg", "get", "HKCU", "Missing", "X"}, 1},
+                      ExitCase{{"reg", "delete", "HKCU", "Missing"}, 1},
+                      ExitCase{{"reg", "watch", "HKCU", "Missing", "X", "--timeout", "1"}, 1},
+                      ExitCase{{"reg", "get", "HKXX", "Key"}, 2},
+                      ExitCase{{"reg", "set", "HKCU", "Key", "V", "dword", "-3"}, 2},
+                      ExitCase{{"reg", "set", "HKCU", "Key", "V", "float", "1"}, 2},
+                      ExitCase{{"reg", "watch", "HKCU", "Key", "--count", "zero"}, 2},
+                      ExitCase{{"reg"}, 2},
+                      ExitCase{{"fly"}, 2},
+                      ExitCase{{}, 2}));
+
+class VeloraDeviceInitTest : public VeloraDeviceTest {
+ protected:
+  std::filesystem::path NewRoot() { return device_.path() / "phone"; }
+  ProcessResult Init(const std::filesystem::path& root, std::vector<std::string> extra = {}) {
+    std::vector<std::string> words = {ProgramPath("velora-device"), "--device", root.string(), "init"};
+    words.insert(words.end(), extra.begin(), extra.end());
+    return RunProgram(words);
+  }
+};
+
+TEST_F(VeloraDeviceInitTest, CopiesTheSampleDeviceAndImportsItsRegistry) {
+  const auto root = NewRoot();
+  const auto result = Init(root);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(std::filesystem::is_directory(root / "fs" / "Windows"));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "fs" / "Program Files" / "Velora"));
+  EXPECT_FALSE(std::filesystem::exists(root / "fs" / "ZeqLog" / ".gitkeep"));
+  struct stat info {};
+  ASSERT_EQ(stat((root / "run").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  const auto get = RunProgram({ProgramPath("velora-device"), "--device", root.string(), "reg", "get", "HKCU",
+                               "Software\\Zeq\\Velora", "EnableLandscape"});
+  EXPECT_EQ(get.out, "false\n");
+
+  const auto again = Init(root);
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("not empty"), std::string::npos);
+}
+
+TEST_F(VeloraDeviceInitTest, ABadSeedLeavesNothingBehind) {
+  const auto sample = device_.path() / "sample";
+  std::filesystem::create_directories(sample / "fs" / "Windows");
+  std::ofstream(sample / "registry.txt") << "[HKCU\\A]\nGood\tdword\t1\nBad\tdword\tx\n";
+  const auto root = NewRoot();
+  const auto result = Init(root, {"--from", sample.string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("line 3"), std::string::npos) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+TEST_F(VeloraDeviceTest, EnvironmentNamesTheDeviceRootWhenNoOptionDoes) {
+  const auto result = RunProgram({ProgramPath("velora-device"), "reg", "set", "HKCU", "Env", "V", "dword", "3"},
+                                 {"VELORA_DEVICE=" + device_.path().string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  DWORD value = 0;
+  EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"Env", u"V", &value), S_OK);
+  EXPECT_EQ(value, 3u);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ce/device_root.h"
+#include "tools/velora-device/commands.h"
+#include "tools/velora-device/registry_seed.h"
+
+namespace velora::device {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Placeholders that keep empty folders in the source tree are not part of the phone.
+constexpr char kFolderPlaceholder[] = ".gitkeep";
+
+bool CopyTree(const fs::path& from, const fs::path& to, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path target = to / fs::relative(it->path(), from);
+    if (it->is_directory()) {
+      fs::create_directories(target, ec);
+    } else if (it->path().filename() != kFolderPlaceholder) {
+      fs::copy_file(it->path(), target, ec);
+    }
+    if (ec) break;
+  }
+  if (ec) *error = "cannot copy " + from.string() + ": " + ec.message();
+  return !ec;
+}
+
+bool ReadFile(const fs::path& file, std::string* text) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  *text = buffer.str();
+  return true;
+}
+
+// Fills the empty device root; on failure removes what it wrote, so that no
+// half-made device is left behind.
+bool Populate(const fs::path& source, const fs::path& root, const std::vector<SeedKey>& seed, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(root / "run", ec);
+  if (ec || chmod((root / "run").c_str(), 0700) != 0) {
+    *error = "cannot make " + (root / "run").string();
+    return false;
+  }
+  if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
+  fs::create_directories(root / "fs", ec);
+  return ApplyRegistrySeed(seed, error);
+}
+
+}  // namespace
+
+int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  fs::path source = VELORA_SAMPLE_DEVICE;
+  if (args.size() == 2 && args[0] == "--from") {
+    source = args[1];
+  } else if (!args.empty()) {
+    err << "velora-device: init takes only --from DIR\n" << kUsage;
+    return kExitUsage;
+  }
+  const fs::path root = ce::DeviceRoot();
+  std::error_code ec;
+  if (fs::exists(root) && !fs::is_empty(root, ec)) {
+    err << "velora-device: the device root " << root.string() << " is not empty\n";
+    return kExitFailed;
+  }
+  if (!fs::is_directory(source)) {
+    err << "velora-device: no sample device at " << source.string() << "\n";
+    return kExitFailed;
+  }
+  std::string text, error;
+  if (fs::exists(source / "registry.txt") && !ReadFile(source / "registry.txt", &text)) {
+    err << "velora-device: cannot read " << (source / "registry.txt").string() << "\n";
+    return kExitFailed;
+  }
+  const auto seed = ParseRegistrySeed(text, &error);
+  if (!seed) {
+    err << "velora-device: " << (source / "registry.txt").string() << ": " << error << "\n";
+    return kExitFailed;
+  }
+  const bool rootExisted = fs::exists(root);
+  if (!Populate(source, root, *seed, &error)) {
+    if (rootExisted) {
+      for (const auto& entry : fs::directory_iterator(root, ec)) fs::remove_all(entry.path(), ec);
+    } else {
+      fs::remove_all(root, ec);
+    }
+    err << "velora-device: " << error << "\n";
+    return kExitFailed;
+  }
+  out << "device initialised at " << root.string() << "\n";
+  return kExitOk;
+}
+
+}  // namespace velora::device

@@ -1,0 +1,230 @@
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+#include "platform/ce/registry_notify.h"
+#include "platform/ce/text.h"
+#include "tools/velora-device/commands.h"
+#include "tools/velora-device/value_text.h"
+
+namespace velora::device {
+namespace {
+
+// The key named on the command line; closed when the command ends.
+class OpenedKey {
+ public:
+  ~OpenedKey() {
+    if (key_ != nullptr) RegCloseKey(key_);
+  }
+  LONG Open(HKEY root, const std::u16string& path) { return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key_); }
+  LONG Create(HKEY root, const std::u16string& path) {
+    return RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+  }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+struct Target {
+  HKEY root;
+  std::u16string key;
+  std::optional<std::u16string> value;
+};
+
+// ROOT KEY [VALUE] from args[0..]; the words after them are the caller's.
+std::optional<Target> ParseTarget(const std::vector<std::string>& args, size_t valueWords, std::ostream& err) {
+  if (args.size() < 2) return std::nullopt;
+  const auto root = ParseRoot(args[0]);
+  if (!root) {
+    err << "velora-device: the root is HKLM or HKCU, not " << args[0] << "\n";
+    return std::nullopt;
+  }
+  const auto key = ce::TryUtf8ToUtf16(args[1]);
+  if (!key) return std::nullopt;
+  Target target{*root, *key, std::nullopt};
+  if (valueWords > 0 && args.size() > 2) {
+    const auto value = ce::TryUtf8ToUtf16(args[2]);
+    if (!value) return std::nullopt;
+    target.value = *value;
+  }
+  return target;
+}
+
+int Fail(std::ostream& err, const std::string& what) {
+  err << "velora-device: " << what << "\n";
+  return kExitFailed;
+}
+
+int Usage(std::ostream& err, const char* command) {
+  err << "velora-device: wrong arguments for reg " << command << "\n" << kUsage;
+  return kExitUsage;
+}
+
+std::string Describe(const Target& t) {
+  return std::string(t.root == HKEY_LOCAL_MACHINE ? "HKLM\\" : "HKCU\\") + ce::Utf16ToUtf8(t.key) +
+         (t.value ? " value \"" + ce::Utf16ToUtf8(*t.value) + "\"" : "");
+}
+
+int Get(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const auto target = ParseTarget(args, 1, err);
+  if (!target || args.size() > 3) return Usage(err, "get");
+  OpenedKey key;
+  if (key.Open(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "no such key: " + Describe(*target));
+  const char16_t* name = target->value ? target->value->c_str() : u"";
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+    return Fail(err, "no such value: " + Describe(*target));
+  }
+  std::vector<uint8_t> data(size);
+  if (RegQueryValueExW(key.get(), name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) {
+    return Fail(err, "cannot read " + Describe(*target));
+  }
+  data.resize(size);
+  out << FormatData(type, data) << "\n";
+  return kExitOk;
+}
+
+int Set(const std::vector<std::string>& args, std::ostream& err) {
+  const auto target = ParseTarget(args, 1, err);
+  if (!target || args.size() != 5) return Usage(err, "set");
+  std::string error;
+  const auto value = ParseTypedValue(args[3], args[4], &error);
+  if (!value) {
+    err << "velora-device: " << error << "\n";
+    return kExitUsage;
+  }
+  OpenedKey key;
+  if (key.Create(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "cannot create " + Describe(*target));
+  if (RegSetValueExW(key.get(), target->value->c_str(), 0, value->type, value->data.data(),
+                     static_cast<DWORD>(value->data.size())) != ERROR_SUCCESS ||
+      RegFlushKey(key.get()) != ERROR_SUCCESS) {
+    return Fail(err, "cannot write " + Describe(*target));
+  }
+  return kExitOk;
+}
+
+int Delete(const std::vector<std::string>& args, std::ostream& err) {
+  const auto target = ParseTarget(args, 1, err);
+  if (!target || args.size() > 3) return Usage(err, "delete");
+  if (!target->value) {
+    const LONG rc = RegDeleteKeyW(target->root, target->key.c_str());
+    if (rc == ERROR_FILE_NOT_FOUND) return Fail(err, "no such key: " + Describe(*target));
+    return rc == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot delete " + Describe(*target));
+  }
+  OpenedKey key;
+  if (key.Open(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "no such key: " + Describe(*target));
+  const LONG rc = RegDeleteValueW(key.get(), target->value->c_str());
+  if (rc == ERROR_FILE_NOT_FOUND) return Fail(err, "no such value: " + Describe(*target));
+  return rc == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot delete " + Describe(*target));
+}
+
+int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const auto target = ParseTarget(args, 0, err);
+  if (!target || args.size() != 2) return Usage(err, "list");
+  OpenedKey key;
+  if (key.Open(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "no such key: " + Describe(*target));
+  char16_t name[kMaxRegistryKeyName + 1];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = kMaxRegistryKeyName + 1;
+    if (RegEnumKeyExW(key.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    out << ce::Utf16ToUtf8(std::u16string_view(name, size)) << "\n";
+  }
+  DWORD maxName = 0, maxData = 0;
+  RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData,
+                   nullptr, nullptr);
+  std::u16string valueName(maxName + 1, u'\0');
+  std::vector<uint8_t> data(maxData);
+  for (DWORD i = 0;; ++i) {
+    DWORD nameSize = maxName + 1, dataSize = maxData, type = 0;
+    if (RegEnumValueW(key.get(), i, valueName.data(), &nameSize, nullptr, &type, data.data(), &dataSize) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    out << ce::Utf16ToUtf8(std::u16string_view(valueName.data(), nameSize)) << "\t" << TypeName(type) << "\t"
+        << FormatData(type, std::vector<uint8_t>(data.begin(), data.begin() + dataSize)) << "\n";
+  }
+  return kExitOk;
+}
+
+std::string ReportLine(const ce::registry::Change& change) {
+  using ce::registry::ChangeKind;
+  const std::string name = ce::Utf16ToUtf8(change.valueName);
+  switch (change.kind) {
+    case ChangeKind::ValueSet: return name + "\t" + TypeName(change.type) + "\t" + FormatData(change.type, change.data);
+    case ChangeKind::ValueDeleted: return name + "\tdeleted";
+    case ChangeKind::KeyCreated: return "\tkey-created";
+    case ChangeKind::KeyDeleted: return "\tkey-deleted";
+  }
+  return {};
+}
+
+std::optional<long> ParseCount(const std::string& text) {
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
+int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> words;
+  std::optional<long> count, timeout;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--count" || args[i] == "--timeout") && i + 1 < args.size()) {
+      const auto number = ParseCount(args[i + 1]);
+      if (!number) return Usage(err, "watch");
+      (args[i] == "--count" ? count : timeout) = number;
+      ++i;
+    } else {
+      words.push_back(args[i]);
+    }
+  }
+  const auto target = ParseTarget(words, 1, err);
+  if (!target || words.size() > 3) return Usage(err, "watch");
+
+  std::mutex mutex;
+  std::condition_variable done;
+  long reported = 0;
+  HREGNOTIFY watch = nullptr;
+  const HRESULT hr = ce::RegistryWatch(
+      target->root, target->key.c_str(), target->value ? target->value->c_str() : nullptr,
+      [&](HREGNOTIFY, const ce::registry::Change& change) {
+        std::lock_guard lock(mutex);
+        if (count && reported >= *count) return;
+        out << ReportLine(change) << std::endl;
+        ++reported;
+        done.notify_all();
+      },
+      &watch);
+  if (FAILED(hr)) return Fail(err, "cannot watch " + Describe(*target));
+
+  bool finished = true;
+  {
+    std::unique_lock lock(mutex);
+    const auto reachedCount = [&] { return count && reported >= *count; };
+    if (timeout) {
+      finished = done.wait_for(lock, std::chrono::seconds(*timeout), reachedCount);
+    } else {
+      done.wait(lock, reachedCount);
+    }
+  }
+  RegistryCloseNotification(watch);
+  return finished ? kExitOk : Fail(err, "timed out watching " + Describe(*target));
+}
+
+}  // namespace
+
+int RunReg(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return Usage(err, "");
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "get") return Get(rest, out, err);
+  if (args[0] == "set") return Set(rest, err);
+  if (args[0] == "delete") return Delete(rest, err);
+  if (args[0] == "list") return List(rest, out, err);
+  if (args[0] == "watch") return Watch(rest, out, err);
+  return Usage(err, args[0].c_str());
+}
+
+}  // namespace velora::device
