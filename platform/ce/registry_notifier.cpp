@@ -5,10 +5,10 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <vector>
 
+#include "platform/ce/debug_output.h"
 #include "platform/ce/text.h"
 
 namespace ce::registry {
@@ -158,9 +158,9 @@ void Notifier::Deliver(const Change& change) {
     try {
       watch->callback(watch->id, change);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "registry watch callback failed: %s\n", e.what());
+      NKDbgPrintfW(u"Registry watch callback failed: %hs\n", e.what());
     } catch (...) {
-      std::fprintf(stderr, "registry watch callback failed\n");
+      OutputDebugStringW(u"Registry watch callback failed\n");
     }
     {
       std::lock_guard lock(mutex_);

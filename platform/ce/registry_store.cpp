@@ -100,7 +100,8 @@ std::u16string JoinKeyPath(std::u16string_view parent, std::u16string_view name)
 std::shared_ptr<Store> Store::Current() {
   const uint64_t generation = DeviceRootGeneration();
   std::lock_guard lock(g_currentMutex);
-  if (!g_current || g_currentGeneration != generation) {
+  // A store that could not open (no device root yet) is tried again.
+  if (!g_current || g_currentGeneration != generation || !g_current->ok()) {
     g_current = std::make_shared<Store>(DeviceRoot());
     g_currentGeneration = generation;
   }

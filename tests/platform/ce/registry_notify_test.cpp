@@ -6,10 +6,12 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ce/debug_output.h"
 #include "tests/support/change_collector.h"
 #include "tests/support/device_fixture.h"
 
@@ -192,6 +194,24 @@ TEST_F(RegistryNotifyTest, ClosingWaitsForTheCallbackInFlight) {
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Slow", 2), S_OK);
   std::this_thread::sleep_for(150ms);
   EXPECT_EQ(calls.load(), 1);
+}
+
+TEST_F(RegistryNotifyTest, ThrowingCallbackIsReportedAndDeliveryGoesOn) {
+  ce::DebugOutputCapture capture(true);
+  ChangeCollector collector;
+  HREGNOTIFY throwing = nullptr;
+  ASSERT_EQ(ce::RegistryWatch(
+                HKEY_CURRENT_USER, kKey, u"Bad",
+                [](HREGNOTIFY, const ce::registry::Change&) { throw std::runtime_error("listener broke"); },
+                &throwing),
+            S_OK);
+  HREGNOTIFY healthy = Watch(u"Bad", collector);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Bad", 1), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Bad", 2), S_OK);
+  EXPECT_EQ(collector.WaitFor(2).size(), 2u);
+  EXPECT_NE(capture.Text().find(u"Registry watch callback failed: listener broke\n"), std::u16string::npos);
+  RegistryCloseNotification(throwing);
+  RegistryCloseNotification(healthy);
 }
 
 struct CeCallbackResult {

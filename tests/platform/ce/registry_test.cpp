@@ -206,6 +206,15 @@ TEST_F(RegistryTest, ValuesSurviveReopeningTheDeviceRoot) {
   EXPECT_EQ(value, 80u);
 }
 
+TEST_F(RegistryTest, ADeviceRootMadeLaterIsUsedOnceItExists) {
+  const auto later = device_.path() / "later";
+  ce::SetDeviceRoot(later);
+  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Key", u"V", 1), HRESULT_FROM_WIN32(ERROR_BADDB));
+  std::filesystem::create_directories(later);
+  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Key", u"V", 1), S_OK);
+  EXPECT_TRUE(std::filesystem::exists(later / "registry.db"));
+}
+
 struct ServiceCase {
   const char* what;
   DWORD type;

@@ -1,0 +1,60 @@
+#include "platform/ce/debug_output.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "platform/ce/text.h"
+
+namespace ce {
+namespace {
+
+// Constant-initialised and trivially destructible, so that a thread writing
+// while the program exits never meets a destroyed lock or list.
+constinit std::mutex g_mutex;
+constinit DebugOutputCapture* g_captures = nullptr;
+constinit size_t g_quietCaptures = 0;
+
+}  // namespace
+
+void WriteDebugText(std::u16string_view text) {
+  std::lock_guard lock(g_mutex);
+  if (g_quietCaptures == 0) {
+    const std::string utf8 = Utf16ToUtf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    std::fflush(stderr);
+  }
+  for (DebugOutputCapture* capture = g_captures; capture != nullptr; capture = capture->next_) {
+    capture->text_.append(text);
+  }
+}
+
+DebugOutputCapture::DebugOutputCapture(bool quiet) : quiet_(quiet) {
+  std::lock_guard lock(g_mutex);
+  next_ = g_captures;
+  g_captures = this;
+  if (quiet_) ++g_quietCaptures;
+}
+
+DebugOutputCapture::~DebugOutputCapture() {
+  std::lock_guard lock(g_mutex);
+  DebugOutputCapture** link = &g_captures;
+  while (*link != this) link = &(*link)->next_;
+  *link = next_;
+  if (quiet_) --g_quietCaptures;
+}
+
+std::u16string DebugOutputCapture::Text() const {
+  std::lock_guard lock(g_mutex);
+  return text_;
+}
+
+void DebugOutputCapture::Clear() {
+  std::lock_guard lock(g_mutex);
+  text_.clear();
+}
+
+}  // namespace ce
+
+void OutputDebugStringW(const char16_t* text) {
+  if (text != nullptr) ce::WriteDebugText(text);
+}
