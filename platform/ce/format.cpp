@@ -295,17 +295,17 @@ void EmitReal(Output& out, const Conversion& c, const FormatArg& arg) {
   const double value = arg.kind() == Kind::kReal     ? arg.real()
                        : arg.kind() == Kind::kSigned ? static_cast<double>(static_cast<int64_t>(arg.bits()))
                                                      : static_cast<double>(arg.bits());
-  std::string spec = "%";
-  if (c.plus) spec += '+';
-  if (c.space) spec += ' ';
-  if (c.alternate) spec += '#';
-  spec += ".*";
-  spec += static_cast<char>(c.letter);
+  std::string narrowFormat = "%";
+  if (c.plus) narrowFormat += '+';
+  if (c.space) narrowFormat += ' ';
+  if (c.alternate) narrowFormat += '#';
+  narrowFormat += ".*";
+  narrowFormat += static_cast<char>(c.letter);
   const int precision = c.precision < 0 ? 6 : std::min(c.precision, kMaxRealPrecision);
 
   const locale_t previous = uselocale(CLocale());
-  std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, spec.c_str(), precision, value)), '\0');
-  std::snprintf(text.data(), text.size() + 1, spec.c_str(), precision, value);
+  std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, narrowFormat.c_str(), precision, value)), '\0');
+  std::snprintf(text.data(), text.size() + 1, narrowFormat.c_str(), precision, value);
   uselocale(previous);
 
   if (c.letter != u'f' && c.letter != u'F') WidenExponent(text);

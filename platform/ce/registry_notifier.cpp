@@ -25,7 +25,7 @@ void Drain(int fd) {
 
 }  // namespace
 
-bool WatchSpec::Matches(const Change& change) const {
+bool WatchTarget::Matches(const Change& change) const {
   if (change.root != root || FoldAscii(change.keyPath) != foldedPath) return false;
   if (!foldedValueName) return true;
   return (change.kind == ChangeKind::ValueSet || change.kind == ChangeKind::ValueDeleted) &&
@@ -69,10 +69,10 @@ Notifier::~Notifier() {
   if (inotifyFd_ >= 0) close(inotifyFd_);
 }
 
-uint64_t Notifier::Add(WatchSpec spec, int64_t afterSequence, ChangeCallback callback) {
+uint64_t Notifier::Add(WatchTarget target, int64_t afterSequence, ChangeCallback callback) {
   std::lock_guard lock(mutex_);
   const uint64_t id = nextId_++;
-  watches_.emplace(id, std::make_shared<Watch>(Watch{id, std::move(spec), afterSequence, std::move(callback)}));
+  watches_.emplace(id, std::make_shared<Watch>(Watch{id, std::move(target), afterSequence, std::move(callback)}));
   return id;
 }
 
@@ -145,7 +145,7 @@ void Notifier::Deliver(const Change& change) {
   {
     std::lock_guard lock(mutex_);
     for (const auto& [id, watch] : watches_) {
-      if (change.sequence > watch->afterSequence && watch->spec.Matches(change)) targets.push_back(watch);
+      if (change.sequence > watch->afterSequence && watch->target.Matches(change)) targets.push_back(watch);
     }
   }
   for (const auto& watch : targets) {

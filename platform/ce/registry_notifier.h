@@ -21,7 +21,7 @@ namespace ce::registry {
 
 // What a watch follows: one value, or (without a value name) the key itself
 // and every value directly under it. Names are folded to lower-case ASCII.
-struct WatchSpec {
+struct WatchTarget {
   Root root = Root::LocalMachine;
   std::u16string foldedPath;
   std::optional<std::u16string> foldedValueName;
@@ -39,7 +39,7 @@ class Notifier {
   bool ok() const { return ok_; }
 
   // The watch sees changes after `afterSequence`; answers its id.
-  uint64_t Add(WatchSpec spec, int64_t afterSequence, ChangeCallback callback);
+  uint64_t Add(WatchTarget target, int64_t afterSequence, ChangeCallback callback);
   // Once this returns, the watch's callback does not run again; a call in
   // flight on the notifier thread is waited for, unless it is the caller.
   bool Close(uint64_t id);
@@ -49,7 +49,7 @@ class Notifier {
  private:
   struct Watch {
     uint64_t id;
-    WatchSpec spec;
+    WatchTarget target;
     int64_t afterSequence;
     ChangeCallback callback;
     bool closed = false;

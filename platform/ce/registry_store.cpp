@@ -445,11 +445,11 @@ LONG Store::Watch(const KeyRef& parent, std::u16string_view subKey, const char16
       return ERROR_BADDB;
     }
   }
-  WatchSpec spec;
-  spec.root = parent.root;
-  spec.foldedPath = FoldAscii(path);
-  if (valueName != nullptr) spec.foldedValueName = FoldAscii(std::u16string_view(valueName));
-  *watchId = notifier_->Add(std::move(spec), LastChange(), std::move(callback));
+  WatchTarget target;
+  target.root = parent.root;
+  target.foldedPath = FoldAscii(path);
+  if (valueName != nullptr) target.foldedValueName = FoldAscii(std::u16string_view(valueName));
+  *watchId = notifier_->Add(std::move(target), LastChange(), std::move(callback));
   return ERROR_SUCCESS;
 }
 
