@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <filesystem>
 #include <string>
 
 #include "platform/ce/device_root.h"
+#include "bench/ratio_reporter.h"
 #include "platform/ce/registry.h"
 
 namespace {
@@ -121,36 +121,10 @@ void RawSqliteWrite(benchmark::State& state) {
 }
 BENCHMARK(RawSqliteWrite);
 
-// Prints each registry call's cost as a multiple of the raw SQLite one.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Print("read", "RegistryReadDword", "RawSqliteRead", 2.0);
-    Print("write", "RegistryWriteDword", "RawSqliteWrite", 0.0);
-  }
-
- private:
-  void Print(const char* what, const std::string& ours, const std::string& raw, double goal) {
-    if (!times_.count(ours) || !times_.count(raw) || times_[raw] <= 0) return;
-    const double ratio = times_[ours] / times_[raw];
-    std::printf("registry %s / raw SQLite: %.2f", what, ratio);
-    if (goal > 0) std::printf(" (goal: at most %.1f) %s", goal, ratio <= goal ? "met" : "MISSED");
-    std::printf("\n");
-  }
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return velora::bench::RunWithRatios(argc, argv,
+                                      {{"registry read / raw SQLite", "RegistryReadDword", "RawSqliteRead", 2.0},
+                                       {"registry write / raw SQLite", "RegistryWriteDword", "RawSqliteWrite", 0}});
 }

@@ -96,6 +96,12 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out.push_back(byte);
+      ++i;
+      continue;
+    }
     char32_t cp;
     AppendUtf16(out, DecodeUtf8(utf8, i, cp) ? cp : kReplacement);
   }
@@ -103,14 +109,34 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
 }
 
 std::optional<std::u16string> TryUtf8ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t cp;
-    if (!DecodeUtf8(utf8, i, cp)) return std::nullopt;
-    AppendUtf16(out, cp);
-  }
+  std::u16string out(utf8.size(), u'\0');
+  const int64_t units = DecodeUtf8Into(utf8, out.data());
+  if (units < 0) return std::nullopt;
+  out.resize(static_cast<size_t>(units));
   return out;
+}
+
+int64_t DecodeUtf8Into(std::string_view utf8, char16_t* out) {
+  char16_t* const start = out;
+  for (size_t i = 0; i < utf8.size();) {
+    // Most text is ASCII: one byte, one unit.
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      *out++ = byte;
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    if (!DecodeUtf8(utf8, i, cp)) return -1;
+    if (cp < 0x10000) {
+      *out++ = static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+  }
+  return out - start;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {

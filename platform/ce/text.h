@@ -2,6 +2,7 @@
 // the terminal, SQLite text. The phone's own text is UTF-16 throughout.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // Strict forms: nullopt when any unit does not convert.
 std::optional<std::u16string> TryUtf8ToUtf16(std::string_view utf8);
 std::optional<std::string> TryUtf16ToUtf8(std::u16string_view utf16);
+
+// Strict decoding into a caller's buffer of at least utf8.size() units (UTF-16
+// never needs more units than UTF-8 has bytes); answers the units written, or
+// -1 when any byte does not convert.
+int64_t DecodeUtf8Into(std::string_view utf8, char16_t* out);
 
 // Length of a NUL-terminated UTF-16 text.
 size_t TextLength(const char16_t* text);

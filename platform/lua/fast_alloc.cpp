@@ -4,20 +4,26 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
-// Allocations left before the one that fails; 0 when no failure is armed.
-std::atomic<uint64_t> g_allocationsBeforeFailure{0};
+// Armed only while a test wants failures, so that allocations pay one relaxed load.
+std::atomic<bool> g_armed{false};
+std::mutex g_mutex;
+uint64_t g_allocationsToPass = 0;
+uint64_t g_allocationsToFail = 0;
 
 bool ThisAllocationFails() {
-  uint64_t left = g_allocationsBeforeFailure.load(std::memory_order_relaxed);
-  while (left != 0) {
-    if (g_allocationsBeforeFailure.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
-      return left == 1;
-    }
+  if (!g_armed.load(std::memory_order_relaxed)) return false;
+  std::lock_guard lock(g_mutex);
+  if (g_allocationsToPass > 0) {
+    --g_allocationsToPass;
+    return false;
   }
-  return false;
+  if (g_allocationsToFail == 0) return false;
+  if (--g_allocationsToFail == 0) g_armed.store(false, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace
@@ -42,6 +48,11 @@ void fast_compact() { malloc_trim(0); }
 
 namespace lua_extras {
 
-void FailAllocationAfter(uint64_t nth) { g_allocationsBeforeFailure.store(nth, std::memory_order_relaxed); }
+void FailAllocationAfter(uint64_t nth, uint64_t count) {
+  std::lock_guard lock(g_mutex);
+  g_allocationsToPass = nth == 0 ? 0 : nth - 1;
+  g_allocationsToFail = nth == 0 ? 0 : count;
+  g_armed.store(nth != 0 && count != 0, std::memory_order_relaxed);
+}
 
 }  // namespace lua_extras

@@ -14,7 +14,8 @@ void fast_compact();
 namespace lua_extras {
 
 // Test hook: the nth allocation from now on (fast_malloc, or fast_realloc to a
-// non-zero size) fails and answers null; 0 switches failures off.
-void FailAllocationAfter(uint64_t nth);
+// non-zero size) and the count - 1 after it fail and answer null; 0 switches
+// failures off.
+void FailAllocationAfter(uint64_t nth, uint64_t count = 1);
 
 }  // namespace lua_extras

@@ -26,6 +26,18 @@ TEST_F(FastAllocTest, NthAllocationFailsOnceThenAllocationsSucceedAgain) {
   fast_free(fourth);
 }
 
+TEST_F(FastAllocTest, ARunOfFailuresEndsAfterItsCount) {
+  lua_extras::FailAllocationAfter(2, 2);
+  void* passes = fast_malloc(8);
+  EXPECT_NE(passes, nullptr);
+  EXPECT_EQ(fast_malloc(8), nullptr);
+  EXPECT_EQ(fast_realloc(nullptr, 8), nullptr);
+  void* after = fast_malloc(8);
+  EXPECT_NE(after, nullptr);
+  fast_free(passes);
+  fast_free(after);
+}
+
 TEST_F(FastAllocTest, FailedReallocKeepsTheOldBlock) {
   auto* block = static_cast<char*>(fast_malloc(8));
   ASSERT_NE(block, nullptr);

@@ -1,0 +1,238 @@
+// The handle and its shared header: construction, assignment, sharing and
+// making private.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "foundation/bstring.h"
+#include "foundation/bstring_internal.h"
+#include "foundation/growth_rule.h"
+#include "platform/ce/text.h"
+#include "platform/lua/fast_alloc.h"
+
+namespace Bstrlib {
+namespace {
+
+constexpr int32_t kLazyCapacity = 8;
+constexpr int32_t kLongestText = 2147483646;
+
+// A header whose buffer is made by the caller; null when no memory.
+BStringHeader* NewBareHeader() {
+  void* block = fast_malloc(sizeof(BStringHeader));
+  if (block == nullptr) return nullptr;
+  return new (block) BStringHeader{{0, 0, nullptr}, 1};
+}
+
+void FreeHeader(BStringHeader* header) {
+  if (header->record.capacity != kNotOwnedCapacity) fast_free(header->record.text);
+  header->~BStringHeader();
+  fast_free(header);
+}
+
+// A private header holding `count` code units of `text`, with that capacity
+// (at least count + 1); null when no memory.
+BStringHeader* NewHeader(const char16_t* text, int32_t count, int32_t capacity) {
+  BStringHeader* header = NewBareHeader();
+  if (header == nullptr) return nullptr;
+  header->record.text = static_cast<char16_t*>(fast_malloc(static_cast<size_t>(capacity) * sizeof(char16_t)));
+  if (header->record.text == nullptr) {
+    FreeHeader(header);
+    return nullptr;
+  }
+  header->record.capacity = capacity;
+  header->record.size = count;
+  if (count > 0) std::memcpy(header->record.text, text, static_cast<size_t>(count) * sizeof(char16_t));
+  header->record.text[count] = 0;
+  return header;
+}
+
+}  // namespace
+
+const tagbstring kEmptyRecord{1, 0, const_cast<char16_t*>(u"")};
+
+void Report(const char16_t* message) { OutputDebugStringW(message); }
+
+bool Usable(const tagbstring* record) {
+  return record->text != nullptr && record->size >= 0 &&
+         (record->capacity < 0 || record->size < record->capacity);
+}
+
+BString::BString(const char16_t* text) {
+  if (text == nullptr) {
+    Report(u"BString::Failure in (char *) constructor\n");
+    return;
+  }
+  const size_t length = ce::TextLength(text);
+  if (length > static_cast<size_t>(kLongestText)) {
+    Report(u"BString::Failure in (char *) constructor, string too large\n");
+    return;
+  }
+  const auto count = static_cast<int32_t>(length);
+  header_ = NewHeader(text, count, count + 1);
+  if (header_ == nullptr) throw std::bad_alloc();
+}
+
+BString::BString(const char16_t* buffer, int32_t count) {
+  if ((buffer == nullptr && count > 0) || count < 0) {
+    Report(u"BString::Failure in (char *) constructor\n");
+    return;
+  }
+  if (count > kLongestText) {
+    Report(u"BString::Failure in (char *) constructor, string too large\n");
+    return;
+  }
+  header_ = NewHeader(buffer, count, count + 1);
+  if (header_ == nullptr) throw std::bad_alloc();
+}
+
+BString::BString(char16_t unit) {
+  header_ = NewHeader(&unit, 1, 2);
+  if (header_ == nullptr) throw std::bad_alloc();
+}
+
+BString::BString(const BString& other) noexcept : header_(other.header_) {
+  if (header_ != nullptr) header_->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+BString::BString(BString&& other) noexcept : header_(other.header_) { other.header_ = nullptr; }
+
+BString::BString(const BStringList& list, char16_t separator) {
+  int64_t room = 1;
+  for (const auto& item : list) room += int64_t{item.length()} + 1;
+  if (room > kLongestText) {
+    Report(u"BString::Failure in (BStringList) constructor, too long\n");
+    return;
+  }
+  Allocate(kLazyCapacity);
+  tagbstring* record = &header_->record;
+  if (tbreserve(record, static_cast<int32_t>(room)) != BSTR_OK) {
+    Report(u"BString::Failure in (BStringList) constructor\n");
+    return;
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) record->text[record->size++] = separator;
+    const tagbstring* item = list[i].Record();
+    std::memcpy(record->text + record->size, item->text, static_cast<size_t>(item->size) * sizeof(char16_t));
+    record->size += item->size;
+  }
+  record->text[record->size] = 0;
+}
+
+BString::~BString() { Release(); }
+
+void BString::Release() {
+  if (header_ == nullptr) return;
+  // The only holder needs no atomic step: nobody else can take a reference.
+  if (header_->references.load(std::memory_order_acquire) == 1 ||
+      header_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    FreeHeader(header_);
+  }
+  header_ = nullptr;
+}
+
+void BString::Take(BStringHeader* header) {
+  Release();
+  header_ = header;
+}
+
+BString& BString::operator=(const BString& other) {
+  if (header_ == other.header_) return *this;
+  if (Protected()) Report(u"BString::Write protection error\n");
+  if (other.header_ != nullptr) other.header_->references.fetch_add(1, std::memory_order_relaxed);
+  Take(other.header_);
+  return *this;
+}
+
+BString& BString::operator=(BString&& other) {
+  if (this != &other) {
+    if (Protected()) Report(u"BString::Write protection error\n");
+    Release();
+    header_ = other.header_;
+    other.header_ = nullptr;
+  }
+  return *this;
+}
+
+BString& BString::operator=(const char16_t* text) {
+  if (text == nullptr) {
+    Release();
+    return *this;
+  }
+  const size_t length = ce::TextLength(text);
+  if (length > static_cast<size_t>(kLongestText - 1)) {
+    Report(u"BString::Failure in =(const char *) operator, string too large\n");
+    return *this;
+  }
+  // Built before the old header goes: the text may lie in it.
+  const auto count = static_cast<int32_t>(length);
+  BStringHeader* header = NewHeader(text, count, count + 1);
+  Take(header);
+  if (header == nullptr) Report(u"BString::Failure in =(const char *) operator\n");
+  return *this;
+}
+
+BString& BString::operator=(char16_t unit) {
+  BStringHeader* header = NewHeader(&unit, 1, kLazyCapacity);
+  Take(header);
+  if (header == nullptr) Report(u"BString::Failure in =(char) operator\n");
+  return *this;
+}
+
+BString& BString::operator=(const tagbstring& record) {
+  if (record.size < 0 || (record.size > 0 && record.text == nullptr)) {
+    Release();
+    Report(u"BString::Failure in =(tagbstring) operator, badly formed tagbstring\n");
+    return *this;
+  }
+  BStringHeader* header = NewHeader(record.text, record.size, GrowthCapacity(record.size + 1));
+  Take(header);
+  if (header == nullptr) Report(u"BString::Failure in =(tagbstring) operator\n");
+  return *this;
+}
+
+void BString::Allocate(int32_t capacity) {
+  Release();
+  header_ = NewBareHeader();
+  if (header_ == nullptr) throw std::bad_alloc();
+  header_->record.text =
+      static_cast<char16_t*>(fast_malloc(static_cast<size_t>(std::max(capacity, 1)) * sizeof(char16_t)));
+  if (header_->record.text == nullptr) {
+    // The handle keeps the empty header; every later use reports it.
+    header_->record.capacity = 0;
+    throw std::bad_alloc();
+  }
+  header_->record.capacity = capacity;
+  header_->record.text[0] = 0;
+}
+
+void BString::alloc(int32_t n) {
+  if (tbreserve(Writable(), n) != BSTR_OK) Report(u"BString::Failure in alloc\n");
+}
+
+BStringHeader* BString::Header() {
+  if (header_ == nullptr) Allocate(kLazyCapacity);
+  return header_;
+}
+
+const tagbstring* BString::Record() const { return header_ == nullptr ? &kEmptyRecord : &header_->record; }
+
+bool BString::Protected() const { return header_ != nullptr && header_->record.capacity < 0; }
+
+tagbstring* BString::Writable(int32_t room) {
+  BStringHeader* header = Header();
+  if (header->references.load(std::memory_order_acquire) < 2) return &header->record;
+  const tagbstring& old = header->record;
+  const int32_t size = Usable(&old) ? old.size : 0;
+  // The copy gets the room the change needs at once: the growth rule gives the
+  // same capacity as copying first and growing after.
+  BStringHeader* copy = NewHeader(old.text, size, GrowthCapacity(std::max(size + 1, room)));
+  if (copy == nullptr) throw std::bad_alloc();
+  // Another sharer may have let go meanwhile: whoever drops the last
+  // reference frees the old header.
+  if (header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeHeader(header);
+  header_ = copy;
+  return &copy->record;
+}
+
+}  // namespace Bstrlib

@@ -1,0 +1,22 @@
+// Shared by the string class's sources only.
+#pragma once
+
+#include "foundation/tagbstring.h"
+#include "platform/ce/debug_output.h"
+
+namespace Bstrlib {
+
+// A capacity of -2 marks a buffer that the header does not own.
+constexpr int32_t kNotOwnedCapacity = -2;
+
+// What a null handle reads as: an empty, terminated text.
+extern const tagbstring kEmptyRecord;
+
+// Misuse goes to the debug output, and the program carries on.
+void Report(const char16_t* message);
+
+// A record that can be read: text present, 0 <= size < capacity (a
+// protected record, of negative capacity, is readable too).
+bool Usable(const tagbstring* record);
+
+}  // namespace Bstrlib
