@@ -11,8 +11,6 @@
 namespace Bstrlib {
 namespace {
 
-constexpr int64_t kLongestText = 2147483646;
-
 tagbstring View(const char16_t* text) {
   return tagbstring{0, static_cast<int32_t>(ce::TextLength(text)), const_cast<char16_t*>(text)};
 }

@@ -15,36 +15,27 @@ namespace Bstrlib {
 namespace {
 
 constexpr int32_t kLazyCapacity = 8;
-constexpr int32_t kLongestText = 2147483646;
 
-// A header whose buffer is made by the caller; null when no memory.
-BStringHeader* NewBareHeader() {
-  void* block = fast_malloc(sizeof(BStringHeader));
-  if (block == nullptr) return nullptr;
-  return new (block) BStringHeader{{0, 0, nullptr}, 1};
-}
+static_assert(sizeof(BStringHeader) == kInlineBufferOffset);
 
-void FreeHeader(BStringHeader* header) {
-  if (header->record.capacity != kNotOwnedCapacity) fast_free(header->record.text);
-  header->~BStringHeader();
-  fast_free(header);
-}
-
-// A private header holding `count` code units of `text`, with that capacity
-// (at least count + 1); null when no memory.
+// A private header with room for `capacity` units right behind it, in one
+// block, holding `count` code units of `text`; null when no memory.
 BStringHeader* NewHeader(const char16_t* text, int32_t count, int32_t capacity) {
-  BStringHeader* header = NewBareHeader();
-  if (header == nullptr) return nullptr;
-  header->record.text = static_cast<char16_t*>(fast_malloc(static_cast<size_t>(capacity) * sizeof(char16_t)));
-  if (header->record.text == nullptr) {
-    FreeHeader(header);
-    return nullptr;
-  }
-  header->record.capacity = capacity;
-  header->record.size = count;
+  void* block = fast_malloc(sizeof(BStringHeader) + static_cast<size_t>(capacity) * sizeof(char16_t));
+  if (block == nullptr) return nullptr;
+  auto* header = new (block) BStringHeader{{capacity, count, nullptr}, 1};
+  header->record.text = reinterpret_cast<char16_t*>(header + 1);
   if (count > 0) std::memcpy(header->record.text, text, static_cast<size_t>(count) * sizeof(char16_t));
   header->record.text[count] = 0;
   return header;
+}
+
+void FreeHeader(BStringHeader* header) {
+  if (header->record.capacity != kNotOwnedCapacity && !HasInlineBuffer(&header->record)) {
+    fast_free(header->record.text);
+  }
+  header->~BStringHeader();
+  fast_free(header);
 }
 
 }  // namespace
@@ -104,12 +95,12 @@ BString::BString(const BStringList& list, char16_t separator) {
     Report(u"BString::Failure in (BStringList) constructor, too long\n");
     return;
   }
-  Allocate(kLazyCapacity);
-  tagbstring* record = &header_->record;
-  if (tbreserve(record, static_cast<int32_t>(room)) != BSTR_OK) {
+  header_ = NewHeader(nullptr, 0, GrowthCapacity(static_cast<int32_t>(room)));
+  if (header_ == nullptr) {
     Report(u"BString::Failure in (BStringList) constructor\n");
     return;
   }
+  tagbstring* record = &header_->record;
   for (size_t i = 0; i < list.size(); ++i) {
     if (i > 0) record->text[record->size++] = separator;
     const tagbstring* item = list[i].Record();
@@ -193,17 +184,9 @@ BString& BString::operator=(const tagbstring& record) {
 
 void BString::Allocate(int32_t capacity) {
   Release();
-  header_ = NewBareHeader();
+  header_ = NewHeader(nullptr, 0, std::max(capacity, 1));
   if (header_ == nullptr) throw std::bad_alloc();
-  header_->record.text =
-      static_cast<char16_t*>(fast_malloc(static_cast<size_t>(std::max(capacity, 1)) * sizeof(char16_t)));
-  if (header_->record.text == nullptr) {
-    // The handle keeps the empty header; every later use reports it.
-    header_->record.capacity = 0;
-    throw std::bad_alloc();
-  }
   header_->record.capacity = capacity;
-  header_->record.text[0] = 0;
 }
 
 void BString::alloc(int32_t n) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/tagbstring.h"
+#include "foundation/tagbstring_internal.h"
 #include "platform/ce/debug_output.h"
 
 namespace Bstrlib {

@@ -52,13 +52,20 @@ int tbreserve(tagbstring* record, int32_t n) {
   int32_t obtained = target;
   // When the text fills most of the buffer, realloc copies little that is
   // not text and may grow the block where it stands; otherwise a new block
-  // that receives the text alone saves copying the unused units.
+  // that receives the text alone saves copying the unused units. A buffer
+  // inside its header's block always moves to a block of its own.
+  const bool inlineBuffer = HasInlineBuffer(record);
   const bool nearlyFull = int64_t{7} * record->capacity < int64_t{8} * record->size;
-  if (!nearlyFull) {
+  if (!nearlyFull || inlineBuffer) {
     buffer = AllocateUnits(target);
+    if (buffer == nullptr && inlineBuffer) {
+      obtained = n;
+      buffer = AllocateUnits(n);
+    }
+    if (buffer == nullptr && inlineBuffer) return BSTR_ERR;
     if (buffer != nullptr) {
       std::copy_n(record->text, record->size, buffer);
-      fast_free(record->text);
+      if (!inlineBuffer) fast_free(record->text);
     }
   }
   if (buffer == nullptr) {
@@ -95,7 +102,7 @@ tagbstring* tbduplicate(const tagbstring* record) {
 int tbdestroy(tagbstring* record) {
   // A write-protected record may point at text that is not ours to free.
   if (!Writable(record)) return BSTR_ERR;
-  fast_free(record->text);
+  if (!HasInlineBuffer(record)) fast_free(record->text);
   fast_free(record);
   return BSTR_OK;
 }

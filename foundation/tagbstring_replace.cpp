@@ -51,8 +51,9 @@ class MatchList {
   size_t count_ = 0;
 };
 
+template <class Search>
 void ReplaceInPlace(tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos,
-                    SearchRoutine search) {
+                    Search search) {
   for (int32_t at = search(target, pos, find); at >= 0; at = search(target, at + find->size, find)) {
     std::copy_n(replacement->text, replacement->size, target->text + at);
   }
@@ -60,8 +61,9 @@ void ReplaceInPlace(tagbstring* target, const tagbstring* find, const tagbstring
 
 // One pass from the left: everything written lies left of the next search
 // start, so the text still to be searched is never disturbed.
+template <class Search>
 void ReplaceShrinking(tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos,
-                      SearchRoutine search) {
+                      Search search) {
   const int32_t shrinkEach = find->size - replacement->size;
   int32_t shrink = 0;
   int32_t kept = pos;
@@ -79,8 +81,9 @@ void ReplaceShrinking(tagbstring* target, const tagbstring* find, const tagbstri
 
 // Collects every match first, so that the buffer grows once and every piece
 // of text moves once, from the last match backwards.
+template <class Search>
 int ReplaceGrowing(tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos,
-                   SearchRoutine search) {
+                   Search search) {
   const int64_t growEach = int64_t{replacement->size} - find->size;
   MatchList matches;
   int64_t finalSize = target->size;
@@ -106,6 +109,19 @@ int ReplaceGrowing(tagbstring* target, const tagbstring* find, const tagbstring*
   return BSTR_OK;
 }
 
+template <class Search>
+int Replace(tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos, Search search) {
+  if (find->size == replacement->size) {
+    ReplaceInPlace(target, find, replacement, pos, search);
+    return BSTR_OK;
+  }
+  if (find->size > replacement->size) {
+    ReplaceShrinking(target, find, replacement, pos, search);
+    return BSTR_OK;
+  }
+  return ReplaceGrowing(target, find, replacement, pos, search);
+}
+
 }  // namespace
 
 int tbfindreplace(tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos,
@@ -122,15 +138,12 @@ int tbfindreplace(tagbstring* target, const tagbstring* find, const tagbstring* 
   find = detachedFind.get();
   replacement = detachedReplacement.get();
 
-  if (find->size == replacement->size) {
-    ReplaceInPlace(target, find, replacement, pos, search);
-    return BSTR_OK;
+  // The usual search runs inline; any other goes through its pointer.
+  if (search == tbfind) {
+    return Replace(target, find, replacement, pos,
+                   [](const tagbstring* r, int32_t p, const tagbstring* n) { return FindForward(r, p, n); });
   }
-  if (find->size > replacement->size) {
-    ReplaceShrinking(target, find, replacement, pos, search);
-    return BSTR_OK;
-  }
-  return ReplaceGrowing(target, find, replacement, pos, search);
+  return Replace(target, find, replacement, pos, search);
 }
 
 }  // namespace Bstrlib

@@ -132,7 +132,9 @@ TEST(BStringLifecycle, SharedProtectedHeaderIsCopiedWhenMadePrivate) {
   BString s(u"locked");
   HeaderOf(s)->record.capacity = -7;
   BString copy(s);
+  ce::DebugOutputCapture capture(true);
   copy += u"!";
+  EXPECT_EQ(capture.Text(), u"BString::Write protection error\n") << "appending text reports the protection first";
   EXPECT_EQ(Text(copy), u"locked!");
   EXPECT_GT(CapacityOf(copy), 0);
   HeaderOf(s)->record.capacity = 7;  // lets the destructor free the buffer as usual
@@ -145,14 +147,13 @@ class BStringMemoryTest : public ::testing::Test {
 
 TEST_F(BStringMemoryTest, RunningOutOfMemoryThrowsBadAllocation) {
   lua_extras::FailAllocationAfter(1);
-  EXPECT_THROW(BString(u"header fails"), std::bad_alloc);
-  lua_extras::FailAllocationAfter(2);
-  EXPECT_THROW(BString(u"buffer fails"), std::bad_alloc);
+  EXPECT_THROW(BString(u"no memory"), std::bad_alloc);
 
-  BString s;
-  lua_extras::FailAllocationAfter(2);
+  BString s(u"before");
+  lua_extras::FailAllocationAfter(1);
   EXPECT_THROW(s.Allocate(16), std::bad_alloc);
-  EXPECT_EQ(CapacityOf(s), 0) << "the header keeps capacity 0";
+  EXPECT_EQ(s.length(), 0) << "the old text is gone, and no header came in its place";
+  EXPECT_EQ(CapacityOf(s), 0);
 }
 
 TEST_F(BStringMemoryTest, AssignmentWithoutMemoryLeavesTheStringEmptyAndSaysSo) {
