@@ -44,6 +44,8 @@ constexpr int MAX_PATH = 260;
 // Handles are opaque pointers, as on the phone; each kind its own type.
 struct HKEY__;
 using HKEY = HKEY__*;
+struct HWND__;
+using HWND = HWND__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
