@@ -1,0 +1,40 @@
+// The phone's clocks: the tick count (milliseconds since boot, wrapping at
+// 32 bits) and the system time (UTC). Tests install a fake clock that only
+// moves when they advance it; whatever waits on time is woken then.
+#pragma once
+
+#include <functional>
+
+#include "platform/ce/types.h"
+
+DWORD GetTickCount();
+void GetSystemTime(SYSTEMTIME* time);
+// The one conversion between calendar times and FILETIME; an invalid date
+// (month 0 or 13, day 31 of April, second 60, year before 1601...) answers FALSE.
+BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* fileTime);
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* time);
+
+namespace ce {
+
+// The system time as a FILETIME (UTC).
+FILETIME SystemTimeNow();
+
+// While one exists, the tick count and system time are the fake's.
+class FakeClock {
+ public:
+  explicit FakeClock(DWORD ticks = 0, FILETIME systemTime = 0);
+  ~FakeClock();
+  FakeClock(const FakeClock&) = delete;
+  FakeClock& operator=(const FakeClock&) = delete;
+
+  // Moves both clocks forward and wakes whatever waits on time.
+  void Advance(DWORD milliseconds);
+  void SetSystemTime(FILETIME systemTime);
+};
+
+bool FakeClockInstalled();
+
+// Called after every advance of a fake clock (message queues re-check their timers).
+void OnFakeClockAdvanced(std::function<void()> listener);
+
+}  // namespace ce

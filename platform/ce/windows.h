@@ -1,0 +1,104 @@
+// Windows and message queues of the phone, within one process: window
+// classes, windows owned by the thread that made them, a queue per thread,
+// posted messages (first in, first out, never dropped), sending on the same
+// thread, and thread and window timers (at most one tick pending a timer).
+#pragma once
+
+#include "platform/ce/types.h"
+
+using ATOM = uint16_t;
+struct HMENU__;
+using HMENU = HMENU__*;
+using TIMERPROC = void (*)(HWND window, UINT message, uintptr_t id, DWORD tickCount);
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct POINT {
+  LONG x;
+  LONG y;
+};
+
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+
+struct WNDCLASSW {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  void* hIcon;
+  void* hCursor;
+  void* hbrBackground;
+  LPCWSTR lpszMenuName;
+  LPCWSTR lpszClassName;
+};
+
+// What WM_CREATE carries in its lParam.
+struct CREATESTRUCTW {
+  void* lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCWSTR lpszName;
+  LPCWSTR lpszClass;
+  DWORD dwExStyle;
+};
+
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_USER = 0x0400;
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+ATOM RegisterClassW(const WNDCLASSW* windowClass);
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
+
+// Sends WM_CREATE before it returns; null when the class is unknown or
+// WM_CREATE answers -1.
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+// Sends WM_DESTROY, kills the window's timers and drops what is queued for it.
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+BOOL GetWindowRect(HWND window, RECT* rect);
+
+// Any thread; a null window posts to the calling thread's own queue.
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls the window procedure at once; only a window of the calling thread.
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+
+// Blocks until a message for the filter arrives; FALSE for WM_QUIT, -1 for a
+// bad window. A window of null and a range of 0..0 take everything.
+BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last);
+BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT remove);
+LRESULT DispatchMessageW(const MSG* message);
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A thread timer (no window) gets a new id that is never handed out again; a
+// window timer keeps the id given, replacing a timer of the same id.
+uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapse, TIMERPROC procedure);
+BOOL KillTimer(HWND window, uintptr_t id);
