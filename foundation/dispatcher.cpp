@@ -1,0 +1,128 @@
+#include "foundation/dispatcher.h"
+
+#include <map>
+
+#include "foundation/text_exception.h"
+
+namespace {
+
+std::mutex g_registryMutex;
+std::map<int, Dispatcher*>* g_registry = nullptr;
+
+Dispatcher* Registered() {
+  if (g_registry == nullptr) return nullptr;
+  const auto it = g_registry->find(0);
+  return it == g_registry->end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher() = default;
+
+Dispatcher::~Dispatcher() = default;
+
+void Dispatcher::SetInstance(int key, Dispatcher* dispatcher) {
+  if (dispatcher == nullptr) return;
+  std::lock_guard lock(g_registryMutex);
+  if (g_registry == nullptr) g_registry = new std::map<int, Dispatcher*>();
+  g_registry->emplace(key, dispatcher);
+}
+
+void Dispatcher::ClearInstances() {
+  std::lock_guard lock(g_registryMutex);
+  if (g_registry != nullptr) g_registry->erase(0);
+}
+
+Dispatcher* Dispatcher::TryInstance() {
+  std::lock_guard lock(g_registryMutex);
+  return Registered();
+}
+
+Dispatcher& Dispatcher::Instance() {
+  Dispatcher* dispatcher = TryInstance();
+  if (dispatcher == nullptr) throw Velora::TextException();
+  return *dispatcher;
+}
+
+bool Dispatcher::Post(int32_t ownerId, boost::function<void()> callback) {
+  // The registry lock stays held through the post, so that ClearInstances
+  // (and the destruction that follows it) waits for a post under way.
+  std::lock_guard lock(g_registryMutex);
+  Dispatcher* dispatcher = Registered();
+  if (dispatcher == nullptr) return false;
+  dispatcher->PostHere(ownerId, std::move(callback));
+  return true;
+}
+
+int32_t Dispatcher::NewOwnerId() { return nextOwnerId_.fetch_add(1); }
+
+void Dispatcher::PostHere(int32_t ownerId, boost::function<void()> callback) {
+  std::lock_guard lock(queueMutex_);
+  queue_.push_back(Entry{ownerId, true, std::move(callback)});
+  wakeUp_();
+  condition_.notify_all();
+}
+
+bool Dispatcher::TakeFront(boost::function<void()>* callback) {
+  std::lock_guard lock(queueMutex_);
+  if (queue_.empty()) return false;
+  if (queue_.front().valid) *callback = queue_.front().callback;
+  queue_.pop_front();
+  return true;
+}
+
+bool Dispatcher::WaitAndTakeFront(boost::function<void()>* callback) {
+  std::unique_lock lock(queueMutex_);
+  condition_.wait(lock, [this] { return stopWaiting_ || !queue_.empty(); });
+  if (stopWaiting_) return false;
+  if (queue_.front().valid) *callback = queue_.front().callback;
+  queue_.pop_front();
+  return true;
+}
+
+void Dispatcher::StopWaiting() {
+  std::lock_guard lock(queueMutex_);
+  stopWaiting_ = true;
+  condition_.notify_all();
+}
+
+void Dispatcher::ProcessOne() {
+  boost::function<void()> callback;
+  // Run without the lock: the callback may post again or cancel.
+  if (TakeFront(&callback) && callback) callback();
+}
+
+void Dispatcher::Cancel(int32_t ownerId) {
+  std::lock_guard lock(queueMutex_);
+  auto range = queue_.get<ByOwner>().equal_range(ownerId);
+  for (auto it = range.first; it != range.second; ++it) it->valid = false;
+}
+
+size_t Dispatcher::QueuedCount() {
+  std::lock_guard lock(queueMutex_);
+  return queue_.size();
+}
+
+boost::signals2::connection Dispatcher::ConnectWakeUp(const std::function<void()>& slot) {
+  return wakeUp_.connect(slot);
+}
+
+CWorkerThread::~CWorkerThread() {
+  std::lock_guard threadLock(threadMutex_);
+  if (!thread_.joinable()) return;
+  StopWaiting();
+  thread_.join();
+}
+
+void CWorkerThread::Start() {
+  std::lock_guard threadLock(threadMutex_);
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+}
+
+void CWorkerThread::Run() {
+  boost::function<void()> callback;
+  while (WaitAndTakeFront(&callback)) {
+    if (callback) callback();
+    callback.clear();
+  }
+}
