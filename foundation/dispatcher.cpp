@@ -17,7 +17,7 @@ Dispatcher* Registered() {
 
 }  // namespace
 
-Dispatcher::Dispatcher() = default;
+Dispatcher::Dispatcher() : queue_(Queue::ctor_args_list(), Queue::allocator_type(&nodes_)) {}
 
 Dispatcher::~Dispatcher() = default;
 
@@ -57,16 +57,23 @@ bool Dispatcher::Post(int32_t ownerId, boost::function<void()> callback) {
 int32_t Dispatcher::NewOwnerId() { return nextOwnerId_.fetch_add(1); }
 
 void Dispatcher::PostHere(int32_t ownerId, boost::function<void()> callback) {
-  std::lock_guard lock(queueMutex_);
-  queue_.push_back(Entry{ownerId, true, std::move(callback)});
-  wakeUp_();
+  {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(Entry{ownerId, true, std::move(callback)});
+  }
+  // Woken after the entry is in: every wake-up finds its entry queued, and
+  // the UI thread is not held up on the queue lock while the message goes out.
+  {
+    std::lock_guard lock(wakeUpMutex_);
+    for (const auto& [number, slot] : wakeUpSlots_) slot();
+  }
   condition_.notify_all();
 }
 
 bool Dispatcher::TakeFront(boost::function<void()>* callback) {
   std::lock_guard lock(queueMutex_);
   if (queue_.empty()) return false;
-  if (queue_.front().valid) *callback = queue_.front().callback;
+  if (queue_.front().valid) callback->swap(queue_.front().callback);
   queue_.pop_front();
   return true;
 }
@@ -75,7 +82,7 @@ bool Dispatcher::WaitAndTakeFront(boost::function<void()>* callback) {
   std::unique_lock lock(queueMutex_);
   condition_.wait(lock, [this] { return stopWaiting_ || !queue_.empty(); });
   if (stopWaiting_) return false;
-  if (queue_.front().valid) *callback = queue_.front().callback;
+  if (queue_.front().valid) callback->swap(queue_.front().callback);
   queue_.pop_front();
   return true;
 }
@@ -103,8 +110,17 @@ size_t Dispatcher::QueuedCount() {
   return queue_.size();
 }
 
-boost::signals2::connection Dispatcher::ConnectWakeUp(const std::function<void()>& slot) {
-  return wakeUp_.connect(slot);
+int Dispatcher::ConnectWakeUp(std::function<void()> slot) {
+  std::lock_guard lock(wakeUpMutex_);
+  const size_t queued = QueuedCount();
+  for (size_t i = 0; i < queued; ++i) slot();
+  wakeUpSlots_.emplace_back(nextWakeUpSlot_, std::move(slot));
+  return nextWakeUpSlot_++;
+}
+
+void Dispatcher::DisconnectWakeUp(int slot) {
+  std::lock_guard lock(wakeUpMutex_);
+  std::erase_if(wakeUpSlots_, [slot](const auto& entry) { return entry.first == slot; });
 }
 
 CWorkerThread::~CWorkerThread() {

@@ -9,22 +9,24 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <boost/function.hpp>
 #include <boost/multi_index/hashed_index.hpp>
 #include <boost/multi_index/member.hpp>
 #include <boost/multi_index/sequenced_index.hpp>
 #include <boost/multi_index_container.hpp>
-#include <boost/signals2/signal.hpp>
 
 class Dispatcher {
  public:
   struct Entry {
     int32_t ownerId;
     mutable bool valid;  // cleared by a cancel, which leaves the entry queued
-    boost::function<void()> callback;
+    mutable boost::function<void()> callback;  // moved out when the entry leaves
   };
 
   Dispatcher();
@@ -54,9 +56,12 @@ class Dispatcher {
   void Cancel(int32_t ownerId);
   size_t QueuedCount();
 
-  // Fired once for every post, under the queue lock: the slot must only post
-  // a window message.
-  boost::signals2::connection ConnectWakeUp(const std::function<void()>& slot);
+  // Fired once for every post, after its entry is queued: a slot must only
+  // post a window message. A slot connected while entries are queued is
+  // fired once for each of them at once, so that none waits for a later post.
+  // Answers the slot's number, for DisconnectWakeUp.
+  int ConnectWakeUp(std::function<void()> slot);
+  void DisconnectWakeUp(int slot);
 
  protected:
   // For a thread that drains the queue: waits for an entry and takes it off
@@ -73,14 +78,22 @@ class Dispatcher {
       Entry, boost::multi_index::indexed_by<
                  boost::multi_index::sequenced<>,
                  boost::multi_index::hashed_non_unique<boost::multi_index::tag<ByOwner>,
-                                                       boost::multi_index::member<Entry, int32_t, &Entry::ownerId>>>>;
+                                                       boost::multi_index::member<Entry, int32_t, &Entry::ownerId>>>,
+      std::pmr::polymorphic_allocator<Entry>>;
 
-  boost::signals2::signal<void()> wakeUp_;
+  // The wake-up signal: its own small lock, since it is fired for every post
+  // and only the application connects to it.
+  std::mutex wakeUpMutex_;
+  std::vector<std::pair<int, std::function<void()>>> wakeUpSlots_;
+  int nextWakeUpSlot_ = 1;
   std::mutex queueMutex_;
   // Waited on with the queue's own lock, so that no post slips between a
   // drainer's look at the queue and its wait.
   std::condition_variable condition_;
   bool stopWaiting_ = false;
+  // Every post makes a node and every run frees one, always under the queue
+  // lock: a pool of the dispatcher's own recycles them without locking.
+  std::pmr::unsynchronized_pool_resource nodes_;
   Queue queue_;
   std::atomic<int32_t> nextOwnerId_{0};
 };

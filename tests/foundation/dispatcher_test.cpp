@@ -39,7 +39,7 @@ class DispatcherTest : public ::testing::Test {
   }
   void TearDown() override {
     Dispatcher::ClearInstances();
-    wakeUp_.disconnect();
+    dispatcher_.DisconnectWakeUp(wakeUp_);
     DestroyWindow(window_);
     UnregisterClassW(u"DispatcherTest", nullptr);
   }
@@ -54,7 +54,7 @@ class DispatcherTest : public ::testing::Test {
 
   Dispatcher dispatcher_;
   HWND window_ = nullptr;
-  boost::signals2::connection wakeUp_;
+  int wakeUp_ = 0;
 };
 
 TEST_F(DispatcherTest, EveryPostRunsOnceOnTheUiThreadInPostingOrderPerThread) {
@@ -125,6 +125,20 @@ TEST_F(DispatcherTest, ACallbackThatPostsAgainGoesBehindTheQueueWithItsOwnMessag
   Dispatcher::Post(owner, [&] { ran.push_back(2); });
   Pump(3);
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(DispatcherWakeUp, ASlotConnectedLateIsFiredForEveryEntryAlreadyQueued) {
+  Dispatcher dispatcher;
+  dispatcher.PostHere(1, [] {});
+  dispatcher.PostHere(2, [] {});
+  int wakeUps = 0;
+  const int slot = dispatcher.ConnectWakeUp([&wakeUps] { ++wakeUps; });
+  EXPECT_EQ(wakeUps, 2);
+  dispatcher.PostHere(3, [] {});
+  EXPECT_EQ(wakeUps, 3);
+  dispatcher.DisconnectWakeUp(slot);
+  dispatcher.PostHere(4, [] {});
+  EXPECT_EQ(wakeUps, 3);
 }
 
 TEST(DispatcherRegistry, FirstRegistrationStaysAndNoneMeansDroppedPosts) {

@@ -1,0 +1,65 @@
+// The engine's notifications: plain C++ listeners called in connection order.
+// The program adapts its own event template on its side of the interface.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace nuvex {
+
+using ConnectionId = uint64_t;
+
+// A listener may connect or disconnect listeners (itself included) while the
+// event fires, and assertion reports arrive from platform threads: a firing
+// calls the listeners connected when it began, less those disconnected since.
+template <class... Args>
+class Event {
+ public:
+  using Listener = std::function<void(Args...)>;
+
+  ConnectionId Connect(Listener listener) {
+    std::lock_guard lock(mutex_);
+    slots_.push_back(std::make_shared<Slot>(++lastId_, std::move(listener)));
+    return lastId_;
+  }
+
+  // An unknown id changes nothing.
+  void Disconnect(ConnectionId id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(slots_, [id](const std::shared_ptr<Slot>& slot) {
+      if (slot->id != id) return false;
+      slot->connected = false;
+      return true;
+    });
+  }
+
+  void Fire(Args... args) const {
+    std::vector<std::shared_ptr<Slot>> snapshot;
+    {
+      std::lock_guard lock(mutex_);
+      snapshot = slots_;
+    }
+    for (const auto& slot : snapshot) {
+      if (slot->connected) slot->listener(args...);
+    }
+  }
+
+ private:
+  struct Slot {
+    Slot(ConnectionId slotId, Listener slotListener) : id(slotId), listener(std::move(slotListener)) {}
+    ConnectionId id;
+    Listener listener;
+    std::atomic<bool> connected{true};
+  };
+
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<Slot>> slots_;
+  ConnectionId lastId_ = 0;
+};
+
+}  // namespace nuvex

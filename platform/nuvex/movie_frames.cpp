@@ -1,0 +1,47 @@
+#include <algorithm>
+
+#include "platform/nuvex/component.h"
+#include "platform/nuvex/movie.h"
+
+namespace nuvex {
+
+bool Movie::UpdateAndRender(GLESStage& stage, RenderContext& context) {
+  if (!renderEnabled_ || !stage.IsInitialized() || !IsLoaded()) return false;
+  ++frameCount_;
+  viewport_ = context.GetViewport();
+
+  std::vector<Asset::Handle> scene;
+  root_.Collect(scene, false);
+  for (const auto& handle : scene) {
+    Asset* asset = *handle;
+    if (asset != nullptr && asset->GetMovie() == this) asset->Update(frameCount_);
+  }
+
+  // Clips of characters from referenced movies run in those movies' states:
+  // their requests count for the frames of the movie that shows them.
+  std::vector<std::shared_ptr<ScriptState>> states{state_};
+  scene.clear();
+  root_.Collect(scene, false);
+  for (const auto& handle : scene) {
+    const auto* component = dynamic_cast<const Component*>(*handle);
+    if (component == nullptr || component->GetComponentClip() == nullptr) continue;
+    const auto& state = component->GetComponentClip()->GetScriptState();
+    if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+  }
+  bool wanted = updateForced_ || sceneChanged_;
+  for (const auto& state : states) wanted = state->TakeRequestedFrame() || wanted;
+  sceneChanged_ = false;
+  return wanted;
+}
+
+void Movie::UpdateReset() { sceneChanged_ = true; }
+
+void Movie::EnableRender(bool enable) { renderEnabled_ = enable; }
+
+void Movie::ForceUpdateEnable(bool enable) { updateForced_ = enable; }
+
+uint64_t Movie::GetFrameCount() const { return frameCount_; }
+
+const Viewport& Movie::GetViewport() const { return viewport_; }
+
+}  // namespace nuvex

@@ -1,0 +1,53 @@
+#include "platform/nuvex/scene_dump.h"
+
+#include <cstdio>
+
+#include "platform/ce/text.h"
+#include "platform/nuvex/component.h"
+#include "platform/nuvex/movie.h"
+
+namespace nuvex {
+namespace {
+
+std::string Fixed16(int32_t value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5f", value / 65536.0);
+  std::string result(text);
+  result.erase(result.find_last_not_of('0') + 1);
+  if (result.back() == '.') result.pop_back();
+  return result;
+}
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+
+void DumpAsset(const Asset& asset, int depth, std::string& out) {
+  out.append(2 * static_cast<size_t>(depth), ' ');
+  if (const auto* component = dynamic_cast<const Component*>(&asset)) {
+    const ComponentClip* clip = component->GetComponentClip();
+    out += "component ";
+    out += clip == nullptr ? "-"
+                           : ce::Utf16ToUtf8(clip->GetLibraryName()) + "/" + ce::Utf16ToUtf8(clip->GetCharacterName());
+    out += std::string(" visible=") + YesNo(component->IsVisible());
+    out += " opacity=" + Fixed16(component->GetOpacity());
+    out += std::string(" smart=") + YesNo(component->IsSmartComponent());
+  } else {
+    out += "dock " + ce::Utf16ToUtf8(asset.GetName());
+  }
+  out += "\n";
+  for (const Asset* child : asset.GetChildren()) DumpAsset(*child, depth + 1, out);
+}
+
+}  // namespace
+
+std::string DumpScene(const Movie& movie) {
+  const Viewport& viewport = movie.GetViewport();
+  std::string out = "movie " + ce::Utf16ToUtf8(movie.GetPath()) + "\n";
+  out += "locale " + ce::Utf16ToUtf8(movie.GetLocale().GetName()) + "\n";
+  out += "frames " + std::to_string(movie.GetFrameCount()) + "\n";
+  out += "viewport " + std::to_string(viewport.x) + " " + std::to_string(viewport.y) + " " +
+         std::to_string(viewport.width) + " " + std::to_string(viewport.height) + "\n";
+  for (const Asset* child : movie.GetRoot().GetChildren()) DumpAsset(*child, 0, out);
+  return out;
+}
+
+}  // namespace nuvex
