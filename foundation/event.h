@@ -19,7 +19,7 @@ template <class Signature>
 class event;
 
 template <class... Args>
-class event<void(Args...)> final : public detail::handler_base<void(Args...)>, public detail::ILuaEvent {
+class event<void(Args...)> : public detail::handler_base<void(Args...)>, public detail::ILuaEvent {
  public:
   using handler_type = detail::handler_base<void(Args...)>;
   // Receives the number of listeners after every accepted connection.

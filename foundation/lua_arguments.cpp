@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "foundation/lua_call.h"
+
 namespace zentrix {
 
 void PushToLua(LuaCallContext& context, const Velora::string& text) { PushString(context.state, text); }
@@ -13,6 +15,8 @@ void PushToLua(LuaCallContext& context, const char16_t* text) {
   }
   PushString(context.state, std::u16string_view(text));
 }
+
+void PushToLua(LuaCallContext& context, const LuaFunction& value) { Push(context, value); }
 
 void PushToLua(LuaCallContext& context, const SwigScriptObject& object) { PushScriptObject(context.state, object); }
 

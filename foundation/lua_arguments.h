@@ -8,6 +8,7 @@
 #include <concepts>
 
 #include "foundation/bstring.h"
+#include "foundation/lua_function.h"
 #include "foundation/lua_values.h"
 #include "foundation/script_object.h"
 #include "platform/lua/call_context.h"
@@ -33,6 +34,8 @@ void PushToLua(LuaCallContext& context, T value) {
 void PushToLua(LuaCallContext& context, const Velora::string& text);
 // Nil for a null text.
 void PushToLua(LuaCallContext& context, const char16_t* text);
+// The held Lua value; nil for an empty or released handle.
+void PushToLua(LuaCallContext& context, const LuaFunction& value);
 // Pushed unchanged, owned or not, through the engine.
 void PushToLua(LuaCallContext& context, const SwigScriptObject& object);
 

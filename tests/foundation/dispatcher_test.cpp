@@ -8,54 +8,11 @@
 #include <vector>
 
 #include "platform/ce/windows.h"
+#include "tests/foundation/ui_dispatcher_fixture.h"
 
 namespace {
 
-constexpr UINT kDispatch = 1026;
-
-Dispatcher* g_uiDispatcher = nullptr;
-
-LRESULT UiProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kDispatch) {
-    g_uiDispatcher->ProcessOne();
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// A UI thread of the test's own: a window whose procedure runs one entry per
-// message 1026, woken by the dispatcher's signal.
-class DispatcherTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = UiProc;
-    windowClass.lpszClassName = u"DispatcherTest";
-    RegisterClassW(&windowClass);
-    window_ = CreateWindowExW(0, u"DispatcherTest", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    g_uiDispatcher = &dispatcher_;
-    wakeUp_ = dispatcher_.ConnectWakeUp([this] { PostMessageW(window_, kDispatch, 0, 0); });
-    Dispatcher::SetInstance(0, &dispatcher_);
-  }
-  void TearDown() override {
-    Dispatcher::ClearInstances();
-    dispatcher_.DisconnectWakeUp(wakeUp_);
-    DestroyWindow(window_);
-    UnregisterClassW(u"DispatcherTest", nullptr);
-  }
-  // Handles messages until `count` 1026 messages have been dispatched.
-  void Pump(int count) {
-    MSG message;
-    for (int seen = 0; seen < count && GetMessageW(&message, nullptr, 0, 0) > 0;) {
-      if (message.message == kDispatch) ++seen;
-      DispatchMessageW(&message);
-    }
-  }
-
-  Dispatcher dispatcher_;
-  HWND window_ = nullptr;
-  int wakeUp_ = 0;
-};
+using DispatcherTest = velora::testing::UiDispatcherTest;
 
 TEST_F(DispatcherTest, EveryPostRunsOnceOnTheUiThreadInPostingOrderPerThread) {
   constexpr int kThreads = 8;
