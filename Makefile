@@ -6,7 +6,7 @@ DEVICE   ?= device
 
 CMAKE_FLAGS := -G Ninja -DSANITIZE=$(if $(filter 1 ON on yes,$(SANITIZE)),ON,OFF)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -29,6 +29,20 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b || exit 1; done
+
+# Each fuzz target runs for FUZZ_SECONDS on its saved corpus, with clang's
+# libFuzzer and the address and undefined-behaviour sanitizers.
+FUZZ_BUILD   := build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DVELORA_FUZZ=ON -DSANITIZE=ON > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@for target in $(FUZZ_BUILD)/bin/*_fuzz; do \
+	  name=$$(basename $$target _fuzz); \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  echo "== $$name"; \
+	  $$target $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name -max_total_time=$(FUZZ_SECONDS) || exit 1; \
+	done
 
 clean:
 	@rm -rf $(BUILD)
