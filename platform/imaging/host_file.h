@@ -1,0 +1,22 @@
+// Whole-file reads and replacing writes of picture files on the host.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "platform/ce/errors.h"
+
+namespace imaging {
+
+// HRESULT_FROM_WIN32 of ERROR_FILE_NOT_FOUND when the file is missing or not
+// a regular file, of ERROR_ACCESS_DENIED when it may not be read.
+HRESULT ReadHostFile(const std::filesystem::path& path, std::vector<uint8_t>& out);
+
+// Writes the bytes to a new file in the same folder and renames it over
+// `path`, so that the old file stays whole until the new one is complete.
+// The temporary file is removed on failure.
+HRESULT ReplaceHostFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+}  // namespace imaging

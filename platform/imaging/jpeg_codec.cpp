@@ -1,0 +1,109 @@
+#include "platform/imaging/jpeg_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace imaging {
+namespace {
+
+// libjpeg reports errors by calling error_exit, which must not return. It
+// jumps back to the guarded call below; the C++ objects live in the callers,
+// outside the frames that the jump leaves.
+struct ErrorManager {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void ExitOnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+
+// Corrupt-data warnings would otherwise go to stderr; the result tells callers enough.
+void DropMessage(j_common_ptr) {}
+
+void InstallErrors(ErrorManager& errors) {
+  jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = ExitOnError;
+  errors.manager.output_message = DropMessage;
+}
+
+HRESULT GuardedDecode(jpeg_decompress_struct* info, ErrorManager* errors, std::span<const uint8_t>* data,
+                      Bitmap* decoded) {
+  if (setjmp(errors->jump) != 0) return E_FAIL;
+  jpeg_mem_src(info, data->data(), static_cast<unsigned long>(data->size()));
+  jpeg_read_header(info, TRUE);
+  info->out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(info);
+  const HRESULT created =
+      decoded->Create(static_cast<int32_t>(info->output_width), static_cast<int32_t>(info->output_height));
+  if (FAILED(created)) return created;
+  while (info->output_scanline < info->output_height) {
+    JSAMPROW row = decoded->Row(static_cast<int32_t>(info->output_scanline));
+    jpeg_read_scanlines(info, &row, 1);
+  }
+  jpeg_finish_decompress(info);
+  return S_OK;
+}
+
+HRESULT GuardedEncode(jpeg_compress_struct* info, ErrorManager* errors, const Bitmap* bitmap, int32_t quality,
+                      unsigned char** buffer, unsigned long* size) {
+  if (setjmp(errors->jump) != 0) return E_FAIL;
+  jpeg_mem_dest(info, buffer, size);
+  info->image_width = static_cast<JDIMENSION>(bitmap->Width());
+  info->image_height = static_cast<JDIMENSION>(bitmap->Height());
+  info->input_components = Bitmap::kBytesPerPixel;
+  info->in_color_space = JCS_EXT_BGRA;
+  jpeg_set_defaults(info);
+  jpeg_set_quality(info, quality, TRUE);
+  jpeg_start_compress(info, TRUE);
+  while (info->next_scanline < info->image_height) {
+    // libjpeg's row type is not const, but compression only reads it.
+    JSAMPROW row = const_cast<JSAMPROW>(bitmap->Row(static_cast<int32_t>(info->next_scanline)));
+    jpeg_write_scanlines(info, &row, 1);
+  }
+  jpeg_finish_compress(info);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT DecodeJpeg(std::span<const uint8_t> data, Bitmap& out) {
+  if (data.empty()) return E_FAIL;
+  jpeg_decompress_struct info{};
+  ErrorManager errors{};
+  InstallErrors(errors);
+  info.err = &errors.manager;
+  jpeg_create_decompress(&info);
+  Bitmap decoded;
+  const HRESULT hr = GuardedDecode(&info, &errors, &data, &decoded);
+  jpeg_destroy_decompress(&info);
+  if (SUCCEEDED(hr)) out = std::move(decoded);
+  return hr;
+}
+
+HRESULT EncodeJpeg(const Bitmap& bitmap, int32_t quality, std::vector<uint8_t>& out) {
+  if (bitmap.IsEmpty()) return E_FAIL;
+  if (quality < 0 || quality > 100) return E_INVALIDARG;
+  jpeg_compress_struct info{};
+  ErrorManager errors{};
+  InstallErrors(errors);
+  info.err = &errors.manager;
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  HRESULT hr = GuardedEncode(&info, &errors, &bitmap, quality, &buffer, &size);
+  jpeg_destroy_compress(&info);
+  if (SUCCEEDED(hr)) {
+    try {
+      out.assign(buffer, buffer + size);
+    } catch (const std::bad_alloc&) {
+      hr = E_OUTOFMEMORY;
+    }
+  }
+  // The memory destination's buffer belongs to the caller, also after a failure.
+  std::free(buffer);
+  return hr;
+}
+
+}  // namespace imaging
