@@ -11,6 +11,8 @@ const char kUsage[] =
     "  reg list   HKLM|HKCU KEY                    sub-keys, then name<TAB>type<TAB>data lines\n"
     "  reg watch  HKLM|HKCU KEY [VALUE] [--count N] [--timeout SEC]\n"
     "                                              print each change as it happens\n"
+    "  send backlight on|off                       switch the backlight (BKL1: to D0 or D4)\n"
+    "  softkeys                                    the running shell's soft-key labels, left then right\n"
     "The device root is --device DIR, else $VELORA_DEVICE, else ./device.\n";
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -21,6 +23,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "init") return RunInit(rest, out, err);
   if (args[0] == "reg") return RunReg(rest, out, err);
+  if (args[0] == "send") return RunSend(rest, out, err);
+  if (args[0] == "softkeys") return RunSoftkeys(rest, out, err);
   if (args[0] == "help" || args[0] == "--help") {
     out << kUsage;
     return kExitOk;

@@ -1,0 +1,21 @@
+// The launch journal run/journal: what the phone would do outside Velora
+// (start a program, place a call, show a platform screen), one line per event,
+// so that tests and the device tool can see it from any process.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ce {
+
+// Appends the event as one UTF-8 line; line breaks inside it become spaces so
+// that an event never spans lines. False when the journal cannot be written.
+bool AppendJournalLine(std::u16string_view event);
+
+// Every line written so far, oldest first, without line ends; an absent
+// journal is an empty one, an unreadable one is nullopt.
+std::optional<std::vector<std::string>> ReadJournalLines();
+
+}  // namespace ce

@@ -1,0 +1,125 @@
+#include "platform/shell/softkey_labels.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/ce/device_root.h"
+#include "tests/support/device_fixture.h"
+
+namespace {
+
+using SoftkeyLabelsTest = velora::testing::DeviceTest;
+
+std::filesystem::path LabelsFile() { return ce::RunDirectory() / "softkeys"; }
+
+void WriteLabelsFile(const std::string& text) { std::ofstream(LabelsFile(), std::ios::binary) << text; }
+
+// A child process that publishes the labels and waits until the pipe closes.
+class Publisher {
+ public:
+  explicit Publisher(const shell::SoftkeyLabels& labels) {
+    int toChild[2], fromChild[2];
+    EXPECT_EQ(pipe(toChild), 0);
+    EXPECT_EQ(pipe(fromChild), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(toChild[1]);
+      close(fromChild[0]);
+      const char ok = shell::PublishSoftkeyLabels(labels) ? '1' : '0';
+      if (write(fromChild[1], &ok, 1) != 1) _exit(2);
+      char ignored;
+      while (read(toChild[0], &ignored, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    release_ = toChild[1];
+    char ok = '0';
+    EXPECT_EQ(read(fromChild[0], &ok, 1), 1);
+    EXPECT_EQ(ok, '1');
+    close(fromChild[0]);
+  }
+  ~Publisher() { End(); }
+
+  void End() {
+    if (pid_ <= 0) return;
+    close(release_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
+TEST_F(SoftkeyLabelsTest, NothingPublishedIsNoLabels) { EXPECT_FALSE(shell::ReadSoftkeyLabels()); }
+
+TEST_F(SoftkeyLabelsTest, LabelsOfAnotherLiveProcessAreRead) {
+  Publisher publisher({u"Back", u"Men\u00FC"});
+  const auto labels = shell::ReadSoftkeyLabels();
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(labels->left, u"Back");
+  EXPECT_EQ(labels->right, u"Men\u00FC");
+}
+
+TEST_F(SoftkeyLabelsTest, LabelsOfAnEndedProcessAreNotShown) {
+  Publisher publisher({u"Back", u"Menu"});
+  publisher.End();
+  EXPECT_TRUE(std::filesystem::exists(LabelsFile()));
+  EXPECT_FALSE(shell::ReadSoftkeyLabels());
+}
+
+TEST_F(SoftkeyLabelsTest, WithdrawingLeavesTheLabelsOfAnotherProcess) {
+  ASSERT_TRUE(shell::PublishSoftkeyLabels({u"Mine", u""}));
+  Publisher publisher({u"Theirs", u""});
+  EXPECT_TRUE(shell::WithdrawSoftkeyLabels());
+  const auto labels = shell::ReadSoftkeyLabels();
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(labels->left, u"Theirs");
+}
+
+TEST_F(SoftkeyLabelsTest, PublishingMakesAMissingRunFolder) {
+  std::filesystem::remove_all(ce::RunDirectory());
+  ASSERT_TRUE(shell::PublishSoftkeyLabels({u"A", u"B"}));
+  ASSERT_TRUE(shell::ReadSoftkeyLabels());
+  EXPECT_EQ(shell::ReadSoftkeyLabels()->right, u"B");
+}
+
+TEST_F(SoftkeyLabelsTest, PublishingIntoAnUnusableRunFolderFails) {
+  std::filesystem::remove_all(ce::RunDirectory());
+  std::ofstream(ce::RunDirectory()) << "not a folder";
+  EXPECT_FALSE(shell::PublishSoftkeyLabels({u"A", u"B"}));
+}
+
+class MalformedLabelsTest : public SoftkeyLabelsTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(MalformedLabelsTest, IsNoLabels) {
+  WriteLabelsFile(GetParam());
+  EXPECT_FALSE(shell::ReadSoftkeyLabels());
+}
+
+// Each case names this live process, so only the shape can make it fail.
+INSTANTIATE_TEST_SUITE_P(Files, MalformedLabelsTest,
+                         ::testing::Values("", std::to_string(getpid()) + "\nBack\n",
+                                           std::to_string(getpid()) + "\nBack\nMenu\nMore\n",
+                                           std::to_string(getpid()) + "x\nBack\nMenu\n", "0\nBack\nMenu\n",
+                                           "-1\nBack\nMenu\n", "\nBack\nMenu\n"));
+
+TEST_F(SoftkeyLabelsTest, WellFormedFileOfThisProcessIsRead) {
+  WriteLabelsFile(std::to_string(getpid()) + "\nBack\n\n");
+  const auto labels = shell::ReadSoftkeyLabels();
+  ASSERT_TRUE(labels);
+  EXPECT_EQ(labels->left, u"Back");
+  EXPECT_EQ(labels->right, u"");
+}
+
+}  // namespace
