@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/ce/clock.h"
+#include "platform/ce/window_lookup.h"
 
 namespace ce::detail {
 namespace {
@@ -35,7 +36,15 @@ bool InRange(UINT message, UINT first, UINT last) {
 
 bool Due(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; }
 
+
 }  // namespace
+
+void AnswerSent(SentMessage& sent, LRESULT result) {
+  sent.result = result;
+  sent.done.store(true, std::memory_order_release);
+  // Taking the sender's lock in Wake orders this after its check of `done`.
+  sent.replyTo->Wake();
+}
 
 std::shared_ptr<MessageQueue> MessageQueue::ForThisThread() {
   thread_local std::shared_ptr<MessageQueue> queue;
@@ -57,6 +66,45 @@ void MessageQueue::Post(const MSG& message) {
   changed_.notify_all();
 }
 
+void MessageQueue::Send(std::shared_ptr<SentMessage> sent) {
+  {
+    std::lock_guard lock(mutex_);
+    sent_.push_back(std::move(sent));
+  }
+  changed_.notify_all();
+}
+
+bool MessageQueue::AwaitReply(const SentMessage& sent,
+                              std::optional<std::chrono::steady_clock::time_point> deadline) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (sent.done.load(std::memory_order_acquire)) return true;
+    if (HandleOneSent(lock)) continue;
+    if (!deadline) {
+      changed_.wait(lock);
+    } else if (changed_.wait_until(lock, *deadline) == std::cv_status::timeout) {
+      return sent.done.load(std::memory_order_acquire);
+    }
+  }
+}
+
+size_t MessageQueue::PendingSent() {
+  std::lock_guard lock(mutex_);
+  return sent_.size();
+}
+
+bool MessageQueue::HandleOneSent(std::unique_lock<std::mutex>& lock) {
+  if (sent_.empty()) return false;
+  const std::shared_ptr<SentMessage> sent = std::move(sent_.front());
+  sent_.pop_front();
+  lock.unlock();
+  // The window may have gone between the send and now; handles are never reused.
+  const MSG& m = sent->message;
+  AnswerSent(*sent, IsLocalWindow(m.hwnd) ? sent->procedure(m.hwnd, m.message, m.wParam, m.lParam) : 0);
+  lock.lock();
+  return true;
+}
+
 void MessageQueue::Quit(int exitCode) {
   {
     std::lock_guard lock(mutex_);
@@ -74,6 +122,7 @@ void MessageQueue::Wake() {
 bool MessageQueue::Get(MSG* message, HWND window, UINT first, UINT last, bool wait, bool remove) {
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (HandleOneSent(lock)) continue;
     if (TakePosted(message, window, first, last, remove)) return true;
     if (quit_) {
       *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode_), 0, GetTickCount(), {0, 0}};
@@ -144,9 +193,21 @@ bool MessageQueue::KillTimer(HWND window, uintptr_t id) {
 }
 
 void MessageQueue::Forget(HWND window) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
-  std::erase_if(posted_, [&](const MSG& m) { return m.hwnd == window; });
+  std::vector<std::shared_ptr<SentMessage>> orphans;
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
+    std::erase_if(posted_, [&](const MSG& m) { return m.hwnd == window; });
+    for (auto it = sent_.begin(); it != sent_.end();) {
+      if ((*it)->message.hwnd == window) {
+        orphans.push_back(std::move(*it));
+        it = sent_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& sent : orphans) AnswerSent(*sent, 0);
 }
 
 }  // namespace ce::detail

@@ -1,7 +1,9 @@
 #include "platform/ce/windows.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -11,32 +13,97 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/message_queue.h"
 #include "platform/ce/text.h"
+#include "platform/ce/window_link.h"
+#include "platform/ce/window_lookup.h"
 
 namespace {
 
 using ce::detail::MessageQueue;
+using ce::detail::RemoteWindow;
 
 struct Window {
   WNDPROC procedure;
   std::shared_ptr<MessageQueue> queue;
   std::thread::id owner;
   RECT rect;
+  std::u16string classKey;
+  std::u16string title;
+  bool topLevel;
 };
 
 std::mutex g_mutex;
 std::unordered_map<std::u16string, WNDCLASSW> g_classes;  // by folded name
 std::unordered_map<HWND, Window> g_windows;
+// Handles given out here for windows of other processes; the same window
+// always gets the same handle.
+std::unordered_map<HWND, RemoteWindow> g_remoteWindows;
 uintptr_t g_nextWindow = 0x10000;
 ATOM g_nextAtom = 0xC000;
 
 std::u16string ClassKey(LPCWSTR name) { return ce::FoldAscii(std::u16string_view(name)); }
 
-bool FindWindow(HWND hwnd, Window* window) {
+bool LookUpWindow(HWND hwnd, Window* window) {
   std::lock_guard lock(g_mutex);
   const auto it = g_windows.find(hwnd);
   if (it == g_windows.end()) return false;
   *window = it->second;
   return true;
+}
+
+bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_remoteWindows.find(hwnd);
+  if (it == g_remoteWindows.end()) return false;
+  *window = it->second;
+  return true;
+}
+
+HWND NewHandleLocked() {
+  const HWND hwnd = reinterpret_cast<HWND>(g_nextWindow);
+  g_nextWindow += 4;
+  return hwnd;
+}
+
+HWND HandleForRemote(const RemoteWindow& remote) {
+  std::lock_guard lock(g_mutex);
+  for (const auto& [hwnd, known] : g_remoteWindows) {
+    if (known == remote) return hwnd;
+  }
+  const HWND hwnd = NewHandleLocked();
+  g_remoteWindows.emplace(hwnd, remote);
+  return hwnd;
+}
+
+std::optional<std::u16string> OptionalText(LPCWSTR text) {
+  if (text == nullptr) return std::nullopt;
+  return std::u16string(text);
+}
+
+// 0 or an error code; no timeout waits without limit.
+DWORD Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::optional<std::chrono::milliseconds> timeout,
+           LRESULT* result) {
+  Window window;
+  if (LookUpWindow(hwnd, &window)) {
+    if (window.owner == std::this_thread::get_id()) {
+      *result = window.procedure(hwnd, message, wParam, lParam);
+      return 0;
+    }
+    auto sent = std::make_shared<ce::detail::SentMessage>();
+    sent->message = MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}};
+    sent->procedure = window.procedure;
+    sent->replyTo = MessageQueue::ForThisThread();
+    window.queue->Send(sent);
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
+    if (!sent->replyTo->AwaitReply(*sent, deadline)) return ERROR_TIMEOUT;
+    *result = sent->result;
+    return 0;
+  }
+  RemoteWindow remote;
+  if (LookUpRemoteWindow(hwnd, &remote)) {
+    return ce::detail::SendToRemoteWindow(remote, message, wParam, lParam, timeout, result);
+  }
+  return ERROR_INVALID_HANDLE;
 }
 
 }  // namespace
@@ -73,11 +140,13 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
       return nullptr;
     }
     procedure = it->second.lpfnWndProc;
-    hwnd = reinterpret_cast<HWND>(g_nextWindow);
-    g_nextWindow += 4;
+    hwnd = NewHandleLocked();
     g_windows.emplace(hwnd, Window{procedure, MessageQueue::ForThisThread(), std::this_thread::get_id(),
-                                   RECT{x, y, x + width, y + height}});
+                                   RECT{x, y, x + width, y + height}, it->first,
+                                   windowName == nullptr ? std::u16string() : std::u16string(windowName),
+                                   parent == nullptr});
   }
+  if (parent == nullptr) ce::detail::PublishWindows();
   CREATESTRUCTW create{param,  instance, menu,  parent,     height,    width,
                        y,      x,        static_cast<LONG>(style), windowName, className, exStyle};
   if (procedure(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
@@ -89,7 +158,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
 BOOL DestroyWindow(HWND hwnd) {
   Window window;
-  if (!FindWindow(hwnd, &window) || window.owner != std::this_thread::get_id()) {
+  if (!LookUpWindow(hwnd, &window) || window.owner != std::this_thread::get_id()) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -101,13 +170,22 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 BOOL IsWindow(HWND hwnd) {
-  std::lock_guard lock(g_mutex);
-  return g_windows.count(hwnd) == 1 ? TRUE : FALSE;
+  if (ce::detail::IsLocalWindow(hwnd)) return TRUE;
+  RemoteWindow remote;
+  return LookUpRemoteWindow(hwnd, &remote) && ce::detail::RemoteWindowAlive(remote) ? TRUE : FALSE;
+}
+
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+  const auto classText = OptionalText(className);
+  const auto title = OptionalText(windowName);
+  if (const HWND local = ce::detail::FindLocalWindow(classText, title)) return local;
+  if (const auto remote = ce::detail::FindRemoteWindow(classText, title)) return HandleForRemote(*remote);
+  return nullptr;
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   Window window;
-  if (rect == nullptr || !FindWindow(hwnd, &window)) return FALSE;
+  if (rect == nullptr || !LookUpWindow(hwnd, &window)) return FALSE;
   *rect = window.rect;
   return TRUE;
 }
@@ -118,27 +196,39 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     queue = MessageQueue::ForThisThread();
   } else {
     Window window;
-    if (!FindWindow(hwnd, &window)) {
+    RemoteWindow remote;
+    if (LookUpWindow(hwnd, &window)) {
+      queue = window.queue;
+    } else if (LookUpRemoteWindow(hwnd, &remote)) {
+      const DWORD error = ce::detail::PostToRemoteWindow(remote, message, wParam, lParam);
+      if (error != 0) SetLastError(error);
+      return error == 0 ? TRUE : FALSE;
+    } else {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
-    queue = window.queue;
   }
   queue->Post(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
   return TRUE;
 }
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Window window;
-  if (!FindWindow(hwnd, &window)) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
+  LRESULT result = 0;
+  const DWORD error = Send(hwnd, message, wParam, lParam, std::nullopt, &result);
+  if (error != 0) SetLastError(error);
+  return result;
+}
+
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
+                            DWORD_PTR* result) {
+  LRESULT answer = 0;
+  const DWORD error = Send(hwnd, message, wParam, lParam, std::chrono::milliseconds(timeout), &answer);
+  if (error != 0) {
+    SetLastError(error);
+    return FALSE;
   }
-  if (window.owner != std::this_thread::get_id()) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return 0;
-  }
-  return window.procedure(hwnd, message, wParam, lParam);
+  if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
+  return TRUE;
 }
 
 void PostQuitMessage(int exitCode) { MessageQueue::ForThisThread()->Quit(exitCode); }
@@ -162,7 +252,7 @@ LRESULT DispatchMessageW(const MSG* message) {
     return 0;
   }
   Window window;
-  if (message->hwnd == nullptr || !FindWindow(message->hwnd, &window)) return 0;
+  if (message->hwnd == nullptr || !LookUpWindow(message->hwnd, &window)) return 0;
   return window.procedure(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
@@ -174,7 +264,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM, LPARAM) {
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapse, TIMERPROC procedure) {
   if (hwnd == nullptr) return MessageQueue::ForThisThread()->SetTimer(nullptr, id, elapse, procedure);
   Window window;
-  if (!FindWindow(hwnd, &window)) {
+  if (!LookUpWindow(hwnd, &window)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return 0;
   }
@@ -186,8 +276,38 @@ BOOL KillTimer(HWND hwnd, uintptr_t id) {
   std::shared_ptr<MessageQueue> queue = MessageQueue::ForThisThread();
   if (hwnd != nullptr) {
     Window window;
-    if (!FindWindow(hwnd, &window)) return FALSE;
+    if (!LookUpWindow(hwnd, &window)) return FALSE;
     queue = window.queue;
   }
   return queue->KillTimer(hwnd, id) ? TRUE : FALSE;
 }
+
+namespace ce::detail {
+
+HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::optional<std::u16string>& title) {
+  const std::optional<std::u16string> classKey =
+      className ? std::optional<std::u16string>(ClassKey(className->c_str())) : std::nullopt;
+  std::lock_guard lock(g_mutex);
+  // The oldest match, as the handles grow.
+  HWND found = nullptr;
+  for (const auto& [hwnd, window] : g_windows) {
+    if (!window.topLevel || (classKey && window.classKey != *classKey) ||
+        (title && !EqualsIgnoringAsciiCase(window.title, *title))) {
+      continue;
+    }
+    if (found == nullptr || reinterpret_cast<uintptr_t>(hwnd) < reinterpret_cast<uintptr_t>(found)) found = hwnd;
+  }
+  return found;
+}
+
+bool IsLocalWindow(HWND hwnd) {
+  std::lock_guard lock(g_mutex);
+  return g_windows.count(hwnd) == 1;
+}
+
+DWORD SendToLocalWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!IsLocalWindow(hwnd)) return ERROR_INVALID_HANDLE;
+  return Send(hwnd, message, wParam, lParam, std::nullopt, result);
+}
+
+}  // namespace ce::detail

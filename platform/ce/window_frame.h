@@ -1,0 +1,72 @@
+// What processes of one device root say to each other about their windows.
+// A connection carries one request and one reply:
+//   request: magic u32, kind u32, body length u32, body
+//   reply:   magic u32, error u32 (0 = done), value u64
+// All fields little-endian; texts are a unit count and UTF-16LE units.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ce::detail {
+
+constexpr uint32_t kFrameMagic = 0x314D5756;  // "VWM1"
+constexpr size_t kRequestHeaderSize = 12;
+constexpr size_t kReplySize = 16;
+// WM_COPYDATA payloads beyond this are refused rather than buffered.
+constexpr uint32_t kMaxCopyData = 1u << 20;
+constexpr uint32_t kMaxRequestBody = kMaxCopyData + 64 * 1024;
+
+enum class RequestKind : uint32_t {
+  kFind = 1,   // body: class, title (each: present u8, then text) -> value: handle or 0
+  kSend = 2,   // body: message fields -> value: the procedure's result
+  kPost = 3,   // body: message fields (no data) -> value: 0
+  kAlive = 4,  // body: handle u64 -> error 0 when the window exists
+};
+
+struct FindRequest {
+  std::optional<std::u16string> className;  // nullopt matches any
+  std::optional<std::u16string> title;
+};
+
+// Message fields: handle u64, message u32, wParam u64, lParam u64, has data u8,
+// and with data: data word u64, byte count u32, bytes.
+struct MessageRequest {
+  uint64_t window = 0;
+  uint32_t message = 0;
+  uint64_t wParam = 0;
+  uint64_t lParam = 0;
+  std::optional<uint64_t> dataWord;  // set when the message carries bytes
+  std::vector<uint8_t> data;
+};
+
+struct Request {
+  RequestKind kind = RequestKind::kFind;
+  FindRequest find;
+  MessageRequest message;  // kSend, kPost; kAlive uses only `window`
+};
+
+struct Reply {
+  uint32_t error = 0;
+  uint64_t value = 0;
+};
+
+struct RequestHeader {
+  RequestKind kind;
+  uint32_t bodyLength;
+};
+
+std::vector<uint8_t> EncodeRequest(const Request& request);
+// nullopt for a wrong magic, an unknown kind or a body over the limit.
+std::optional<RequestHeader> DecodeRequestHeader(std::span<const uint8_t, kRequestHeaderSize> header);
+// nullopt unless the body is exactly one well-formed request of the kind.
+std::optional<Request> DecodeRequestBody(RequestKind kind, std::span<const uint8_t> body);
+
+std::array<uint8_t, kReplySize> EncodeReply(const Reply& reply);
+std::optional<Reply> DecodeReply(std::span<const uint8_t, kReplySize> bytes);
+
+}  // namespace ce::detail
