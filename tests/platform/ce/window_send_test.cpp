@@ -114,8 +114,10 @@ TEST_F(WindowSendTest, TheOwnerThreadHandlesItAndTheSenderGetsTheResult) {
 
 TEST_F(WindowSendTest, SentMessagesAreHandledBeforePostedOnes) {
   {
-    Owner owner(false);
+    // Declared first, so that it outlives the owner, whose destructor waits
+    // for the action that starts and joins it.
     std::thread sender;
+    Owner owner(false);
     owner.Release([&] {
       const HWND window = owner.window();
       PostMessageW(window, kNote, 0, 0);
