@@ -11,10 +11,6 @@
 namespace Bstrlib {
 namespace {
 
-tagbstring View(const char16_t* text) {
-  return tagbstring{0, static_cast<int32_t>(ce::TextLength(text)), const_cast<char16_t*>(text)};
-}
-
 bool Inside(const tagbstring* record, const char16_t* text) {
   return record->text != nullptr && record->capacity > 0 && text >= record->text &&
          text < record->text + record->capacity;

@@ -4,6 +4,7 @@
 #include "foundation/tagbstring.h"
 #include "foundation/tagbstring_internal.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/text.h"
 
 namespace Bstrlib {
 
@@ -15,6 +16,11 @@ extern const tagbstring kEmptyRecord;
 
 // Misuse goes to the debug output, and the program carries on.
 void Report(const char16_t* message);
+
+// A read-only record over a caller's terminated text, for the routines.
+inline tagbstring View(const char16_t* text) {
+  return tagbstring{0, static_cast<int32_t>(ce::TextLength(text)), const_cast<char16_t*>(text)};
+}
 
 // A record that can be read: text present, 0 <= size < capacity (a
 // protected record, of negative capacity, is readable too).

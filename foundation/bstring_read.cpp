@@ -8,14 +8,6 @@
 #include "platform/ce/text.h"
 
 namespace Bstrlib {
-namespace {
-
-// A record over a caller's terminated text, for the routines.
-tagbstring View(const char16_t* text) {
-  return tagbstring{0, static_cast<int32_t>(ce::TextLength(text)), const_cast<char16_t*>(text)};
-}
-
-}  // namespace
 
 int32_t BString::length() const { return header_ == nullptr ? 0 : header_->record.size; }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ce/byte_record.h"
+#include "platform/ce/replace_file.h"
 #include "platform/ce/device_root.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
@@ -50,16 +51,7 @@ bool WriteTable(const std::filesystem::path& file, const std::vector<std::u16str
   writer.Put32(kTableMagic);
   writer.Put32(static_cast<uint32_t>(names.size()));
   for (const auto& name : names) writer.PutText(name);
-  const std::filesystem::path staging = file.string() + "." + std::to_string(getpid());
-  {
-    std::ofstream out(staging, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(writer.bytes().data()), static_cast<std::streamsize>(writer.bytes().size()));
-    if (!out.flush()) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(staging, file, ec);
-  if (ec) std::filesystem::remove(staging, ec);
-  return !ec;
+  return ce::ReplaceFileContents(file, writer.bytes()) == 0;
 }
 
 // 0 or the number; the caller holds the table's lock.

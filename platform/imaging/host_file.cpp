@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ce/errors.h"
+#include "platform/ce/replace_file.h"
 
 namespace imaging {
 namespace {
@@ -27,19 +28,6 @@ HRESULT FromErrno(int error) {
     default:
       return E_FAIL;
   }
-}
-
-HRESULT WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return FromErrno(errno);
-    }
-    written += static_cast<size_t>(n);
-  }
-  return fsync(fd) == 0 ? S_OK : FromErrno(errno);
 }
 
 }  // namespace
@@ -75,16 +63,8 @@ HRESULT ReadHostFile(const std::filesystem::path& path, std::vector<uint8_t>& ou
 }
 
 HRESULT ReplaceHostFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  if (!path.has_filename()) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-  std::string temporary = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno);
-  // mkstemp makes the file private; a saved picture is an ordinary file.
-  HRESULT hr = fchmod(fd, 0644) == 0 ? WriteAll(fd, bytes) : FromErrno(errno);
-  if (close(fd) != 0 && SUCCEEDED(hr)) hr = FromErrno(errno);
-  if (SUCCEEDED(hr) && rename(temporary.c_str(), path.c_str()) != 0) hr = FromErrno(errno);
-  if (FAILED(hr)) unlink(temporary.c_str());
-  return hr;
+  const int error = ce::ReplaceFileContents(path, bytes);
+  return error == 0 ? S_OK : FromErrno(error);
 }
 
 }  // namespace imaging

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/ce/device_root.h"
+#include "platform/ce/replace_file.h"
 #include "platform/ce/text.h"
 
 namespace shell {
@@ -55,21 +56,9 @@ bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 bool PublishSoftkeyLabels(const SoftkeyLabels& labels) {
   const fs::path run = ce::RunDirectory();
   if (mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  const fs::path temporary = run / ("softkeys." + std::to_string(getpid()) + ".tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << getpid() << '\n' << OneLine(labels.left) << '\n' << OneLine(labels.right) << '\n';
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), LabelsPath().c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  const std::string text =
+      std::to_string(getpid()) + '\n' + OneLine(labels.left) + '\n' + OneLine(labels.right) + '\n';
+  return ce::ReplaceFileContents(LabelsPath(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) == 0;
 }
 
 bool WithdrawSoftkeyLabels() {
