@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/foundation/bstring_probe.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,7 +26,7 @@ namespace {
 
 using namespace Velora::Log;
 
-std::u16string Text(const Velora::string& s) { return std::u16string(s.c_str(), s.length()); }
+using velora::testing::Text;
 
 // Keeps every line it is given.
 class MemorySink : public ILogSink {

@@ -1,6 +1,8 @@
 // Walking and editing URL paths, MakeAbsolute and the executable's URL.
 #include <gtest/gtest.h>
 
+#include "tests/foundation/bstring_probe.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@ namespace {
 
 using zentrix::URL;
 
-std::u16string Text(const Velora::string& s) { return std::u16string(s.c_str(), s.length()); }
+using velora::testing::Text;
 
 TEST(UrlPath, PopFrontDirectoryWalksDownToTheFileName) {
   const struct {

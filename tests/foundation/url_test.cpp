@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/foundation/bstring_probe.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,7 +13,7 @@ namespace {
 
 using zentrix::URL;
 
-std::u16string Text(const Velora::string& s) { return std::u16string(s.c_str(), s.length()); }
+using velora::testing::Text;
 
 // A URL already parsed once, so that a later direct Parse is not parsed over
 // again by the next accessor.

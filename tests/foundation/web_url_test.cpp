@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/foundation/bstring_probe.h"
+
 #include <string>
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 using zentrix::URL;
 using zentrix::WebURL;
 
-std::u16string Text(const Velora::string& s) { return std::u16string(s.c_str(), s.length()); }
+using velora::testing::Text;
 
 TEST(WebUrl, SplitsUserPasswordHostPortAndPath) {
   const struct {
