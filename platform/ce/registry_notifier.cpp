@@ -25,11 +25,12 @@ void Drain(int fd) {
 
 }  // namespace
 
-bool WatchTarget::Matches(const Change& change) const {
-  if (change.root != root || FoldAscii(change.keyPath) != foldedPath) return false;
+bool WatchTarget::Matches(const Change& change, const std::u16string& changePath,
+                          const std::u16string& changeName) const {
+  if (change.root != root || changePath != foldedPath) return false;
   if (!foldedValueName) return true;
   return (change.kind == ChangeKind::ValueSet || change.kind == ChangeKind::ValueDeleted) &&
-         FoldAscii(change.valueName) == *foldedValueName;
+         changeName == *foldedValueName;
 }
 
 Notifier::Notifier(const std::filesystem::path& databaseFile) : file_(databaseFile), db_(databaseFile) {
@@ -142,10 +143,12 @@ void Notifier::ReadChanges() {
 
 void Notifier::Deliver(const Change& change) {
   std::vector<std::shared_ptr<Watch>> targets;
+  const std::u16string changePath = FoldAscii(change.keyPath);
+  const std::u16string changeName = FoldAscii(change.valueName);
   {
     std::lock_guard lock(mutex_);
     for (const auto& [id, watch] : watches_) {
-      if (change.sequence > watch->afterSequence && watch->target.Matches(change)) targets.push_back(watch);
+      if (change.sequence > watch->afterSequence && watch->target.Matches(change, changePath, changeName)) targets.push_back(watch);
     }
   }
   for (const auto& watch : targets) {

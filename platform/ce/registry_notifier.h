@@ -26,7 +26,8 @@ struct WatchTarget {
   std::u16string foldedPath;
   std::optional<std::u16string> foldedValueName;
 
-  bool Matches(const Change& change) const;
+  // The change's key path and value name come folded, once for all watches.
+  bool Matches(const Change& change, const std::u16string& changePath, const std::u16string& changeName) const;
 };
 
 class Notifier {
