@@ -19,10 +19,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Makes the sample device on first use; the shell itself joins in later.
+# Makes the sample device on first use, then runs the shell in the
+# foreground with its log on the terminal; Ctrl-C closes it.
 run: build
 	@if [ ! -e "$(DEVICE)" ]; then $(BUILD)/bin/velora-device --device "$(DEVICE)" init; fi
-	@echo "device ready at $(DEVICE)"
+	@$(BUILD)/bin/velora --device "$(DEVICE)"
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

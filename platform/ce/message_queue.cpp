@@ -6,6 +6,7 @@
 
 #include "platform/ce/clock.h"
 #include "platform/ce/window_lookup.h"
+#include "platform/ce/window_table.h"
 
 namespace ce::detail {
 namespace {
@@ -130,6 +131,7 @@ bool MessageQueue::Get(MSG* message, HWND window, UINT first, UINT last, bool wa
       return true;
     }
     if (TakeTimer(message, window, first, last, remove)) return true;
+    if (TakePaint(message, window, first, last)) return true;
     if (!wait) return false;
     WaitForMore(lock);
   }
@@ -157,6 +159,16 @@ bool MessageQueue::TakeTimer(MSG* message, HWND window, UINT first, UINT last, b
     return true;
   }
   return false;
+}
+
+// Made while a window needs painting rather than queued: validating the
+// window is what ends it.
+bool MessageQueue::TakePaint(MSG* message, HWND window, UINT first, UINT last) {
+  if (!InRange(WM_PAINT, first, last)) return false;
+  const HWND target = WindowToPaint(window);
+  if (target == nullptr) return false;
+  *message = MSG{target, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
+  return true;
 }
 
 void MessageQueue::WaitForMore(std::unique_lock<std::mutex>& lock) {

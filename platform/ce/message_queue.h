@@ -46,8 +46,9 @@ class MessageQueue {
   size_t PendingSent();
   void Quit(int exitCode);
   // The next message for the filter: posted messages first, then WM_QUIT, then
-  // a due timer. With `wait`, blocks until there is one; without, answers
-  // false when there is none.
+  // a due timer, then WM_PAINT for a window of this thread that needs it.
+  // With `wait`, blocks until there is one; without, answers false when there
+  // is none. Called on the queue's own thread only.
   bool Get(MSG* message, HWND window, UINT first, UINT last, bool wait, bool remove);
 
   uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapse, TIMERPROC procedure);
@@ -69,6 +70,7 @@ class MessageQueue {
   bool HandleOneSent(std::unique_lock<std::mutex>& lock);
   bool TakePosted(MSG* message, HWND window, UINT first, UINT last, bool remove);
   bool TakeTimer(MSG* message, HWND window, UINT first, UINT last, bool remove);
+  static bool TakePaint(MSG* message, HWND window, UINT first, UINT last);
   void WaitForMore(std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;

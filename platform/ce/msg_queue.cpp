@@ -37,6 +37,11 @@ void Track(const std::shared_ptr<MsgQueue>& queue) {
 MsgQueue::MsgQueue(DWORD maxMessages, DWORD maxMessageSize)
     : maxMessages_(maxMessages), maxMessageSize_(maxMessageSize) {}
 
+size_t MsgQueue::QueuedCount() {
+  std::lock_guard lock(mutex_);
+  return messages_.size();
+}
+
 bool MsgQueue::Write(const void* data, DWORD size) {
   {
     std::lock_guard lock(mutex_);

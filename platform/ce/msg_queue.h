@@ -44,6 +44,7 @@ class MsgQueue : public KernelObject {
   MsgQueue(DWORD maxMessages, DWORD maxMessageSize);
 
   DWORD maxMessageSize() const { return maxMessageSize_; }
+  size_t QueuedCount();
 
   // The platform's side. It never waits: a message that is too large or finds
   // the queue full is dropped (false), as a writer must not stall on a reader.

@@ -2,6 +2,7 @@
 
 #include "platform/ce/registry_store.h"
 #include "platform/ce/text.h"
+#include "platform/ce/windows.h"
 
 namespace ce {
 
@@ -43,6 +44,18 @@ HRESULT RegistryNotifyCallback(HKEY key, const char16_t* subKey, const char16_t*
         const bool hasData = change.kind == ce::registry::ChangeKind::ValueSet;
         callback(handle, userData, hasData ? change.data.data() : nullptr,
                  hasData ? static_cast<DWORD>(change.data.size()) : 0);
+      },
+      notification);
+}
+
+HRESULT RegistryNotifyWindow(HKEY key, const char16_t* subKey, const char16_t* valueName, HWND window, UINT message,
+                             DWORD userData, const NOTIFICATIONCONDITION* condition, HREGNOTIFY* notification) {
+  if (window == nullptr || notification == nullptr) return E_INVALIDARG;
+  if (condition != nullptr) return E_NOTIMPL;
+  return ce::RegistryWatch(
+      key, subKey, valueName,
+      [window, message, userData](HREGNOTIFY, const ce::registry::Change&) {
+        PostMessageW(window, message, 0, static_cast<LPARAM>(userData));
       },
       notification);
 }

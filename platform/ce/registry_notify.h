@@ -23,6 +23,10 @@ HRESULT RegistryNotifyCallback(HKEY key, const char16_t* subKey, const char16_t*
                                REGISTRYNOTIFYCALLBACK callback, void* userData,
                                const NOTIFICATIONCONDITION* condition, HREGNOTIFY* notification);
 
+// Each change posts `message` to the window, with wParam 0 and lParam
+// `userData`.
+HRESULT RegistryNotifyWindow(HKEY key, const char16_t* subKey, const char16_t* valueName, HWND window, UINT message,
+                             DWORD userData, const NOTIFICATIONCONDITION* condition, HREGNOTIFY* notification);
 // Once this returns, the watch's callback never runs again.
 HRESULT RegistryCloseNotification(HREGNOTIFY notification);
 

@@ -49,4 +49,6 @@ using HWND = HWND__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
+struct HDC__;
+using HDC = HDC__*;
 using HANDLE = void*;

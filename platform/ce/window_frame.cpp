@@ -77,6 +77,10 @@ std::vector<uint8_t> EncodeRequest(const Request& request) {
     case RequestKind::kAlive:
       body.Put64(request.message.window);
       break;
+    case RequestKind::kActivate:
+      body.Put64(request.activate.window);
+      body.Put8(request.activate.active ? 1 : 0);
+      break;
   }
   ByteWriter frame;
   frame.Put32(kFrameMagic);
@@ -91,7 +95,8 @@ std::optional<RequestHeader> DecodeRequestHeader(std::span<const uint8_t, kReque
   const auto magic = in.Get32();
   const auto kind = in.Get32();
   const auto length = in.Get32();
-  if (!magic || *magic != kFrameMagic || !kind || *kind < 1 || *kind > 4 || !length || *length > kMaxRequestBody) {
+  if (!magic || *magic != kFrameMagic || !kind || *kind < 1 ||
+      *kind > static_cast<uint32_t>(RequestKind::kActivate) || !length || *length > kMaxRequestBody) {
     return std::nullopt;
   }
   return RequestHeader{static_cast<RequestKind>(*kind), *length};
@@ -121,6 +126,13 @@ std::optional<Request> DecodeRequestBody(RequestKind kind, std::span<const uint8
       const auto window = in.Get64();
       if (!window) return std::nullopt;
       request.message.window = *window;
+      break;
+    }
+    case RequestKind::kActivate: {
+      const auto window = in.Get64();
+      const auto active = in.Get8();
+      if (!window || !active || *active > 1) return std::nullopt;
+      request.activate = ActivateRequest{*window, *active == 1};
       break;
     }
     default:

@@ -25,7 +25,8 @@ enum class RequestKind : uint32_t {
   kFind = 1,   // body: class, title (each: present u8, then text) -> value: handle or 0
   kSend = 2,   // body: message fields -> value: the procedure's result
   kPost = 3,   // body: message fields (no data) -> value: 0
-  kAlive = 4,  // body: handle u64 -> error 0 when the window exists
+  kAlive = 4,     // body: handle u64 -> error 0 and the owner's thread number when the window exists
+  kActivate = 5,  // body: handle u64, active u8 (0 or 1) -> value: 0
 };
 
 struct FindRequest {
@@ -44,10 +45,18 @@ struct MessageRequest {
   std::vector<uint8_t> data;
 };
 
+// Active: the window becomes the device's foreground window. Inactive: it
+// lost the foreground to a window of the asking process.
+struct ActivateRequest {
+  uint64_t window = 0;
+  bool active = false;
+};
+
 struct Request {
   RequestKind kind = RequestKind::kFind;
   FindRequest find;
   MessageRequest message;  // kSend, kPost; kAlive uses only `window`
+  ActivateRequest activate;
 };
 
 struct Reply {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -140,12 +141,16 @@ Reply Answer(Request& request) {
   switch (request.kind) {
     case RequestKind::kFind:
       return Reply{0, reinterpret_cast<uintptr_t>(FindLocalWindow(request.find.className, request.find.title))};
-    case RequestKind::kAlive:
-      return Reply{IsLocalWindow(window) ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE), 0};
+    case RequestKind::kAlive: {
+      const DWORD thread = LocalWindowThread(window);
+      return Reply{thread != 0 ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE), thread};
+    }
+    case RequestKind::kActivate:
+      return Reply{ActivateLocalWindow(LocalHandle(request.activate.window), request.activate.active), 0};
     case RequestKind::kPost:
-      if (!IsLocalWindow(window)) return Reply{ERROR_INVALID_HANDLE, 0};
-      PostMessageW(window, m.message, m.wParam, static_cast<LPARAM>(m.lParam));
-      return Reply{0, 0};
+      // Posted by Serve once the answer is out: a message that ends this
+      // process must not cost its sender the answer.
+      return Reply{IsLocalWindow(window) ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE), 0};
     case RequestKind::kSend: {
       if (!IsLocalWindow(window)) return Reply{ERROR_INVALID_HANDLE, 0};
       COPYDATASTRUCT copy{};
@@ -171,7 +176,14 @@ void Serve(int fd) {
     if (const auto header = DecodeRequestHeader(headerBytes)) {
       std::vector<uint8_t> body(header->bodyLength);
       if (ReadExact(fd, body, deadline) == ReadResult::kDone) {
-        if (auto request = DecodeRequestBody(header->kind, body)) WriteAll(fd, EncodeReply(Answer(*request)));
+        if (auto request = DecodeRequestBody(header->kind, body)) {
+          const Reply reply = Answer(*request);
+          WriteAll(fd, EncodeReply(reply));
+          if (request->kind == RequestKind::kPost && reply.error == 0) {
+            const MessageRequest& m = request->message;
+            PostMessageW(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam));
+          }
+        }
       }
     }
   }
@@ -297,12 +309,32 @@ std::optional<RemoteWindow> FindRemoteWindow(const std::optional<std::u16string>
   return std::nullopt;
 }
 
-bool RemoteWindowAlive(const RemoteWindow& window) {
+pid_t WindowSocketProcess(const std::filesystem::path& socket) {
+  if (socket.extension() != ".sock") return 0;
+  const std::string stem = socket.stem().string();
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), pid);
+  return error == std::errc() && end == stem.data() + stem.size() && pid > 0 ? pid : 0;
+}
+
+bool RemoteWindowAlive(const RemoteWindow& window) { return RemoteWindowThread(window) != 0; }
+
+DWORD RemoteWindowThread(const RemoteWindow& window) {
   Request request;
   request.kind = RequestKind::kAlive;
   request.message.window = window.handle;
   Reply reply;
-  return Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply) == 0 && reply.error == 0;
+  if (Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply) != 0 || reply.error != 0) return 0;
+  return static_cast<DWORD>(reply.value);
+}
+
+DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active) {
+  Request request;
+  request.kind = RequestKind::kActivate;
+  request.activate = ActivateRequest{window.handle, active};
+  Reply reply;
+  const DWORD error = Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply);
+  return error != 0 ? error : reply.error;
 }
 
 DWORD SendToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -26,11 +26,19 @@ struct RemoteWindow {
 void PublishWindows();
 
 std::filesystem::path WindowSocketPath(pid_t pid);
+// The process that listens on a socket WindowSocketPath names; 0 for any
+// other name.
+pid_t WindowSocketProcess(const std::filesystem::path& socket);
 
 // A window of another process of this device root.
 std::optional<RemoteWindow> FindRemoteWindow(const std::optional<std::u16string>& className,
                                              const std::optional<std::u16string>& title);
 bool RemoteWindowAlive(const RemoteWindow& window);
+// The owner's thread number there; 0 when the window or its process is gone.
+DWORD RemoteWindowThread(const RemoteWindow& window);
+// Asks the window's process to make it the foreground window (active), or
+// tells it that the window lost the foreground; 0 or an error code.
+DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active);
 
 // 0 or an error code; no timeout waits for as long as the peer lives. A
 // WM_COPYDATA carries its data word and bytes, other messages only numbers.

@@ -1,5 +1,7 @@
 #include "platform/ce/windows.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -10,27 +12,26 @@
 
 #include "platform/ce/clock.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/idle_hook.h"
+#include "platform/ce/foreground_record.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/message_queue.h"
 #include "platform/ce/text.h"
 #include "platform/ce/window_link.h"
 #include "platform/ce/window_lookup.h"
+#include "platform/ce/window_table.h"
 
 namespace {
 
+using ce::detail::LookUpRemoteWindow;
+using ce::detail::LookUpWindow;
 using ce::detail::MessageQueue;
 using ce::detail::RemoteWindow;
+using ce::detail::ShowState;
+using Window = ce::detail::LocalWindow;
 
-struct Window {
-  WNDPROC procedure;
-  std::shared_ptr<MessageQueue> queue;
-  std::thread::id owner;
-  RECT rect;
-  std::u16string classKey;
-  std::u16string title;
-  bool topLevel;
-};
-
+// Never held while calling into a message queue: a queue asks for windows to
+// paint with its own lock held.
 std::mutex g_mutex;
 std::unordered_map<std::u16string, WNDCLASSW> g_classes;  // by folded name
 std::unordered_map<HWND, Window> g_windows;
@@ -42,35 +43,9 @@ ATOM g_nextAtom = 0xC000;
 
 std::u16string ClassKey(LPCWSTR name) { return ce::FoldAscii(std::u16string_view(name)); }
 
-bool LookUpWindow(HWND hwnd, Window* window) {
-  std::lock_guard lock(g_mutex);
-  const auto it = g_windows.find(hwnd);
-  if (it == g_windows.end()) return false;
-  *window = it->second;
-  return true;
-}
-
-bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
-  std::lock_guard lock(g_mutex);
-  const auto it = g_remoteWindows.find(hwnd);
-  if (it == g_remoteWindows.end()) return false;
-  *window = it->second;
-  return true;
-}
-
 HWND NewHandleLocked() {
   const HWND hwnd = reinterpret_cast<HWND>(g_nextWindow);
   g_nextWindow += 4;
-  return hwnd;
-}
-
-HWND HandleForRemote(const RemoteWindow& remote) {
-  std::lock_guard lock(g_mutex);
-  for (const auto& [hwnd, known] : g_remoteWindows) {
-    if (known == remote) return hwnd;
-  }
-  const HWND hwnd = NewHandleLocked();
-  g_remoteWindows.emplace(hwnd, remote);
   return hwnd;
 }
 
@@ -142,9 +117,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     procedure = it->second.lpfnWndProc;
     hwnd = NewHandleLocked();
     g_windows.emplace(hwnd, Window{procedure, MessageQueue::ForThisThread(), std::this_thread::get_id(),
-                                   RECT{x, y, x + width, y + height}, it->first,
+                                   static_cast<DWORD>(gettid()), RECT{x, y, x + width, y + height}, it->first,
                                    windowName == nullptr ? std::u16string() : std::u16string(windowName),
-                                   parent == nullptr});
+                                   parent == nullptr,
+                                   (style & WS_VISIBLE) != 0 ? ShowState::kShown : ShowState::kHidden, true});
   }
   if (parent == nullptr) ce::detail::PublishWindows();
   CREATESTRUCTW create{param,  instance, menu,  parent,     height,    width,
@@ -163,6 +139,7 @@ BOOL DestroyWindow(HWND hwnd) {
     return FALSE;
   }
   window.procedure(hwnd, WM_DESTROY, 0, 0);
+  ce::detail::ClearForegroundRecord(hwnd);
   window.queue->Forget(hwnd);
   std::lock_guard lock(g_mutex);
   g_windows.erase(hwnd);
@@ -179,7 +156,9 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
   const auto classText = OptionalText(className);
   const auto title = OptionalText(windowName);
   if (const HWND local = ce::detail::FindLocalWindow(classText, title)) return local;
-  if (const auto remote = ce::detail::FindRemoteWindow(classText, title)) return HandleForRemote(*remote);
+  if (const auto remote = ce::detail::FindRemoteWindow(classText, title)) {
+    return ce::detail::HandleForRemote(*remote);
+  }
   return nullptr;
 }
 
@@ -235,7 +214,11 @@ void PostQuitMessage(int exitCode) { MessageQueue::ForThisThread()->Quit(exitCod
 
 BOOL GetMessageW(MSG* message, HWND hwnd, UINT first, UINT last) {
   if (message == nullptr || (hwnd != nullptr && !IsWindow(hwnd))) return -1;
-  MessageQueue::ForThisThread()->Get(message, hwnd, first, last, true, true);
+  const std::shared_ptr<MessageQueue> queue = MessageQueue::ForThisThread();
+  if (!queue->Get(message, hwnd, first, last, false, true)) {
+    ce::detail::RunIdleHook();
+    queue->Get(message, hwnd, first, last, true, true);
+  }
   return message->message == WM_QUIT ? FALSE : TRUE;
 }
 
@@ -258,6 +241,7 @@ LRESULT DispatchMessageW(const MSG* message) {
 
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM, LPARAM) {
   if (message == WM_CLOSE) DestroyWindow(hwnd);
+  if (message == WM_PAINT) ce::detail::ChangeWindow(hwnd, [](Window& window) { window.invalid = false; });
   return 0;
 }
 
@@ -284,6 +268,55 @@ BOOL KillTimer(HWND hwnd, uintptr_t id) {
 
 namespace ce::detail {
 
+bool LookUpWindow(HWND hwnd, LocalWindow* window) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_windows.find(hwnd);
+  if (it == g_windows.end()) return false;
+  *window = it->second;
+  return true;
+}
+
+bool ChangeWindow(HWND hwnd, const std::function<void(LocalWindow&)>& change) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_windows.find(hwnd);
+  if (it == g_windows.end()) return false;
+  change(it->second);
+  return true;
+}
+
+HWND WindowToPaint(HWND filter) {
+  const std::thread::id self = std::this_thread::get_id();
+  std::lock_guard lock(g_mutex);
+  // The oldest first, as FindLocalWindow does: the map's order is no order.
+  HWND found = nullptr;
+  for (const auto& [hwnd, window] : g_windows) {
+    if (window.owner != self || !window.invalid || window.show != ShowState::kShown ||
+        (filter != nullptr && hwnd != filter)) {
+      continue;
+    }
+    if (found == nullptr || reinterpret_cast<uintptr_t>(hwnd) < reinterpret_cast<uintptr_t>(found)) found = hwnd;
+  }
+  return found;
+}
+
+bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_remoteWindows.find(hwnd);
+  if (it == g_remoteWindows.end()) return false;
+  *window = it->second;
+  return true;
+}
+
+HWND HandleForRemote(const RemoteWindow& remote) {
+  std::lock_guard lock(g_mutex);
+  for (const auto& [hwnd, known] : g_remoteWindows) {
+    if (known == remote) return hwnd;
+  }
+  const HWND hwnd = NewHandleLocked();
+  g_remoteWindows.emplace(hwnd, remote);
+  return hwnd;
+}
+
 HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::optional<std::u16string>& title) {
   const std::optional<std::u16string> classKey =
       className ? std::optional<std::u16string>(ClassKey(className->c_str())) : std::nullopt;
@@ -303,6 +336,12 @@ HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::
 bool IsLocalWindow(HWND hwnd) {
   std::lock_guard lock(g_mutex);
   return g_windows.count(hwnd) == 1;
+}
+
+DWORD LocalWindowThread(HWND hwnd) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_windows.find(hwnd);
+  return it == g_windows.end() ? 0 : it->second.ownerThread;
 }
 
 DWORD SendToLocalWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

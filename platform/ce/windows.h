@@ -4,6 +4,8 @@
 // anything posted), thread and window timers (at most one tick pending a
 // timer). Top-level windows can be found and messaged from the other
 // processes of the device root; registered message numbers agree across them.
+// A window is hidden, shown or minimised, and needs painting until validated;
+// one window of the whole device is the foreground (active) window.
 #pragma once
 
 #include "platform/ce/types.h"
@@ -15,6 +17,15 @@ struct HMENU__;
 using HMENU = HMENU__*;
 using TIMERPROC = void (*)(HWND window, UINT message, uintptr_t id, DWORD tickCount);
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr WORD LOWORD(uintptr_t value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD HIWORD(uintptr_t value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
+  return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) {
+  return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
 
 struct POINT {
   LONG x;
@@ -50,6 +61,17 @@ struct WNDCLASSW {
   LPCWSTR lpszClassName;
 };
 
+// Painting here draws nothing: the device context is the display's, and the
+// rectangle is the whole window.
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+
 // What WM_COPYDATA carries in its lParam; the bytes reach another process
 // as a copy, valid while its window procedure runs.
 struct COPYDATASTRUCT {
@@ -77,15 +99,38 @@ struct CREATESTRUCTW {
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_USER = 0x0400;
+
+// WM_ACTIVATE: the low word of wParam; the high word is 1 when the window
+// was minimised.
+constexpr WORD WA_INACTIVE = 0;
+constexpr WORD WA_ACTIVE = 1;
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+
+// Mouse messages: the buttons held, in wParam.
+constexpr WPARAM MK_LBUTTON = 0x0001;
 
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
@@ -98,10 +143,12 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 
 // Sends WM_CREATE before it returns; null when the class is unknown or
-// WM_CREATE answers -1.
+// WM_CREATE answers -1. The window starts hidden (shown with WS_VISIBLE) and
+// in need of painting.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
-// Sends WM_DESTROY, kills the window's timers and drops what is queued for it.
+// Sends WM_DESTROY, kills the window's timers and drops what is queued for
+// it; a foreground window leaves the device without one.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL GetWindowRect(HWND window, RECT* rect);
@@ -130,11 +177,45 @@ UINT RegisterWindowMessageW(LPCWSTR name);
 void PostQuitMessage(int exitCode);
 
 // Blocks until a message for the filter arrives; FALSE for WM_QUIT, -1 for a
-// bad window. A window of null and a range of 0..0 take everything.
+// bad window. A window of null and a range of 0..0 take everything. When
+// nothing else waits (sent, posted, quit, due timer), a shown window of the
+// calling thread that needs painting gets WM_PAINT; it comes again until the
+// window is validated (BeginPaint, DefWindowProcW).
 BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last);
 BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT remove);
 LRESULT DispatchMessageW(const MSG* message);
+// WM_CLOSE destroys the window; WM_PAINT validates it.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Does nothing and answers FALSE: key messages arrive here with their
+// characters already (the device tool posts WM_CHAR itself).
+BOOL TranslateMessage(const MSG* message);
+
+// Windows of this process only; another process's window answers FALSE. The
+// answer is whether the window was visible before: a minimised window is.
+// Minimising or hiding the foreground window deactivates it (WM_ACTIVATE with
+// WA_INACTIVE, minimised in the high word) and leaves the device without a
+// foreground window; showing a window that was not shown makes it need
+// painting. Never activates.
+BOOL ShowWindow(HWND window, int command);
+// Minimised; another process's window answers FALSE.
+BOOL IsIconic(HWND window);
+// Sends WM_PAINT when the window needs painting and is shown.
+BOOL UpdateWindow(HWND window);
+// Validates the window; EndPaint gives the device context back.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+// Makes the window (of any process; the handle's lowest bit, "with its owned
+// windows", is ignored) the device's foreground window: restored if
+// minimised, then given WM_ACTIVATE with WA_ACTIVE (lParam 0) after the
+// previous foreground window got WA_INACTIVE. A procedure is called at once on
+// its owner thread, else the message is posted to that thread. The window
+// that already is the foreground gets nothing.
+BOOL SetForegroundWindow(HWND window);
+// Null when there is none or its process has ended.
+HWND GetForegroundWindow();
+// The owner's thread number (non-zero) and process id; 0 for no window.
+DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 
 // A thread timer (no window) gets a new id that is never handed out again; a
 // window timer keeps the id given, replacing a timer of the same id.

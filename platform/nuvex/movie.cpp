@@ -73,6 +73,7 @@ bool Movie::Load(std::u16string_view path, std::u16string_view localeName, bool 
       state_->LoadChunk(files->at(manifest->mainScript), "@" + manifest->mainScript)) {
     state_->Call(0, 0);
   }
+  scenePublisher_.AfterLoad(*this);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/nuvex/library.h"
 #include "platform/nuvex/library_manager.h"
 #include "platform/nuvex/locale.h"
+#include "platform/nuvex/scene_publisher.h"
 #include "platform/nuvex/script_state.h"
 #include "platform/nuvex/stage.h"
 
@@ -38,7 +39,9 @@ class Movie {
   // script the file lacks, or the manifest has no such locale. False too for a
   // movie already loaded. Once the state is made the script-state event is
   // fired and the main script runs; a failing main script is traced, the load
-  // still succeeds. `isReference` marks a movie loaded for its libraries.
+  // still succeeds. `isReference` marks a movie loaded for its libraries; any
+  // other movie publishes its scene once loaded, and takes the publication
+  // down when destroyed (see ScenePublisher).
   bool Load(std::u16string_view path, std::u16string_view localeName, bool isReference);
   bool IsLoaded() const;
   bool IsReference() const;
@@ -68,7 +71,8 @@ class Movie {
   // frame was wanted: update is forced, scripts have frames requested (each
   // wanted frame uses one), or the scene changed since the previous frame -
   // including changes made by this frame's update. The program draws frames
-  // until one answers false.
+  // until one answers false. A main movie publishes its scene after the last
+  // frame of a burst, and during a burst every kScenePublishInterval ms.
   bool UpdateAndRender(GLESStage& stage, RenderContext& context);
   // The scene changed in a way the engine cannot see: the next frame is wanted.
   void UpdateReset();
@@ -102,6 +106,7 @@ class Movie {
   std::shared_ptr<ScriptState> state_;
   std::vector<std::unique_ptr<Library>> libraries_;
   LibraryManager libraryManager_;
+  ScenePublisher scenePublisher_;
   // Destroyed first (members go in reverse order), while the flags that their
   // departure touches still exist.
   Group root_;

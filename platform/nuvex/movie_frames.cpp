@@ -31,6 +31,7 @@ bool Movie::UpdateAndRender(GLESStage& stage, RenderContext& context) {
   bool wanted = updateForced_ || sceneChanged_;
   for (const auto& state : states) wanted = state->TakeRequestedFrame() || wanted;
   sceneChanged_ = false;
+  scenePublisher_.AfterFrame(*this, wanted);
   return wanted;
 }
 

@@ -90,9 +90,18 @@ void ChildProcess::Kill(int signal) {
 }
 
 bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
+  return WaitFor(result_.out, outFd_, text, timeout);
+}
+
+bool ChildProcess::WaitForErrorOutput(const std::string& text, std::chrono::milliseconds timeout) {
+  return WaitFor(result_.err, errFd_, text, timeout);
+}
+
+bool ChildProcess::WaitFor(const std::string& collected, const int& fd, const std::string& text,
+                           std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (result_.out.find(text) == std::string::npos) {
-    if (std::chrono::steady_clock::now() >= deadline || (outFd_ < 0 && !Running())) return false;
+  while (collected.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline || (fd < 0 && !Running())) return false;
     Drain(10);
   }
   return true;

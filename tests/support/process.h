@@ -37,12 +37,17 @@ class ChildProcess {
   // Waits until the process has written `text` on its standard output;
   // false when it ends or the timeout passes first.
   bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The same on its standard error.
+  bool WaitForErrorOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // What the process wrote on its standard error so far.
+  const std::string& ErrorOutput() const { return result_.err; }
   // Whether the process is still running now.
   bool Running();
   void Kill(int signal);
 
  private:
   void Drain(int timeoutMs);
+  bool WaitFor(const std::string& collected, const int& fd, const std::string& text, std::chrono::milliseconds timeout);
 
   pid_t pid_ = -1;
   int outFd_ = -1;

@@ -19,6 +19,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunReg(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunScene(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSoftkeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 extern const char kUsage[];

@@ -1,12 +1,32 @@
+#include <optional>
+#include <string>
+
+#include "application/window_messages.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/power.h"
+#include "platform/ce/text.h"
+#include "platform/ce/windows.h"
 #include "tools/velora-device/commands.h"
+#include "tools/velora-device/home_key.h"
+#include "tools/velora-device/send_words.h"
+#include "tools/velora-device/shell_input.h"
 
 namespace velora::device {
 namespace {
 
+namespace messages = Velora::WindowMessages;
+
+// How long `send message` waits for the shell's answer.
+constexpr UINT kAnswerTimeoutMs = 5000;
+
 int Usage(std::ostream& err) {
   err << "velora-device: wrong arguments for send\n" << kUsage;
   return kExitUsage;
+}
+
+int Fail(std::ostream& err, const std::string& what) {
+  err << "velora-device: " << what << "\n";
+  return kExitFailed;
 }
 
 // Off is D4: the backlight is unpowered, as when the phone dims it away.
@@ -14,19 +34,94 @@ int Backlight(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return Usage(err);
   const CEDEVICE_POWER_STATE state = args[0] == "on" ? D0 : D4;
   if (const DWORD rc = SetDevicePower(ce::kBacklightDevice, POWER_NAME, state); rc != ERROR_SUCCESS) {
-    err << "velora-device: cannot switch the backlight " << args[0] << " (error " << rc << ")\n";
-    return kExitFailed;
+    return Fail(err, "cannot switch the backlight " + args[0] + " (error " + std::to_string(rc) + ")");
   }
+  return kExitOk;
+}
+
+int Home(const std::vector<std::string>& args, std::ostream& err) {
+  if (!args.empty()) return Usage(err);
+  if (PostHomeKey() == 0) return Fail(err, "no program registered for the Home key is running");
+  return kExitOk;
+}
+
+// What `send key|tap|flick|close` posts; nullopt for wrong arguments.
+std::optional<std::vector<PostedMessage>> InputFor(const std::string& command, const std::vector<std::string>& args) {
+  if (command == "key" && args.size() == 1) {
+    const auto code = ParseKeyCode(args[0]);
+    if (code) return KeyPress(*code);
+  } else if (command == "tap" && args.size() == 2) {
+    const auto x = ParseCoordinate(args[0]);
+    const auto y = ParseCoordinate(args[1]);
+    if (x && y) return Tap(*x, *y);
+  } else if (command == "flick" && args.size() == 1) {
+    const auto direction = ParseFlickDirection(args[0]);
+    if (direction) return Flick(*direction);
+  } else if (command == "close" && args.empty()) {
+    return std::vector<PostedMessage>{{WM_CLOSE, messages::kClosePairWParam, messages::kClosePairLParam}};
+  }
+  return std::nullopt;
+}
+
+HWND FindShell() { return FindWindowW(messages::kClassName, nullptr); }
+
+constexpr const char* kNoShell = "no shell is running";
+
+int PostToShell(const std::vector<PostedMessage>& input, std::ostream& err) {
+  const HWND shell = FindShell();
+  if (shell == nullptr) return Fail(err, kNoShell);
+  for (const auto& posted : input) {
+    if (!PostMessageW(shell, posted.message, posted.wParam, posted.lParam)) {
+      return Fail(err, "cannot post to the shell (error " + std::to_string(GetLastError()) + ")");
+    }
+  }
+  return kExitOk;
+}
+
+// The name of a registered message: any word that cannot be taken for a
+// number.
+std::optional<std::u16string> MessageName(const std::string& word) {
+  if (word.empty() || word[0] == '-' || (word[0] >= '0' && word[0] <= '9')) return std::nullopt;
+  return ce::TryUtf8ToUtf16(word);
+}
+
+int Message(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 3) return Usage(err);
+  auto message = ParseMessageNumber(args[0]);
+  const auto name = message ? std::nullopt : MessageName(args[0]);
+  const auto wParam = ParseWParam(args[1]);
+  const auto lParam = ParseLParam(args[2]);
+  if ((!message && !name) || !wParam || !lParam) return Usage(err);
+  if (name) {
+    // Registers the name when the shell has not yet, as its own call would.
+    message = RegisterWindowMessageW(name->c_str());
+    if (*message == 0) return Fail(err, "cannot register the message " + args[0]);
+  }
+  const HWND shell = FindShell();
+  if (shell == nullptr) return Fail(err, kNoShell);
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(shell, *message, *wParam, *lParam, SMTO_NORMAL, kAnswerTimeoutMs, &result)) {
+    const DWORD error = GetLastError();
+    if (error == static_cast<DWORD>(ERROR_TIMEOUT)) {
+      return Fail(err, "the shell did not answer within " + std::to_string(kAnswerTimeoutMs) + " ms");
+    }
+    return Fail(err, "cannot send to the shell (error " + std::to_string(error) + ")");
+  }
+  out << static_cast<LRESULT>(result) << "\n";
   return kExitOk;
 }
 
 }  // namespace
 
-int RunSend(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
+int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err);
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "backlight") return Backlight(rest, err);
-  return Usage(err);
+  if (args[0] == "home") return Home(rest, err);
+  if (args[0] == "message") return Message(rest, out, err);
+  const auto input = InputFor(args[0], rest);
+  if (!input) return Usage(err);
+  return PostToShell(*input, err);
 }
 
 }  // namespace velora::device

@@ -73,11 +73,26 @@ TEST(WindowFrameTest, FieldsAreLittleEndianAtFixedOffsets) {
   EXPECT_EQ(decoded->value, 0x0A0Bu);
 }
 
+TEST(WindowFrameTest, ActivateCarriesTheHandleAndTheStateAtFixedOffsets) {
+  for (const bool active : {false, true}) {
+    Request request;
+    request.kind = RequestKind::kActivate;
+    request.activate = {0x0102030405060708ull, active};
+    const std::vector<uint8_t> expected = {0x56, 0x57, 0x4D, 0x31, 5,    0,    0,    0,    9,    0,   0,
+                                           0,    0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, static_cast<uint8_t>(active)};
+    EXPECT_EQ(EncodeRequest(request), expected) << active;
+    const auto decoded = RoundTrip(request);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->activate.window, request.activate.window);
+    EXPECT_EQ(decoded->activate.active, active);
+  }
+}
+
 TEST(WindowFrameTest, MalformedHeadersAreRefused) {
   const std::vector<std::array<uint8_t, kRequestHeaderSize>> cases = {
       {0x56, 0x57, 0x4D, 0x32, 1, 0, 0, 0, 0, 0, 0, 0},        // wrong magic
       {0x56, 0x57, 0x4D, 0x31, 0, 0, 0, 0, 0, 0, 0, 0},        // kind 0
-      {0x56, 0x57, 0x4D, 0x31, 5, 0, 0, 0, 0, 0, 0, 0},        // unknown kind
+      {0x56, 0x57, 0x4D, 0x31, 6, 0, 0, 0, 0, 0, 0, 0},        // unknown kind
       {0x56, 0x57, 0x4D, 0x31, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},  // body beyond the limit
   };
   for (const auto& header : cases) EXPECT_FALSE(DecodeRequestHeader(header)) << int(header[4]);
@@ -97,6 +112,9 @@ TEST(WindowFrameTest, MalformedBodiesAreRefused) {
       {"trailing byte", RequestKind::kFind, {0, 0, 9}},
       {"alive too short", RequestKind::kAlive, {1, 2, 3}},
       {"alive too long", RequestKind::kAlive, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"activate without its state", RequestKind::kActivate, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"activate state not 0 or 1", RequestKind::kActivate, {1, 2, 3, 4, 5, 6, 7, 8, 2}},
+      {"activate with a trailing byte", RequestKind::kActivate, {1, 2, 3, 4, 5, 6, 7, 8, 1, 0}},
       {"send cut in the parameters", RequestKind::kSend, std::vector<uint8_t>(20, 0)},
       {"data byte count beyond the body",
        RequestKind::kSend,

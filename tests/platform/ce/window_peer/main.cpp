@@ -4,7 +4,11 @@
 // WM_USER + 1 it is posted ("posted <wParam> <lParam>"), answers WM_USER + 2
 // with wParam + lParam, answers WM_USER + 3 by sending WM_USER + 2 (same
 // parameters) to the window of class "VeloraCaller" and passing on its
-// result, and ends with exit code 0 on WM_CLOSE. With
+// result, and ends with exit code 0 on WM_CLOSE. For the foreground window it
+// prints each WM_ACTIVATE ("activate <state> <minimised>"), answers
+// WM_USER + 4 with what GetForegroundWindow names (0 none, 1 its own window,
+// 2 the "VeloraCaller" window, 3 another), WM_USER + 5 by minimising its
+// window and WM_USER + 6 by bringing the "VeloraCaller" window forward. With
 // --message NAME it first prints "message <number>" for that name; with
 // --no-loop it never takes a message (a peer that does not answer).
 #include <unistd.h>
@@ -39,6 +43,20 @@ LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       const HWND caller = FindWindowW(u"VeloraCaller", nullptr);
       return caller == nullptr ? -1 : SendMessageW(caller, WM_USER + 2, wParam, lParam);
     }
+    case WM_USER + 4: {
+      const HWND foreground = GetForegroundWindow();
+      if (foreground == nullptr) return 0;
+      if (foreground == window) return 1;
+      return foreground == FindWindowW(u"VeloraCaller", nullptr) ? 2 : 3;
+    }
+    case WM_USER + 5:
+      return ShowWindow(window, SW_MINIMIZE);
+    case WM_USER + 6:
+      return SetForegroundWindow(FindWindowW(u"VeloraCaller", nullptr));
+    case WM_ACTIVATE:
+      std::printf("activate %u %u\n", LOWORD(wParam), HIWORD(wParam));
+      std::fflush(stdout);
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

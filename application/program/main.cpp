@@ -1,0 +1,90 @@
+// The velora program on Linux: picks the device root, turns the arguments
+// back into the one command-line text the phone hands a program, ends on
+// SIGINT and SIGTERM as a close from a companion program would, and runs the
+// shell's entry.
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "application/shell_state.h"
+#include "application/startup.h"
+#include "application/window_messages.h"
+#include "platform/ce/debug_output.h"
+#include "platform/ce/device_root.h"
+#include "platform/ce/text.h"
+#include "platform/ce/windows.h"
+
+namespace {
+
+// Quoted so that the command-line splitter gives back the same words.
+std::string QuoteWord(const std::string& word) {
+  if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (const char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') quoted.append(backslashes * 2 + 1, '\\');
+    else quoted.append(backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  quoted += '"';
+  return quoted;
+}
+
+// A close with the pair, posted once the window exists: the shell then ends
+// through its own close path and returns its exit code.
+void CloseOnSignals(sigset_t signals) {
+  int signal = 0;
+  while (sigwait(&signals, &signal) == 0) {
+    HWND window = nullptr;
+    while ((window = Velora::GetShellState().m_mainWindow.load()) == nullptr) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    PostMessageW(window, WM_CLOSE, Velora::WindowMessages::kClosePairWParam,
+                 Velora::WindowMessages::kClosePairLParam);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* deviceOption = nullptr;
+  std::string commandLine;
+  for (int at = 1; at < argc; ++at) {
+    const std::string word = argv[at];
+    if (word == "--device" && at + 1 < argc) {
+      deviceOption = argv[++at];
+      continue;
+    }
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += QuoteWord(word);
+  }
+  ce::SetDeviceRoot(ce::ResolveDeviceRoot(deviceOption));
+
+  // Blocked before any thread starts, so that only the waiting thread takes them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread(CloseOnSignals, signals).detach();
+
+  try {
+    const std::u16string text = ce::Utf8ToUtf16(commandLine);
+    return Velora::WinMain(nullptr, nullptr, text.c_str(), 1);
+  } catch (const std::exception& failure) {
+    OutputDebugStringW(ce::Utf8ToUtf16(std::string("velora: ") + failure.what() + "\n").c_str());
+    return 1;
+  }
+}

@@ -1,0 +1,44 @@
+// The main movie's scene as other processes see it (`velora-device scene`):
+// the file run/scene, replaced whole, holding the writer's pid on its first
+// line and the DumpScene text after it. A scene of a process that has ended
+// is not shown. A burst of frames rewrites the file at most every
+// kScenePublishInterval ms, and once more at its end.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ce/types.h"
+
+namespace nuvex {
+
+class Movie;
+
+inline constexpr DWORD kScenePublishInterval = 100;
+
+// What one movie publishes; a reference movie publishes nothing.
+class ScenePublisher {
+ public:
+  ScenePublisher() = default;
+  // Withdraws the scene when this process published it last.
+  ~ScenePublisher();
+  ScenePublisher(const ScenePublisher&) = delete;
+  ScenePublisher& operator=(const ScenePublisher&) = delete;
+
+  void AfterLoad(const Movie& movie);
+  // After a frame that ran; `wanted` is the frame's answer.
+  void AfterFrame(const Movie& movie, bool wanted);
+
+ private:
+  void Publish(const Movie& movie);
+
+  bool published_ = false;
+  DWORD lastPublished_ = 0;
+};
+
+// The scene text of the running process that published last; nullopt when
+// there is none (never published, withdrawn, its process ended, or the file
+// is not one of ours).
+std::optional<std::string> ReadPublishedScene();
+
+}  // namespace nuvex

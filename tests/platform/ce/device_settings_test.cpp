@@ -1,0 +1,61 @@
+// The device's own settings that the platform reads: the system language and
+// the maker's region control.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/journal.h"
+#include "platform/ce/kernel_io.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/registry.h"
+#include "platform/ce/system_language.h"
+#include "tests/support/device_fixture.h"
+
+namespace {
+
+using DeviceSettingsTest = velora::testing::DeviceTest;
+
+TEST_F(DeviceSettingsTest, TheSystemLanguageIsTheDevicesOrEnglish) {
+  EXPECT_EQ(GetSystemDefaultLangID(), 0x0409);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSystemLanguageKey, kSystemLanguageValue, 0x0407), S_OK);
+  EXPECT_EQ(GetSystemDefaultLangID(), 0x0407);
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, kSystemLanguageKey, kSystemLanguageValue, u"de"), S_OK);
+  EXPECT_EQ(GetSystemDefaultLangID(), 0x0409);
+}
+
+TEST_F(DeviceSettingsTest, TheRegionControlIsJournalledWithItsInput) {
+  const DWORD tag = kRegionIdTag;
+  DWORD returned = 7;
+  EXPECT_TRUE(KernelIoControl(IOCTL_OEM_REGION_ID, &tag, sizeof tag, nullptr, 0, &returned));
+  EXPECT_EQ(returned, 0u);
+  EXPECT_EQ(ce::ReadJournalLines(), (std::vector<std::string>{"kernel-ioctl 0x01013D30 314e4752"}));
+}
+
+struct BadControl {
+  DWORD code;
+  DWORD inputSize;
+  bool withOutput;
+  LONG error;
+};
+
+class KernelIoRefusalTest : public DeviceSettingsTest, public ::testing::WithParamInterface<BadControl> {};
+
+TEST_P(KernelIoRefusalTest, RefusedCallsJournalNothing) {
+  const BadControl& c = GetParam();
+  const uint64_t input = kRegionIdTag;
+  DWORD output = 0;
+  EXPECT_FALSE(KernelIoControl(c.code, &input, c.inputSize, c.withOutput ? &output : nullptr,
+                               c.withOutput ? sizeof output : 0, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error));
+  EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KernelIoRefusalTest,
+                         ::testing::Values(BadControl{0x01013D34, 4, false, ERROR_NOT_SUPPORTED},
+                                           BadControl{IOCTL_OEM_REGION_ID, 8, false, ERROR_INVALID_PARAMETER},
+                                           BadControl{IOCTL_OEM_REGION_ID, 0, false, ERROR_INVALID_PARAMETER},
+                                           BadControl{IOCTL_OEM_REGION_ID, 4, true, ERROR_INVALID_PARAMETER}));
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The main movie's scene in run/scene, as another process reads it.
+#include "platform/nuvex/scene_publisher.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/ce/clock.h"
+#include "platform/nuvex/movie.h"
+#include "platform/nuvex/scene_dump.h"
+#include "tests/platform/nuvex/engine_fixture.h"
+
+namespace {
+
+class ScenePublishTest : public velora::testing::HomeMovieTest {
+ protected:
+  std::filesystem::path SceneFile() const { return device_.path() / "run" / "scene"; }
+
+  std::string RawFile() const {
+    std::ifstream in(SceneFile(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void WriteFile(const std::string& text) const { std::ofstream(SceneFile(), std::ios::binary) << text; }
+
+  // The "frames N" line of the published scene, or "none".
+  static std::string PublishedFrames() {
+    const auto scene = nuvex::ReadPublishedScene();
+    if (!scene) return "none";
+    const size_t start = scene->find("frames ");
+    return start == std::string::npos ? "no frames line" : scene->substr(start, scene->find('\n', start) - start);
+  }
+};
+
+TEST_F(ScenePublishTest, LoadingPublishesTheSceneUnderThisProcess) {
+  EXPECT_EQ(nuvex::ReadPublishedScene(), nuvex::DumpScene(*movie_));
+  EXPECT_EQ(RawFile(), std::to_string(getpid()) + "\n" + nuvex::DumpScene(*movie_));
+}
+
+TEST_F(ScenePublishTest, ABurstPublishesAtMostEveryIntervalAndAtItsEnd) {
+  ce::FakeClock clock(5000);
+  Add(*gizmoDock_);
+  ASSERT_TRUE(Frame());
+  ASSERT_FALSE(Frame());
+  ASSERT_EQ(PublishedFrames(), "frames 2") << "the end of a burst";
+
+  movie_->ForceUpdateEnable(true);
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(PublishedFrames(), "frames 2");
+  clock.Advance(nuvex::kScenePublishInterval - 1);
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(PublishedFrames(), "frames 2");
+  clock.Advance(1);
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(PublishedFrames(), "frames 5");
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(PublishedFrames(), "frames 5") << "the interval counts from the last publication";
+
+  movie_->ForceUpdateEnable(false);
+  ASSERT_FALSE(Frame());
+  EXPECT_EQ(nuvex::ReadPublishedScene(), nuvex::DumpScene(*movie_));
+  EXPECT_EQ(PublishedFrames(), "frames 7");
+}
+
+TEST_F(ScenePublishTest, TheIntervalHoldsAcrossTheTickCountsWrap) {
+  ce::FakeClock clock(0xFFFFFFFF - 40);
+  ASSERT_TRUE(Frame());
+  ASSERT_FALSE(Frame());
+  movie_->ForceUpdateEnable(true);
+  clock.Advance(60);
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(PublishedFrames(), "frames 2") << "only 60 ms passed";
+  clock.Advance(40);
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(PublishedFrames(), "frames 4");
+}
+
+TEST_F(ScenePublishTest, DestroyingTheMovieWithdrawsItsScene) {
+  movie_.reset();
+  EXPECT_FALSE(std::filesystem::exists(SceneFile()));
+  EXPECT_EQ(nuvex::ReadPublishedScene(), std::nullopt);
+}
+
+TEST_F(ScenePublishTest, DestroyingTheMovieLeavesTheSceneOfALaterWriter) {
+  const std::string other = std::to_string(getppid()) + "\nmovie \\Movies\\other.nuvex\n";
+  WriteFile(other);
+  movie_.reset();
+  EXPECT_EQ(RawFile(), other);
+  EXPECT_EQ(nuvex::ReadPublishedScene(), "movie \\Movies\\other.nuvex\n");
+}
+
+TEST_F(ScenePublishTest, TheSceneOfAnEndedProcessIsNotShown) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  WriteFile(std::to_string(child) + "\nmovie \\Movies\\gone.nuvex\n");
+  EXPECT_EQ(nuvex::ReadPublishedScene(), std::nullopt);
+}
+
+TEST_F(ScenePublishTest, FilesThatAreNotOursAreNotShown) {
+  const std::string pid = std::to_string(getpid());
+  const std::vector<std::string> texts = {
+      "", pid, "x" + pid + "\nmovie\n", pid + "x\nmovie\n", "0\nmovie\n", "-" + pid + "\nmovie\n", " " + pid + "\nmovie\n",
+  };
+  for (const auto& text : texts) {
+    WriteFile(text);
+    EXPECT_EQ(nuvex::ReadPublishedScene(), std::nullopt) << text;
+  }
+  WriteFile(pid + "\n");
+  EXPECT_EQ(nuvex::ReadPublishedScene(), "") << "an empty scene is still a scene";
+}
+
+TEST_F(ScenePublishTest, ALinkIsNotFollowed) {
+  const auto elsewhere = device_.path() / "elsewhere";
+  std::ofstream(elsewhere) << getpid() << "\nmovie \\Movies\\linked.nuvex\n";
+  std::filesystem::remove(SceneFile());
+  std::filesystem::create_symlink(elsewhere, SceneFile());
+  EXPECT_EQ(nuvex::ReadPublishedScene(), std::nullopt);
+}
+
+class SceneNotPublishedTest : public velora::testing::EngineTest {
+ protected:
+  bool Published() const { return std::filesystem::exists(device_.path() / "run" / "scene"); }
+};
+
+TEST_F(SceneNotPublishedTest, AReferenceMovieNeverPublishes) {
+  nuvex::Movie movie;
+  ASSERT_TRUE(movie.Load(BuildHomeMovie(), u"en-us", true));
+  movie.ForceUpdateEnable(true);
+  ASSERT_TRUE(movie.UpdateAndRender(stage_, context_));
+  movie.ForceUpdateEnable(false);
+  ASSERT_FALSE(movie.UpdateAndRender(stage_, context_));
+  EXPECT_FALSE(Published());
+}
+
+TEST_F(SceneNotPublishedTest, AFailedLoadPublishesNothing) {
+  nuvex::Movie movie;
+  ASSERT_FALSE(movie.Load(u"\\Movies\\missing.nuvex", u"en-us", false));
+  ASSERT_FALSE(movie.Load(BuildHomeMovie(), u"fr-fr", false));
+  EXPECT_FALSE(Published());
+}
+
+TEST_F(SceneNotPublishedTest, TheRunFolderIsMadeWhenMissing) {
+  std::filesystem::remove_all(device_.path() / "run");
+  nuvex::Movie movie;
+  ASSERT_TRUE(movie.Load(BuildHomeMovie(), u"en-us", false));
+  EXPECT_EQ(nuvex::ReadPublishedScene(), nuvex::DumpScene(movie));
+  EXPECT_EQ(std::filesystem::status(device_.path() / "run").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+}
+
+}  // namespace
