@@ -74,7 +74,12 @@ Application::~Application() {
   m_dispatcher.Cancel(m_broadcastOwner);
   SetStageInitMode(false);
   if (m_movie) m_movie->EnableRender(false);
+  std::unique_ptr<Navigation> navigation = std::move(m_navigation);
+  navigation.reset();
+  std::unique_ptr<DialogManager> dialogManager = std::move(m_dialogManager);
+  dialogManager.reset();
   m_movie.reset();
+  m_preloadImages.clear();
   nuvex::ResourceCache::Destroy();
   nuvexDeinitialize();
   EnableTracing(false);

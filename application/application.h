@@ -11,8 +11,12 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "application/config_element.h"
+#include "application/dialog_manager.h"
+#include "application/navigation.h"
 #include "application/navigator.h"
 #include "application/out_param.h"
+#include "application/preload_image.h"
 #include "application/softkey.h"
 #include "application/store.h"
 #include "application/swishpad.h"
@@ -22,6 +26,7 @@
 #include "foundation/log.h"
 #include "foundation/log_file_sink.h"
 #include "foundation/log_trace_sink.h"
+#include "foundation/script_object.h"
 #include "foundation/url.h"
 #include "platform/ce/types.h"
 #include "platform/nuvex/event.h"
@@ -41,7 +46,7 @@ enum UIMode : int32_t {
   UIMode_Fullscreen = 2,
 };
 
-class Application {
+class Application : public zentrix::IGetScriptObject, public ConfigElement {
  public:
   // Constructed on the first call.
   static Application* Instance();
@@ -53,7 +58,11 @@ class Application {
 
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
-  ~Application();
+  virtual ~Application();
+
+  // The script face: scripts know the application as "_application".
+  zentrix::SwigScriptObject GetScriptObject() override;
+  const Velora::string& GetName() const { return m_name; }
 
   zentrix::event<void()> OnVisibilityChanged;
   // True: the input panel is shown.
@@ -68,10 +77,22 @@ class Application {
   bool LoadMovie(zentrix::URL url, bool isReference, std::shared_ptr<nuvex::Movie>& movie);
   // The main movie's location; the configuration sets it before Launch.
   void SetMoviePath(const zentrix::URL& path) { m_moviePath = path; }
+  const zentrix::URL& GetMoviePath() const { return m_moviePath; }
+
+  // The root of velora.xml (see configuration.h): keeps the navigation and
+  // the dialog manager read last, and every preload image.
+  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void Deserialize(ConfigDeserializer& deserializer) override;
+  // Null until the configuration gives one.
+  Navigation* GetNavigation() const { return m_navigation.get(); }
+  DialogManager* GetDialogManager() const { return m_dialogManager.get(); }
+  const std::vector<std::unique_ptr<PreloadImage>>& GetPreloadImages() const { return m_preloadImages; }
 
   // One frame, unless the window is hidden, TopMost is clear and the frame is
   // not forced. Answers whether the engine wants more frames.
   bool Tick(bool forced);
+  // The Lua allocator is compacted after the next burst that ends.
+  void RequestCompact() { m_compactPending = true; }
 
   bool GetVisibility() const;
   // The window procedure reports activation here.
@@ -148,6 +169,13 @@ class Application {
   void SendGesture(int32_t code, out_param<bool>* handled);
   void ReplaceTraceSink(std::unique_ptr<Log::ILogSink>& slot, std::unique_ptr<Log::ILogSink> sink);
   void ReceiveBroadcast(const Velora::string& text);
+  // Given to every movie's Lua state before its scripts run.
+  void InstallScriptModules(lua_State* L);
+  void InstallApplicationGlobal(lua_State* L);
+  // Ends the program at once when a packed main movie fails its integrity test.
+  void EndUnlessTheTrailerHolds(const Velora::string& path);
+  void OnNavigate(uint32_t direction);
+  void AttachLibraries(PageGroup& group);
 
   Velora::string m_name;
   boost::intrusive_ptr<Services::Store> m_store;
@@ -180,6 +208,10 @@ class Application {
   int32_t m_broadcastMessageLength = 0;
   int32_t m_broadcastOwner = 0;
   HWND m_window = nullptr;
+  // Last, so that pages stop listening while the store is still there.
+  std::unique_ptr<Navigation> m_navigation;
+  std::unique_ptr<DialogManager> m_dialogManager;
+  std::vector<std::unique_ptr<PreloadImage>> m_preloadImages;
 };
 
 }  // namespace Velora

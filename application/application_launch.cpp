@@ -1,16 +1,25 @@
 // From a configured application to a running one: the stage for the window
 // and the main movie.
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include "application/application.h"
+#include "application/configuration.h"
 #include "application/window_messages.h"
+#include "foundation/log_stream.h"
 #include "foundation/url_module.h"
 #include "platform/ce/system_language.h"
 #include "platform/ce/windows.h"
 #include "platform/nuvex/locale.h"
+#include "platform/nuvex/movie_trailer.h"
+#include "platform/nuvex/resource_cache.h"
 
 namespace Velora {
 namespace {
+
+constexpr int32_t kError = 3;
+constexpr int kDamagedMovieExitCode = 3;
 
 std::u16string_view View(const Velora::string& text) { return {text.c_str(), static_cast<size_t>(text.length())}; }
 
@@ -28,25 +37,72 @@ Velora::string WithNuvexExtension(const Velora::string& path) {
   return Velora::string(text.c_str(), static_cast<int32_t>(text.size()));
 }
 
+// A relative location lies beside the program.
+zentrix::URL AbsoluteMovieUrl(zentrix::URL url) {
+  if (url.GetKind() == zentrix::URL::kRelative) return zentrix::URL::GetCurrentModuleUrl().MakeAbsolute(url);
+  return url;
+}
+
 }  // namespace
 
 void Application::Launch() {
+  LoadConfiguration(*this);
   if (m_window == nullptr) throw std::runtime_error("Application::Launch HWND is null, SetHWND must be called first");
   SetStageInitMode(true);
   const bool staged = m_stage.Initialize(m_window);
   SetStageInitMode(false);
   if (!staged) throw std::runtime_error("Nuvex stage initialize failed");
-  if (m_moviePath.GetKind() == zentrix::URL::kEmpty) return;
+  zentrix::URL moviePath = AbsoluteMovieUrl(m_moviePath);
+  EndUnlessTheTrailerHolds(moviePath.ToString(zentrix::URL::kNoQuery));
   std::shared_ptr<nuvex::Movie> movie;
-  if (!LoadMovie(m_moviePath, false, movie)) {
+  if (!LoadMovie(moviePath, false, movie)) {
     throw std::runtime_error("Application::Launch could not create Velora.nv movie");
   }
   m_movie = movie;
+  if (m_navigation) {
+    m_navigation->OnNavigate.Connect(this, &Application::OnNavigate);
+    m_navigation->SetMovie(m_movie);
+    if (PageGroup* top = m_navigation->GetPageGroup()) AttachLibraries(*top);
+  }
+  for (const std::unique_ptr<PreloadImage>& image : m_preloadImages) {
+    zentrix::URL path = image->GetPath();
+    nuvex::ResourceCache::Instance().AddPersistentTexture(View(path.ToString()));
+  }
+}
+
+void Application::OnNavigate(uint32_t) {
+  m_navigator.SetMode(Services::Navigator::NavigatorMode_VerticalSwipe);
+  m_swishpad.SetVerticalEnabled(true);
+  m_swishpad.SetHorizontalEnabled(true);
+}
+
+// Every page's movies are loaded before the first page shows: sub-groups
+// first, in name order, then the group's pages in their order.
+void Application::AttachLibraries(PageGroup& group) {
+  for (const auto& [name, subGroup] : group.GetGroups()) AttachLibraries(*subGroup);
+  for (const auto& [order, page] : group.GetOrderedPages()) {
+    for (const auto& [name, child] : page->GetComponents()) {
+      if (auto* reference = dynamic_cast<ComponentReference*>(child.get())) reference->Attach(*m_movie);
+    }
+  }
+}
+
+void Application::EndUnlessTheTrailerHolds(const Velora::string& path) {
+  // Only a packed movie carries a trailer to test.
+  const int at = path.find(u".nuvex", 1);
+  if (at < 0 || nuvex::MovieTrailerTest(View(path))) return;
+  // A damaged movie is a failed start, not a clean one: the phone's silent
+  // exit 0 would read as success to whoever started the shell.
+  Log::ScopedLogPtr log = m_logManager.GetScopedLog(u"veloramain");
+  if (log->IsEnabled(kError)) *log->CreateStream(kError) << u"The main movie failed its integrity test: " << path;
+  _exit(kDamagedMovieExitCode);
 }
 
 bool Application::LoadMovie(zentrix::URL url, bool isReference, std::shared_ptr<nuvex::Movie>& movie) {
   movie = std::make_shared<nuvex::Movie>();
-  if (url.GetKind() == zentrix::URL::kRelative) url = zentrix::URL::GetCurrentModuleUrl().MakeAbsolute(url);
+  movie->OnScriptState().Connect([this](lua_State* L) { InstallScriptModules(L); });
+  movie->OnScriptState().Connect([this](lua_State* L) { InstallApplicationGlobal(L); });
+  url = AbsoluteMovieUrl(url);
   movie->Initialize(m_window);
   const nuvex::LocaleID locale = nuvex::LocaleID::GetLocaleIDByLCID(GetSystemDefaultLangID());
   const Velora::string path = url.ToString(zentrix::URL::kNoQuery);
@@ -54,7 +110,10 @@ bool Application::LoadMovie(zentrix::URL url, bool isReference, std::shared_ptr<
     PostMessageW(m_window, WindowMessages::kRenderRequest, 0, 0);
     return true;
   }
-  return movie->Load(View(WithNuvexExtension(path)), u"en-us", isReference);
+  // The packed movie is tested before it is loaded, as the main movie is.
+  const Velora::string packed = WithNuvexExtension(path);
+  if (!nuvex::MovieTrailerTest(View(packed))) return false;
+  return movie->Load(View(packed), u"en-us", isReference);
 }
 
 }  // namespace Velora

@@ -1,6 +1,7 @@
 #include "application/window_procedure.h"
 
 #include "application/application.h"
+#include "application/command_line.h"
 #include "foundation/log_stream.h"
 #include "application/shell_state.h"
 #include "application/startup.h"
@@ -72,12 +73,13 @@ void OnActivate(WPARAM wParam) {
   if (Application* application = Application::TryInstance()) application->SetWindowVisibility(active);
 }
 
-// What a command line says is logged as it arrives, whichever way it came.
+// A command line is logged as it arrives, whichever way it came, then run.
 void ReceiveCommandLine(const char16_t* units, size_t count) {
   const Log::ScopedLogPtr log = MainLog();
   if (log && log->IsEnabled(kTrace)) {
     *log->CreateStream(kTrace) << u"Command line: " << Velora::string(units, static_cast<int32_t>(count));
   }
+  ExecuteCommandLine(std::u16string(units, count));
 }
 
 void OnTestCommandLineChanged() {

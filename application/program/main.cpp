@@ -1,21 +1,19 @@
 // The velora program on Linux: picks the device root, turns the arguments
 // back into the one command-line text the phone hands a program, ends on
 // SIGINT and SIGTERM as a close from a companion program would, and runs the
-// shell's entry.
+// shell's entry under the crash filter.
 #include <pthread.h>
 #include <signal.h>
 
 #include <chrono>
-#include <cstdio>
-#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "application/crash_filter.h"
 #include "application/shell_state.h"
 #include "application/startup.h"
 #include "application/window_messages.h"
-#include "platform/ce/debug_output.h"
 #include "platform/ce/device_root.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows.h"
@@ -80,11 +78,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::thread(CloseOnSignals, signals).detach();
 
-  try {
+  return Velora::RunGuarded([&commandLine] {
     const std::u16string text = ce::Utf8ToUtf16(commandLine);
     return Velora::WinMain(nullptr, nullptr, text.c_str(), 1);
-  } catch (const std::exception& failure) {
-    OutputDebugStringW(ce::Utf8ToUtf16(std::string("velora: ") + failure.what() + "\n").c_str());
-    return 1;
-  }
+  });
 }

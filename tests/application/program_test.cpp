@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +34,13 @@ constexpr char kStarted[] = "veloramain - Command line:  --home \n";
 
 class ProgramTest : public velora::testing::DeviceTest {
  protected:
+  // The sample phone's file system, as `make run` uses it.
+  ProgramTest() {
+    std::filesystem::copy(std::filesystem::path(VELORA_BIN_DIR) / ".." / "sample" / "device" / "fs",
+                          device_.path() / "fs",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+
   std::vector<std::string> Velora(std::vector<std::string> words = {}) {
     words.insert(words.begin(), {ProgramPath("velora"), "--device", device_.path().string()});
     return words;

@@ -1,5 +1,7 @@
 #include "tests/application/shell_fixture.h"
 
+#include "tests/application/config_files.h"
+
 #include <fstream>
 
 #include "application/main_loop.h"
@@ -37,8 +39,6 @@ function clip:OnMouse(message, x, y) note("mouse " .. message .. " " .. x .. " "
 function clip:OnSwipe(code, x, y) note("swipe " .. code .. " " .. x .. " " .. y) return takes end
 )"},
 };
-
-std::string Utf8(const Velora::string& text) { return ce::Utf16ToUtf8({text.c_str(), static_cast<size_t>(text.length())}); }
 
 void ResetShellState() {
   Velora::ShellState& shell = Velora::GetShellState();
@@ -109,11 +109,12 @@ ShellTest::~ShellTest() {
   ResetShellState();
 }
 
-void ShellTest::Start(bool withMovie) {
+void ShellTest::Start(const std::string& configuration) {
+  BuildProbeMovie();
+  WriteConfigFile(device_.path(), Utf16File("<Velora NuvexPath=\"shell.nuvex\">" + configuration + "</Velora>"));
   ASSERT_TRUE(Velora::InitInstance(nullptr, 1));
   window_ = Velora::GetShellState().m_mainWindow;
   log_ = std::make_unique<ShellLog>(App().GetLogManager());
-  if (withMovie) App().SetMoviePath(zentrix::URL(BuildProbeMovie().c_str()));
   App().Launch();
   App().OnVisibilityChanged.Connect(&Velora::OnVisibilityChangedHandler);
   // As start-up leaves it: behind the other windows until something brings it forward.
@@ -122,7 +123,7 @@ void ShellTest::Start(bool withMovie) {
   DrainMessages();
 }
 
-std::u16string ShellTest::BuildProbeMovie() {
+void ShellTest::BuildProbeMovie() {
   const auto source = device_.path() / "fs" / "Sources" / "shell";
   for (const auto& [relative, content] : kProbeMovie) {
     std::filesystem::create_directories((source / relative).parent_path());
@@ -132,11 +133,11 @@ std::u16string ShellTest::BuildProbeMovie() {
   const auto packed = velora::movie::PackMovieDirectory(source, error);
   if (!packed) {
     ADD_FAILURE() << "packing the probe movie: " << error;
-    return std::u16string();
+    return;
   }
-  std::filesystem::create_directories(device_.path() / "fs" / "Movies");
-  std::ofstream(device_.path() / "fs" / "Movies" / "shell.nuvex", std::ios::binary) << *packed;
-  return u"\\Movies\\shell.nuvex";
+  const auto program = device_.path() / "fs" / "Program Files" / "Velora";
+  std::filesystem::create_directories(program);
+  std::ofstream(program / "shell.nuvex", std::ios::binary) << *packed;
 }
 
 void ShellTest::AddProbe() {

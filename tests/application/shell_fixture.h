@@ -43,13 +43,14 @@ class ShellTest : public DeviceTest {
   ShellTest();
   ~ShellTest() override;
 
-  // Brings the window and the application up as start-up does; with a movie,
-  // launches it (the probe movie unless `moviePath` names another).
-  void Start(bool withMovie = true);
+  // Brings the window and the application up as start-up does and launches
+  // with a velora.xml whose main movie is the probe movie and whose root
+  // holds `configuration` (elements as the file writes them).
+  void Start(const std::string& configuration = "");
   Velora::Application& App() { return *Velora::Application::Instance(); }
   nuvex::Movie& Movie() { return *App().GetMovie(); }
-  // Packs the probe movie into \Movies\shell.nuvex and answers that path.
-  std::u16string BuildProbeMovie();
+  // Packs the probe movie beside the program as shell.nuvex.
+  void BuildProbeMovie();
   // Attaches a component clipped to the probe to GizmoDock.
   void AddProbe();
   std::string Events();

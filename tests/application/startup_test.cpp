@@ -42,7 +42,7 @@ RECT WindowRect(HWND window) {
 using StartupTest = ShellTest;
 
 TEST_F(StartupTest, TheWindowSitsBelowTheStatusBarAndTheViewportFollowsIt) {
-  Start(false);
+  Start();
   const RECT rect = WindowRect(window_);
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 52);
@@ -69,7 +69,7 @@ TEST_P(WindowSizeTest, LandscapeNeedsTheSettingAndATurnedDisplay) {
     ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, kSettings, u"EnableLandscape", c.landscapeSetting), S_OK);
   }
   SetOrientation(c.orientation);
-  Start(false);
+  Start();
   const RECT rect = WindowRect(window_);
   EXPECT_EQ(rect.right - rect.left, c.width);
   EXPECT_EQ(rect.bottom - rect.top, c.height);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowSizeTest,
                                            SizeCase{u"true", DMDO_180, 480, 536}));
 
 TEST_F(StartupTest, TheHomeKeyIsRegisteredForTheWindowClass) {
-  Start(false);
+  Start();
   DWORD message = 0;
   ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"ControlPanel\\Keybd\\ChangeHomeByPostMessage", u"Velora", &message),
             S_OK);
@@ -90,19 +90,19 @@ TEST_F(StartupTest, TheHomeKeyIsRegisteredForTheWindowClass) {
 }
 
 TEST_F(StartupTest, TheNavigationWheelOpensUnlessDisabledInMemoryBeforeStartUp) {
-  Start(false);
+  Start();
   EXPECT_EQ(ZeqNavGetMode(window_), ZEQNAV_MODE_ENABLED);
 }
 
 TEST_F(StartupTest, DisableNavigatorSetBeforeStartUpKeepsTheWheelClosed) {
   Application::Instance()->GetStore()->SetStringValue(Velora::Services::Lifetime_Application, u"DisableNavigator",
                                                        u"true");
-  Start(false);
+  Start();
   EXPECT_EQ(ZeqNavGetMode(window_), 0u);
 }
 
 TEST_F(StartupTest, TracingIsOnUnlessLoggingIsDisabled) {
-  Start(false);
+  Start();
   EXPECT_TRUE(App().IsTracing());
   EXPECT_EQ(GetShellState().m_crashDumpsArmed, 0);
 }
@@ -110,13 +110,13 @@ TEST_F(StartupTest, TracingIsOnUnlessLoggingIsDisabled) {
 TEST_F(StartupTest, SettingsSwitchTracingOffAndArmCrashDumps) {
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kSettings, u"DisableLogging", 1), S_OK);
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kSettings, u"EnableCrashDumps", 1), S_OK);
-  Start(false);
+  Start();
   EXPECT_FALSE(App().IsTracing());
   EXPECT_EQ(GetShellState().m_crashDumpsArmed, 1);
 }
 
 TEST_F(StartupTest, RegisteredMessagesAreKeptAndEqualForEveryProcess) {
-  Start(false);
+  Start();
   EXPECT_EQ(GetShellState().m_pingMessage, RegisterWindowMessageW(u"WMVeloraAppPing"));
   EXPECT_EQ(GetShellState().m_appNotifyMessage, RegisterWindowMessageW(u"SHWMAppNotify"));
   EXPECT_NE(GetShellState().m_pingMessage, GetShellState().m_appNotifyMessage);
@@ -124,7 +124,7 @@ TEST_F(StartupTest, RegisteredMessagesAreKeptAndEqualForEveryProcess) {
 
 TEST_F(StartupTest, HashedPathsAreChosenBeforeTheEngineStarts) {
   ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSettings, u"HashPaths", 1), S_OK);
-  Start(false);
+  Start();
   EXPECT_EQ(nuvex::HashedPathsName(), u"Velora");
 }
 

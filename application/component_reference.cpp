@@ -1,0 +1,39 @@
+#include "application/component_reference.h"
+
+#include <stdexcept>
+#include <string_view>
+
+#include "application/application.h"
+#include "application/config_deserializer.h"
+
+namespace Velora {
+namespace {
+
+// The form the engine keeps a loaded movie's path in.
+Velora::string MoviePath(zentrix::URL url) { return url.ToString(zentrix::URL::kNoScheme | zentrix::URL::kNoQuery); }
+
+std::u16string_view View(const Velora::string& text) { return {text.c_str(), static_cast<size_t>(text.length())}; }
+
+}  // namespace
+
+ComponentReference::~ComponentReference() = default;
+
+void ComponentReference::AddChild(int, Velora::string, ConfigElement* child) { delete child; }
+
+void ComponentReference::Deserialize(ConfigDeserializer& deserializer) {
+  deserializer.ReadComponentReference(m_url, m_component, m_smartComponent);
+  m_url = zentrix::URL::GetCurrentModuleUrl().MakeAbsolute(m_url);
+}
+
+nuvex::Library* ComponentReference::Attach(nuvex::Movie& host) {
+  nuvex::LibraryManager& libraries = host.GetLibraryManager();
+  if (nuvex::Library* known = libraries.GetLibrary(View(MoviePath(m_url)))) return known;
+  std::shared_ptr<nuvex::Movie> movie;
+  if (!Application::Instance()->LoadMovie(m_url, true, movie)) {
+    throw std::runtime_error("Velora::ComponentReference::Attach could not load it's referenced movie.");
+  }
+  libraries.AddReferencedLibrary(movie);
+  return movie->GetLibrary();
+}
+
+}  // namespace Velora

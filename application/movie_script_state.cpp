@@ -1,0 +1,43 @@
+#include "application/movie_script_state.h"
+
+#include <array>
+
+#include "application/swig/core_module.h"
+
+namespace Velora {
+namespace {
+
+struct ServiceModule {
+  const char* name;
+  lua_CFunction open;
+};
+
+// In the order the loaders are registered; each service module joins the
+// table when it is built (until then `require` of it fails as Lua's does).
+constexpr std::array<ServiceModule, 0> kServiceModules{};
+
+}  // namespace
+
+void RegisterPreload(lua_State* L, const char* name, lua_CFunction open) {
+  lua_getglobal(L, "package");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return;
+  }
+  lua_getfield(L, -1, "preload");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 2);
+    return;
+  }
+  lua_pushcfunction(L, open);
+  lua_setfield(L, -2, name);
+  lua_pop(L, 2);
+}
+
+void InstallScriptModules(lua_State* L) {
+  // The open function leaves the stack as it found it.
+  luaopen_core(L);
+  for (const ServiceModule& module : kServiceModules) RegisterPreload(L, module.name, module.open);
+}
+
+}  // namespace Velora

@@ -1,0 +1,65 @@
+// Putting a page's components on the screen: each is a new engine component
+// in a dock of the main movie, clipped to its character from the referenced
+// movie's library.
+#include <stdexcept>
+#include <string_view>
+
+#include "application/page.h"
+
+namespace Velora {
+namespace {
+
+std::u16string_view View(const Velora::string& text) { return {text.c_str(), static_cast<size_t>(text.length())}; }
+
+}  // namespace
+
+nuvex::Component* Page::Attach(const Velora::string& name, nuvex::Asset& parent) {
+  ComponentReference* reference = ComponentExists(name);
+  if (reference == nullptr || reference->GetAttached() != nullptr) return nullptr;
+  reference->SetAttached(std::make_unique<nuvex::Component>());
+  nuvex::Component* component = reference->GetAttached();
+  if (!AttachComponent(*reference, *component, parent, true, nullptr)) {
+    reference->SetAttached(nullptr);
+    return nullptr;
+  }
+  return component;
+}
+
+void Page::Detach(const Velora::string& name, nuvex::Asset& parent) {
+  ComponentReference* reference = ComponentExists(name);
+  if (reference == nullptr || reference->GetAttached() == nullptr) return;
+  DetachComponent(*reference, *reference->GetAttached(), parent, nullptr);
+  reference->SetAttached(nullptr);
+}
+
+bool Page::AttachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock,
+                           bool append, ScriptInstance* instance) {
+  nuvex::Movie* movie = dock.GetMovie();
+  if (movie == nullptr) return false;
+  nuvex::Library* library = reference.Attach(*movie);
+  if (instance != nullptr && library != nullptr) instance->PublishTo(library->GetMovie());
+  component.SetSmartComponent(reference.IsSmartComponent());
+  dock.Attach(component, append);
+  const std::u16string_view libraryName = library != nullptr ? std::u16string_view(library->GetName()) : u"";
+  if (!component.SetComponentClipCharacter(libraryName, View(reference.GetComponent()))) {
+    throw std::runtime_error("Page::Attach could not set the GizmoRoot character on the root component");
+  }
+  movie->UpdateReset();
+  return true;
+}
+
+void Page::DetachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock,
+                           ScriptInstance* instance) {
+  nuvex::Movie* movie = dock.GetMovie();
+  zentrix::URL url = reference.GetUrl();
+  const Velora::string path = url.ToString(zentrix::URL::kNoScheme | zentrix::URL::kNoQuery);
+  if (instance != nullptr && movie != nullptr) {
+    if (nuvex::Library* library = movie->GetLibraryManager().GetLibrary(View(path))) {
+      instance->WithdrawFrom(library->GetMovie());
+    }
+  }
+  component.Detach();
+  if (movie != nullptr) movie->GetLibraryManager().RemoveReferencedLibrary(View(path));
+}
+
+}  // namespace Velora

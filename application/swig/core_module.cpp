@@ -1,0 +1,21 @@
+#include "application/swig/core_module.h"
+
+#include "application/application.h"
+#include "application/swig/runtime/binding_module.h"
+
+namespace {
+
+velora::swig::Module MakeCoreModule() {
+  velora::swig::Module module("core");
+  module.Class<Velora::Application>("Application", "Velora::Application");
+  return module;
+}
+
+velora::swig::Module& CoreModule() {
+  static velora::swig::Module module = MakeCoreModule();
+  return module;
+}
+
+}  // namespace
+
+int luaopen_core(lua_State* L) { return CoreModule().Open(L); }

@@ -1,0 +1,3 @@
+-- A yes-or-no dialog: Enter answers it.
+local clip = ...
+function clip:OnKey(type, code) return type == 1 and code == 13 end
