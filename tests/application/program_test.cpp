@@ -17,48 +17,18 @@
 #include "platform/ce/named_mutex.h"
 #include "platform/ce/power.h"
 #include "platform/ce/windows.h"
-#include "tests/support/device_fixture.h"
-#include "tests/support/process.h"
+#include "tests/application/program_fixture.h"
 
 namespace {
 
 using velora::testing::ChildProcess;
+using velora::testing::kStarted;
 using velora::testing::ProcessResult;
 using velora::testing::ProgramPath;
+using velora::testing::ProgramTest;
 using velora::testing::RunProgram;
 using namespace std::chrono_literals;
 namespace Messages = Velora::WindowMessages;
-
-// The first instance logs its own command line once its window is up.
-constexpr char kStarted[] = "veloramain - Command line:  --home \n";
-
-class ProgramTest : public velora::testing::DeviceTest {
- protected:
-  // The sample phone's file system, as `make run` uses it.
-  ProgramTest() {
-    std::filesystem::copy(std::filesystem::path(VELORA_BIN_DIR) / ".." / "sample" / "device" / "fs",
-                          device_.path() / "fs",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  }
-
-  std::vector<std::string> Velora(std::vector<std::string> words = {}) {
-    words.insert(words.begin(), {ProgramPath("velora"), "--device", device_.path().string()});
-    return words;
-  }
-
-  // A running first instance, its window found from here.
-  HWND StartFirst(ChildProcess& process) {
-    EXPECT_TRUE(process.WaitForErrorOutput(kStarted)) << process.ErrorOutput();
-    return FindWindowW(Messages::kClassName, nullptr);
-  }
-
-  static bool Pings(HWND window, UINT timeout) {
-    DWORD_PTR answer = 0;
-    const UINT ping = RegisterWindowMessageW(u"WMVeloraAppPing");
-    return SendMessageTimeoutW(window, ping, 0, 77, SMTO_NORMAL, timeout, &answer) != 0 &&
-           static_cast<LPARAM>(answer) == (77 ^ Messages::kPingConstant);
-  }
-};
 
 TEST_F(ProgramTest, ASecondStartHandsItsCommandLineToTheFirstAndEnds) {
   ChildProcess first(Velora());
