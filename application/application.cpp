@@ -107,6 +107,17 @@ bool Application::GetVisibility() const {
 
 void Application::SetWindowVisibility(bool visible) {
   if (visible == GetVisibility()) return;
+  if (m_navigation && m_navigation->GetCurrentRequest() != nullptr) {
+    // A page that set its keys while the window was away keeps them.
+    if (!visible) {
+      m_hiddenTitle = m_navigation->GetTitle();
+      m_savedLeftSoftkey = m_leftSoftkey;
+      m_savedRightSoftkey = m_rightSoftkey;
+    } else if (m_hiddenTitle.length() != 0 && m_hiddenTitle == m_navigation->GetTitle()) {
+      SetLeftSoftkey(m_savedLeftSoftkey);
+      SetRightSoftkey(m_savedRightSoftkey);
+    }
+  }
   m_visible = visible;
   if (m_log->IsEnabled(kTrace)) {
     *m_log->CreateStream(kTrace) << u"[Velora][Application][" << GetTickCount()

@@ -208,6 +208,10 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   int32_t m_broadcastMessageLength = 0;
   int32_t m_broadcastOwner = 0;
   HWND m_window = nullptr;
+  // The navigation's title and the soft keys when the window was last hidden.
+  Velora::string m_hiddenTitle;
+  SoftkeyState m_savedLeftSoftkey;
+  SoftkeyState m_savedRightSoftkey;
   // Last, so that pages stop listening while the store is still there.
   std::unique_ptr<Navigation> m_navigation;
   std::unique_ptr<DialogManager> m_dialogManager;

@@ -21,6 +21,7 @@ void Application::InstallSoftkey(int side, const Softkey& softkey) {
   SendMessageW(GetShellState().m_menuBar, TB_SETBUTTONINFOW,
                side == 0 ? WindowMessages::kLeftSoftkeyCommand : WindowMessages::kRightSoftkeyCommand,
                reinterpret_cast<LPARAM>(&info));
+  m_hiddenTitle = Velora::string();
 }
 
 void Application::SetLeftSoftkey(const Softkey& softkey) { InstallSoftkey(0, softkey); }

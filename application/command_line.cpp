@@ -117,10 +117,12 @@ po::options_description Options(Application& application) {
 void ExecuteCommandLine(const std::u16string& text) {
   Application& application = *Application::Instance();
   const po::options_description options = Options(application);
+  // No positions: a stray word is a fault of the line, not a word to skip.
+  const po::positional_options_description noPositions;
   po::variables_map values;
   try {
     const std::vector<std::wstring> words = SplitCommandLine(Wide(text));
-    po::store(po::wcommand_line_parser(words).options(options).run(), values);
+    po::store(po::wcommand_line_parser(words).options(options).positional(noPositions).run(), values);
     po::notify(values);
   } catch (const po::error& refused) {
     Log::ScopedLogPtr log = application.GetScopedLog(u"veloramain");

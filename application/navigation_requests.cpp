@@ -8,6 +8,7 @@
 #include "application/shell_state.h"
 #include "application/window_messages.h"
 #include "foundation/log_stream.h"
+#include "foundation/url_log.h"
 #include "platform/ce/clock.h"
 #include "platform/ce/process.h"
 #include "platform/ce/windows.h"
@@ -47,6 +48,8 @@ std::pair<PageGroup*, Page*> Lookup(zentrix::URL url, PageGroup& group) {
 
 // A shell-out location starts a program instead of showing a page.
 bool ShellOut(zentrix::URL url) {
+  // The query values are there only once the text is parsed.
+  url.EnsureParsed();
   Velora::string file;
   if (!url.GetFileName(file) || !file.caselessEqual(Velora::string(u"shell.page"))) return false;
   const Velora::string command = url.GetQueryValue(u"command");
@@ -61,8 +64,7 @@ bool ShellOut(zentrix::URL url) {
 bool Navigation::Navigate(const zentrix::URL& target, bool addToHistory, bool immediate) {
   zentrix::URL url = target;
   if (m_log && m_log->IsEnabled(kTrace)) {
-    *m_log->CreateStream(kTrace) << u"[Velora][Navigation][" << GetTickCount() << u"] Navigating to "
-                                 << url.ToString();
+    *m_log->CreateStream(kTrace) << u"[Velora][Navigation][" << GetTickCount() << u"] Navigating to " << url;
   }
   if (url.Equals(m_currentURL)) {
     Write(kWarning, u"last page is equal to current page");
@@ -76,7 +78,7 @@ bool Navigation::Navigate(const zentrix::URL& target, bool addToHistory, bool im
   const auto [group, page] = m_pageGroup ? Lookup(url, *m_pageGroup) : std::pair<PageGroup*, Page*>{nullptr, nullptr};
   if (page == nullptr) {
     if (m_log && m_log->IsEnabled(kError)) {
-      *m_log->CreateStream(kError) << u"Unable to find page to navigate to: " << url.ToString();
+      *m_log->CreateStream(kError) << u"Unable to find page to navigate to: " << url;
     }
     return false;
   }
@@ -91,7 +93,9 @@ bool Navigation::Navigate(const zentrix::URL& target, bool addToHistory, bool im
   Request& request = *m_currentRequest;
   OnNavigate.Fire(0);
   request.Begin(immediate);
-  if (Request* previous = request.GetPreviousRequest()) {
+  // Between a location and one below it the title is blank until the new
+  // page comes in and shows its own.
+  if (const Request* previous = request.GetPreviousRequest()) {
     const int relation = zentrix::URL::Compare(request.GetURL(), previous->GetURL());
     SetTitle(relation == 3 || relation == 4 ? Velora::string() : page->GetTitle());
   }

@@ -55,7 +55,8 @@ class Page : public ConfigElement, public zentrix::IGetScriptObject {
   // the scripts of the reference's movie. Throws as Attach by name does.
   bool AttachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock, bool append,
                        ScriptInstance* instance);
-  // Takes `component` out of `dock` and the reference's movie out of the dock
+  // Takes `component` out of `dock` and, unless another component of `dock`
+  // still shows one of its characters, the reference's movie out of the dock
   // movie's libraries; the caller destroys the component.
   void DetachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock,
                        ScriptInstance* instance);

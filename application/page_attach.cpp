@@ -5,11 +5,25 @@
 #include <string_view>
 
 #include "application/page.h"
+#include "platform/nuvex/library.h"
 
 namespace Velora {
 namespace {
 
 std::u16string_view View(const Velora::string& text) { return {text.c_str(), static_cast<size_t>(text.length())}; }
+
+// Pages that share a movie share its one registration with the dock movie,
+// so the movie stays while another component of the dock shows one of its
+// characters: taking it away would destroy the movie under that component's
+// request, which is still published to it.
+bool ShownByAnother(const nuvex::Asset& dock, const nuvex::Component& leaving, const nuvex::Library& library) {
+  for (const nuvex::Asset* child : dock.GetChildren()) {
+    const auto* other = dynamic_cast<const nuvex::Component*>(child);
+    if (other == nullptr || other == &leaving || other->GetComponentClip() == nullptr) continue;
+    if (other->GetComponentClip()->GetLibraryName() == library.GetName()) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -53,13 +67,11 @@ void Page::DetachComponent(ComponentReference& reference, nuvex::Component& comp
   nuvex::Movie* movie = dock.GetMovie();
   zentrix::URL url = reference.GetUrl();
   const Velora::string path = url.ToString(zentrix::URL::kNoScheme | zentrix::URL::kNoQuery);
-  if (instance != nullptr && movie != nullptr) {
-    if (nuvex::Library* library = movie->GetLibraryManager().GetLibrary(View(path))) {
-      instance->WithdrawFrom(library->GetMovie());
-    }
-  }
+  nuvex::Library* library = movie != nullptr ? movie->GetLibraryManager().GetLibrary(View(path)) : nullptr;
+  if (instance != nullptr && library != nullptr) instance->WithdrawFrom(library->GetMovie());
+  const bool shared = library != nullptr && ShownByAnother(dock, component, *library);
   component.Detach();
-  if (movie != nullptr) movie->GetLibraryManager().RemoveReferencedLibrary(View(path));
+  if (movie != nullptr && !shared) movie->GetLibraryManager().RemoveReferencedLibrary(View(path));
 }
 
 }  // namespace Velora

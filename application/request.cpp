@@ -8,6 +8,7 @@
 #include "application/page.h"
 #include "application/swig/runtime/binding_types.h"
 #include "foundation/log_stream.h"
+#include "foundation/url_log.h"
 #include "platform/ce/clock.h"
 #include "platform/nuvex/lua_load_file.h"
 #include "platform/nuvex/script_errors.h"
@@ -185,7 +186,7 @@ void Request::Write(const char16_t* text) {
 
 void Request::WriteWithUrl(const char16_t* text) {
   Log::ScopedLogPtr log = m_navigation.GetLog();
-  if (log && log->IsEnabled(kTrace)) *log->CreateStream(kTrace) << text << m_url.ToString();
+  if (log && log->IsEnabled(kTrace)) *log->CreateStream(kTrace) << text << m_url;
 }
 
 void Request::Disconnect(nuvex::Event<>& event, nuvex::ConnectionId& connection) {

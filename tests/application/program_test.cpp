@@ -85,6 +85,11 @@ LRESULT FirstInstanceProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 TEST_F(ProgramTest, TheForwardedCommandLineIsTheTextWithItsByteCountAndDataWordOne) {
+  {
+    std::lock_guard lock(g_received.mutex);
+    g_received.copies = 0;
+    g_received.text.clear();
+  }
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Velora");
   ASSERT_EQ(GetLastError(), 0u);
   std::atomic<bool> stop{false};
