@@ -152,8 +152,17 @@ class BString {
   // code units, the size the change is about to need.
   tagbstring* Writable(int32_t room = 0);
   bool Protected() const;
+  // For a change that writes the text anew: a shared header is left to the
+  // other handles and this one takes a new, empty private header with room
+  // for the text. Answers the shared header, still referenced, for the change
+  // to read and then DropShared; null when the header was private or null.
+  BStringHeader* Detach();
+  // Lets go of a reference to a header that was shared.
+  static void DropShared(BStringHeader* header);
   void Release();
   void Take(BStringHeader* header);
+  // findreplace and findreplacecaseless: their search, and what they report when it fails.
+  void FindReplace(const char16_t* find, const char16_t* replacement, SearchRoutine search, const char16_t* failure);
 
   BStringHeader* header_ = nullptr;
 };

@@ -114,19 +114,31 @@ void BString::replace(int32_t pos, int32_t count, const char16_t* text, char16_t
 }
 
 void BString::findreplace(const char16_t* find, const char16_t* replacement) {
-  if (find == nullptr || replacement == nullptr) return;
-  const tagbstring findRecord = View(find), replacementRecord = View(replacement);
-  if (tbfindreplace(Writable(), &findRecord, &replacementRecord, 0, tbfind) != BSTR_OK) {
-    Report(u"BString::Failure in findreplace\n");
-  }
+  FindReplace(find, replacement, tbfind, u"BString::Failure in findreplace\n");
 }
 
 void BString::findreplacecaseless(const char16_t* find, const char16_t* replacement) {
+  FindReplace(find, replacement, tbfindcaseless, u"BString::Failure in findreplacecaseless\n");
+}
+
+void BString::FindReplace(const char16_t* find, const char16_t* replacement, SearchRoutine search,
+                          const char16_t* failure) {
   if (find == nullptr || replacement == nullptr) return;
   const tagbstring findRecord = View(find), replacementRecord = View(replacement);
-  if (tbfindreplace(Writable(), &findRecord, &replacementRecord, 0, tbfindcaseless) != BSTR_OK) {
-    Report(u"BString::Failure in findreplacecaseless\n");
+  int result;
+  if (BStringHeader* shared = Detach()) {
+    // A shared text is read where it lies and the result written once,
+    // rather than copied first and then moved about piece by piece.
+    const tagbstring* source = Usable(&shared->record) ? &shared->record : &kEmptyRecord;
+    tagbstring* target = &header_->record;
+    result = tbfindreplacecopy(target, source, &findRecord, &replacementRecord, 0, search);
+    // A failed change still leaves the string private, holding its old text.
+    if (result != BSTR_OK) tbassign(target, source);
+    DropShared(shared);
+  } else {
+    result = tbfindreplace(Writable(), &findRecord, &replacementRecord, 0, search);
   }
+  if (result != BSTR_OK) Report(failure);
 }
 
 void BString::trunc(int32_t n) {

@@ -44,11 +44,6 @@ const tagbstring kEmptyRecord{1, 0, const_cast<char16_t*>(u"")};
 
 void Report(const char16_t* message) { OutputDebugStringW(message); }
 
-bool Usable(const tagbstring* record) {
-  return record->text != nullptr && record->size >= 0 &&
-         (record->capacity < 0 || record->size < record->capacity);
-}
-
 BString::BString(const char16_t* text) {
   if (text == nullptr) {
     Report(u"BString::Failure in (char *) constructor\n");
@@ -120,6 +115,12 @@ void BString::Release() {
     FreeHeader(header_);
   }
   header_ = nullptr;
+}
+
+void BString::DropShared(BStringHeader* header) {
+  // Another sharer may have let go meanwhile: whoever drops the last
+  // reference frees the header.
+  if (header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeHeader(header);
 }
 
 void BString::Take(BStringHeader* header) {
@@ -202,6 +203,17 @@ const tagbstring* BString::Record() const { return header_ == nullptr ? &kEmptyR
 
 bool BString::Protected() const { return header_ != nullptr && header_->record.capacity < 0; }
 
+BStringHeader* BString::Detach() {
+  if (header_ == nullptr || header_->references.load(std::memory_order_acquire) < 2) return nullptr;
+  const int32_t size = Usable(&header_->record) ? header_->record.size : 0;
+  // The room Writable would give its copy, so that the growth rule sees the same sizes.
+  BStringHeader* fresh = NewHeader(nullptr, 0, GrowthCapacity(size + 1));
+  if (fresh == nullptr) throw std::bad_alloc();
+  BStringHeader* shared = header_;
+  header_ = fresh;
+  return shared;
+}
+
 tagbstring* BString::Writable(int32_t room) {
   BStringHeader* header = Header();
   if (header->references.load(std::memory_order_acquire) < 2) return &header->record;
@@ -211,9 +223,7 @@ tagbstring* BString::Writable(int32_t room) {
   // same capacity as copying first and growing after.
   BStringHeader* copy = NewHeader(old.text, size, GrowthCapacity(std::max(size + 1, room)));
   if (copy == nullptr) throw std::bad_alloc();
-  // Another sharer may have let go meanwhile: whoever drops the last
-  // reference frees the old header.
-  if (header->references.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeHeader(header);
+  DropShared(header);
   header_ = copy;
   return &copy->record;
 }

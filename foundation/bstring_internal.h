@@ -1,6 +1,8 @@
 // Shared by the string class's sources only.
 #pragma once
 
+#include <string>
+
 #include "foundation/tagbstring.h"
 #include "foundation/tagbstring_internal.h"
 #include "platform/ce/debug_output.h"
@@ -19,11 +21,14 @@ void Report(const char16_t* message);
 
 // A read-only record over a caller's terminated text, for the routines.
 inline tagbstring View(const char16_t* text) {
-  return tagbstring{0, static_cast<int32_t>(ce::TextLength(text)), const_cast<char16_t*>(text)};
+  // Inline: the texts are mostly a few units, shorter than a call.
+  return tagbstring{0, static_cast<int32_t>(std::char_traits<char16_t>::length(text)), const_cast<char16_t*>(text)};
 }
 
 // A record that can be read: text present, 0 <= size < capacity (a
 // protected record, of negative capacity, is readable too).
-bool Usable(const tagbstring* record);
+inline bool Usable(const tagbstring* record) {
+  return record->text != nullptr && record->size >= 0 && (record->capacity < 0 || record->size < record->capacity);
+}
 
 }  // namespace Bstrlib

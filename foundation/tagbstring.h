@@ -57,6 +57,12 @@ int tbfindnotinsetreverse(const tagbstring* record, int32_t pos, const tagbstrin
 
 int tbfindreplace(tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos,
                   SearchRoutine search);
+// tbfindreplace on a text that is not to change: the target's text becomes
+// the source's, with every match from pos on replaced. The string class
+// makes a shared text private this way, writing each unit once. A failure
+// before the writing starts leaves the target as it was, a later one empty.
+int tbfindreplacecopy(tagbstring* target, const tagbstring* source, const tagbstring* find,
+                      const tagbstring* replacement, int32_t pos, SearchRoutine search);
 
 int tbcompare(const tagbstring* left, const tagbstring* right);
 int tbcomparecaseless(const tagbstring* left, const tagbstring* right);

@@ -13,7 +13,7 @@ namespace Bstrlib {
 int tbassign(tagbstring* target, const tagbstring* source) {
   if (source == nullptr || source->text == nullptr || source->size < 0 || !Writable(target)) return BSTR_ERR;
   const int32_t length = source->size;
-  if (length != 0 && tbreserve(target, length) != BSTR_OK) return BSTR_ERR;
+  if (ReserveForText(target, length) != BSTR_OK) return BSTR_ERR;
   MoveUnits(target->text, source->text, length);
   target->size = length;
   target->text[length] = 0;
@@ -143,7 +143,7 @@ int tbreplace(tagbstring* target, int32_t pos, int32_t count, const tagbstring* 
   if (from == nullptr) return BSTR_ERR;
   const int64_t newSize = int64_t{target->size} + length - count;
   if (newSize > kLongestText) return BSTR_ERR;
-  if (length > count && tbreserve(target, static_cast<int32_t>(newSize)) != BSTR_OK) return BSTR_ERR;
+  if (length > count && ReserveForText(target, static_cast<int32_t>(newSize)) != BSTR_OK) return BSTR_ERR;
   MoveUnits(target->text + pos + length, target->text + pos + count, target->size - pos - count);
   std::copy_n(from->text, length, target->text + pos);
   target->size = static_cast<int32_t>(newSize);

@@ -41,6 +41,15 @@ inline bool LiesInside(const tagbstring* record, const char16_t* text) {
   return address >= first && address < first + static_cast<uintptr_t>(record->capacity) * sizeof(char16_t);
 }
 
+// Room for `size` units and the terminator, by the growth rule. When memory
+// is short, tbreserve's last resort is a buffer of exactly the units asked
+// for, one short of the terminator; the one more unit is asked for then.
+inline int ReserveForText(tagbstring* record, int32_t size) {
+  if (size < record->capacity) return BSTR_OK;
+  if (size > kLongestText || tbreserve(record, size) != BSTR_OK) return BSTR_ERR;
+  return size < record->capacity ? BSTR_OK : tbreserve(record, size + 1);
+}
+
 // The pieces moved are mostly a few units long: a plain loop, in the direction
 // that overlapping needs, beats a call to memmove.
 inline void MoveUnits(char16_t* to, const char16_t* from, int64_t count) {
@@ -78,9 +87,10 @@ inline bool SameUnits(const char16_t* a, const char16_t* b, int32_t count) {
   return true;
 }
 
-// tbfind's search, inline so that find-and-replace runs it without a call per match.
-inline int FindForward(const tagbstring* record, int32_t pos, const tagbstring* needle) {
-  if (const int settled = SettledForward(record, pos, needle); settled != kUnsettled) return settled;
+// tbfind's search once the boundary rules have let it run: a needle of at
+// least one unit and 0 <= pos <= size - needle size. Find-and-replace checks
+// its texts once, and then needs only the bound on pos before each scan.
+inline int ScanForward(const tagbstring* record, int32_t pos, const tagbstring* needle) {
   const char16_t* text = record->text;
   const char16_t first = needle->text[0];
   const int32_t length = needle->size;
@@ -105,6 +115,12 @@ inline int FindForward(const tagbstring* record, int32_t pos, const tagbstring* 
     ++i;
   }
   return BSTR_ERR;
+}
+
+// tbfind's search, inline so that find-and-replace runs it without a call per match.
+inline int FindForward(const tagbstring* record, int32_t pos, const tagbstring* needle) {
+  if (const int settled = SettledForward(record, pos, needle); settled != kUnsettled) return settled;
+  return ScanForward(record, pos, needle);
 }
 
 // A source whose text lies in the target's buffer would be overwritten by the

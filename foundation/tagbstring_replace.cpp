@@ -19,7 +19,10 @@ class MatchList {
 
  public:
   MatchList() = default;
-  ~MatchList() { fast_free(heap_); }
+  ~MatchList() {
+    // Most lists never leave the stack; they skip the call.
+    if (heap_ != nullptr) fast_free(heap_);
+  }
   MatchList(const MatchList&) = delete;
   MatchList& operator=(const MatchList&) = delete;
 
@@ -50,6 +53,21 @@ class MatchList {
   size_t room_ = kOnStack;
   size_t count_ = 0;
 };
+
+// Every match from `first` on, with `finalSize` going from the size without
+// them to the size of the result; false when the list cannot grow or the
+// result would be too long.
+template <class Search>
+bool CollectMatches(const tagbstring* source, const tagbstring* find, const tagbstring* replacement, int32_t first,
+                    Search search, MatchList& matches, int64_t& finalSize) {
+  const int64_t growEach = int64_t{replacement->size} - find->size;
+  for (int32_t at = first; at >= 0; at = search(source, at + find->size, find)) {
+    if (!matches.Add(at)) return false;
+    finalSize += growEach;
+    if (finalSize > kLongestText) return false;
+  }
+  return true;
+}
 
 template <class Search>
 void ReplaceInPlace(tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos,
@@ -87,12 +105,10 @@ int ReplaceGrowing(tagbstring* target, const tagbstring* find, const tagbstring*
   const int64_t growEach = int64_t{replacement->size} - find->size;
   MatchList matches;
   int64_t finalSize = target->size;
-  for (int32_t at = search(target, pos, find); at >= 0; at = search(target, at + find->size, find)) {
-    if (!matches.Add(at)) return BSTR_ERR;
-    finalSize += growEach;
-    if (finalSize > kLongestText) return BSTR_ERR;
+  if (!CollectMatches(target, find, replacement, search(target, pos, find), search, matches, finalSize)) {
+    return BSTR_ERR;
   }
-  if (tbreserve(target, static_cast<int32_t>(finalSize)) != BSTR_OK) return BSTR_ERR;
+  if (ReserveForText(target, static_cast<int32_t>(finalSize)) != BSTR_OK) return BSTR_ERR;
 
   char16_t* text = target->text;
   int64_t pieceEnd = target->size;
@@ -122,28 +138,159 @@ int Replace(tagbstring* target, const tagbstring* find, const tagbstring* replac
   return ReplaceGrowing(target, find, replacement, pos, search);
 }
 
+// Writes a result front to back, the source's text up to each match and then
+// the replacement, so that every unit is written once, into a buffer of
+// `room` units before the terminator.
+class PieceWriter {
+ public:
+  PieceWriter(char16_t* out, int64_t room, const tagbstring* source, const tagbstring* find,
+              const tagbstring* replacement)
+      : out_(out), room_(room), source_(source), find_(find), replacement_(replacement) {}
+
+  bool Fits(int32_t at) const { return written_ + (at - from_) + replacement_->size <= room_; }
+  bool RestFits() const { return written_ + (source_->size - from_) <= room_; }
+  int64_t written() const { return written_; }
+  // The size of the result when the matches still to come change it by `growth`.
+  int64_t SizeWith(int64_t growth) const { return written_ + (source_->size - from_) + growth; }
+
+  // The buffer grew, keeping what was written.
+  void MoveTo(char16_t* out, int64_t room) {
+    out_ = out;
+    room_ = room;
+  }
+
+  void Match(int32_t at) {
+    Write(source_->text + from_, at - from_);
+    Write(replacement_->text, replacement_->size);
+    from_ = at + find_->size;
+  }
+
+  // Writes the rest of the source and the terminator; answers the size written.
+  int32_t Finish() {
+    Write(source_->text + from_, source_->size - from_);
+    out_[written_] = 0;
+    return static_cast<int32_t>(written_);
+  }
+
+ private:
+  // The pieces never overlap what is written, and are mostly a few units.
+  void Write(const char16_t* from, int64_t count) {
+    char16_t* to = out_ + written_;
+    written_ += count;
+    if (count >= 16) {
+      std::memcpy(to, from, static_cast<size_t>(count) * sizeof(char16_t));
+      return;
+    }
+    for (int64_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+
+  char16_t* out_;
+  int64_t room_;
+  const tagbstring* const source_;
+  const tagbstring* const find_;
+  const tagbstring* const replacement_;
+  int64_t written_ = 0;
+  int32_t from_ = 0;
+};
+
+// A result that outgrows the target's room: the matches still to come, from
+// `at` on, give its size; the buffer grows once, keeping what is written, and
+// takes the rest. Away from the usual path, which fits. A failure leaves the
+// target empty.
+template <class Search>
+[[gnu::noinline]] int WriteTheRestGrown(tagbstring* target, PieceWriter writer, int32_t at, const tagbstring* source,
+                                        const tagbstring* find, const tagbstring* replacement, Search search) {
+  MatchList matches;
+  int64_t finalSize = writer.SizeWith(0);
+  bool grown = CollectMatches(source, find, replacement, at, search, matches, finalSize);
+  if (grown) {
+    target->size = static_cast<int32_t>(writer.written());
+    grown = ReserveForText(target, static_cast<int32_t>(finalSize)) == BSTR_OK;
+  }
+  if (!grown) {
+    target->size = 0;
+    target->text[0] = 0;
+    return BSTR_ERR;
+  }
+  writer.MoveTo(target->text, int64_t{target->capacity} - 1);
+  for (size_t k = 0; k < matches.size(); ++k) writer.Match(matches[k]);
+  target->size = writer.Finish();
+  return BSTR_OK;
+}
+
+// The source is only read, so the result goes straight into the target's
+// buffer as the matches are found, for as long as it has room.
+template <class Search>
+int WriteReplaced(tagbstring* target, const tagbstring* source, const tagbstring* find, const tagbstring* replacement,
+                  int32_t pos, Search search) {
+  PieceWriter writer(target->text, int64_t{target->capacity} - 1, source, find, replacement);
+  int32_t at = search(source, pos, find);
+  for (; at >= 0 && writer.Fits(at); at = search(source, at + find->size, find)) writer.Match(at);
+  if (at >= 0 || !writer.RestFits()) return WriteTheRestGrown(target, writer, at, source, find, replacement, search);
+  target->size = writer.Finish();
+  return BSTR_OK;
+}
+
+bool Acceptable(const tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos,
+                SearchRoutine search) {
+  return Writable(target) && Readable(find) && find->size != 0 && Readable(replacement) && pos >= 0 &&
+         search != nullptr;
+}
+
+// Calls `replace` with the search to use. The usual one runs inline, and only
+// its scan: Acceptable has settled the rest of its boundary rules. Any other
+// goes through its pointer.
+template <class Replace>
+int WithSearch(SearchRoutine search, Replace replace) {
+  if (search == tbfind) {
+    return replace([](const tagbstring* r, int32_t p, const tagbstring* n) {
+      return p > r->size - n->size ? BSTR_ERR : ScanForward(r, p, n);
+    });
+  }
+  return replace(search);
+}
+
+int ReplaceIntoCopy(tagbstring* target, const tagbstring* source, const tagbstring* find, const tagbstring* replacement,
+                    int32_t pos, SearchRoutine search) {
+  return WithSearch(
+      search, [&](auto searchRoutine) { return WriteReplaced(target, source, find, replacement, pos, searchRoutine); });
+}
+
+// Texts that lie in the target's buffer are rare: they are copied out here,
+// away from the usual path.
+[[gnu::noinline]] int ReplaceIntoCopyOfOwnText(tagbstring* target, const tagbstring* source, const tagbstring* find,
+                                               const tagbstring* replacement, int32_t pos, SearchRoutine search) {
+  const DetachedSource detachedSource(target, source);
+  if (detachedSource.get() == nullptr) return BSTR_ERR;
+  const DetachedSource detachedFind(target, find);
+  if (detachedFind.get() == nullptr) return BSTR_ERR;
+  const DetachedSource detachedReplacement(target, replacement);
+  if (detachedReplacement.get() == nullptr) return BSTR_ERR;
+  return ReplaceIntoCopy(target, detachedSource.get(), detachedFind.get(), detachedReplacement.get(), pos, search);
+}
+
 }  // namespace
 
 int tbfindreplace(tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos,
                   SearchRoutine search) {
-  if (!Writable(target) || !Readable(find) || find->size == 0 || !Readable(replacement) || pos < 0 ||
-      search == nullptr) {
-    return BSTR_ERR;
-  }
+  if (!Acceptable(target, find, replacement, pos, search)) return BSTR_ERR;
   if (target->size < find->size) return BSTR_OK;
   const DetachedSource detachedFind(target, find);
   if (detachedFind.get() == nullptr) return BSTR_ERR;
   const DetachedSource detachedReplacement(target, replacement);
   if (detachedReplacement.get() == nullptr) return BSTR_ERR;
-  find = detachedFind.get();
-  replacement = detachedReplacement.get();
+  return WithSearch(search, [&](auto searchRoutine) {
+    return Replace(target, detachedFind.get(), detachedReplacement.get(), pos, searchRoutine);
+  });
+}
 
-  // The usual search runs inline; any other goes through its pointer.
-  if (search == tbfind) {
-    return Replace(target, find, replacement, pos,
-                   [](const tagbstring* r, int32_t p, const tagbstring* n) { return FindForward(r, p, n); });
+int tbfindreplacecopy(tagbstring* target, const tagbstring* source, const tagbstring* find,
+                      const tagbstring* replacement, int32_t pos, SearchRoutine search) {
+  if (!Readable(source) || !Acceptable(target, find, replacement, pos, search)) return BSTR_ERR;
+  if (LiesInside(target, source->text) || LiesInside(target, find->text) || LiesInside(target, replacement->text)) {
+    return ReplaceIntoCopyOfOwnText(target, source, find, replacement, pos, search);
   }
-  return Replace(target, find, replacement, pos, search);
+  return ReplaceIntoCopy(target, source, find, replacement, pos, search);
 }
 
 }  // namespace Bstrlib

@@ -8,6 +8,9 @@
 namespace {
 
 using Bstrlib::BString;
+using velora::testing::CapacityOf;
+using velora::testing::HeaderOf;
+using velora::testing::ReferencesOf;
 using velora::testing::Text;
 
 struct EditCase {
@@ -66,6 +69,43 @@ INSTANTIATE_TEST_SUITE_P(
                  u"0123456789ABCDEF-42"},
         EditCase{"format own text", u"ab", [](BString& s) { s.format(u"[%s]", s); }, u"[ab]"},
         EditCase{"format width", u"", [](BString& s) { s.format(u"%5ld|%-3x|%c", 7, 255, u'z'); }, u"    7|ff |z"}));
+
+// A shared string is written anew from the shared text; it must end with the
+// text and the capacity that copying it first and replacing after would give.
+struct SharedReplaceCase {
+  const char* what;
+  std::u16string start;
+  const char16_t* find;
+  const char16_t* replacement;
+  bool caseless;
+  std::u16string expected;
+  int32_t capacity;
+};
+
+TEST(BStringEdit, SharedFindReplaceMakesAPrivateStringOfTheGrowthRuleCapacity) {
+  const SharedReplaceCase cases[] = {
+      {"growing within the copy's room", u"abab", u"ab", u"abc", false, u"abcabc", 8},
+      {"growing past the copy's room", u"abababab", u"ab", u"abcd", false, u"abcdabcdabcdabcd", 32},
+      {"shrinking", u"aaaa", u"aa", u"a", false, u"aa", 8},
+      {"same length", u"abab", u"b", u"c", false, u"acac", 8},
+      {"no match", u"abc", u"x", u"yy", false, u"abc", 8},
+      {"caseless growing", u"aAa", u"a", u"bb", true, u"bbbbbb", 8},
+  };
+  for (const auto& c : cases) {
+    const BString original(c.start.c_str());
+    BString edited(original);
+    if (c.caseless) {
+      edited.findreplacecaseless(c.find, c.replacement);
+    } else {
+      edited.findreplace(c.find, c.replacement);
+    }
+    EXPECT_EQ(Text(edited), c.expected) << c.what;
+    EXPECT_EQ(CapacityOf(edited), c.capacity) << c.what;
+    EXPECT_NE(HeaderOf(edited), HeaderOf(original)) << c.what;
+    EXPECT_EQ(ReferencesOf(original), 1) << c.what;
+    EXPECT_EQ(Text(original), c.start) << c.what;
+  }
+}
 
 TEST(BStringEdit, FormatLongerThanTwiceItsFormat) {
   BString s;

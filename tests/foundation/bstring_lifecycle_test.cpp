@@ -175,6 +175,49 @@ TEST_F(BStringMemoryTest, GrowingWithoutMemoryKeepsTheText) {
   EXPECT_EQ(capture.Text(), u"BString::Failure in concatenate\n");
 }
 
+// A failed find-and-replace on a shared string still leaves it private,
+// holding its old text in the room a copy gets.
+struct SharedReplaceFailureCase {
+  const char* what;
+  std::u16string text;
+  const char16_t* find;
+  const char16_t* replacement;
+  uint64_t failingAllocation;  // the private header is the first
+  uint64_t failures;
+  int32_t capacity;
+};
+
+TEST_F(BStringMemoryTest, SharedFindReplaceFailingKeepsTheTextInAPrivateString) {
+  const SharedReplaceFailureCase cases[] = {
+      {"empty find", u"abab", u"", u"x", 0, 0, 8},
+      {"match list cannot grow", std::u16string(100, u'x'), u"x", u"yz", 2, 1, 128},
+      {"no room for the result", u"abababab", u"ab", u"abcd", 2, 2, 16},
+  };
+  for (const auto& c : cases) {
+    const BString original(c.text.c_str());
+    BString edited(original);
+    ce::DebugOutputCapture capture(true);
+    lua_extras::FailAllocationAfter(c.failingAllocation, c.failures);
+    edited.findreplace(c.find, c.replacement);
+    lua_extras::FailAllocationAfter(0);
+    EXPECT_EQ(capture.Text(), u"BString::Failure in findreplace\n") << c.what;
+    EXPECT_EQ(Text(edited), c.text) << c.what;
+    EXPECT_EQ(CapacityOf(edited), c.capacity) << c.what;
+    EXPECT_NE(HeaderOf(edited), HeaderOf(original)) << c.what;
+    EXPECT_EQ(ReferencesOf(original), 1) << c.what;
+  }
+}
+
+TEST_F(BStringMemoryTest, SharedFindReplaceWithoutMemoryThrowsAndStillShares) {
+  const BString original(u"abab");
+  BString edited(original);
+  lua_extras::FailAllocationAfter(1);
+  EXPECT_THROW(edited.findreplace(u"ab", u"abc"), std::bad_alloc);
+  EXPECT_EQ(HeaderOf(edited), HeaderOf(original));
+  EXPECT_EQ(ReferencesOf(original), 2);
+  EXPECT_EQ(Text(edited), u"abab");
+}
+
 TEST(BStringLifecycle, CopiesCrossThreadsSafely) {
   const BString shared(u"posted with a callback");
   std::vector<std::thread> threads;
@@ -185,6 +228,7 @@ TEST(BStringLifecycle, CopiesCrossThreadsSafely) {
         BString other;
         other = copy;
         if (i % 100 == 0) copy += u'!';
+        if (i % 100 == 50) copy.findreplace(u"callback", u"call");
       }
     });
   }

@@ -360,6 +360,57 @@ TEST_F(TagbstringEditTest, InsertAndReplaceRefuseAMissingSource) {
   EXPECT_EQ(Text(record.get()), u"abc");
 }
 
+// When the buffer cannot double, the last resort is a buffer of exactly the
+// units asked for; every writer must still find room for the terminator.
+struct ShortMemoryCase {
+  const char* name;
+  std::function<int(tagbstring*)> write;
+  std::u16string expected;
+};
+
+void PrintTo(const ShortMemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class TagbstringShortMemoryTest : public TagbstringEditTest, public ::testing::WithParamInterface<ShortMemoryCase> {};
+
+TEST_P(TagbstringShortMemoryTest, KeepsRoomForTheTerminator) {
+  const ShortMemoryCase& c = GetParam();
+  // Nearly full, so that growing reallocates and falls back to the exact request.
+  Record record = WithCapacity(u"abcdefgh", 9);
+  lua_extras::FailAllocationAfter(1);
+  EXPECT_EQ(c.write(record.get()), BSTR_OK);
+  EXPECT_EQ(Text(record.get()), c.expected);
+  EXPECT_GT(record->capacity, record->size);
+  ExpectTerminated(record.get());
+}
+
+const char16_t kTwelve[] = u"0123456789AB";
+const tagbstring kTwelveUnits{0, 12, const_cast<char16_t*>(kTwelve)};
+const char16_t kXyz[] = u"xyz";
+const tagbstring kThreeUnits{0, 3, const_cast<char16_t*>(kXyz)};
+const char16_t kA[] = u"a";
+const tagbstring kFindA{0, 1, const_cast<char16_t*>(kA)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, TagbstringShortMemoryTest,
+    ::testing::Values(
+        ShortMemoryCase{"Assign", [](tagbstring* r) { return tbassign(r, &kTwelveUnits); }, kTwelve},
+        ShortMemoryCase{"Append", [](tagbstring* r) { return tbappend(r, &kThreeUnits); }, u"abcdefghxyz"},
+        ShortMemoryCase{"Insert", [](tagbstring* r) { return tbinsert(r, 1, &kThreeUnits, u'.'); }, u"axyzbcdefgh"},
+        ShortMemoryCase{"Replace", [](tagbstring* r) { return tbreplace(r, 0, 1, &kThreeUnits, u'.'); }, u"xyzbcdefgh"},
+        ShortMemoryCase{"FindReplace", [](tagbstring* r) { return tbfindreplace(r, &kFindA, &kThreeUnits, 0, tbfind); },
+                        u"xyzbcdefgh"},
+        ShortMemoryCase{
+            "FindReplaceIntoACopy",
+            [](tagbstring* r) { return tbfindreplacecopy(r, &kTwelveUnits, &kFindA, &kThreeUnits, 0, tbfind); },
+            kTwelve},
+        ShortMemoryCase{"FindReplaceIntoAGrowingCopy",
+                        [](tagbstring* r) {
+                          const tagbstring source{0, 10, const_cast<char16_t*>(u"a123456789")};
+                          return tbfindreplacecopy(r, &source, &kFindA, &kThreeUnits, 0, tbfind);
+                        },
+                        u"xyz123456789"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A write-protected record (negative capacity) may hold text that is not
 // ours: no writer touches it.
 struct WriterCase {

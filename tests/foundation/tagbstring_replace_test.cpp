@@ -54,6 +54,19 @@ TEST_P(TagbstringFindReplaceCaseTest, ReplacesEveryMatch) {
   EXPECT_EQ(record->text[record->size], 0);
 }
 
+// The target starts with text of its own and too little room for most results.
+TEST_P(TagbstringFindReplaceCaseTest, WritesTheSameResultIntoAnotherRecord) {
+  const ReplaceCase& c = GetParam();
+  const Record source = FromText(c.text);
+  Record target = WithCapacity(u"old", 4);
+  const tagbstring find = View(c.find);
+  const tagbstring replacement = View(c.replacement);
+  EXPECT_EQ(tbfindreplacecopy(target.get(), source.get(), &find, &replacement, c.pos, c.search), BSTR_OK);
+  EXPECT_EQ(Text(target.get()), c.expected);
+  EXPECT_EQ(target->text[target->size], 0);
+  EXPECT_EQ(Text(source.get()), c.text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TagbstringFindReplaceCaseTest,
     ::testing::Values(ReplaceCase{"LongerReplacement", u"ababab", 0, u"ab", u"abc", tbfind, u"abcabcabc"},
@@ -148,6 +161,25 @@ TEST_P(TagbstringFindReplaceOwnTextTest, LeavesTheTextWhenTheCopyCannotBeMade) {
   EXPECT_EQ(Text(record.get()), c.text);
 }
 
+TEST_P(TagbstringFindReplaceOwnTextTest, ARecordWrittenFromItselfGetsTheSameResult) {
+  const OwnTextCase& c = GetParam();
+  Record record = WithCapacity(c.text, c.capacity);
+  const tagbstring find = c.find(*record);
+  const tagbstring replacement = c.replacement(*record);
+  EXPECT_EQ(tbfindreplacecopy(record.get(), record.get(), &find, &replacement, 0, tbfind), BSTR_OK);
+  EXPECT_EQ(Text(record.get()), c.expected);
+}
+
+TEST_P(TagbstringFindReplaceOwnTextTest, ARecordWrittenFromItselfStaysWhenTheCopyCannotBeMade) {
+  const OwnTextCase& c = GetParam();
+  Record record = WithCapacity(c.text, c.capacity);
+  const tagbstring find = c.find(*record);
+  const tagbstring replacement = c.replacement(*record);
+  lua_extras::FailAllocationAfter(1);
+  EXPECT_EQ(tbfindreplacecopy(record.get(), record.get(), &find, &replacement, 0, tbfind), BSTR_ERR);
+  EXPECT_EQ(Text(record.get()), c.text);
+}
+
 const auto kFindX = [](const tagbstring&) { return View(u"X"); };
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,6 +221,94 @@ TEST_F(TagbstringFindReplaceTest, SecondCopyFailingFreesTheFirst) {
   lua_extras::FailAllocationAfter(3);
   EXPECT_EQ(tbfindreplace(record.get(), &find, &replacement, 0, tbfind), BSTR_ERR);
   EXPECT_EQ(Text(record.get()), u"abab");
+}
+
+struct CopyCapacityCase {
+  const char* name;
+  const char16_t* text;
+  const char16_t* find;
+  const char16_t* replacement;
+  int32_t capacity;
+  int32_t expectedCapacity;
+};
+
+void PrintTo(const CopyCapacityCase& c, std::ostream* os) { *os << c.name; }
+
+class TagbstringFindReplaceCopyCapacityTest : public TagbstringFindReplaceTest,
+                                              public ::testing::WithParamInterface<CopyCapacityCase> {};
+
+TEST_P(TagbstringFindReplaceCopyCapacityTest, GrowsByTheGrowthRuleAndNeverShrinks) {
+  const CopyCapacityCase& c = GetParam();
+  const Record source = FromText(c.text);
+  Record target = WithCapacity(u"", c.capacity);
+  const tagbstring find = View(c.find);
+  const tagbstring replacement = View(c.replacement);
+  EXPECT_EQ(tbfindreplacecopy(target.get(), source.get(), &find, &replacement, 0, tbfind), BSTR_OK);
+  EXPECT_EQ(target->capacity, c.expectedCapacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagbstringFindReplaceCopyCapacityTest,
+    ::testing::Values(CopyCapacityCase{"GrowingResultFits", u"abab", u"ab", u"abc", 7, 7},
+                      CopyCapacityCase{"GrowingResultFillsTheRoom", u"abab", u"ab", u"abc", 6, 8},
+                      CopyCapacityCase{"GrowingPastAPowerOfTwo", u"abababab", u"ab", u"abcd", 16, 32},
+                      CopyCapacityCase{"ShrinkingKeepsALargeBuffer", u"aaaa", u"aa", u"a", 64, 64},
+                      CopyCapacityCase{"ShrinkingResultFitsASmallBuffer", u"aaaaaaaaa", u"aaa", u"a", 4, 4},
+                      CopyCapacityCase{"ShrinkingResultOutgrowsASmallBuffer", u"aaaaaaaaaaaa", u"aaa", u"aa", 4, 16}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A result that outgrows the target lists its matches still to come (on the
+// heap past 32) before the buffer grows; either allocation failing leaves
+// the target empty, in the room it had.
+struct CopyFailureCase {
+  const char* name;
+  int matches;
+  int32_t capacity;
+  uint64_t failures;
+};
+
+void PrintTo(const CopyFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class TagbstringFindReplaceCopyFailureTest : public TagbstringFindReplaceTest,
+                                             public ::testing::WithParamInterface<CopyFailureCase> {};
+
+TEST_P(TagbstringFindReplaceCopyFailureTest, LeavesTheTargetEmpty) {
+  const CopyFailureCase& c = GetParam();
+  const std::u16string original = Repeat(u"x,", c.matches);
+  const Record source = FromText(original);
+  Record target = WithCapacity(u"old", c.capacity);
+  const tagbstring find = View(u"x");
+  const tagbstring replacement = View(u"yz");
+  lua_extras::FailAllocationAfter(1, c.failures);
+  EXPECT_EQ(tbfindreplacecopy(target.get(), source.get(), &find, &replacement, 0, tbfind), BSTR_ERR);
+  EXPECT_EQ(Text(target.get()), u"");
+  EXPECT_EQ(target->text[0], 0);
+  EXPECT_EQ(target->capacity, c.capacity);
+  EXPECT_EQ(Text(source.get()), original);
+}
+
+// Growing a nearly empty buffer tries a new block, then reallocating to the
+// growth rule, then to the exact size: three failures.
+INSTANTIATE_TEST_SUITE_P(Cases, TagbstringFindReplaceCopyFailureTest,
+                         ::testing::Values(CopyFailureCase{"MatchListCannotGrow", 40, 4, 1},
+                                           CopyFailureCase{"NoRoomForTheResult", 3, 4, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TagbstringFindReplaceTest, CopyRefusesBadArgumentsAndLeavesTheTarget) {
+  Record target = WithCapacity(u"old", 8);
+  const Record source = FromText(u"abc");
+  const tagbstring empty = View(u"");
+  const tagbstring find = View(u"b");
+  const tagbstring replacement = View(u"x");
+  const tagbstring noText{8, 1, nullptr};
+  EXPECT_EQ(tbfindreplacecopy(target.get(), nullptr, &find, &replacement, 0, tbfind), BSTR_ERR);
+  EXPECT_EQ(tbfindreplacecopy(target.get(), &noText, &find, &replacement, 0, tbfind), BSTR_ERR);
+  EXPECT_EQ(tbfindreplacecopy(target.get(), source.get(), &empty, &replacement, 0, tbfind), BSTR_ERR);
+  EXPECT_EQ(tbfindreplacecopy(target.get(), source.get(), &find, nullptr, 0, tbfind), BSTR_ERR);
+  EXPECT_EQ(tbfindreplacecopy(target.get(), source.get(), &find, &replacement, -1, tbfind), BSTR_ERR);
+  EXPECT_EQ(tbfindreplacecopy(target.get(), source.get(), &find, &replacement, 0, nullptr), BSTR_ERR);
+  EXPECT_EQ(tbfindreplacecopy(nullptr, source.get(), &find, &replacement, 0, tbfind), BSTR_ERR);
+  EXPECT_EQ(Text(target.get()), u"old");
 }
 
 TEST_F(TagbstringFindReplaceTest, RefusesBadArgumentsAndLeavesTheText) {
