@@ -55,6 +55,10 @@ TEST_F(LaunchTest, TheSamplePhoneShowsItsHomePageInTheGizmoDock) {
   EXPECT_NE(scene->find("dock GizmoDock\n  component Pages/HomePage visible=yes opacity=100"), std::string::npos)
       << *scene;
   EXPECT_NE(scene->find("locale en-us"), std::string::npos);
+  const ProcessResult printed = RunProgram({velora::testing::ProgramPath("velora-device"), "--device",
+                                            device_.path().string(), "scene"});
+  EXPECT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_NE(printed.out.find("dock GizmoDock\n  component Pages/HomePage"), std::string::npos) << printed.out;
   EXPECT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
