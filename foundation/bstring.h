@@ -48,7 +48,10 @@ class BString {
   BString(const char16_t* text);
   BString(const char16_t* buffer, int32_t count);
   explicit BString(char16_t unit);
-  BString(const BString& other) noexcept;
+  // Inline: copying is the most frequent operation, and costs one increment.
+  BString(const BString& other) noexcept : header_(other.header_) {
+    if (header_ != nullptr) header_->references.fetch_add(1, std::memory_order_relaxed);
+  }
   BString(BString&& other) noexcept;
   BString(const BStringList& list, char16_t separator);
   ~BString();

@@ -131,7 +131,7 @@ void BString::FindReplace(const char16_t* find, const char16_t* replacement, Sea
     // rather than copied first and then moved about piece by piece.
     const tagbstring* source = Usable(&shared->record) ? &shared->record : &kEmptyRecord;
     tagbstring* target = &header_->record;
-    result = tbfindreplacecopy(target, source, &findRecord, &replacementRecord, 0, search);
+    result = FindReplaceIntoFresh(target, source, &findRecord, &replacementRecord, search);
     // A failed change still leaves the string private, holding its old text.
     if (result != BSTR_OK) tbassign(target, source);
     DropShared(shared);

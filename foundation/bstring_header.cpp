@@ -77,10 +77,6 @@ BString::BString(char16_t unit) {
   if (header_ == nullptr) throw std::bad_alloc();
 }
 
-BString::BString(const BString& other) noexcept : header_(other.header_) {
-  if (header_ != nullptr) header_->references.fetch_add(1, std::memory_order_relaxed);
-}
-
 BString::BString(BString&& other) noexcept : header_(other.header_) { other.header_ = nullptr; }
 
 BString::BString(const BStringList& list, char16_t separator) {
@@ -198,8 +194,6 @@ BStringHeader* BString::Header() {
   if (header_ == nullptr) Allocate(kLazyCapacity);
   return header_;
 }
-
-const tagbstring* BString::Record() const { return header_ == nullptr ? &kEmptyRecord : &header_->record; }
 
 bool BString::Protected() const { return header_ != nullptr && header_->record.capacity < 0; }
 

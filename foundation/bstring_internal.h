@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "foundation/bstring.h"
 #include "foundation/tagbstring.h"
 #include "foundation/tagbstring_internal.h"
 #include "platform/ce/debug_output.h"
@@ -30,5 +31,8 @@ inline tagbstring View(const char16_t* text) {
 inline bool Usable(const tagbstring* record) {
   return record->text != nullptr && record->size >= 0 && (record->capacity < 0 || record->size < record->capacity);
 }
+
+// Inline: every read starts here, and most reads are short.
+inline const tagbstring* BString::Record() const { return header_ == nullptr ? &kEmptyRecord : &header_->record; }
 
 }  // namespace Bstrlib

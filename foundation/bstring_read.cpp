@@ -4,7 +4,6 @@
 
 #include "foundation/bstring.h"
 #include "foundation/bstring_internal.h"
-#include "foundation/case_mapping.h"
 #include "platform/ce/text.h"
 
 namespace Bstrlib {
@@ -78,7 +77,7 @@ int BString::caselessEqual(const BString& other) const {
   if (left->size != right->size) return 0;
   for (int32_t i = 0; i < left->size; ++i) {
     const char16_t a = left->text[i], b = right->text[i];
-    if (a != b && zentrix::ToLowerUnit(a) != zentrix::ToLowerUnit(b)) return 0;
+    if (a != b && FoldedUnit(a) != FoldedUnit(b)) return 0;
   }
   return 1;
 }

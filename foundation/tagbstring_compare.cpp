@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "foundation/case_mapping.h"
-
 namespace Bstrlib {
 namespace {
 
 // What a longer side answers caseless: its next unit lower-cased, or 256
 // when that unit is 0, so that the answer is never mistaken for equality.
 int LongerSide(char16_t next) {
-  const char16_t lowered = zentrix::ToLowerUnit(next);
+  const char16_t lowered = FoldedUnit(next);
   return lowered == 0 ? 256 : lowered;
 }
 
@@ -42,7 +40,7 @@ int tbcomparecaseless(const tagbstring* left, const tagbstring* right) {
     const char16_t a = left->text[i];
     const char16_t b = right->text[i];
     if (a == b) continue;
-    const int difference = int{zentrix::ToLowerUnit(a)} - int{zentrix::ToLowerUnit(b)};
+    const int difference = int{FoldedUnit(a)} - int{FoldedUnit(b)};
     if (difference != 0) return difference;
   }
   if (left->size > shorter) return LongerSide(left->text[shorter]);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/case_mapping.h"
 #include "foundation/tagbstring.h"
 
 namespace Bstrlib {
@@ -122,6 +123,21 @@ inline int FindForward(const tagbstring* record, int32_t pos, const tagbstring* 
   if (const int settled = SettledForward(record, pos, needle); settled != kUnsettled) return settled;
   return ScanForward(record, pos, needle);
 }
+
+// The lower case of a unit for the caseless routines. Their texts are mostly
+// ASCII, which is folded here inline; a call into the case mapping for every
+// unit would cost more than the comparison.
+inline char16_t FoldedUnit(char16_t unit) {
+  if (unit >= 0x80) return zentrix::ToLowerUnit(unit);
+  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
+}
+
+// tbfindreplacecopy from the start, for the string class, which has settled
+// the other checks itself: every record readable, the target writable and
+// just made, so that no text lies in its buffer, and the search tbfind or
+// tbfindcaseless. An empty find fails, as it does there.
+int FindReplaceIntoFresh(tagbstring* target, const tagbstring* source, const tagbstring* find,
+                         const tagbstring* replacement, SearchRoutine search);
 
 // A source whose text lies in the target's buffer would be overwritten by the
 // moved tail, or freed when the buffer grows, while it is being copied; such a

@@ -138,14 +138,32 @@ int Replace(tagbstring* target, const tagbstring* find, const tagbstring* replac
   return ReplaceGrowing(target, find, replacement, pos, search);
 }
 
+// Copies a piece of a result. The pieces never overlap what is written, and
+// are mostly a few units.
+inline void CopyPiece(char16_t* to, const char16_t* from, int64_t count) {
+  if (count >= 16) {
+    std::memcpy(to, from, static_cast<size_t>(count) * sizeof(char16_t));
+    return;
+  }
+  for (int64_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
 // Writes a result front to back, the source's text up to each match and then
 // the replacement, so that every unit is written once, into a buffer of
 // `room` units before the terminator.
 class PieceWriter {
  public:
+  // `written` units are written already, the source's up to `from` and the
+  // replacements of the matches before it.
   PieceWriter(char16_t* out, int64_t room, const tagbstring* source, const tagbstring* find,
-              const tagbstring* replacement)
-      : out_(out), room_(room), source_(source), find_(find), replacement_(replacement) {}
+              const tagbstring* replacement, int64_t written = 0, int32_t from = 0)
+      : out_(out),
+        room_(room),
+        source_(source),
+        find_(find),
+        replacement_(replacement),
+        written_(written),
+        from_(from) {}
 
   bool Fits(int32_t at) const { return written_ + (at - from_) + replacement_->size <= room_; }
   bool RestFits() const { return written_ + (source_->size - from_) <= room_; }
@@ -173,15 +191,9 @@ class PieceWriter {
   }
 
  private:
-  // The pieces never overlap what is written, and are mostly a few units.
   void Write(const char16_t* from, int64_t count) {
-    char16_t* to = out_ + written_;
+    CopyPiece(out_ + written_, from, count);
     written_ += count;
-    if (count >= 16) {
-      std::memcpy(to, from, static_cast<size_t>(count) * sizeof(char16_t));
-      return;
-    }
-    for (int64_t i = 0; i < count; ++i) to[i] = from[i];
   }
 
   char16_t* out_;
@@ -189,8 +201,8 @@ class PieceWriter {
   const tagbstring* const source_;
   const tagbstring* const find_;
   const tagbstring* const replacement_;
-  int64_t written_ = 0;
-  int32_t from_ = 0;
+  int64_t written_;
+  int32_t from_;
 };
 
 // A result that outgrows the target's room: the matches still to come, from
@@ -231,6 +243,53 @@ int WriteReplaced(tagbstring* target, const tagbstring* source, const tagbstring
   return BSTR_OK;
 }
 
+// WriteReplaced with tbfind, the usual search, in one pass with the texts in
+// locals: the scan goes on from each match, and the pieces are copied as they
+// are passed. Through the general loop, setting up a search for every match
+// and reading the texts again through the records cost more than the whole
+// of a short text. A result that outgrows the target's room goes on the
+// general way from where it stands.
+[[gnu::always_inline]] inline int WriteReplacedForward(tagbstring* target, const tagbstring* source,
+                                                       const tagbstring* find, const tagbstring* replacement,
+                                                       int32_t pos) {
+  const char16_t* const text = source->text;
+  const int32_t size = source->size;
+  const char16_t* const needle = find->text;
+  const int32_t length = find->size;
+  const char16_t first = needle[0];
+  const char16_t* const with = replacement->text;
+  const int32_t withSize = replacement->size;
+  char16_t* const out = target->text;
+  const int64_t room = int64_t{target->capacity} - 1;
+  int64_t written = 0;
+  int32_t from = 0;
+  for (int32_t i = pos; i <= size - length;) {
+    if (text[i] != first || !SameUnits(needle + 1, text + i + 1, length - 1)) {
+      ++i;
+      continue;
+    }
+    if (written + (i - from) + withSize > room) {
+      const PieceWriter writer(out, room, source, find, replacement, written, from);
+      return WriteTheRestGrown(target, writer, i, source, find, replacement, tbfind);
+    }
+    CopyPiece(out + written, text + from, i - from);
+    written += i - from;
+    CopyPiece(out + written, with, withSize);
+    written += withSize;
+    i += length;
+    from = i;
+  }
+  if (written + (size - from) > room) {
+    const PieceWriter writer(out, room, source, find, replacement, written, from);
+    return WriteTheRestGrown(target, writer, BSTR_ERR, source, find, replacement, tbfind);
+  }
+  CopyPiece(out + written, text + from, size - from);
+  written += size - from;
+  out[written] = 0;
+  target->size = static_cast<int32_t>(written);
+  return BSTR_OK;
+}
+
 bool Acceptable(const tagbstring* target, const tagbstring* find, const tagbstring* replacement, int32_t pos,
                 SearchRoutine search) {
   return Writable(target) && Readable(find) && find->size != 0 && Readable(replacement) && pos >= 0 &&
@@ -250,10 +309,10 @@ int WithSearch(SearchRoutine search, Replace replace) {
   return replace(search);
 }
 
-int ReplaceIntoCopy(tagbstring* target, const tagbstring* source, const tagbstring* find, const tagbstring* replacement,
-                    int32_t pos, SearchRoutine search) {
-  return WithSearch(
-      search, [&](auto searchRoutine) { return WriteReplaced(target, source, find, replacement, pos, searchRoutine); });
+[[gnu::always_inline]] inline int ReplaceIntoCopy(tagbstring* target, const tagbstring* source, const tagbstring* find,
+                                                  const tagbstring* replacement, int32_t pos, SearchRoutine search) {
+  if (search == tbfind) return WriteReplacedForward(target, source, find, replacement, pos);
+  return WriteReplaced(target, source, find, replacement, pos, search);
 }
 
 // Texts that lie in the target's buffer are rare: they are copied out here,
@@ -291,6 +350,12 @@ int tbfindreplacecopy(tagbstring* target, const tagbstring* source, const tagbst
     return ReplaceIntoCopyOfOwnText(target, source, find, replacement, pos, search);
   }
   return ReplaceIntoCopy(target, source, find, replacement, pos, search);
+}
+
+int FindReplaceIntoFresh(tagbstring* target, const tagbstring* source, const tagbstring* find,
+                         const tagbstring* replacement, SearchRoutine search) {
+  if (find->size == 0) return BSTR_ERR;
+  return ReplaceIntoCopy(target, source, find, replacement, 0, search);
 }
 
 }  // namespace Bstrlib

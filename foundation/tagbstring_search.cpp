@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "foundation/case_mapping.h"
-
 namespace Bstrlib {
 namespace {
 
-bool SameIgnoringCase(char16_t a, char16_t b) { return a == b || zentrix::ToLowerUnit(a) == zentrix::ToLowerUnit(b); }
+bool SameIgnoringCase(char16_t a, char16_t b) { return a == b || FoldedUnit(a) == FoldedUnit(b); }
 
 }  // namespace
 

@@ -86,6 +86,7 @@ TEST(BStringEdit, SharedFindReplaceMakesAPrivateStringOfTheGrowthRuleCapacity) {
   const SharedReplaceCase cases[] = {
       {"growing within the copy's room", u"abab", u"ab", u"abc", false, u"abcabc", 8},
       {"growing past the copy's room", u"abababab", u"ab", u"abcd", false, u"abcdabcdabcdabcd", 32},
+      {"growing past the copy's room after the last match", u"abxxxxx", u"ab", u"abc", false, u"abcxxxxx", 16},
       {"shrinking", u"aaaa", u"aa", u"a", false, u"aa", 8},
       {"same length", u"abab", u"b", u"c", false, u"acac", 8},
       {"no match", u"abc", u"x", u"yy", false, u"abc", 8},
