@@ -40,6 +40,10 @@ Application* Application::Instance() {
 
 Application* Application::TryInstance() { return g_instance; }
 
+Log::ScopedLogPtr Application::TryScopedLog(const Velora::string& name) {
+  return g_instance != nullptr ? g_instance->GetScopedLog(name) : nullptr;
+}
+
 void Application::DestroyInstance() {
   Application* application = g_instance;
   g_instance = nullptr;

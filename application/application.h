@@ -55,6 +55,9 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   static Application* TryInstance();
   // The window's end destroys the application; a later Instance makes a new one.
   static void DestroyInstance();
+  // A channel of the application's log; null while there is no application,
+  // so that late messages and the crash filter never bring it back.
+  static Log::ScopedLogPtr TryScopedLog(const Velora::string& name);
 
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;

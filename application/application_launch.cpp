@@ -21,11 +21,10 @@ namespace {
 constexpr int32_t kError = 3;
 constexpr int kDamagedMovieExitCode = 3;
 
-std::u16string_view View(const Velora::string& text) { return {text.c_str(), static_cast<size_t>(text.length())}; }
 
 // Every ".nv" of the path, in any case, becomes ".nuvex".
 Velora::string WithNuvexExtension(const Velora::string& path) {
-  std::u16string text(View(path));
+  std::u16string text(path.view());
   for (size_t at = 0; at + 3 <= text.size();) {
     if (text[at] == u'.' && (text[at + 1] | 0x20) == u'n' && (text[at + 2] | 0x20) == u'v') {
       text.replace(at, 3, u".nuvex");
@@ -66,7 +65,7 @@ void Application::Launch() {
   }
   for (const std::unique_ptr<PreloadImage>& image : m_preloadImages) {
     zentrix::URL path = image->GetPath();
-    nuvex::ResourceCache::Instance().AddPersistentTexture(View(path.ToString()));
+    nuvex::ResourceCache::Instance().AddPersistentTexture(path.ToString().view());
   }
 }
 
@@ -90,7 +89,7 @@ void Application::AttachLibraries(PageGroup& group) {
 void Application::EndUnlessTheTrailerHolds(const Velora::string& path) {
   // Only a packed movie carries a trailer to test.
   const int at = path.find(u".nuvex", 1);
-  if (at < 0 || nuvex::MovieTrailerTest(View(path))) return;
+  if (at < 0 || nuvex::MovieTrailerTest(path.view())) return;
   // A damaged movie is a failed start, not a clean one: the phone's silent
   // exit 0 would read as success to whoever started the shell.
   Log::ScopedLogPtr log = m_logManager.GetScopedLog(u"veloramain");
@@ -106,14 +105,14 @@ bool Application::LoadMovie(zentrix::URL url, bool isReference, std::shared_ptr<
   movie->Initialize(m_window);
   const nuvex::LocaleID locale = nuvex::LocaleID::GetLocaleIDByLCID(GetSystemDefaultLangID());
   const Velora::string path = url.ToString(zentrix::URL::kNoQuery);
-  if (movie->Load(View(path), locale.GetName(), isReference)) {
+  if (movie->Load(path.view(), locale.GetName(), isReference)) {
     PostMessageW(m_window, WindowMessages::kRenderRequest, 0, 0);
     return true;
   }
   // The packed movie is tested before it is loaded, as the main movie is.
   const Velora::string packed = WithNuvexExtension(path);
-  if (!nuvex::MovieTrailerTest(View(packed))) return false;
-  return movie->Load(View(packed), u"en-us", isReference);
+  if (!nuvex::MovieTrailerTest(packed.view())) return false;
+  return movie->Load(packed.view(), u"en-us", isReference);
 }
 
 }  // namespace Velora

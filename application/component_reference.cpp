@@ -12,7 +12,6 @@ namespace {
 // The form the engine keeps a loaded movie's path in.
 Velora::string MoviePath(zentrix::URL url) { return url.ToString(zentrix::URL::kNoScheme | zentrix::URL::kNoQuery); }
 
-std::u16string_view View(const Velora::string& text) { return {text.c_str(), static_cast<size_t>(text.length())}; }
 
 }  // namespace
 
@@ -27,7 +26,7 @@ void ComponentReference::Deserialize(ConfigDeserializer& deserializer) {
 
 nuvex::Library* ComponentReference::Attach(nuvex::Movie& host) {
   nuvex::LibraryManager& libraries = host.GetLibraryManager();
-  if (nuvex::Library* known = libraries.GetLibrary(View(MoviePath(m_url)))) return known;
+  if (nuvex::Library* known = libraries.GetLibrary(MoviePath(m_url).view())) return known;
   std::shared_ptr<nuvex::Movie> movie;
   if (!Application::Instance()->LoadMovie(m_url, true, movie)) {
     throw std::runtime_error("Velora::ComponentReference::Attach could not load it's referenced movie.");

@@ -127,10 +127,8 @@ void CrashFilter(uint32_t code, const ExceptionInfo& info) noexcept {
 
 void ReportCrash(uint32_t code, const ExceptionInfo& info) noexcept {
   try {
-    Application* application = Application::TryInstance();
-    if (application == nullptr) return;
-    const Log::ScopedLogPtr log = application->GetScopedLog(u"veloramain");
-    if (!log->IsEnabled(kError)) return;
+    const Log::ScopedLogPtr log = Application::TryScopedLog(u"veloramain");
+    if (!log || !log->IsEnabled(kError)) return;
     if (code == kCppExceptionCode) {
       if (info.thrown) ReportThrown(*log, info.thrown);
     } else if (code != kNoMemoryCode) {

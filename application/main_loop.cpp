@@ -19,10 +19,7 @@ constexpr int32_t kError = 3;
 constexpr DWORD kPowerRecordSize = 276;
 constexpr DWORD kForcedFrameBits = WindowMessages::kRenderForceOneFrame | WindowMessages::kRenderForceBurst;
 
-Log::ScopedLogPtr PowerLog() {
-  Application* application = Application::TryInstance();
-  return application != nullptr ? application->GetScopedLog(u"power") : nullptr;
-}
+Log::ScopedLogPtr PowerLog() { return Application::TryScopedLog(u"power"); }
 
 void Write(const Log::ScopedLogPtr& log, int32_t level, const char16_t* text) {
   if (log && log->IsEnabled(level)) *log->CreateStream(level) << text;
@@ -45,9 +42,6 @@ void TranslateAndDispatch(const MSG& message) {
   DispatchMessageW(&message);
 }
 
-// Signed, as the pen may leave the window while it is down.
-int PenX(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
-int PenY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
 
 bool ShouldRender(const Application* application, WPARAM flags) {
   if ((flags & kForcedFrameBits) != 0) return true;
@@ -102,7 +96,7 @@ int RunMessageLoop() {
       } else if (tookOne && taken.message == WM_MOUSEMOVE && taken.hwnd == shell.m_mainWindow) {
         const std::shared_ptr<nuvex::Movie>& movie = application->GetMovie();
         if (application->IsInputEnabled() && movie) {
-          movie->ProcessMouseEvent(WM_MOUSEMOVE, PenX(taken.lParam), PenY(taken.lParam));
+          movie->ProcessMouseEvent(WM_MOUSEMOVE, GET_X_LPARAM(taken.lParam), GET_Y_LPARAM(taken.lParam));
         }
         wantsMore = application->Tick(false);
       } else if (tookOne) {

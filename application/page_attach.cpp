@@ -10,7 +10,6 @@
 namespace Velora {
 namespace {
 
-std::u16string_view View(const Velora::string& text) { return {text.c_str(), static_cast<size_t>(text.length())}; }
 
 // Pages that share a movie share its one registration with the dock movie,
 // so the movie stays while another component of the dock shows one of its
@@ -55,7 +54,7 @@ bool Page::AttachComponent(ComponentReference& reference, nuvex::Component& comp
   component.SetSmartComponent(reference.IsSmartComponent());
   dock.Attach(component, append);
   const std::u16string_view libraryName = library != nullptr ? std::u16string_view(library->GetName()) : u"";
-  if (!component.SetComponentClipCharacter(libraryName, View(reference.GetComponent()))) {
+  if (!component.SetComponentClipCharacter(libraryName, reference.GetComponent().view())) {
     throw std::runtime_error("Page::Attach could not set the GizmoRoot character on the root component");
   }
   movie->UpdateReset();
@@ -67,11 +66,11 @@ void Page::DetachComponent(ComponentReference& reference, nuvex::Component& comp
   nuvex::Movie* movie = dock.GetMovie();
   zentrix::URL url = reference.GetUrl();
   const Velora::string path = url.ToString(zentrix::URL::kNoScheme | zentrix::URL::kNoQuery);
-  nuvex::Library* library = movie != nullptr ? movie->GetLibraryManager().GetLibrary(View(path)) : nullptr;
+  nuvex::Library* library = movie != nullptr ? movie->GetLibraryManager().GetLibrary(path.view()) : nullptr;
   if (instance != nullptr && library != nullptr) instance->WithdrawFrom(library->GetMovie());
   const bool shared = library != nullptr && ShownByAnother(dock, component, *library);
   component.Detach();
-  if (movie != nullptr && !shared) movie->GetLibraryManager().RemoveReferencedLibrary(View(path));
+  if (movie != nullptr && !shared) movie->GetLibraryManager().RemoveReferencedLibrary(path.view());
 }
 
 }  // namespace Velora

@@ -26,18 +26,13 @@ constexpr DWORD kLongestTestCommandLine = 100000;
 int32_t g_closeAttemptsLeft = 32;
 Velora::string g_lastTestCommandLine;
 
-Log::ScopedLogPtr MainLog() {
-  Application* application = Application::TryInstance();
-  return application != nullptr ? application->GetScopedLog(u"veloramain") : nullptr;
-}
+Log::ScopedLogPtr MainLog() { return Application::TryScopedLog(u"veloramain"); }
 
 void Write(int32_t level, const char16_t* text) {
   const Log::ScopedLogPtr log = MainLog();
   if (log && log->IsEnabled(level)) *log->CreateStream(level) << text;
 }
 
-int PenX(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
-int PenY(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
 
 void SetSoftkeyLabelEmpty(HWND menuBar, UINT command) {
   TBBUTTONINFOW info{};
@@ -111,9 +106,9 @@ bool RefuseClose(WPARAM wParam, LPARAM lParam) {
 LRESULT OnPen(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Application* application = Application::TryInstance();
   if (application == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (application->GetSwishpad().ProcessPen(message, PenX(lParam), PenY(lParam))) return 0;
+  if (application->GetSwishpad().ProcessPen(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
   const std::shared_ptr<nuvex::Movie>& movie = application->GetMovie();
-  if (application->IsInputEnabled() && movie && movie->ProcessMouseEvent(message, PenX(lParam), PenY(lParam))) {
+  if (application->IsInputEnabled() && movie && movie->ProcessMouseEvent(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);

@@ -70,6 +70,8 @@ class BString {
 
   int32_t length() const;
   const char16_t* c_str() const;
+  // The text as the platform's interfaces take it.
+  std::u16string_view view() const { return {c_str(), static_cast<size_t>(length())}; }
   CharRef character(int32_t index) const;
   char16_t At(int32_t index) const;
 

@@ -18,12 +18,11 @@ constexpr DWORD kDrmSilent = 1;
 
 std::atomic<HWND> g_rightsOwner{nullptr};
 
-std::u16string_view View(const Velora::string& text) { return {text.c_str(), static_cast<size_t>(text.length())}; }
 
 // Only the JPEG encoder takes a quality; the others refuse the parameter.
 imaging::EncoderParameters ParametersFor(const Velora::string& mimeType, int32_t quality) {
   imaging::EncoderParameters parameters;
-  if (View(mimeType) == u"image/jpeg") parameters.quality = quality;
+  if (mimeType.view() == u"image/jpeg") parameters.quality = quality;
   return parameters;
 }
 
@@ -36,7 +35,7 @@ void ImageFile::SetRightsOwnerWindow(HWND window) { g_rightsOwner.store(window);
 HRESULT ImageFile::Open(const Velora::string& path) {
   m_image.reset();
   imaging::Bitmap decoded;
-  const HRESULT hr = imaging::DecodeImageFile(View(path), decoded);
+  const HRESULT hr = imaging::DecodeImageFile(path.view(), decoded);
   if (SUCCEEDED(hr)) {
     m_image = std::move(decoded);
     return hr;
@@ -123,7 +122,7 @@ HRESULT ImageFile::SaveToFile(const Velora::string& path, const Velora::string& 
   imaging::Codec codec{};
   const HRESULT hr = FindEncoder(mimeType, codec);
   if (FAILED(hr)) return hr;
-  return imaging::EncodeToFile(*image, codec, ParametersFor(mimeType, quality), View(path));
+  return imaging::EncodeToFile(*image, codec, ParametersFor(mimeType, quality), path.view());
 }
 
 HRESULT ImageFile::SaveThumbnail(imaging::OutputStream* stream, const Velora::string& mimeType,
@@ -139,7 +138,7 @@ HRESULT ImageFile::SaveThumbnail(imaging::OutputStream* stream, const Velora::st
 
 HRESULT ImageFile::FindEncoder(const Velora::string& mimeType, imaging::Codec& codec) {
   for (const imaging::EncoderInfo& encoder : imaging::InstalledEncoders()) {
-    if (encoder.mimeType == View(mimeType)) {
+    if (encoder.mimeType == mimeType.view()) {
       codec = encoder.codec;
       return S_OK;
     }
