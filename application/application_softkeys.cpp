@@ -3,7 +3,6 @@
 #include "foundation/log_stream.h"
 #include "application/shell_state.h"
 #include "application/window_messages.h"
-#include "platform/shell/menu_bar.h"
 
 namespace Velora {
 namespace {
@@ -14,13 +13,9 @@ constexpr int32_t kTrace = 0;
 
 void Application::InstallSoftkey(int side, const Softkey& softkey) {
   (side == 0 ? m_leftSoftkey : m_rightSoftkey) = softkey;
-  TBBUTTONINFOW info{};
-  info.cbSize = kTbButtonInfoSize;
-  info.dwMask = TBIF_TEXT;
-  info.pszText = const_cast<LPWSTR>(softkey.text.c_str());
-  SendMessageW(GetShellState().m_menuBar, TB_SETBUTTONINFOW,
-               side == 0 ? WindowMessages::kLeftSoftkeyCommand : WindowMessages::kRightSoftkeyCommand,
-               reinterpret_cast<LPARAM>(&info));
+  ShowSoftkeyLabel(GetShellState().m_menuBar,
+                   side == 0 ? WindowMessages::kLeftSoftkeyCommand : WindowMessages::kRightSoftkeyCommand,
+                   softkey.text.c_str());
   m_hiddenTitle = Velora::string();
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/bstring.h"
 #include "foundation/lua_function.h"
+#include "platform/ce/types.h"
 
 namespace Velora {
 
@@ -28,5 +29,8 @@ class Softkey {
 
 // What the application keeps of an installed or saved key.
 using SoftkeyState = Softkey;
+
+// Puts the label on the menu bar's button of that command.
+void ShowSoftkeyLabel(HWND menuBar, uint32_t command, const char16_t* text);
 
 }  // namespace Velora

@@ -4,6 +4,7 @@
 #include "application/command_line.h"
 #include "foundation/log_stream.h"
 #include "application/shell_state.h"
+#include "application/softkey.h"
 #include "application/startup.h"
 #include "application/window_messages.h"
 #include "platform/ce/registry.h"
@@ -34,14 +35,6 @@ void Write(int32_t level, const char16_t* text) {
 }
 
 
-void SetSoftkeyLabelEmpty(HWND menuBar, UINT command) {
-  TBBUTTONINFOW info{};
-  info.cbSize = kTbButtonInfoSize;
-  info.dwMask = TBIF_TEXT;
-  info.pszText = const_cast<LPWSTR>(u"");
-  SendMessageW(menuBar, TB_SETBUTTONINFOW, command, reinterpret_cast<LPARAM>(&info));
-}
-
 void CreateMenuBar(HWND window) {
   ShellState& shell = GetShellState();
   SHMENUBARINFO info{};
@@ -51,8 +44,8 @@ void CreateMenuBar(HWND window) {
   info.nToolBarId = kMenuBarResource;
   info.hInstRes = shell.m_hInstance;
   shell.m_menuBar = SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
-  SetSoftkeyLabelEmpty(shell.m_menuBar, WindowMessages::kLeftSoftkeyCommand);
-  SetSoftkeyLabelEmpty(shell.m_menuBar, WindowMessages::kRightSoftkeyCommand);
+  ShowSoftkeyLabel(shell.m_menuBar, WindowMessages::kLeftSoftkeyCommand, u"");
+  ShowSoftkeyLabel(shell.m_menuBar, WindowMessages::kRightSoftkeyCommand, u"");
 }
 
 void OnActivate(WPARAM wParam) {
