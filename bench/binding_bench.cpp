@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "application/swig/runtime/binding_module.h"
 #include "bench/ratio_reporter.h"
 #include "platform/lua/call_context.h"
+#include "swig/runtime/binding_module.h"
 
 namespace {
 

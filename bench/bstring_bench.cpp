@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/ratio_reporter.h"
-#include "foundation/bstring.h"
-#include "foundation/case_mapping.h"
+#include "foundation/strings/bstring.h"
+#include "foundation/strings/case_mapping.h"
 #include "platform/ce/text.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "bench/ratio_reporter.h"
-#include "foundation/dispatcher.h"
-#include "platform/ce/windows.h"
+#include "foundation/dispatch/dispatcher.h"
+#include "platform/ce/windows/windows.h"
 
 namespace {
 

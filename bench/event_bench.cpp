@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "foundation/event.h"
-#include "foundation/lua_function.h"
+#include "foundation/events/event.h"
+#include "foundation/lua/lua_function.h"
 #include "platform/lua/call_context.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ce/device_root.h"
 #include "bench/ratio_reporter.h"
-#include "platform/ce/registry.h"
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/registry/registry.h"
 
 namespace {
 

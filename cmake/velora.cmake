@@ -1,21 +1,48 @@
 # Helpers shared by every folder's CMakeLists.txt.
 include(GoogleTest)
 
-# velora_library(NAME folder-relative-name DEPS ...): one static library from
-# every source of the calling folder.
+# velora_folder_sources(OUT): every source of the calling folder and of its
+# subfolders, except those of a subfolder that builds something of its own
+# (one with a CMakeLists.txt).
+function(velora_folder_sources out)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE builds CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(build ${builds})
+    get_filename_component(folder ${build} DIRECTORY)
+    set(kept)
+    foreach(source ${sources})
+      string(FIND "${source}" "${folder}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND kept ${source})
+      endif()
+    endforeach()
+    set(sources ${kept})
+  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# velora_library(NAME DEPS ...): one static library from every source of the
+# calling folder's tree; a folder of headers only gives an interface library.
 function(velora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${VELORA_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  velora_folder_sources(sources)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${VELORA_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${VELORA_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
 endfunction()
 
 # velora_tests(NAME LABEL label DEPS ...): one GoogleTest program from every
-# source of the calling folder, each test registered with CTest under LABEL.
+# source of the calling folder's tree, each test registered with CTest under
+# LABEL.
 function(velora_tests name)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  velora_folder_sources(sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/bstring.h"
-#include "foundation/url.h"
-#include "foundation/web_url.h"
+#include "foundation/strings/bstring.h"
+#include "foundation/url/url.h"
+#include "foundation/url/web_url.h"
 #include "platform/ce/text.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/xml_document.h"
-#include "foundation/xml_lua_table.h"
+#include "foundation/xml/xml_document.h"
+#include "foundation/xml/xml_lua_table.h"
 #include "platform/lua/call_context.h"
 
 namespace {

@@ -10,13 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "application/crash_filter.h"
-#include "application/shell_state.h"
-#include "application/startup.h"
-#include "application/window_messages.h"
-#include "platform/ce/device_root.h"
+#include "application/crash/crash_filter.h"
+#include "application/pages/movie_script_state.h"
+#include "application/program/service_modules.h"
+#include "application/shell/shell_state.h"
+#include "application/shell/startup.h"
+#include "application/window/window_messages.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
-#include "platform/ce/windows.h"
+#include "platform/ce/windows/windows.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::thread(CloseOnSignals, signals).detach();
 
+  Velora::SetServiceModules(Velora::Program::ServiceModules());
   return Velora::RunGuarded([&commandLine] {
     const std::u16string text = ce::Utf8ToUtf16(commandLine);
     return Velora::WinMain(nullptr, nullptr, text.c_str(), 1);

@@ -1,7 +1,7 @@
 #include "application/swig/core_module.h"
 
-#include "application/application.h"
-#include "application/swig/runtime/binding_module.h"
+#include "application/app/application.h"
+#include "swig/runtime/binding_module.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/ce/system_language.h"
 
-#include "platform/ce/registry.h"
+#include "platform/ce/registry/registry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/ce/paths.h"
+#include "platform/ce/files/paths.h"
 #include "platform/imaging/host_file.h"
 #include "platform/imaging/jpeg_codec.h"
 #include "platform/imaging/png_codec.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/ce/errors.h"
-#include "platform/ce/replace_file.h"
+#include "platform/ce/files/replace_file.h"
 
 namespace imaging {
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "platform/ce/paths.h"
+#include "platform/ce/files/paths.h"
 
 namespace nuvex {
 

@@ -1,7 +1,7 @@
 #include "platform/nuvex/scene_publisher.h"
 
-#include "platform/ce/clock.h"
-#include "platform/ce/run_file.h"
+#include "platform/ce/files/run_file.h"
+#include "platform/ce/time/clock.h"
 #include "platform/nuvex/movie.h"
 #include "platform/nuvex/scene_dump.h"
 

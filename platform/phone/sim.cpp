@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/ce/registry.h"
+#include "platform/ce/registry/registry.h"
 
 namespace {
 

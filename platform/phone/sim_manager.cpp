@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ce/journal.h"
+#include "platform/ce/files/journal.h"
 
 namespace phone {
 

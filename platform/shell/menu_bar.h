@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/ce/types.h"
-#include "platform/ce/windows.h"
+#include "platform/ce/windows/windows.h"
 
 // Tool-bar messages the menu-bar window answers.
 constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;      // wParam command, LOWORD(lParam) enable

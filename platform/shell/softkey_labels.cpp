@@ -1,6 +1,6 @@
 #include "platform/shell/softkey_labels.h"
 
-#include "platform/ce/run_file.h"
+#include "platform/ce/files/run_file.h"
 #include "platform/ce/text.h"
 
 namespace shell {

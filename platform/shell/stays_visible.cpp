@@ -1,6 +1,6 @@
 #include "platform/shell/stays_visible.h"
 
-#include "platform/ce/registry.h"
+#include "platform/ce/registry/registry.h"
 
 namespace shell {
 

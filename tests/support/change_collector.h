@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ce/registry_notify.h"
+#include "platform/ce/registry/registry_notify.h"
 
 namespace velora::testing {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ce/device_root.h"
+#include "platform/ce/files/device_root.h"
 
 namespace velora::testing {
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ce/paths.h"
+#include "platform/ce/files/paths.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/encoder.h"
 

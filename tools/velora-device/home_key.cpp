@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ce/registry.h"
-#include "platform/ce/windows.h"
+#include "platform/ce/registry/registry.h"
+#include "platform/ce/windows/windows.h"
 
 namespace velora::device {
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/ce/device_root.h"
+#include "platform/ce/files/device_root.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/registry_seed.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ce/device_root.h"
+#include "platform/ce/files/device_root.h"
 #include "tools/velora-device/commands.h"
 
 int main(int argc, char** argv) {

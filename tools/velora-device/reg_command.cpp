@@ -4,7 +4,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/ce/registry_notify.h"
+#include "platform/ce/registry/registry_notify.h"
 #include "platform/ce/text.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/value_text.h"

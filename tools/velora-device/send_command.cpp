@@ -1,11 +1,11 @@
 #include <optional>
 #include <string>
 
-#include "application/window_messages.h"
+#include "application/window/window_messages.h"
+#include "platform/ce/kernel/power.h"
 #include "platform/ce/last_error.h"
-#include "platform/ce/power.h"
 #include "platform/ce/text.h"
-#include "platform/ce/windows.h"
+#include "platform/ce/windows/windows.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/home_key.h"
 #include "tools/velora-device/send_words.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/ce/windows.h"
+#include "platform/ce/windows/windows.h"
 
 namespace velora::device {
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "application/window/window_geometry.h"
+
 namespace velora::device {
 
 std::optional<FlickDirection> ParseFlickDirection(std::string_view word) {
@@ -38,7 +40,7 @@ std::vector<PostedMessage> Flick(FlickDirection direction) {
     case FlickDirection::kLeft: dx = -1; break;
     case FlickDirection::kRight: dx = 1; break;
   }
-  const int x = kShellWidth / 2, y = kShellHeight / 2;
+  const int x = Velora::WindowGeometry::kPortrait.width / 2, y = Velora::WindowGeometry::kPortrait.height / 2;
   std::vector<PostedMessage> messages{{WM_LBUTTONDOWN, MK_LBUTTON, PointLParam(x, y)}};
   for (int step = 1; step <= kFlickSteps; ++step) {
     const int distance = kFlickLength * step / kFlickSteps;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ce/windows.h"
+#include "platform/ce/windows/windows.h"
 
 namespace velora::device {
 
@@ -16,10 +16,8 @@ namespace velora::device {
 inline constexpr LPARAM kKeyDownLParam = 1;
 inline constexpr LPARAM kKeyUpLParam = 0xC0000001;
 
-// The shell's window on the phone's screen; a flick starts at its centre and
-// moves its length in kFlickSteps even steps.
-inline constexpr int kShellWidth = 480;
-inline constexpr int kShellHeight = 536;
+// A flick starts at the centre of the shell's (portrait) window and moves its
+// length in kFlickSteps even steps.
 inline constexpr int kFlickLength = 200;
 inline constexpr int kFlickSteps = 5;
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ce/registry.h"
+#include "platform/ce/registry/registry.h"
 
 namespace velora::device {
 

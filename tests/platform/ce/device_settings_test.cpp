@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/ce/errors.h"
-#include "platform/ce/journal.h"
-#include "platform/ce/kernel_io.h"
+#include "platform/ce/files/journal.h"
+#include "platform/ce/kernel/kernel_io.h"
 #include "platform/ce/last_error.h"
-#include "platform/ce/registry.h"
+#include "platform/ce/registry/registry.h"
 #include "platform/ce/system_language.h"
 #include "tests/support/device_fixture.h"
 

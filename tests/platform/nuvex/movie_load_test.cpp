@@ -8,7 +8,7 @@
 #include "platform/nuvex/component.h"
 #include "platform/nuvex/engine.h"
 #include "platform/nuvex/movie_package.h"
-#include "tests/platform/nuvex/engine_fixture.h"
+#include "tests/support/nuvex/engine_fixture.h"
 
 namespace {
 

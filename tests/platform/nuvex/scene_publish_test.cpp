@@ -11,10 +11,10 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/ce/clock.h"
+#include "platform/ce/time/clock.h"
 #include "platform/nuvex/movie.h"
 #include "platform/nuvex/scene_dump.h"
-#include "tests/platform/nuvex/engine_fixture.h"
+#include "tests/support/nuvex/engine_fixture.h"
 
 namespace {
 

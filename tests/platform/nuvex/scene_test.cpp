@@ -4,7 +4,7 @@
 
 #include "platform/nuvex/component.h"
 #include "platform/nuvex/movie.h"
-#include "tests/platform/nuvex/engine_fixture.h"
+#include "tests/support/nuvex/engine_fixture.h"
 
 namespace {
 

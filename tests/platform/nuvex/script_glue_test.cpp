@@ -9,7 +9,7 @@
 #include "platform/nuvex/debug.h"
 #include "platform/nuvex/lua_load_file.h"
 #include "platform/nuvex/script_errors.h"
-#include "tests/platform/nuvex/engine_fixture.h"
+#include "tests/support/nuvex/engine_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ce/journal.h"
+#include "platform/ce/files/journal.h"
 #include "tests/support/device_fixture.h"
 
 namespace {

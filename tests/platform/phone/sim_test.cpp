@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ce/registry.h"
+#include "platform/ce/registry/registry.h"
 #include "tests/support/device_fixture.h"
 
 namespace {

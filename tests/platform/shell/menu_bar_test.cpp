@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ce/device_root.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/last_error.h"
 #include "platform/shell/softkey_labels.h"
 #include "tests/support/device_fixture.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/ce/device_root.h"
+#include "platform/ce/files/device_root.h"
 #include "tests/support/device_fixture.h"
 
 namespace {

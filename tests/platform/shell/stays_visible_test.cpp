@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ce/registry.h"
+#include "platform/ce/registry/registry.h"
 #include "tests/support/device_fixture.h"
 
 namespace {

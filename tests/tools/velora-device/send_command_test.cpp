@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ce/msg_queue.h"
-#include "platform/ce/power.h"
+#include "platform/ce/kernel/msg_queue.h"
+#include "platform/ce/kernel/power.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
 #include "tools/velora-device/commands.h"

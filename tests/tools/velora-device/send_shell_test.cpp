@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "application/window_messages.h"
-#include "platform/ce/registry.h"
-#include "platform/ce/windows.h"
+#include "application/window/window_messages.h"
+#include "platform/ce/registry/registry.h"
+#include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
 #include "tools/velora-device/commands.h"

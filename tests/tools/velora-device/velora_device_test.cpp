@@ -9,7 +9,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/ce/registry_notify.h"
+#include "platform/ce/registry/registry_notify.h"
 #include "tests/support/change_collector.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"

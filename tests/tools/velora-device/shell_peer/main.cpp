@@ -10,10 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "application/window_messages.h"
-#include "platform/ce/device_root.h"
+#include "application/window/window_messages.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
-#include "platform/ce/windows.h"
+#include "platform/ce/windows/windows.h"
 
 namespace {
 

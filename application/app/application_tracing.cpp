@@ -1,0 +1,53 @@
+// Where the log goes while tracing is on: the debug output, a trace file and
+// a trace socket, and the engine's own trace texts on the channel "nuvex".
+#include "application/app/application.h"
+#include "platform/nuvex/debug.h"
+
+namespace Velora {
+namespace {
+
+constexpr int32_t kEveryLevel = 0;
+
+}  // namespace
+
+void Application::EnableTracing(bool on) {
+  if (on == m_tracing) return;
+  const Velora::string everyChannel;
+  if (on) {
+    m_logManager.AddSink(&m_logManager.GetDebugOutputSink(), kEveryLevel, everyChannel);
+    if (m_traceFileSink) m_logManager.AddSink(m_traceFileSink.get(), kEveryLevel, everyChannel);
+    if (m_traceSocketSink) m_logManager.AddSink(m_traceSocketSink.get(), kEveryLevel, everyChannel);
+    m_engineTraceConnection = nuvex::Debug::OnTrace.Connect([this](std::u16string_view text) {
+      m_logManager.Dispatch(Velora::string(text.data(), static_cast<int32_t>(text.size())), kEveryLevel, u"nuvex");
+    });
+  } else {
+    m_logManager.RemoveSink(&m_logManager.GetDebugOutputSink());
+    if (m_traceFileSink) m_logManager.RemoveSink(m_traceFileSink.get());
+    if (m_traceSocketSink) m_logManager.RemoveSink(m_traceSocketSink.get());
+    nuvex::Debug::OnTrace.Disconnect(m_engineTraceConnection);
+    m_engineTraceConnection = 0;
+  }
+  m_tracing = on;
+}
+
+void Application::ReplaceTraceSink(std::unique_ptr<Log::ILogSink>& slot, std::unique_ptr<Log::ILogSink> sink) {
+  if (slot) m_logManager.RemoveSink(slot.get());
+  slot = std::move(sink);
+  if (m_tracing) m_logManager.AddSink(slot.get(), kEveryLevel, Velora::string());
+}
+
+void Application::SetTraceFile(const Velora::string& path) {
+  Velora::string cePath = path;
+  if (path.length() == 0 || path.c_str()[0] != u'\\') {
+    cePath = m_rootPath;
+    cePath += u"\\";
+    cePath += path;
+  }
+  ReplaceTraceSink(m_traceFileSink, std::make_unique<Log::FileSink>(cePath));
+}
+
+void Application::SetTraceSocket(const Velora::string& address, uint16_t port) {
+  ReplaceTraceSink(m_traceSocketSink, std::make_unique<Log::TraceSink>(address, port));
+}
+
+}  // namespace Velora

@@ -1,8 +1,0 @@
-#include "application/collection.h"
-
-namespace Velora {
-
-// Out of line: the vtable and the events' destruction live in one place.
-ICollectionNotify::~ICollectionNotify() = default;
-
-}  // namespace Velora

@@ -1,0 +1,142 @@
+#include "application/crash/crash_filter.h"
+
+#include <signal.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <new>
+#include <string_view>
+
+#include "application/app/application.h"
+#include "application/crash/crash_dump.h"
+#include "application/shell/shell_state.h"
+#include "foundation/log/log_stream.h"
+#include "platform/ce/debug_output.h"
+#include "platform/nuvex/resource_cache.h"
+
+namespace Velora {
+namespace {
+
+constexpr int32_t kError = 3;
+// std::bad_alloc's text on the phone.
+constexpr std::string_view kBadAllocation = "bad allocation";
+// The filter logs and frees memory after a fault, which may find a lock held
+// by the faulting code; past this the process ends regardless.
+constexpr unsigned kSecondsToEnd = 10;
+constexpr size_t kAlternateStackSize = 256 * 1024;
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+alignas(16) char g_alternateStack[kAlternateStackSize];
+constinit std::atomic<pid_t> g_filterThread{0};
+constinit std::atomic<uint32_t> g_code{0};
+
+void EndWithFirstCode(int) { _exit(static_cast<int>(g_code.load())); }
+
+// Only the first crash is filtered. A crash of the filter itself ends the
+// process with the first code; another thread's waits for the end.
+void EnterFilter(uint32_t code) {
+  const pid_t self = gettid();
+  pid_t owner = 0;
+  if (!g_filterThread.compare_exchange_strong(owner, self)) {
+    if (owner == self) EndWithFirstCode(0);
+    for (;;) pause();
+  }
+  g_code = code;
+  struct sigaction watchdog {};
+  watchdog.sa_handler = EndWithFirstCode;
+  sigemptyset(&watchdog.sa_mask);
+  sigaction(SIGALRM, &watchdog, nullptr);
+  alarm(kSecondsToEnd);
+}
+
+uint32_t CodeOf(int signal) {
+  switch (signal) {
+    case SIGFPE:
+      return kIntegerDivideByZeroCode;
+    case SIGILL:
+      return kIllegalInstructionCode;
+    default:
+      return kAccessViolationCode;
+  }
+}
+
+uint32_t FaultAddress(const siginfo_t* info, const void* context) {
+  const auto* machine = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  if (machine != nullptr) return static_cast<uint32_t>(machine->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  if (machine != nullptr) return static_cast<uint32_t>(machine->uc_mcontext.pc);
+#endif
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info->si_addr));
+}
+
+void OnFault(int signal, siginfo_t* info, void* context) {
+  CrashFilter(CodeOf(signal), ExceptionInfo{{}, FaultAddress(info, context)});
+}
+
+void OnTerminate() { CrashFilter(kCppExceptionCode, ExceptionInfo{std::current_exception(), 0}); }
+
+void InstallCrashFilter() {
+  PrepareCrashDumps();
+  std::set_terminate(OnTerminate);
+  stack_t alternate{};
+  alternate.ss_sp = g_alternateStack;
+  alternate.ss_size = sizeof g_alternateStack;
+  sigaltstack(&alternate, nullptr);
+  struct sigaction action {};
+  action.sa_sigaction = OnFault;
+  // Not deferred: a fault inside the filter must reach EnterFilter rather
+  // than have the kernel kill the process with the signal.
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kFaultSignals) sigaction(signal, &action, nullptr);
+}
+
+void ReportThrown(Log::IScopedLog& log, const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::bad_alloc&) {
+    OutputDebugStringW(u"BadAlloc\n");
+  } catch (const std::exception& exception) {
+    if (exception.what() == kBadAllocation) OutputDebugStringW(u"BadAlloc\n");
+    else *log.CreateStream(kError) << exception.what();
+  } catch (...) {
+    *log.CreateStream(kError) << u"an unknown c++ exception was thrown";
+  }
+}
+
+}  // namespace
+
+int RunGuarded(const std::function<int()>& body) {
+  InstallCrashFilter();
+  try {
+    return body();
+  } catch (...) {
+    CrashFilter(kCppExceptionCode, ExceptionInfo{std::current_exception(), 0});
+  }
+}
+
+void CrashFilter(uint32_t code, const ExceptionInfo& info) noexcept {
+  EnterFilter(code);
+  if (GetShellState().m_crashDumpsArmed != 0) WriteCrashDump(code, info.address);
+  nuvex::ResourceCache::Destroy();
+  ReportCrash(code, info);
+  _exit(static_cast<int>(code));
+}
+
+void ReportCrash(uint32_t code, const ExceptionInfo& info) noexcept {
+  try {
+    const Log::ScopedLogPtr log = Application::TryScopedLog(u"veloramain");
+    if (!log || !log->IsEnabled(kError)) return;
+    if (code == kCppExceptionCode) {
+      if (info.thrown) ReportThrown(*log, info.thrown);
+    } else if (code != kNoMemoryCode) {
+      *log->CreateStream(kError) << u"Win32 exception thrown";
+    }
+  } catch (...) {
+    // Logging is the least of the filter's work: the process must still end.
+  }
+}
+
+}  // namespace Velora

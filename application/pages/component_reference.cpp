@@ -1,0 +1,38 @@
+#include "application/pages/component_reference.h"
+
+#include <stdexcept>
+#include <string_view>
+
+#include "application/app/application.h"
+#include "application/pages/config_deserializer.h"
+
+namespace Velora {
+namespace {
+
+// The form the engine keeps a loaded movie's path in.
+Velora::string MoviePath(zentrix::URL url) { return url.ToString(zentrix::URL::kNoScheme | zentrix::URL::kNoQuery); }
+
+
+}  // namespace
+
+ComponentReference::~ComponentReference() = default;
+
+void ComponentReference::AddChild(int, Velora::string, ConfigElement* child) { delete child; }
+
+void ComponentReference::Deserialize(ConfigDeserializer& deserializer) {
+  deserializer.ReadComponentReference(m_url, m_component, m_smartComponent);
+  m_url = zentrix::URL::GetCurrentModuleUrl().MakeAbsolute(m_url);
+}
+
+nuvex::Library* ComponentReference::Attach(nuvex::Movie& host) {
+  nuvex::LibraryManager& libraries = host.GetLibraryManager();
+  if (nuvex::Library* known = libraries.GetLibrary(MoviePath(m_url).view())) return known;
+  std::shared_ptr<nuvex::Movie> movie;
+  if (!Application::Instance()->LoadMovie(m_url, true, movie)) {
+    throw std::runtime_error("Velora::ComponentReference::Attach could not load it's referenced movie.");
+  }
+  libraries.AddReferencedLibrary(movie);
+  return movie->GetLibrary();
+}
+
+}  // namespace Velora

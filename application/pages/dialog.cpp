@@ -1,0 +1,32 @@
+#include "application/pages/dialog.h"
+
+#include <utility>
+
+#include "application/pages/config_deserializer.h"
+
+namespace Velora {
+
+Dialog::~Dialog() = default;
+
+void Dialog::AddChild(int, Velora::string name, ConfigElement* child) {
+  KeepFirstByName(m_components, name, std::unique_ptr<ConfigElement>(child));
+}
+
+void Dialog::Deserialize(ConfigDeserializer& deserializer) {
+  deserializer.ReadDialog(m_packageName);
+  deserializer.VisitChildren(*this);
+}
+
+SimpleDialog::~SimpleDialog() = default;
+
+void SimpleDialog::AddChild(int kind, Velora::string name, ConfigElement* child) {
+  if (kind != ConfigKind_DialogItem) {
+    Dialog::AddChild(kind, std::move(name), child);
+    return;
+  }
+  if (std::unique_ptr<DialogItem> item = AdoptAs<DialogItem>(std::unique_ptr<ConfigElement>(child))) {
+    m_rootItem = std::move(item);
+  }
+}
+
+}  // namespace Velora

@@ -1,0 +1,20 @@
+#include "application/pages/dialog_group.h"
+
+#include "application/pages/config_deserializer.h"
+
+namespace Velora {
+
+DialogGroup::~DialogGroup() = default;
+
+void DialogGroup::AddChild(int kind, Velora::string name, ConfigElement* child) {
+  std::unique_ptr<ConfigElement> owned(child);
+  if (kind == ConfigKind_Dialog || kind == ConfigKind_SimpleDialog) {
+    KeepFirstByName(m_dialogs, name, AdoptAs<Dialog>(std::move(owned)));
+  } else if (kind == ConfigKind_DialogGroup) {
+    KeepFirstByName(m_groups, name, AdoptAs<DialogGroup>(std::move(owned)));
+  }
+}
+
+void DialogGroup::Deserialize(ConfigDeserializer& deserializer) { deserializer.VisitChildren(*this); }
+
+}  // namespace Velora

@@ -1,0 +1,41 @@
+#include "application/pages/page_group.h"
+
+#include "application/pages/config_deserializer.h"
+
+namespace Velora {
+namespace {
+
+zentrix::URL Below(const zentrix::URL& base, const Velora::string& name) {
+  zentrix::URL path(base);
+  path.AppendPath(name);
+  return path;
+}
+
+}  // namespace
+
+PageGroup::~PageGroup() = default;
+
+void PageGroup::AddChild(int kind, Velora::string name, ConfigElement* child) {
+  std::unique_ptr<ConfigElement> owned(child);
+  if (kind == ConfigKind_Page) {
+    if (Page* page = KeepFirstByName(m_pages, name, AdoptAs<Page>(std::move(owned)))) {
+      m_orderedPages[page->GetOrder()] = page;
+    }
+  } else if (kind == ConfigKind_PageGroup) {
+    KeepFirstByName(m_groups, name, AdoptAs<PageGroup>(std::move(owned)));
+  }
+}
+
+void PageGroup::Deserialize(ConfigDeserializer& deserializer) { deserializer.VisitChildren(*this); }
+
+void PageGroup::Position(const zentrix::URL& base, int32_t level) {
+  m_path = base;
+  m_level = level;
+  for (const auto& [name, group] : m_groups) group->Position(Below(base, name), level + 1);
+  for (const auto& [name, page] : m_pages) {
+    page->SetPath(Below(base, name));
+    page->RefreshVisibility();
+  }
+}
+
+}  // namespace Velora

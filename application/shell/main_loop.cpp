@@ -1,0 +1,120 @@
+#include "application/shell/main_loop.h"
+
+#include "application/app/application.h"
+#include "application/shell/shell_state.h"
+#include "application/window/window_messages.h"
+#include "foundation/log/log_stream.h"
+#include "platform/ce/kernel/msg_queue.h"
+#include "platform/ce/kernel/power.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/time/clock.h"
+#include "platform/ce/windows/windows.h"
+
+namespace Velora {
+namespace {
+
+constexpr int32_t kTrace = 0;
+constexpr int32_t kInfo = 1;
+constexpr int32_t kError = 3;
+constexpr DWORD kPowerRecordSize = 276;
+constexpr DWORD kForcedFrameBits = WindowMessages::kRenderForceOneFrame | WindowMessages::kRenderForceBurst;
+
+Log::ScopedLogPtr PowerLog() { return Application::TryScopedLog(u"power"); }
+
+void Write(const Log::ScopedLogPtr& log, int32_t level, const char16_t* text) {
+  if (log && log->IsEnabled(level)) *log->CreateStream(level) << text;
+}
+
+void WriteBacklight(const Log::ScopedLogPtr& log, const char16_t* what) {
+  if (log && log->IsEnabled(kInfo)) {
+    *log->CreateStream(kInfo) << u"[Velora][Power][" << GetTickCount() << u"] " << what;
+  }
+}
+
+bool BacklightIsOff() {
+  CEDEVICE_POWER_STATE state = PwrDeviceUnspecified;
+  if (GetDevicePower(ce::kBacklightDevice, POWER_NAME, &state) != ERROR_SUCCESS) return false;
+  return state == D2 || state == D3 || state == D4;
+}
+
+void TranslateAndDispatch(const MSG& message) {
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+
+bool ShouldRender(const Application* application, WPARAM flags) {
+  if ((flags & kForcedFrameBits) != 0) return true;
+  return application->GetVisibility() || application->GetTopMost();
+}
+
+}  // namespace
+
+bool CheckPower() {
+  const ShellState& shell = GetShellState();
+  alignas(POWER_BROADCAST) BYTE record[kPowerRecordSize];
+  DWORD bytesRead = 0;
+  DWORD flags = 0;
+  if (!ReadMsgQueue(shell.m_powerQueue, record, sizeof record, &bytesRead, 0, &flags)) {
+    if (GetLastError() != static_cast<DWORD>(ERROR_TIMEOUT)) {
+      Write(PowerLog(), kError, u"ReadMsgQueue failing with unexpected reason");
+    }
+    return false;
+  }
+  const Log::ScopedLogPtr log = PowerLog();
+  Write(log, kTrace, u"XYZZY");
+  if (reinterpret_cast<const POWER_BROADCAST*>(record)->Message != PBT_TRANSITION) return false;
+  if (!BacklightIsOff()) return false;
+  WriteBacklight(log, u"Backlight is off -- suspending render loop.");
+  do {
+    if (!ReadMsgQueue(shell.m_powerQueue, record, sizeof record, &bytesRead, INFINITE, &flags)) return false;
+  } while (BacklightIsOff());
+  WriteBacklight(log, u"Backlight is back on -- resuming render loop.");
+  return true;
+}
+
+int RunMessageLoop() {
+  const ShellState& shell = GetShellState();
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0)) {
+    Application* application = Application::TryInstance();
+    if (message.message != WindowMessages::kRenderRequest || shell.m_closing || application == nullptr ||
+        !ShouldRender(application, message.wParam)) {
+      TranslateAndDispatch(message);
+      continue;
+    }
+    WPARAM burstFlags = message.wParam;
+    CheckPower();
+    if (application->GetMovie()) application->GetMovie()->UpdateReset();
+    bool wantsMore = true;
+    for (;;) {
+      MSG taken{};
+      const bool tookOne = PeekMessageW(&taken, nullptr, 0, 0, PM_REMOVE);
+      if (tookOne) message = taken;
+      if (tookOne && taken.message == WindowMessages::kRenderRequest) {
+        burstFlags |= taken.wParam;
+      } else if (tookOne && taken.message == WM_MOUSEMOVE && taken.hwnd == shell.m_mainWindow) {
+        const std::shared_ptr<nuvex::Movie>& movie = application->GetMovie();
+        if (application->IsInputEnabled() && movie) {
+          movie->ProcessMouseEvent(WM_MOUSEMOVE, GET_X_LPARAM(taken.lParam), GET_Y_LPARAM(taken.lParam));
+        }
+        wantsMore = application->Tick(false);
+      } else if (tookOne) {
+        TranslateAndDispatch(taken);
+      } else {
+        const bool forced = (burstFlags & kForcedFrameBits) != 0;
+        burstFlags &= ~static_cast<WPARAM>(WindowMessages::kRenderForceOneFrame);
+        wantsMore = application->Tick(forced);
+      }
+      if (shell.m_closing) break;
+      if (CheckPower()) wantsMore = true;
+      if (shell.m_closing) break;
+      if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+      if (!wantsMore) break;
+    }
+    if (message.message == WM_QUIT) break;
+  }
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace Velora

@@ -1,0 +1,232 @@
+#include "application/shell/startup.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "application/app/application.h"
+#include "application/shell/main_loop.h"
+#include "application/shell/shell_state.h"
+#include "application/shell/window_procedure.h"
+#include "application/window/window_geometry.h"
+#include "application/window/window_messages.h"
+#include "foundation/log/log_stream.h"
+#include "platform/ce/files/paths.h"
+#include "platform/ce/kernel/com.h"
+#include "platform/ce/kernel/handles.h"
+#include "platform/ce/kernel/kernel_io.h"
+#include "platform/ce/kernel/msg_queue.h"
+#include "platform/ce/kernel/named_mutex.h"
+#include "platform/ce/kernel/power.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/registry/registry.h"
+#include "platform/ce/registry/registry_notify.h"
+#include "platform/ce/windows/windows.h"
+#include "platform/navwheel/zeq_nav.h"
+#include "platform/nuvex/engine.h"
+#include "platform/phone/sim.h"
+#include "platform/phone/sim_manager.h"
+#include "platform/shell/menu_bar.h"
+
+namespace Velora {
+namespace {
+
+using Services::Lifetime_Application;
+using Services::Lifetime_Permanent;
+
+constexpr int32_t kError = 3;
+// The program's own strings: the window title when the shell's resource
+// library gives none, and the class name.
+constexpr char16_t kFallbackTitle[] = u"Start";
+constexpr UINT kMenuBarResource = 102;
+constexpr DWORD kWindowExStyle = 0x4;       // WS_EX_NOPARENTNOTIFY
+constexpr DWORD kWindowStyle = 0x90010000;  // WS_POPUP | WS_VISIBLE | 0x00010000
+constexpr UINT kClassStyle = 3;             // CS_HREDRAW | CS_VREDRAW
+constexpr DWORD kHomeKeyMessage = WindowMessages::kHomeKey;
+constexpr UINT kWakeUpMessage = WindowMessages::kDispatcherWakeUp;
+constexpr DWORD kPowerMessageSize = 16;
+constexpr UINT kSecondStartWait = 5000;
+
+bool IsTrue(const Velora::string& value) { return value == Velora::string(u"true"); }
+
+void WriteMainError(const char16_t* text) {
+  Log::ScopedLogPtr log = Application::Instance()->GetScopedLog(u"veloramain");
+  if (log->IsEnabled(kError)) *log->CreateStream(kError) << text;
+}
+
+bool LandscapeWindow(Application& application) {
+  return IsTrue(application.GetStore()->GetStringValue(Lifetime_Permanent, u"EnableLandscape")) &&
+         application.GetOrientation() == ScreenOrientation_Landscape;
+}
+
+bool ContainsSwitchToPage(const Velora::string& commandLine) {
+  return commandLine.caselessfind(u"--switchtopage") >= 0;
+}
+
+void ReleaseSingleInstance(HANDLE mutex) {
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+void SendCommandLine(const Velora::string& commandLine) {
+  const HWND window = FindWindowW(WindowMessages::kClassName, nullptr);
+  COPYDATASTRUCT data{};
+  data.dwData = WindowMessages::kCommandLineDataWord;
+  data.cbData = static_cast<DWORD>(commandLine.length() * sizeof(char16_t));
+  data.lpData = const_cast<char16_t*>(commandLine.c_str());
+  // Bounded: a running shell whose backlight is off handles no message.
+  SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, kSecondStartWait,
+                      nullptr);
+}
+
+void OpenPowerQueue(ShellState& shell) {
+  MSGQUEUEOPTIONS options{};
+  options.dwSize = sizeof options;
+  options.dwMaxMessages = 0;
+  options.cbMaxMessage = kPowerMessageSize;
+  options.bReadAccess = TRUE;
+  shell.m_powerQueue = CreateMsgQueue(nullptr, &options);
+  shell.m_powerNotifications = RequestPowerNotifications(shell.m_powerQueue, POWER_NOTIFY_ALL);
+}
+
+void TellRegionId() {
+  const std::optional<std::filesystem::path> file = ce::MapPath(u"\\Windows\\VeloraRegionID.txt");
+  std::error_code error;
+  if (!file || !std::filesystem::exists(*file, error)) return;
+  const DWORD tag = kRegionIdTag;
+  KernelIoControl(IOCTL_OEM_REGION_ID, &tag, sizeof tag, nullptr, 0, nullptr);
+}
+
+}  // namespace
+
+bool InitInstance(HINSTANCE instance, int) {
+  ShellState& shell = GetShellState();
+  shell.m_hInstance = instance;
+  shell.m_appNotifyMessage = RegisterWindowMessageW(u"SHWMAppNotify");
+  shell.m_pingMessage = RegisterWindowMessageW(u"WMVeloraAppPing");
+
+  DWORD hashPaths = 0;
+  if (SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"Software\\Zeq\\Velora", u"HashPaths", &hashPaths)) &&
+      hashPaths != 0 && nuvexInitializeHashPaths(u"Velora") == 0) {
+    return false;
+  }
+
+  const char16_t* title = kFallbackTitle;
+  const char16_t* className = WindowMessages::kClassName;
+  if (const HWND running = FindWindowW(className, title)) {
+    SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(running) | 1));
+    return false;
+  }
+
+  WNDCLASSW windowClass{};
+  windowClass.style = kClassStyle;
+  windowClass.lpfnWndProc = MainWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = className;
+  if (RegisterClassW(&windowClass) == 0) return false;
+  shell::DefineMenuBarResource(instance, kMenuBarResource,
+                               {WindowMessages::kLeftSoftkeyCommand, WindowMessages::kRightSoftkeyCommand});
+
+  Application& application = *Application::Instance();
+  const bool landscape = LandscapeWindow(application);
+  const WindowGeometry::Size size = landscape ? WindowGeometry::kLandscape : WindowGeometry::kPortrait;
+  const HWND window = CreateWindowExW(kWindowExStyle, className, title, kWindowStyle, WindowGeometry::kLeft,
+                                      WindowGeometry::kTop, size.width, size.height, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return false;
+
+  application.SetHWND(window);
+  application.UpdateViewport();
+  application.GetNavigator().SetHWND(window);
+  shell.m_mainWindow = window;
+
+  RegisterHomeKey(className);
+
+  if (!IsTrue(application.GetStore()->GetStringValue(Lifetime_Application, u"DisableNavigator"))) {
+    ZeqNavOpen(window, 1);
+    ZeqNavGetMode(window);
+    ZeqNavSetMode(window, ZEQNAV_MODE_ENABLED);
+  }
+  if (application.GetStore()->GetIntValue(Lifetime_Permanent, u"DisableLogging") == 0) application.EnableTracing(true);
+  if (application.GetStore()->GetIntValue(Lifetime_Permanent, u"EnableCrashDumps") != 0) shell.m_crashDumpsArmed = 1;
+  return true;
+}
+
+void RegisterHomeKey(const char16_t* className) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Keybd\\ChangeHomeByPostMessage", 0, nullptr, 0, 0, nullptr,
+                      &key, &disposition) != ERROR_SUCCESS) {
+    WriteMainError(u"Home Button Registration- Unable to open registry key");
+    return;
+  }
+  const DWORD message = kHomeKeyMessage;
+  if (RegSetValueExW(key, className, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&message), sizeof message) !=
+      ERROR_SUCCESS) {
+    WriteMainError(u"Home Button Registration- Unable to set registry key");
+    RegCloseKey(key);
+    return;
+  }
+  if (RegCloseKey(key) != ERROR_SUCCESS) WriteMainError(u"Home Button Registration- Unable to close registry key");
+}
+
+void StartupSimCheck() {
+  HSIM sim = nullptr;
+  if (FAILED(SimInitialize(0, nullptr, 0, &sim))) return;
+  DWORD state = SIM_LOCKEDSTATE_UNKNOWN;
+  const HRESULT first = SimGetPhoneLockedState(sim, &state);
+  if (first != kSimErrorNoRadio && first != kSimErrorNoCard) {
+    if (SUCCEEDED(SimGetPhoneLockedState(sim, &state)) && state != SIM_LOCKEDSTATE_UNKNOWN &&
+        state != SIM_LOCKEDSTATE_READY) {
+      phone::StartSimManager();
+    }
+  }
+  SimDeinitialize(sim);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int showCommand) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Velora");
+  const bool secondInstance = GetLastError() == static_cast<DWORD>(ERROR_ALREADY_EXISTS);
+  if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) throw std::runtime_error("CoInitializeEx failed");
+  Velora::string commandLine = commandLineText != nullptr ? Velora::string(commandLineText) : Velora::string();
+
+  if (!secondInstance && !InitInstance(instance, showCommand)) {
+    CoUninitialize();
+    ReleaseSingleInstance(mutex);
+    return 0;
+  }
+
+  int exitCode = 0;
+  if (!secondInstance) {
+    Application& application = *Application::Instance();
+    ShellState& shell = GetShellState();
+    application.Launch();
+    application.OnVisibilityChanged.Connect(&OnVisibilityChangedHandler);
+    OpenPowerQueue(shell);
+    if (!ContainsSwitchToPage(commandLine) && !LandscapeWindow(application)) {
+      commandLine = Velora::string(u" --home ") + commandLine;
+    }
+  }
+  if (commandLine.length() != 0) SendCommandLine(commandLine);
+
+  if (!secondInstance) {
+    ShellState& shell = GetShellState();
+    const HWND window = shell.m_mainWindow;
+    Application::Instance()->GetDispatcher().ConnectWakeUp([window] { PostMessageW(window, kWakeUpMessage, 0, 0); });
+    HREGNOTIFY testCommandLine = nullptr;
+    RegistryNotifyWindow(HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", window,
+                         WindowMessages::kTestCommandLineChanged, 0, nullptr, &testCommandLine);
+    TellRegionId();
+    ShowWindow(window, SW_MINIMIZE);
+    UpdateWindow(window);
+    SendMessageW(window, WindowMessages::kStartupSimCheck, 0, 0);
+    exitCode = RunMessageLoop();
+    if (testCommandLine != nullptr) RegistryCloseNotification(testCommandLine);
+  }
+
+  CoUninitialize();
+  CoUninitialize();
+  ReleaseSingleInstance(mutex);
+  return exitCode;
+}
+
+}  // namespace Velora

@@ -1,0 +1,41 @@
+#include "foundation/log/log_file_sink.h"
+
+#include <fcntl.h>
+#include <bit>
+#include <unistd.h>
+
+#include "platform/ce/files/paths.h"
+
+namespace Velora::Log {
+
+FileSink::FileSink(const Velora::string& cePath) {
+  const auto host = ce::MapPath(std::u16string_view(cePath.c_str(), cePath.length()));
+  if (host) fd_ = open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+FileSink::~FileSink() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void FileSink::Write(boost::posix_time::ptime, int32_t, Velora::string channel, Velora::string text) {
+  if (fd_ < 0) return;
+  Velora::string line;
+  line.format(u"%s - %s\r\n", channel, text);
+  // UTF-16 little-endian, as the code units lie in memory on this machine.
+  static_assert(std::endian::native == std::endian::little);
+  const char* bytes = reinterpret_cast<const char*>(line.c_str());
+  size_t left = static_cast<size_t>(line.length()) * sizeof(char16_t);
+  while (left > 0) {
+    const ssize_t written = ::write(fd_, bytes, left);
+    if (written <= 0) return;
+    bytes += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+zentrix::optional<Velora::string> TraceFilePath(const Velora::string& name) {
+  if (name.length() == 0 || name == u"." || name == u".." || name.findchr(u"\\/:") >= 0) return {};
+  return Velora::string(u"\\ZeqLog\\") + name;
+}
+
+}  // namespace Velora::Log

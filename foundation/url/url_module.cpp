@@ -1,0 +1,37 @@
+#include "foundation/url/url_module.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/ce/module.h"
+
+namespace zentrix {
+namespace {
+
+// MAX_PATH: the phone's limit for a module name.
+constexpr DWORD kModuleNameUnits = 260;
+
+}  // namespace
+
+const URL& LoadModuleUrl(URL& cache, ModuleNameQuery query) {
+  cache.EnsureParsed();
+  if (cache.GetKind() != URL::kEmpty) return cache;
+  char16_t name[kModuleNameUnits] = {};
+  if (query(nullptr, name, kModuleNameUnits) == 0) {
+    throw std::runtime_error("URL::GetCurrentModuleUrl failed on GetModuleFileName");
+  }
+  // Parsed here rather than on first use, so that threads sharing the
+  // cached value only ever read it.
+  cache = URL(Velora::string(name));
+  cache.EnsureParsed();
+  return cache;
+}
+
+const URL& URL::GetCurrentModuleUrl() {
+  static std::mutex mutex;
+  static URL cache;
+  const std::lock_guard lock(mutex);
+  return LoadModuleUrl(cache, GetModuleFileNameW);
+}
+
+}  // namespace zentrix

@@ -1,0 +1,47 @@
+#include "platform/ce/files/device_root.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+
+namespace ce {
+namespace {
+
+std::mutex g_mutex;
+std::optional<std::filesystem::path> g_root;
+std::atomic<uint64_t> g_generation{1};
+
+}  // namespace
+
+std::filesystem::path ResolveDeviceRoot(const char* deviceOption) {
+  std::filesystem::path root;
+  if (deviceOption != nullptr && *deviceOption != '\0') {
+    root = deviceOption;
+  } else if (const char* env = std::getenv("VELORA_DEVICE"); env != nullptr && *env != '\0') {
+    root = env;
+  } else {
+    root = "device";
+  }
+  return std::filesystem::absolute(root).lexically_normal();
+}
+
+std::filesystem::path DeviceRoot() {
+  std::lock_guard lock(g_mutex);
+  if (!g_root) g_root = ResolveDeviceRoot(nullptr);
+  return *g_root;
+}
+
+void SetDeviceRoot(const std::filesystem::path& root) {
+  std::lock_guard lock(g_mutex);
+  g_root = std::filesystem::absolute(root).lexically_normal();
+  g_generation.fetch_add(1);
+}
+
+uint64_t DeviceRootGeneration() { return g_generation.load(); }
+
+std::filesystem::path FileSystemRoot() { return DeviceRoot() / "fs"; }
+
+std::filesystem::path RunDirectory() { return DeviceRoot() / "run"; }
+
+}  // namespace ce

@@ -1,0 +1,89 @@
+#include "platform/ce/files/run_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/files/replace_file.h"
+
+namespace ce {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunFile {
+  pid_t writer = 0;
+  std::string body;
+};
+
+std::optional<std::string> ReadOwnFile(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> text;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
+    text.emplace();
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        text->append(buffer, static_cast<size_t>(n));
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        text.reset();
+        break;
+      }
+    }
+  }
+  close(fd);
+  return text;
+}
+
+std::optional<RunFile> Read(std::string_view name) {
+  const auto text = ReadOwnFile(RunDirectory() / name);
+  if (!text) return std::nullopt;
+  const size_t lineEnd = text->find('\n');
+  if (lineEnd == std::string::npos) return std::nullopt;
+  RunFile file;
+  const char* first = text->data();
+  const auto [end, error] = std::from_chars(first, first + lineEnd, file.writer);
+  if (error != std::errc() || end != first + lineEnd || file.writer <= 0) return std::nullopt;
+  file.body = text->substr(lineEnd + 1);
+  return file;
+}
+
+bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+bool PublishRunFile(std::string_view name, std::string_view body) {
+  const fs::path run = RunDirectory();
+  if (mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  std::string text = std::to_string(getpid()) + '\n';
+  text.append(body);
+  return ReplaceFileContents(run / name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) == 0;
+}
+
+bool WithdrawRunFile(std::string_view name) {
+  const auto file = Read(name);
+  if (!file || file->writer != getpid()) return true;
+  return std::remove((RunDirectory() / name).c_str()) == 0 || errno == ENOENT;
+}
+
+std::optional<std::string> ReadRunFile(std::string_view name) {
+  auto file = Read(name);
+  if (!file || !ProcessRuns(file->writer)) return std::nullopt;
+  return std::move(file->body);
+}
+
+}  // namespace ce

@@ -1,0 +1,181 @@
+#include "platform/ce/kernel/named_mutex.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
+
+namespace {
+
+// Longest host file name (NAME_MAX) less the room for the prefix.
+constexpr size_t kLongestEscapedName = 240;
+
+// One mutex of this process, shared by all its handles. A named one holds a
+// shared lock on its file while this process has a handle to it: that lock is
+// what other processes see, and the kernel drops it when the process dies.
+struct MutexState {
+  std::string lockFile;  // empty for an unnamed mutex
+  int presenceFd = -1;
+  size_t handles = 0;
+  std::mutex ownerMutex;
+  std::thread::id owner;
+  unsigned recursion = 0;
+};
+
+std::mutex g_namesMutex;
+std::map<std::string, std::shared_ptr<MutexState>> g_named;
+
+void Unreference(const std::shared_ptr<MutexState>& state) {
+  std::lock_guard lock(g_namesMutex);
+  if (--state->handles > 0 || state->lockFile.empty()) return;
+  close(state->presenceFd);
+  g_named.erase(state->lockFile);
+}
+
+class MutexHandle : public ce::KernelObject {
+ public:
+  explicit MutexHandle(std::shared_ptr<MutexState> state) : state_(std::move(state)) {}
+  ~MutexHandle() override { Unreference(state_); }
+  MutexHandle(const MutexHandle&) = delete;
+  MutexHandle& operator=(const MutexHandle&) = delete;
+
+  MutexState& state() { return *state_; }
+
+ private:
+  std::shared_ptr<MutexState> state_;
+};
+
+// Every UTF-16 unit other than an ASCII letter, digit, "-" or "_" becomes
+// "%XXXX", so that distinct names never share a file and none starts with ".".
+std::string EscapedName(std::u16string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string escaped;
+  for (const char16_t unit : name) {
+    const bool plain = (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+                       (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'_';
+    if (plain) {
+      escaped += static_cast<char>(unit);
+      continue;
+    }
+    escaped += '%';
+    for (int shift = 12; shift >= 0; shift -= 4) escaped += kHex[(unit >> shift) & 0xF];
+  }
+  return escaped;
+}
+
+std::optional<std::filesystem::path> MutexDirectory() {
+  const auto run = ce::RunDirectory();
+  const auto directory = run / "mutexes";
+  for (const auto& path : {run, directory}) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  }
+  return directory;
+}
+
+// Answers whether another process holds the name, leaving a shared lock on
+// `fd` either way. The guard makes the test-then-share step atomic among
+// creators: an exclusive lock that succeeds proves nobody else holds the
+// name, and flock's conversion to shared is not atomic on its own.
+std::optional<bool> JoinName(const std::filesystem::path& directory, int fd) {
+  const int guard = open((directory / ".guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (guard < 0) return std::nullopt;
+  std::optional<bool> existed;
+  if (flock(guard, LOCK_EX) == 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      existed = false;
+    } else if (errno == EWOULDBLOCK) {
+      existed = true;
+    }
+    if (existed && flock(fd, LOCK_SH) != 0) existed.reset();
+  }
+  close(guard);
+  return existed;
+}
+
+HANDLE NewHandle(const std::shared_ptr<MutexState>& state) {
+  ++state->handles;
+  return ce::AddHandle(std::make_shared<MutexHandle>(state));
+}
+
+void TakeInitialOwnership(MutexState& state) {
+  std::lock_guard lock(state.ownerMutex);
+  state.owner = std::this_thread::get_id();
+  state.recursion = 1;
+}
+
+}  // namespace
+
+HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name) {
+  const std::u16string_view nameText = name == nullptr ? std::u16string_view() : std::u16string_view(name);
+  if (nameText.empty()) {
+    auto state = std::make_shared<MutexState>();
+    if (initialOwner) TakeInitialOwnership(*state);
+    std::lock_guard lock(g_namesMutex);
+    SetLastError(ERROR_SUCCESS);
+    return NewHandle(state);
+  }
+  const std::string escaped = EscapedName(nameText);
+  if (nameText.size() > MAX_PATH || escaped.size() > kLongestEscapedName) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return nullptr;
+  }
+  const auto directory = MutexDirectory();
+  if (!directory) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  const std::string lockFile = (*directory / escaped).string();
+
+  std::lock_guard lock(g_namesMutex);
+  if (const auto it = g_named.find(lockFile); it != g_named.end()) {
+    const HANDLE handle = NewHandle(it->second);
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return handle;
+  }
+  const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  const auto existed = JoinName(*directory, fd);
+  if (!existed) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  auto state = std::make_shared<MutexState>();
+  state->lockFile = lockFile;
+  state->presenceFd = fd;
+  if (initialOwner && !*existed) TakeInitialOwnership(*state);
+  g_named.emplace(lockFile, state);
+  const HANDLE handle = NewHandle(state);
+  SetLastError(*existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+BOOL ReleaseMutex(HANDLE mutex) {
+  const auto handle = ce::FindHandleOf<MutexHandle>(mutex);
+  if (!handle) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  MutexState& state = handle->state();
+  std::lock_guard lock(state.ownerMutex);
+  if (state.recursion == 0 || state.owner != std::this_thread::get_id()) {
+    SetLastError(ERROR_NOT_OWNER);
+    return FALSE;
+  }
+  if (--state.recursion == 0) state.owner = std::thread::id();
+  return TRUE;
+}

@@ -1,0 +1,80 @@
+// Delivers registry changes to this process's watches: one thread follows the
+// change log that every process appends to, and calls each matching watch in
+// write order. Another process's write is seen within 50 ms: the thread wakes
+// on inotify events of the device root and looks at least that often.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/ce/registry/registry_change.h"
+#include "platform/ce/sqlite_connection.h"
+
+namespace ce::registry {
+
+// What a watch follows: one value, or (without a value name) the key itself
+// and every value directly under it. Names are folded to lower-case ASCII.
+struct WatchTarget {
+  Root root = Root::LocalMachine;
+  std::u16string foldedPath;
+  std::optional<std::u16string> foldedValueName;
+
+  // The change's key path and value name come folded, once for all watches.
+  bool Matches(const Change& change, const std::u16string& changePath, const std::u16string& changeName) const;
+};
+
+class Notifier {
+ public:
+  explicit Notifier(const std::filesystem::path& databaseFile);
+  ~Notifier();
+  Notifier(const Notifier&) = delete;
+  Notifier& operator=(const Notifier&) = delete;
+
+  bool ok() const { return ok_; }
+
+  // The watch sees changes after `afterSequence`; answers its id.
+  uint64_t Add(WatchTarget target, int64_t afterSequence, ChangeCallback callback);
+  // Once this returns, the watch's callback does not run again; a call in
+  // flight on the notifier thread is waited for, unless it is the caller.
+  bool Close(uint64_t id);
+  // Tells the thread that this process wrote something.
+  void Wake();
+
+ private:
+  struct Watch {
+    uint64_t id;
+    WatchTarget target;
+    int64_t afterSequence;
+    ChangeCallback callback;
+    bool closed = false;
+  };
+
+  void Run();
+  void ReadChanges();
+  void Deliver(const Change& change);
+
+  std::filesystem::path file_;
+  sqlite::Connection db_;
+  sqlite::Statement readChanges_;
+  bool ok_ = false;
+  int wakeFd_ = -1;
+  int inotifyFd_ = -1;
+  int64_t lastSequence_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable callbackDone_;
+  std::map<uint64_t, std::shared_ptr<Watch>> watches_;
+  uint64_t nextId_ = 1;
+  const Watch* inFlight_ = nullptr;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace ce::registry

@@ -1,0 +1,83 @@
+// The services library's registry helpers, over the platform's calls.
+#include <cstring>
+
+#include "platform/ce/registry/registry.h"
+#include "platform/ce/text.h"
+
+namespace {
+
+// Opens `subKey` under `key` (the key itself when null); `create` makes it
+// when missing. The handle is closed when the scope ends.
+class SubKey {
+ public:
+  SubKey(HKEY key, const char16_t* subKey, bool create) {
+    if (subKey == nullptr) {
+      key_ = key;
+      return;
+    }
+    rc_ = create ? RegCreateKeyExW(key, subKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &opened_, nullptr)
+                 : RegOpenKeyExW(key, subKey, 0, KEY_READ, &opened_);
+    key_ = opened_;
+  }
+  ~SubKey() {
+    if (opened_ != nullptr) RegCloseKey(opened_);
+  }
+  SubKey(const SubKey&) = delete;
+  SubKey& operator=(const SubKey&) = delete;
+
+  LONG result() const { return rc_; }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+  HKEY opened_ = nullptr;
+  LONG rc_ = ERROR_SUCCESS;
+};
+
+}  // namespace
+
+HRESULT RegistryGetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD* data) {
+  if (data == nullptr) return E_INVALIDARG;
+  SubKey k(key, subKey, false);
+  if (k.result() != ERROR_SUCCESS) return HRESULT_FROM_WIN32(k.result());
+  DWORD type = 0, value = 0, size = sizeof value;
+  const LONG rc = RegQueryValueExW(k.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+  if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
+  if (type != REG_DWORD || size != sizeof value) return E_INVALIDARG;
+  *data = value;
+  return S_OK;
+}
+
+HRESULT RegistryGetString(HKEY key, const char16_t* subKey, const char16_t* valueName, char16_t* data,
+                          UINT cchData) {
+  if (data == nullptr || cchData == 0) return E_INVALIDARG;
+  SubKey k(key, subKey, false);
+  if (k.result() != ERROR_SUCCESS) return HRESULT_FROM_WIN32(k.result());
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExW(k.get(), valueName, nullptr, &type, nullptr, &size);
+  if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return E_INVALIDARG;
+  std::u16string text(size / 2, u'\0');
+  rc = RegQueryValueExW(k.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+  if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
+  // A stored text may or may not carry its terminator.
+  text.resize(std::min<size_t>(text.size(), ce::TextLength(text.c_str())));
+  if (text.size() + 1 > cchData) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(data, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  return S_OK;
+}
+
+HRESULT RegistrySetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD data) {
+  SubKey k(key, subKey, true);
+  if (k.result() != ERROR_SUCCESS) return HRESULT_FROM_WIN32(k.result());
+  return HRESULT_FROM_WIN32(
+      RegSetValueExW(k.get(), valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data));
+}
+
+HRESULT RegistrySetString(HKEY key, const char16_t* subKey, const char16_t* valueName, const char16_t* data) {
+  if (data == nullptr) return E_INVALIDARG;
+  SubKey k(key, subKey, true);
+  if (k.result() != ERROR_SUCCESS) return HRESULT_FROM_WIN32(k.result());
+  const auto bytes = static_cast<DWORD>((ce::TextLength(data) + 1) * sizeof(char16_t));
+  return HRESULT_FROM_WIN32(RegSetValueExW(k.get(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), bytes));
+}

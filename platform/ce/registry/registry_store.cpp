@@ -1,0 +1,467 @@
+#include "platform/ce/registry/registry_store.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/registry/registry_notifier.h"
+#include "platform/ce/text.h"
+
+namespace ce::registry {
+namespace {
+
+constexpr char kSchema[] = R"sql(
+CREATE TABLE IF NOT EXISTS keys(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  parent INTEGER NOT NULL,
+  name TEXT NOT NULL COLLATE NOCASE,
+  UNIQUE(parent, name));
+INSERT OR IGNORE INTO keys(id, parent, name) VALUES (1, 0, 'HKEY_LOCAL_MACHINE'), (2, 0, 'HKEY_CURRENT_USER');
+CREATE TABLE IF NOT EXISTS vals(
+  key INTEGER NOT NULL,
+  name TEXT NOT NULL COLLATE NOCASE,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  PRIMARY KEY(key, name)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS changes(
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  at INTEGER NOT NULL,
+  root INTEGER NOT NULL,
+  path TEXT NOT NULL,
+  name TEXT NOT NULL,
+  kind INTEGER NOT NULL,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL);
+)sql";
+
+// The change log only has to outlive the slowest watcher's next look.
+constexpr int64_t kChangeLogKeepMs = 60'000;
+constexpr uint64_t kPruneEveryWrites = 64;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool IsPredefined(HKEY key, Root* root) {
+  if (key == HKEY_LOCAL_MACHINE) {
+    *root = Root::LocalMachine;
+    return true;
+  }
+  if (key == HKEY_CURRENT_USER) {
+    *root = Root::CurrentUser;
+    return true;
+  }
+  return false;
+}
+
+// Switching to WAL needs the database to itself: when two processes open a
+// new registry at once, one of them has to try again.
+bool UseWriteAheadLog(sqlite::Connection& db) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  sqlite::Statement pragma = db.Prepare("PRAGMA journal_mode=WAL");
+  for (;;) {
+    const int rc = pragma.Step();
+    if (rc == SQLITE_ROW && pragma.ColumnText16(0) == u"wal") return true;
+    pragma.Reset();
+    if ((rc != SQLITE_ROW && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::mutex g_currentMutex;
+std::shared_ptr<Store> g_current;
+uint64_t g_currentGeneration = 0;
+
+}  // namespace
+
+std::vector<std::u16string_view> SplitKeyPath(std::u16string_view subKey) {
+  std::vector<std::u16string_view> names;
+  size_t start = 0;
+  while (start <= subKey.size()) {
+    size_t end = subKey.find(u'\\', start);
+    if (end == std::u16string_view::npos) end = subKey.size();
+    if (end > start) names.push_back(subKey.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+std::u16string JoinKeyPath(std::u16string_view parent, std::u16string_view name) {
+  std::u16string path(parent);
+  if (!path.empty()) path += u'\\';
+  path += name;
+  return path;
+}
+
+std::shared_ptr<Store> Store::Current() {
+  const uint64_t generation = DeviceRootGeneration();
+  std::lock_guard lock(g_currentMutex);
+  // A store that could not open (no device root yet) is tried again.
+  if (!g_current || g_currentGeneration != generation || !g_current->ok()) {
+    g_current = std::make_shared<Store>(DeviceRoot());
+    g_currentGeneration = generation;
+  }
+  return g_current;
+}
+
+Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "registry.db"), db_(file_) {
+  if (!db_.ok()) return;
+  // WAL lets readers of every process go on while one writes; NORMAL keeps
+  // each commit atomic across a killed process, and RegFlushKey makes it
+  // durable.
+  if (!UseWriteAheadLog(db_)) return;
+  db_.Execute("PRAGMA synchronous=NORMAL");
+  {
+    sqlite::WriteTransaction transaction(db_);
+    if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !transaction.Commit()) return;
+  }
+  keyExists_ = db_.Prepare("SELECT 1 FROM keys WHERE id = ?1");
+  findChild_ = db_.Prepare("SELECT id, name FROM keys WHERE parent = ?1 AND name = ?2");
+  insertKey_ = db_.Prepare("INSERT INTO keys(parent, name) VALUES (?1, ?2)");
+  queryValue_ = db_.Prepare("SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+  upsertValue_ = db_.Prepare(
+      "INSERT INTO vals(key, name, type, data) VALUES (?1, ?2, ?3, ?4) "
+      "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data RETURNING name");
+  deleteValue_ = db_.Prepare("DELETE FROM vals WHERE key = ?1 AND name = ?2 RETURNING name");
+  logChange_ = db_.Prepare(
+      "INSERT INTO changes(at, root, path, name, kind, type, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  pruneChanges_ = db_.Prepare("DELETE FROM changes WHERE at < ?1");
+  enumKey_ = db_.Prepare("SELECT name FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
+  enumValue_ = db_.Prepare("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
+  lastChange_ = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
+  ok_ = keyExists_.valid() && findChild_.valid() && insertKey_.valid() && queryValue_.valid() &&
+        upsertValue_.valid() && deleteValue_.valid() && logChange_.valid() && pruneChanges_.valid() &&
+        enumKey_.valid() && enumValue_.valid() && lastChange_.valid();
+}
+
+Store::~Store() = default;
+
+LONG Store::Resolve(HKEY key, KeyRef* out) {
+  Root root;
+  if (IsPredefined(key, &root)) {
+    *out = KeyRef{static_cast<int64_t>(root), root, {}};
+    return ERROR_SUCCESS;
+  }
+  std::lock_guard lock(mutex_);
+  const auto it = handles_.find(reinterpret_cast<uintptr_t>(key));
+  if (it == handles_.end()) return ERROR_INVALID_HANDLE;
+  *out = it->second;
+  return ERROR_SUCCESS;
+}
+
+HKEY Store::AddHandle(KeyRef ref) {
+  std::lock_guard lock(mutex_);
+  const uintptr_t handle = nextHandle_;
+  nextHandle_ += 4;
+  handles_.emplace(handle, std::move(ref));
+  return reinterpret_cast<HKEY>(handle);
+}
+
+LONG Store::CloseHandle(HKEY key) {
+  Root root;
+  if (IsPredefined(key, &root)) return ERROR_SUCCESS;
+  std::lock_guard lock(mutex_);
+  return handles_.erase(reinterpret_cast<uintptr_t>(key)) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+bool Store::KeyExists(int64_t id) {
+  sqlite::StatementUse use(keyExists_);
+  keyExists_.Bind(1, id);
+  return keyExists_.Step() == SQLITE_ROW;
+}
+
+LONG Store::FindChild(int64_t parent, std::u16string_view name, int64_t* id, std::u16string* storedName) {
+  sqlite::StatementUse use(findChild_);
+  findChild_.Bind(1, parent);
+  findChild_.Bind(2, name);
+  const int rc = findChild_.Step();
+  if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+  if (rc != SQLITE_ROW) return ERROR_BADDB;
+  *id = findChild_.ColumnInt(0);
+  *storedName = findChild_.ColumnText16(1);
+  return ERROR_SUCCESS;
+}
+
+LONG Store::Open(const KeyRef& from, std::u16string_view subKey, KeyRef* out) {
+  std::lock_guard lock(mutex_);
+  if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
+  KeyRef ref = from;
+  for (const auto name : SplitKeyPath(subKey)) {
+    std::u16string storedName;
+    if (const LONG rc = FindChild(ref.id, name, &ref.id, &storedName); rc != ERROR_SUCCESS) return rc;
+    ref.path = JoinKeyPath(ref.path, storedName);
+  }
+  *out = std::move(ref);
+  return ERROR_SUCCESS;
+}
+
+LONG Store::Create(const KeyRef& from, std::u16string_view subKey, KeyRef* out, bool* created) {
+  const auto names = SplitKeyPath(subKey);
+  for (const auto name : names) {
+    if (name.size() > kMaxRegistryKeyName) return ERROR_INVALID_PARAMETER;
+  }
+  std::lock_guard lock(mutex_);
+  sqlite::WriteTransaction transaction(db_);
+  if (!transaction.began()) return ERROR_CANTWRITE;
+  if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
+  KeyRef ref = from;
+  bool madeAny = false;
+  bool madeLast = false;
+  for (const auto name : names) {
+    std::u16string storedName;
+    const LONG rc = FindChild(ref.id, name, &ref.id, &storedName);
+    madeLast = rc == ERROR_FILE_NOT_FOUND;
+    if (madeLast) {
+      sqlite::StatementUse use(insertKey_);
+      insertKey_.Bind(1, ref.id);
+      insertKey_.Bind(2, name);
+      if (insertKey_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+      ref.id = sqlite3_last_insert_rowid(db_.get());
+      storedName = name;
+      ref.path = JoinKeyPath(ref.path, storedName);
+      if (!LogChange(ref.root, ref.path, {}, ChangeKind::KeyCreated, REG_NONE, {})) return ERROR_CANTWRITE;
+      madeAny = true;
+    } else if (rc != ERROR_SUCCESS) {
+      return rc;
+    } else {
+      ref.path = JoinKeyPath(ref.path, storedName);
+    }
+  }
+  if (madeAny) {
+    if (!transaction.Commit()) return ERROR_CANTWRITE;
+    WakeNotifier();
+  }
+  *out = std::move(ref);
+  if (created != nullptr) *created = madeLast;
+  return ERROR_SUCCESS;
+}
+
+LONG Store::DeleteKey(const KeyRef& from, std::u16string_view subKey) {
+  if (SplitKeyPath(subKey).empty()) return ERROR_ACCESS_DENIED;  // a key does not delete itself
+  KeyRef target;
+  if (const LONG rc = Open(from, subKey, &target); rc != ERROR_SUCCESS) return rc;
+  std::lock_guard lock(mutex_);
+  sqlite::WriteTransaction transaction(db_);
+  if (!transaction.began()) return ERROR_CANTWRITE;
+  if (!KeyExists(target.id)) return ERROR_FILE_NOT_FOUND;
+  if (const LONG rc = DeleteSubtree(target); rc != ERROR_SUCCESS) return rc;
+  if (!transaction.Commit()) return ERROR_CANTWRITE;
+  WakeNotifier();
+  return ERROR_SUCCESS;
+}
+
+// Children go before their parent, and a key's values before the key, so
+// that watchers see the tree disappear from its leaves up.
+LONG Store::DeleteSubtree(const KeyRef& top) {
+  std::vector<std::u16string> children;
+  {
+    sqlite::Statement listChildren = db_.Prepare("SELECT id, name FROM keys WHERE parent = ?1");
+    listChildren.Bind(1, top.id);
+    std::vector<KeyRef> refs;
+    while (listChildren.Step() == SQLITE_ROW) {
+      refs.push_back(KeyRef{listChildren.ColumnInt(0), top.root, JoinKeyPath(top.path, listChildren.ColumnText16(1))});
+    }
+    listChildren.Reset();
+    for (const auto& child : refs) {
+      if (const LONG rc = DeleteSubtree(child); rc != ERROR_SUCCESS) return rc;
+    }
+  }
+  sqlite::Statement deleteValues = db_.Prepare("DELETE FROM vals WHERE key = ?1 RETURNING name");
+  deleteValues.Bind(1, top.id);
+  std::vector<std::u16string> names;
+  int rc;
+  while ((rc = deleteValues.Step()) == SQLITE_ROW) names.push_back(deleteValues.ColumnText16(0));
+  if (rc != SQLITE_DONE) return ERROR_CANTWRITE;
+  for (const auto& name : names) {
+    if (!LogChange(top.root, top.path, name, ChangeKind::ValueDeleted, REG_NONE, {})) return ERROR_CANTWRITE;
+  }
+  sqlite::Statement deleteKey = db_.Prepare("DELETE FROM keys WHERE id = ?1");
+  deleteKey.Bind(1, top.id);
+  if (deleteKey.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+  return LogChange(top.root, top.path, {}, ChangeKind::KeyDeleted, REG_NONE, {}) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+LONG Store::QueryValue(const KeyRef& key, std::u16string_view name, Value* out) {
+  std::lock_guard lock(mutex_);
+  sqlite::StatementUse use(queryValue_);
+  queryValue_.Bind(1, key.id);
+  queryValue_.Bind(2, name);
+  const int rc = queryValue_.Step();
+  if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+  if (rc != SQLITE_ROW) return ERROR_BADDB;
+  out->type = static_cast<DWORD>(queryValue_.ColumnInt(0));
+  const auto data = queryValue_.ColumnBlob(1);
+  out->data.assign(data.begin(), data.end());
+  return ERROR_SUCCESS;
+}
+
+LONG Store::SetValue(const KeyRef& key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size) {
+  if (data == nullptr && size != 0) return ERROR_INVALID_PARAMETER;
+  const std::span<const uint8_t> bytes(data, size);
+  std::lock_guard lock(mutex_);
+  sqlite::WriteTransaction transaction(db_);
+  if (!transaction.began()) return ERROR_CANTWRITE;
+  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
+  std::u16string storedName;
+  {
+    sqlite::StatementUse use(upsertValue_);
+    upsertValue_.Bind(1, key.id);
+    upsertValue_.Bind(2, name);
+    upsertValue_.Bind(3, static_cast<int64_t>(type));
+    upsertValue_.Bind(4, bytes);
+    // Watchers are told the name in the case it is stored with.
+    if (upsertValue_.Step() != SQLITE_ROW) return ERROR_CANTWRITE;
+    storedName = upsertValue_.ColumnText16(0);
+    if (upsertValue_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+  }
+  if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueSet, type, bytes)) return ERROR_CANTWRITE;
+  PruneChangeLog();
+  if (!transaction.Commit()) return ERROR_CANTWRITE;
+  WakeNotifier();
+  return ERROR_SUCCESS;
+}
+
+LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
+  std::lock_guard lock(mutex_);
+  sqlite::WriteTransaction transaction(db_);
+  if (!transaction.began()) return ERROR_CANTWRITE;
+  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
+  std::u16string storedName;
+  {
+    sqlite::StatementUse use(deleteValue_);
+    deleteValue_.Bind(1, key.id);
+    deleteValue_.Bind(2, name);
+    const int rc = deleteValue_.Step();
+    if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+    if (rc != SQLITE_ROW) return ERROR_CANTWRITE;
+    storedName = deleteValue_.ColumnText16(0);
+    if (deleteValue_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+  }
+  if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueDeleted, REG_NONE, {})) return ERROR_CANTWRITE;
+  if (!transaction.Commit()) return ERROR_CANTWRITE;
+  WakeNotifier();
+  return ERROR_SUCCESS;
+}
+
+LONG Store::EnumKey(const KeyRef& key, DWORD index, std::u16string* name) {
+  std::lock_guard lock(mutex_);
+  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
+  sqlite::StatementUse use(enumKey_);
+  enumKey_.Bind(1, key.id);
+  enumKey_.Bind(2, static_cast<int64_t>(index));
+  const int rc = enumKey_.Step();
+  if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
+  if (rc != SQLITE_ROW) return ERROR_BADDB;
+  *name = enumKey_.ColumnText16(0);
+  return ERROR_SUCCESS;
+}
+
+LONG Store::EnumValue(const KeyRef& key, DWORD index, EnumeratedValue* out) {
+  std::lock_guard lock(mutex_);
+  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
+  sqlite::StatementUse use(enumValue_);
+  enumValue_.Bind(1, key.id);
+  enumValue_.Bind(2, static_cast<int64_t>(index));
+  const int rc = enumValue_.Step();
+  if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
+  if (rc != SQLITE_ROW) return ERROR_BADDB;
+  out->name = enumValue_.ColumnText16(0);
+  out->value.type = static_cast<DWORD>(enumValue_.ColumnInt(1));
+  const auto data = enumValue_.ColumnBlob(2);
+  out->value.data.assign(data.begin(), data.end());
+  return ERROR_SUCCESS;
+}
+
+LONG Store::QueryInfo(const KeyRef& key, KeyInfo* out) {
+  std::lock_guard lock(mutex_);
+  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
+  KeyInfo info;
+  sqlite::Statement keys = db_.Prepare("SELECT name FROM keys WHERE parent = ?1");
+  keys.Bind(1, key.id);
+  while (keys.Step() == SQLITE_ROW) {
+    ++info.subKeys;
+    info.maxSubKeyLength = std::max(info.maxSubKeyLength, static_cast<DWORD>(keys.ColumnText16(0).size()));
+  }
+  sqlite::Statement values = db_.Prepare("SELECT name, length(data) FROM vals WHERE key = ?1");
+  values.Bind(1, key.id);
+  while (values.Step() == SQLITE_ROW) {
+    ++info.values;
+    info.maxValueNameLength = std::max(info.maxValueNameLength, static_cast<DWORD>(values.ColumnText16(0).size()));
+    info.maxValueLength = std::max(info.maxValueLength, static_cast<DWORD>(values.ColumnInt(1)));
+  }
+  *out = info;
+  return ERROR_SUCCESS;
+}
+
+LONG Store::Flush() {
+  std::lock_guard lock(mutex_);
+  // A checkpoint syncs the log and then the database file.
+  const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return rc == SQLITE_OK || rc == SQLITE_BUSY ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+bool Store::LogChange(Root root, std::u16string_view path, std::u16string_view name, ChangeKind kind, DWORD type,
+                      std::span<const uint8_t> data) {
+  sqlite::StatementUse use(logChange_);
+  logChange_.Bind(1, NowMs());
+  logChange_.Bind(2, static_cast<int64_t>(root));
+  logChange_.Bind(3, path);
+  logChange_.Bind(4, name);
+  logChange_.Bind(5, static_cast<int64_t>(kind));
+  logChange_.Bind(6, static_cast<int64_t>(type));
+  logChange_.Bind(7, data);
+  return logChange_.Step() == SQLITE_DONE;
+}
+
+void Store::PruneChangeLog() {
+  if (++writes_ % kPruneEveryWrites != 0) return;
+  sqlite::StatementUse use(pruneChanges_);
+  pruneChanges_.Bind(1, NowMs() - kChangeLogKeepMs);
+  pruneChanges_.Step();
+}
+
+int64_t Store::LastChange() {
+  sqlite::StatementUse use(lastChange_);
+  return lastChange_.Step() == SQLITE_ROW ? lastChange_.ColumnInt(0) : 0;
+}
+
+void Store::WakeNotifier() {
+  if (notifier_) notifier_->Wake();
+}
+
+LONG Store::Watch(const KeyRef& parent, std::u16string_view subKey, const char16_t* valueName,
+                  ChangeCallback callback, uint64_t* watchId) {
+  std::u16string path = parent.path;
+  for (const auto name : SplitKeyPath(subKey)) path = JoinKeyPath(path, name);
+  std::lock_guard lock(mutex_);
+  if (!notifier_) {
+    notifier_ = std::make_unique<Notifier>(file_);
+    if (!notifier_->ok()) {
+      notifier_.reset();
+      return ERROR_BADDB;
+    }
+  }
+  WatchTarget target;
+  target.root = parent.root;
+  target.foldedPath = FoldAscii(path);
+  if (valueName != nullptr) target.foldedValueName = FoldAscii(std::u16string_view(valueName));
+  *watchId = notifier_->Add(std::move(target), LastChange(), std::move(callback));
+  return ERROR_SUCCESS;
+}
+
+LONG Store::CloseWatch(uint64_t watchId) {
+  Notifier* notifier;
+  {
+    std::lock_guard lock(mutex_);
+    notifier = notifier_.get();
+  }
+  // The notifier may wait here for a callback in flight, which may itself call
+  // into the store: the store's lock must not be held.
+  return notifier != nullptr && notifier->Close(watchId) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+}  // namespace ce::registry

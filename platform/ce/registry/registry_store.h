@@ -1,0 +1,115 @@
+// The registry's storage: keys, values and the change log in registry.db.
+// One store per process and device root; every call is safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ce/registry/registry.h"
+#include "platform/ce/registry/registry_change.h"
+#include "platform/ce/sqlite_connection.h"
+
+namespace ce::registry {
+
+class Notifier;
+
+// A key as the store knows it: its row, its tree and its path under the root
+// with each name in the case it was first written.
+struct KeyRef {
+  int64_t id = 0;
+  Root root = Root::LocalMachine;
+  std::u16string path;
+};
+
+struct Value {
+  DWORD type = REG_NONE;
+  std::vector<uint8_t> data;
+};
+
+struct EnumeratedValue {
+  std::u16string name;
+  Value value;
+};
+
+struct KeyInfo {
+  DWORD subKeys = 0;
+  DWORD maxSubKeyLength = 0;
+  DWORD values = 0;
+  DWORD maxValueNameLength = 0;
+  DWORD maxValueLength = 0;
+};
+
+class Store {
+ public:
+  // The store of the device root in force, opened on first use and opened
+  // anew when the root changes.
+  static std::shared_ptr<Store> Current();
+
+  explicit Store(const std::filesystem::path& deviceRoot);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  bool ok() const { return ok_; }
+
+  // Handles: the predefined roots and the keys opened through this store.
+  LONG Resolve(HKEY key, KeyRef* out);
+  HKEY AddHandle(KeyRef ref);
+  LONG CloseHandle(HKEY key);
+
+  LONG Open(const KeyRef& from, std::u16string_view subKey, KeyRef* out);
+  LONG Create(const KeyRef& from, std::u16string_view subKey, KeyRef* out, bool* created);
+  LONG DeleteKey(const KeyRef& from, std::u16string_view subKey);
+
+  LONG QueryValue(const KeyRef& key, std::u16string_view name, Value* out);
+  LONG SetValue(const KeyRef& key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size);
+  LONG DeleteValue(const KeyRef& key, std::u16string_view name);
+
+  LONG EnumKey(const KeyRef& key, DWORD index, std::u16string* name);
+  LONG EnumValue(const KeyRef& key, DWORD index, EnumeratedValue* out);
+  LONG QueryInfo(const KeyRef& key, KeyInfo* out);
+  LONG Flush();
+
+  // Change notifications: a watch reports every change after the moment it is
+  // added, on the notifier's thread.
+  LONG Watch(const KeyRef& parent, std::u16string_view subKey, const char16_t* valueName,
+             ChangeCallback callback, uint64_t* watchId);
+  LONG CloseWatch(uint64_t watchId);
+
+ private:
+  bool KeyExists(int64_t id);
+  LONG FindChild(int64_t parent, std::u16string_view name, int64_t* id, std::u16string* storedName);
+  bool LogChange(Root root, std::u16string_view path, std::u16string_view name, ChangeKind kind, DWORD type,
+                 std::span<const uint8_t> data);
+  void PruneChangeLog();
+  LONG DeleteSubtree(const KeyRef& top);
+  int64_t LastChange();
+  void WakeNotifier();
+
+  std::mutex mutex_;
+  std::filesystem::path file_;
+  sqlite::Connection db_;
+  bool ok_ = false;
+  uint64_t writes_ = 0;
+  uintptr_t nextHandle_ = 0x1000;
+  std::unordered_map<uintptr_t, KeyRef> handles_;
+
+  sqlite::Statement keyExists_, findChild_, insertKey_, queryValue_, upsertValue_, deleteValue_, logChange_,
+      pruneChanges_, enumKey_, enumValue_, lastChange_;
+
+  std::unique_ptr<Notifier> notifier_;
+};
+
+// Splits a sub-key path at "\" into its names, skipping empty ones (so a
+// leading "\" is ignored).
+std::vector<std::u16string_view> SplitKeyPath(std::u16string_view subKey);
+
+std::u16string JoinKeyPath(std::u16string_view parent, std::u16string_view name);
+
+}  // namespace ce::registry

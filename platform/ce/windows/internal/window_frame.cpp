@@ -1,0 +1,164 @@
+#include "platform/ce/windows/internal/window_frame.h"
+
+#include <algorithm>
+
+#include "platform/ce/byte_record.h"
+
+namespace ce::detail {
+namespace {
+
+void PutOptionalText(ByteWriter& out, const std::optional<std::u16string>& text) {
+  out.Put8(text ? 1 : 0);
+  if (text) out.PutText(*text);
+}
+
+// nullopt for malformed input; an absent text is an engaged inner nullopt.
+std::optional<std::optional<std::u16string>> GetOptionalText(ByteReader& in) {
+  const auto present = in.Get8();
+  if (!present || *present > 1) return std::nullopt;
+  if (*present == 0) return std::optional<std::u16string>{};
+  auto text = in.GetText();
+  if (!text) return std::nullopt;
+  return std::optional<std::u16string>{std::move(*text)};
+}
+
+void PutMessage(ByteWriter& out, const MessageRequest& m, bool withData) {
+  out.Put64(m.window);
+  out.Put32(m.message);
+  out.Put64(m.wParam);
+  out.Put64(m.lParam);
+  out.Put8(withData && m.dataWord ? 1 : 0);
+  if (withData && m.dataWord) {
+    out.Put64(*m.dataWord);
+    out.Put32(static_cast<uint32_t>(m.data.size()));
+    out.PutBytes(m.data);
+  }
+}
+
+std::optional<MessageRequest> GetMessageFields(ByteReader& in, bool dataAllowed) {
+  MessageRequest m;
+  const auto window = in.Get64();
+  const auto message = in.Get32();
+  const auto wParam = in.Get64();
+  const auto lParam = in.Get64();
+  const auto hasData = in.Get8();
+  if (!window || !message || !wParam || !lParam || !hasData || *hasData > (dataAllowed ? 1 : 0)) return std::nullopt;
+  m.window = *window;
+  m.message = *message;
+  m.wParam = *wParam;
+  m.lParam = *lParam;
+  if (*hasData == 1) {
+    const auto word = in.Get64();
+    const auto size = in.Get32();
+    if (!word || !size || *size > kMaxCopyData) return std::nullopt;
+    auto data = in.GetBytes(*size);
+    if (!data) return std::nullopt;
+    m.dataWord = *word;
+    m.data = std::move(*data);
+  }
+  return m;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeRequest(const Request& request) {
+  ByteWriter body;
+  switch (request.kind) {
+    case RequestKind::kFind:
+      PutOptionalText(body, request.find.className);
+      PutOptionalText(body, request.find.title);
+      break;
+    case RequestKind::kSend:
+      PutMessage(body, request.message, true);
+      break;
+    case RequestKind::kPost:
+      PutMessage(body, request.message, false);
+      break;
+    case RequestKind::kAlive:
+      body.Put64(request.message.window);
+      break;
+    case RequestKind::kActivate:
+      body.Put64(request.activate.window);
+      body.Put8(request.activate.active ? 1 : 0);
+      break;
+  }
+  ByteWriter frame;
+  frame.Put32(kFrameMagic);
+  frame.Put32(static_cast<uint32_t>(request.kind));
+  frame.Put32(static_cast<uint32_t>(body.bytes().size()));
+  frame.PutBytes(body.bytes());
+  return frame.bytes();
+}
+
+std::optional<RequestHeader> DecodeRequestHeader(std::span<const uint8_t, kRequestHeaderSize> header) {
+  ByteReader in(header);
+  const auto magic = in.Get32();
+  const auto kind = in.Get32();
+  const auto length = in.Get32();
+  if (!magic || *magic != kFrameMagic || !kind || *kind < 1 ||
+      *kind > static_cast<uint32_t>(RequestKind::kActivate) || !length || *length > kMaxRequestBody) {
+    return std::nullopt;
+  }
+  return RequestHeader{static_cast<RequestKind>(*kind), *length};
+}
+
+std::optional<Request> DecodeRequestBody(RequestKind kind, std::span<const uint8_t> body) {
+  ByteReader in(body);
+  Request request;
+  request.kind = kind;
+  switch (kind) {
+    case RequestKind::kFind: {
+      auto className = GetOptionalText(in);
+      if (!className) return std::nullopt;
+      auto title = GetOptionalText(in);
+      if (!title) return std::nullopt;
+      request.find = FindRequest{std::move(*className), std::move(*title)};
+      break;
+    }
+    case RequestKind::kSend:
+    case RequestKind::kPost: {
+      auto message = GetMessageFields(in, kind == RequestKind::kSend);
+      if (!message) return std::nullopt;
+      request.message = std::move(*message);
+      break;
+    }
+    case RequestKind::kAlive: {
+      const auto window = in.Get64();
+      if (!window) return std::nullopt;
+      request.message.window = *window;
+      break;
+    }
+    case RequestKind::kActivate: {
+      const auto window = in.Get64();
+      const auto active = in.Get8();
+      if (!window || !active || *active > 1) return std::nullopt;
+      request.activate = ActivateRequest{*window, *active == 1};
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  if (!in.AtEnd()) return std::nullopt;
+  return request;
+}
+
+std::array<uint8_t, kReplySize> EncodeReply(const Reply& reply) {
+  ByteWriter out;
+  out.Put32(kFrameMagic);
+  out.Put32(reply.error);
+  out.Put64(reply.value);
+  std::array<uint8_t, kReplySize> bytes{};
+  std::copy(out.bytes().begin(), out.bytes().end(), bytes.begin());
+  return bytes;
+}
+
+std::optional<Reply> DecodeReply(std::span<const uint8_t, kReplySize> bytes) {
+  ByteReader in(bytes);
+  const auto magic = in.Get32();
+  const auto error = in.Get32();
+  const auto value = in.Get64();
+  if (!magic || *magic != kFrameMagic || !error || !value) return std::nullopt;
+  return Reply{*error, *value};
+}
+
+}  // namespace ce::detail

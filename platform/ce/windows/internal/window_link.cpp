@@ -1,0 +1,392 @@
+#include "platform/ce/windows/internal/window_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/windows/internal/window_frame.h"
+#include "platform/ce/windows/internal/window_lookup.h"
+#include "platform/ce/windows/message_queue.h"
+
+namespace ce::detail {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A listener is reached at once; only a window procedure may take long.
+constexpr auto kPromptAnswer = std::chrono::seconds(5);
+
+enum class ReadResult { kDone, kClosed, kTimeout };
+
+std::filesystem::path WindowsDirectory() { return RunDirectory() / "windows"; }
+
+// Other users must not even see which programs run, so nothing is published
+// into a folder they could enter.
+bool PrivateDirectory(const std::filesystem::path& dir) {
+  struct stat info {};
+  return lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+bool MakeAddress(const std::filesystem::path& path, sockaddr_un* address) {
+  const std::string& text = path.native();
+  if (text.size() >= sizeof(address->sun_path)) return false;
+  std::memset(address, 0, sizeof(*address));
+  address->sun_family = AF_UNIX;
+  std::memcpy(address->sun_path, text.c_str(), text.size() + 1);
+  return true;
+}
+
+// -1 with errno set when nobody listens there.
+int Connect(const std::filesystem::path& path) {
+  sockaddr_un address{};
+  if (!MakeAddress(path, &address)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+ReadResult ReadExact(int fd, std::span<uint8_t> bytes, std::optional<Clock::time_point> deadline) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    int waitMs = -1;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return ReadResult::kTimeout;
+      waitMs = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
+    }
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, waitMs);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled < 0) return ReadResult::kClosed;
+    if (polled == 0) return ReadResult::kTimeout;
+    const ssize_t n = recv(fd, bytes.data() + done, bytes.size() - done, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return ReadResult::kClosed;
+    done += static_cast<size_t>(n);
+  }
+  return ReadResult::kDone;
+}
+
+// One request over a connection that it then closes; 0 or an error code.
+DWORD ExchangeOn(int fd, const Request& request, std::optional<Clock::time_point> deadline, Reply* reply) {
+  DWORD error = ERROR_INVALID_HANDLE;
+  std::array<uint8_t, kReplySize> bytes{};
+  if (WriteAll(fd, EncodeRequest(request))) {
+    switch (ReadExact(fd, bytes, deadline)) {
+      case ReadResult::kDone:
+        if (const auto decoded = DecodeReply(bytes)) {
+          *reply = *decoded;
+          error = 0;
+        }
+        break;
+      case ReadResult::kTimeout:
+        error = ERROR_TIMEOUT;
+        break;
+      case ReadResult::kClosed:
+        break;
+    }
+  }
+  close(fd);
+  return error;
+}
+
+DWORD Exchange(const std::filesystem::path& socket, const Request& request, std::optional<Clock::time_point> deadline,
+               Reply* reply) {
+  const int fd = Connect(socket);
+  return fd < 0 ? ERROR_INVALID_HANDLE : ExchangeOn(fd, request, deadline, reply);
+}
+
+HWND LocalHandle(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
+
+Reply Answer(Request& request) {
+  MessageRequest& m = request.message;
+  const HWND window = LocalHandle(m.window);
+  switch (request.kind) {
+    case RequestKind::kFind:
+      return Reply{0, reinterpret_cast<uintptr_t>(FindLocalWindow(request.find.className, request.find.title))};
+    case RequestKind::kAlive: {
+      const DWORD thread = LocalWindowThread(window);
+      return Reply{thread != 0 ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE), thread};
+    }
+    case RequestKind::kActivate:
+      return Reply{ActivateLocalWindow(LocalHandle(request.activate.window), request.activate.active), 0};
+    case RequestKind::kPost:
+      // Posted by Serve once the answer is out: a message that ends this
+      // process must not cost its sender the answer.
+      return Reply{IsLocalWindow(window) ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE), 0};
+    case RequestKind::kSend: {
+      if (!IsLocalWindow(window)) return Reply{ERROR_INVALID_HANDLE, 0};
+      COPYDATASTRUCT copy{};
+      LPARAM lParam = static_cast<LPARAM>(m.lParam);
+      if (m.dataWord) {
+        copy = COPYDATASTRUCT{*m.dataWord, static_cast<DWORD>(m.data.size()), m.data.empty() ? nullptr : m.data.data()};
+        lParam = reinterpret_cast<LPARAM>(&copy);
+      }
+      LRESULT result = 0;
+      const DWORD error = SendToLocalWindow(window, m.message, m.wParam, lParam, &result);
+      return Reply{error, static_cast<uint64_t>(result)};
+    }
+  }
+  return Reply{ERROR_INVALID_PARAMETER, 0};
+}
+
+// Anything malformed ends the connection without an answer; the listener
+// and every other connection go on.
+void Serve(int fd) {
+  std::array<uint8_t, kRequestHeaderSize> headerBytes{};
+  const auto deadline = Clock::now() + kPromptAnswer;
+  if (ReadExact(fd, headerBytes, deadline) == ReadResult::kDone) {
+    if (const auto header = DecodeRequestHeader(headerBytes)) {
+      std::vector<uint8_t> body(header->bodyLength);
+      if (ReadExact(fd, body, deadline) == ReadResult::kDone) {
+        if (auto request = DecodeRequestBody(header->kind, body)) {
+          const Reply reply = Answer(*request);
+          WriteAll(fd, EncodeReply(reply));
+          if (request->kind == RequestKind::kPost && reply.error == 0) {
+            const MessageRequest& m = request->message;
+            PostMessageW(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam));
+          }
+        }
+      }
+    }
+  }
+  close(fd);
+}
+
+class Listener {
+ public:
+  static std::unique_ptr<Listener> Start() {
+    const std::filesystem::path dir = WindowsDirectory();
+    if (!PrivateDirectory(RunDirectory())) return nullptr;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return nullptr;
+    if (!PrivateDirectory(dir)) return nullptr;
+
+    // Bound under a passing name and renamed once it listens, so that a finder
+    // never takes a starting listener for a dead one.
+    const std::filesystem::path final = WindowSocketPath(getpid());
+    const std::filesystem::path staging = dir / (std::to_string(getpid()) + ".new");
+    sockaddr_un address{};
+    if (!MakeAddress(final, &address) || !MakeAddress(staging, &address)) return nullptr;
+    auto listener = std::unique_ptr<Listener>(new Listener(final));
+    listener->fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener->fd_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0) return nullptr;
+    unlink(staging.c_str());
+    if (bind(listener->fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(listener->fd_, 64) != 0 || rename(staging.c_str(), final.c_str()) != 0) {
+      unlink(staging.c_str());
+      return nullptr;
+    }
+    listener->published_ = true;
+    listener->thread_ = std::thread(&Listener::Run, listener.get());
+    return listener;
+  }
+
+  ~Listener() {
+    if (thread_.joinable()) {
+      const uint8_t stop = 1;
+      while (write(stop_[1], &stop, 1) < 0 && errno == EINTR) {
+      }
+      thread_.join();
+    }
+    if (published_) unlink(socket_.c_str());
+    for (const int fd : {fd_, stop_[0], stop_[1]}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  uint64_t generation() const { return generation_; }
+
+ private:
+  explicit Listener(std::filesystem::path socket) : socket_(std::move(socket)) {}
+
+  void Run() {
+    for (;;) {
+      pollfd ready[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+      if (poll(ready, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (ready[1].revents != 0) return;
+      if ((ready[0].revents & POLLIN) == 0) continue;
+      const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      if (!PeerIsSameUser(client)) {
+        close(client);
+        continue;
+      }
+      // A window procedure may take its time; other requests must not wait on it.
+      std::thread(Serve, client).detach();
+    }
+  }
+
+  std::filesystem::path socket_;
+  uint64_t generation_ = DeviceRootGeneration();
+  int fd_ = -1;
+  int stop_[2] = {-1, -1};
+  bool published_ = false;
+  std::thread thread_;
+};
+
+std::mutex g_mutex;
+std::unique_ptr<Listener> g_listener;
+
+}  // namespace
+
+void PublishWindows() {
+  std::lock_guard lock(g_mutex);
+  if (g_listener && g_listener->generation() == DeviceRootGeneration()) return;
+  g_listener.reset();
+  g_listener = Listener::Start();
+}
+
+std::filesystem::path WindowSocketPath(pid_t pid) { return WindowsDirectory() / (std::to_string(pid) + ".sock"); }
+
+std::optional<RemoteWindow> FindRemoteWindow(const std::optional<std::u16string>& className,
+                                             const std::optional<std::u16string>& title) {
+  std::vector<std::filesystem::path> sockets;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(WindowsDirectory(), ec)) {
+    if (entry.path().extension() == ".sock" && entry.path() != WindowSocketPath(getpid())) {
+      sockets.push_back(entry.path());
+    }
+  }
+  std::sort(sockets.begin(), sockets.end());
+  Request request;
+  request.kind = RequestKind::kFind;
+  request.find = FindRequest{className, title};
+  for (const auto& socket : sockets) {
+    const int fd = Connect(socket);
+    if (fd < 0) {
+      // Nobody listens: the process ended without removing its socket.
+      if (errno == ECONNREFUSED) unlink(socket.c_str());
+      continue;
+    }
+    Reply reply;
+    if (ExchangeOn(fd, request, Clock::now() + kPromptAnswer, &reply) == 0 && reply.error == 0 && reply.value != 0) {
+      return RemoteWindow{socket, reply.value};
+    }
+  }
+  return std::nullopt;
+}
+
+pid_t WindowSocketProcess(const std::filesystem::path& socket) {
+  if (socket.extension() != ".sock") return 0;
+  const std::string stem = socket.stem().string();
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), pid);
+  return error == std::errc() && end == stem.data() + stem.size() && pid > 0 ? pid : 0;
+}
+
+bool RemoteWindowAlive(const RemoteWindow& window) { return RemoteWindowThread(window) != 0; }
+
+DWORD RemoteWindowThread(const RemoteWindow& window) {
+  Request request;
+  request.kind = RequestKind::kAlive;
+  request.message.window = window.handle;
+  Reply reply;
+  if (Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply) != 0 || reply.error != 0) return 0;
+  return static_cast<DWORD>(reply.value);
+}
+
+DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active) {
+  Request request;
+  request.kind = RequestKind::kActivate;
+  request.activate = ActivateRequest{window.handle, active};
+  Reply reply;
+  const DWORD error = Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply);
+  return error != 0 ? error : reply.error;
+}
+
+DWORD SendToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam,
+                         std::optional<std::chrono::milliseconds> timeout, LRESULT* result) {
+  Request request;
+  request.kind = RequestKind::kSend;
+  request.message = MessageRequest{window.handle, message, wParam, static_cast<uint64_t>(lParam), std::nullopt, {}};
+  if (message == WM_COPYDATA && lParam != 0) {
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (copy->cbData > kMaxCopyData || (copy->cbData > 0 && copy->lpData == nullptr)) return ERROR_INVALID_PARAMETER;
+    const auto* bytes = static_cast<const uint8_t*>(copy->lpData);
+    request.message.dataWord = copy->dwData;
+    request.message.data.assign(bytes, bytes + copy->cbData);
+    request.message.lParam = 0;
+  }
+  std::optional<Clock::time_point> deadline;
+  if (timeout) deadline = Clock::now() + *timeout;
+  // The answer is awaited on this thread's queue, not on the socket, so that
+  // what is sent to this thread meanwhile (the peer calling back, say) is
+  // handled. The exchange owns copies of everything: a sender that timed out
+  // may free its data while the exchange still runs.
+  struct Pending {
+    SentMessage done;
+    Reply reply;
+    DWORD error = 0;
+  };
+  auto pending = std::make_shared<Pending>();
+  pending->done.replyTo = MessageQueue::ForThisThread();
+  std::thread([pending, socket = window.socket, request = std::move(request), deadline] {
+    pending->error = Exchange(socket, request, deadline, &pending->reply);
+    AnswerSent(pending->done, 0);
+  }).detach();
+  if (!pending->done.replyTo->AwaitReply(pending->done, deadline)) return ERROR_TIMEOUT;
+  if (pending->error != 0) return pending->error;
+  *result = static_cast<LRESULT>(pending->reply.value);
+  return pending->reply.error;
+}
+
+DWORD PostToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Request request;
+  request.kind = RequestKind::kPost;
+  request.message = MessageRequest{window.handle, message, wParam, static_cast<uint64_t>(lParam), std::nullopt, {}};
+  Reply reply;
+  const DWORD error = Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply);
+  return error != 0 ? error : reply.error;
+}
+
+bool PeerIsSameUser(int socket) {
+  ucred peer{};
+  socklen_t size = sizeof(peer);
+  return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof(peer) &&
+         peer.uid == geteuid();
+}
+
+}  // namespace ce::detail

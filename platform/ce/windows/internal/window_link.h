@@ -1,0 +1,52 @@
+// Windows seen across the processes of one device root. Each process with a
+// top-level window listens on run/windows/<pid>.sock; finding a window asks
+// every live listener, a dead one's socket is removed on the way.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/ce/windows/windows.h"
+
+namespace ce::detail {
+
+struct RemoteWindow {
+  std::filesystem::path socket;
+  uint64_t handle = 0;
+
+  bool operator==(const RemoteWindow&) const = default;
+};
+
+// Starts listening (again, after the device root changed). Does nothing when
+// run/ is missing or open to other users: the windows then stay private.
+void PublishWindows();
+
+std::filesystem::path WindowSocketPath(pid_t pid);
+// The process that listens on a socket WindowSocketPath names; 0 for any
+// other name.
+pid_t WindowSocketProcess(const std::filesystem::path& socket);
+
+// A window of another process of this device root.
+std::optional<RemoteWindow> FindRemoteWindow(const std::optional<std::u16string>& className,
+                                             const std::optional<std::u16string>& title);
+bool RemoteWindowAlive(const RemoteWindow& window);
+// The owner's thread number there; 0 when the window or its process is gone.
+DWORD RemoteWindowThread(const RemoteWindow& window);
+// Asks the window's process to make it the foreground window (active), or
+// tells it that the window lost the foreground; 0 or an error code.
+DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active);
+
+// 0 or an error code; no timeout waits for as long as the peer lives. A
+// WM_COPYDATA carries its data word and bytes, other messages only numbers.
+DWORD SendToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam,
+                         std::optional<std::chrono::milliseconds> timeout, LRESULT* result);
+DWORD PostToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Only the device's own user may talk to its windows (SO_PEERCRED).
+bool PeerIsSameUser(int socket);
+
+}  // namespace ce::detail

@@ -1,0 +1,25 @@
+// This process's own windows, as the listener for other processes reaches
+// them; remote handles never pass through here, so a request cannot bounce
+// on to a third process.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ce/windows/windows.h"
+
+namespace ce::detail {
+
+// A top-level window of this process; a null class or title matches any.
+HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::optional<std::u16string>& title);
+bool IsLocalWindow(HWND window);
+// The owner's thread number; 0 when the handle is no window of this process.
+DWORD LocalWindowThread(HWND window);
+// Makes the window the device's foreground window (SetForegroundWindow, once
+// the window is known not to be another process's), or tells it that it lost
+// the foreground to another process's window; 0 or an error code.
+DWORD ActivateLocalWindow(HWND window, bool active);
+// Delivers to the owner thread and waits for its answer; 0 or an error code.
+DWORD SendToLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+}  // namespace ce::detail

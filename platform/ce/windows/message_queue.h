@@ -1,0 +1,85 @@
+// The message queue of one thread: messages sent to it from other threads,
+// posted messages and the thread's timers.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/ce/windows/windows.h"
+
+namespace ce::detail {
+
+class MessageQueue;
+
+// A message another thread waits on. Shared, so that a sender that gives up
+// (timeout) leaves nothing dangling for the owner thread that handles it later.
+struct SentMessage {
+  MSG message;
+  WNDPROC procedure;
+  std::shared_ptr<MessageQueue> replyTo;
+  LRESULT result = 0;
+  std::atomic<bool> done{false};
+};
+
+// Hands the result to the sender and wakes its queue.
+void AnswerSent(SentMessage& sent, LRESULT result);
+
+class MessageQueue {
+ public:
+  // The calling thread's queue, made on first use.
+  static std::shared_ptr<MessageQueue> ForThisThread();
+
+  void Post(const MSG& message);
+  // Queues a message for the owner thread, which handles it at its next Get
+  // before anything posted, and answers the sender's queue when done.
+  void Send(std::shared_ptr<SentMessage> sent);
+  // Waits (on the sender's own thread) until `sent` is answered or the
+  // deadline passes, handling messages sent to this thread meanwhile so that
+  // two threads sending to each other do not lock up.
+  bool AwaitReply(const SentMessage& sent, std::optional<std::chrono::steady_clock::time_point> deadline);
+  size_t PendingSent();
+  void Quit(int exitCode);
+  // The next message for the filter: posted messages first, then WM_QUIT, then
+  // a due timer, then WM_PAINT for a window of this thread that needs it.
+  // With `wait`, blocks until there is one; without, answers false when there
+  // is none. Called on the queue's own thread only.
+  bool Get(MSG* message, HWND window, UINT first, UINT last, bool wait, bool remove);
+
+  uintptr_t SetTimer(HWND window, uintptr_t id, UINT elapse, TIMERPROC procedure);
+  bool KillTimer(HWND window, uintptr_t id);
+  // A destroyed window's timers and queued messages go; its senders get 0.
+  void Forget(HWND window);
+  void Wake();
+
+ private:
+  struct Timer {
+    HWND window;
+    uintptr_t id;
+    UINT interval;
+    DWORD due;
+    TIMERPROC procedure;
+  };
+
+  // Handles one sent message with the lock released; false when none waits.
+  bool HandleOneSent(std::unique_lock<std::mutex>& lock);
+  bool TakePosted(MSG* message, HWND window, UINT first, UINT last, bool remove);
+  bool TakeTimer(MSG* message, HWND window, UINT first, UINT last, bool remove);
+  static bool TakePaint(MSG* message, HWND window, UINT first, UINT last);
+  void WaitForMore(std::unique_lock<std::mutex>& lock);
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<SentMessage>> sent_;
+  std::deque<MSG> posted_;
+  std::vector<Timer> timers_;
+  bool quit_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace ce::detail

@@ -1,0 +1,352 @@
+#include "platform/ce/windows/windows.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/text.h"
+#include "platform/ce/time/clock.h"
+#include "platform/ce/windows/idle_hook.h"
+#include "platform/ce/windows/internal/foreground_record.h"
+#include "platform/ce/windows/internal/window_link.h"
+#include "platform/ce/windows/internal/window_lookup.h"
+#include "platform/ce/windows/internal/window_table.h"
+#include "platform/ce/windows/message_queue.h"
+
+namespace {
+
+using ce::detail::LookUpRemoteWindow;
+using ce::detail::LookUpWindow;
+using ce::detail::MessageQueue;
+using ce::detail::RemoteWindow;
+using ce::detail::ShowState;
+using Window = ce::detail::LocalWindow;
+
+// Never held while calling into a message queue: a queue asks for windows to
+// paint with its own lock held.
+std::mutex g_mutex;
+std::unordered_map<std::u16string, WNDCLASSW> g_classes;  // by folded name
+std::unordered_map<HWND, Window> g_windows;
+// Handles given out here for windows of other processes; the same window
+// always gets the same handle.
+std::unordered_map<HWND, RemoteWindow> g_remoteWindows;
+uintptr_t g_nextWindow = 0x10000;
+ATOM g_nextAtom = 0xC000;
+
+std::u16string ClassKey(LPCWSTR name) { return ce::FoldAscii(std::u16string_view(name)); }
+
+HWND NewHandleLocked() {
+  const HWND hwnd = reinterpret_cast<HWND>(g_nextWindow);
+  g_nextWindow += 4;
+  return hwnd;
+}
+
+std::optional<std::u16string> OptionalText(LPCWSTR text) {
+  if (text == nullptr) return std::nullopt;
+  return std::u16string(text);
+}
+
+// 0 or an error code; no timeout waits without limit.
+DWORD Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::optional<std::chrono::milliseconds> timeout,
+           LRESULT* result) {
+  Window window;
+  if (LookUpWindow(hwnd, &window)) {
+    if (window.owner == std::this_thread::get_id()) {
+      *result = window.procedure(hwnd, message, wParam, lParam);
+      return 0;
+    }
+    auto sent = std::make_shared<ce::detail::SentMessage>();
+    sent->message = MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}};
+    sent->procedure = window.procedure;
+    sent->replyTo = MessageQueue::ForThisThread();
+    window.queue->Send(sent);
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
+    if (!sent->replyTo->AwaitReply(*sent, deadline)) return ERROR_TIMEOUT;
+    *result = sent->result;
+    return 0;
+  }
+  RemoteWindow remote;
+  if (LookUpRemoteWindow(hwnd, &remote)) {
+    return ce::detail::SendToRemoteWindow(remote, message, wParam, lParam, timeout, result);
+  }
+  return ERROR_INVALID_HANDLE;
+}
+
+}  // namespace
+
+ATOM RegisterClassW(const WNDCLASSW* windowClass) {
+  if (windowClass == nullptr || windowClass->lpszClassName == nullptr || windowClass->lpfnWndProc == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::lock_guard lock(g_mutex);
+  if (!g_classes.emplace(ClassKey(windowClass->lpszClassName), *windowClass).second) {
+    SetLastError(1410);  // ERROR_CLASS_ALREADY_EXISTS
+    return 0;
+  }
+  return g_nextAtom++;
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
+  if (className == nullptr) return FALSE;
+  std::lock_guard lock(g_mutex);
+  return g_classes.erase(ClassKey(className)) == 1 ? TRUE : FALSE;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+  if (className == nullptr) return nullptr;
+  HWND hwnd;
+  WNDPROC procedure;
+  {
+    std::lock_guard lock(g_mutex);
+    const auto it = g_classes.find(ClassKey(className));
+    if (it == g_classes.end()) {
+      SetLastError(1407);  // ERROR_CANNOT_FIND_WND_CLASS
+      return nullptr;
+    }
+    procedure = it->second.lpfnWndProc;
+    hwnd = NewHandleLocked();
+    g_windows.emplace(hwnd, Window{procedure, MessageQueue::ForThisThread(), std::this_thread::get_id(),
+                                   static_cast<DWORD>(gettid()), RECT{x, y, x + width, y + height}, it->first,
+                                   windowName == nullptr ? std::u16string() : std::u16string(windowName),
+                                   parent == nullptr,
+                                   (style & WS_VISIBLE) != 0 ? ShowState::kShown : ShowState::kHidden, true});
+  }
+  if (parent == nullptr) ce::detail::PublishWindows();
+  CREATESTRUCTW create{param,  instance, menu,  parent,     height,    width,
+                       y,      x,        static_cast<LONG>(style), windowName, className, exStyle};
+  if (procedure(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  return hwnd;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  Window window;
+  if (!LookUpWindow(hwnd, &window) || window.owner != std::this_thread::get_id()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  window.procedure(hwnd, WM_DESTROY, 0, 0);
+  ce::detail::ClearForegroundRecord(hwnd);
+  window.queue->Forget(hwnd);
+  std::lock_guard lock(g_mutex);
+  g_windows.erase(hwnd);
+  return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) {
+  if (ce::detail::IsLocalWindow(hwnd)) return TRUE;
+  RemoteWindow remote;
+  return LookUpRemoteWindow(hwnd, &remote) && ce::detail::RemoteWindowAlive(remote) ? TRUE : FALSE;
+}
+
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+  const auto classText = OptionalText(className);
+  const auto title = OptionalText(windowName);
+  if (const HWND local = ce::detail::FindLocalWindow(classText, title)) return local;
+  if (const auto remote = ce::detail::FindRemoteWindow(classText, title)) {
+    return ce::detail::HandleForRemote(*remote);
+  }
+  return nullptr;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  Window window;
+  if (rect == nullptr || !LookUpWindow(hwnd, &window)) return FALSE;
+  *rect = window.rect;
+  return TRUE;
+}
+
+BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::shared_ptr<MessageQueue> queue;
+  if (hwnd == nullptr) {
+    queue = MessageQueue::ForThisThread();
+  } else {
+    Window window;
+    RemoteWindow remote;
+    if (LookUpWindow(hwnd, &window)) {
+      queue = window.queue;
+    } else if (LookUpRemoteWindow(hwnd, &remote)) {
+      const DWORD error = ce::detail::PostToRemoteWindow(remote, message, wParam, lParam);
+      if (error != 0) SetLastError(error);
+      return error == 0 ? TRUE : FALSE;
+    } else {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+  }
+  queue->Post(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
+  return TRUE;
+}
+
+LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  const DWORD error = Send(hwnd, message, wParam, lParam, std::nullopt, &result);
+  if (error != 0) SetLastError(error);
+  return result;
+}
+
+LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
+                            DWORD_PTR* result) {
+  LRESULT answer = 0;
+  const DWORD error = Send(hwnd, message, wParam, lParam, std::chrono::milliseconds(timeout), &answer);
+  if (error != 0) {
+    SetLastError(error);
+    return FALSE;
+  }
+  if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) { MessageQueue::ForThisThread()->Quit(exitCode); }
+
+BOOL GetMessageW(MSG* message, HWND hwnd, UINT first, UINT last) {
+  if (message == nullptr || (hwnd != nullptr && !IsWindow(hwnd))) return -1;
+  const std::shared_ptr<MessageQueue> queue = MessageQueue::ForThisThread();
+  if (!queue->Get(message, hwnd, first, last, false, true)) {
+    ce::detail::RunIdleHook();
+    queue->Get(message, hwnd, first, last, true, true);
+  }
+  return message->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL PeekMessageW(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
+  if (message == nullptr) return FALSE;
+  return MessageQueue::ForThisThread()->Get(message, hwnd, first, last, false, (remove & PM_REMOVE) != 0) ? TRUE
+                                                                                                          : FALSE;
+}
+
+LRESULT DispatchMessageW(const MSG* message) {
+  if (message == nullptr) return 0;
+  if (message->message == WM_TIMER && message->lParam != 0) {
+    reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
+    return 0;
+  }
+  Window window;
+  if (message->hwnd == nullptr || !LookUpWindow(message->hwnd, &window)) return 0;
+  return window.procedure(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  if (message == WM_CLOSE) DestroyWindow(hwnd);
+  if (message == WM_PAINT) ce::detail::ChangeWindow(hwnd, [](Window& window) { window.invalid = false; });
+  return 0;
+}
+
+uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapse, TIMERPROC procedure) {
+  if (hwnd == nullptr) return MessageQueue::ForThisThread()->SetTimer(nullptr, id, elapse, procedure);
+  Window window;
+  if (!LookUpWindow(hwnd, &window)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  window.queue->SetTimer(hwnd, id, elapse, procedure);
+  return id == 0 ? 1 : id;
+}
+
+BOOL KillTimer(HWND hwnd, uintptr_t id) {
+  std::shared_ptr<MessageQueue> queue = MessageQueue::ForThisThread();
+  if (hwnd != nullptr) {
+    Window window;
+    if (!LookUpWindow(hwnd, &window)) return FALSE;
+    queue = window.queue;
+  }
+  return queue->KillTimer(hwnd, id) ? TRUE : FALSE;
+}
+
+namespace ce::detail {
+
+bool LookUpWindow(HWND hwnd, LocalWindow* window) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_windows.find(hwnd);
+  if (it == g_windows.end()) return false;
+  *window = it->second;
+  return true;
+}
+
+bool ChangeWindow(HWND hwnd, const std::function<void(LocalWindow&)>& change) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_windows.find(hwnd);
+  if (it == g_windows.end()) return false;
+  change(it->second);
+  return true;
+}
+
+HWND WindowToPaint(HWND filter) {
+  const std::thread::id self = std::this_thread::get_id();
+  std::lock_guard lock(g_mutex);
+  // The oldest first, as FindLocalWindow does: the map's order is no order.
+  HWND found = nullptr;
+  for (const auto& [hwnd, window] : g_windows) {
+    if (window.owner != self || !window.invalid || window.show != ShowState::kShown ||
+        (filter != nullptr && hwnd != filter)) {
+      continue;
+    }
+    if (found == nullptr || reinterpret_cast<uintptr_t>(hwnd) < reinterpret_cast<uintptr_t>(found)) found = hwnd;
+  }
+  return found;
+}
+
+bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_remoteWindows.find(hwnd);
+  if (it == g_remoteWindows.end()) return false;
+  *window = it->second;
+  return true;
+}
+
+HWND HandleForRemote(const RemoteWindow& remote) {
+  std::lock_guard lock(g_mutex);
+  for (const auto& [hwnd, known] : g_remoteWindows) {
+    if (known == remote) return hwnd;
+  }
+  const HWND hwnd = NewHandleLocked();
+  g_remoteWindows.emplace(hwnd, remote);
+  return hwnd;
+}
+
+HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::optional<std::u16string>& title) {
+  const std::optional<std::u16string> classKey =
+      className ? std::optional<std::u16string>(ClassKey(className->c_str())) : std::nullopt;
+  std::lock_guard lock(g_mutex);
+  // The oldest match, as the handles grow.
+  HWND found = nullptr;
+  for (const auto& [hwnd, window] : g_windows) {
+    if (!window.topLevel || (classKey && window.classKey != *classKey) ||
+        (title && !EqualsIgnoringAsciiCase(window.title, *title))) {
+      continue;
+    }
+    if (found == nullptr || reinterpret_cast<uintptr_t>(hwnd) < reinterpret_cast<uintptr_t>(found)) found = hwnd;
+  }
+  return found;
+}
+
+bool IsLocalWindow(HWND hwnd) {
+  std::lock_guard lock(g_mutex);
+  return g_windows.count(hwnd) == 1;
+}
+
+DWORD LocalWindowThread(HWND hwnd) {
+  std::lock_guard lock(g_mutex);
+  const auto it = g_windows.find(hwnd);
+  return it == g_windows.end() ? 0 : it->second.ownerThread;
+}
+
+DWORD SendToLocalWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!IsLocalWindow(hwnd)) return ERROR_INVALID_HANDLE;
+  return Send(hwnd, message, wParam, lParam, std::nullopt, result);
+}
+
+}  // namespace ce::detail

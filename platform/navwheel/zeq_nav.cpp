@@ -1,0 +1,62 @@
+#include "platform/navwheel/zeq_nav.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/windows/windows.h"
+
+namespace {
+
+// The library keeps one mode per registered window for the whole process.
+struct Registry {
+  std::mutex mutex;
+  std::map<HWND, DWORD> modes;
+};
+
+// Handles of destroyed windows may come back for new ones, which must not
+// inherit an old mode: every call forgets the windows that are gone.
+std::map<HWND, DWORD>& LiveModes(Registry& registry) {
+  std::erase_if(registry.modes, [](const auto& entry) { return !IsWindow(entry.first); });
+  return registry.modes;
+}
+
+Registry& Windows() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+BOOL ZeqNavOpen(HWND window, DWORD /*flags*/) {
+  if (!IsWindow(window)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  Registry& registry = Windows();
+  std::lock_guard lock(registry.mutex);
+  LiveModes(registry).try_emplace(window, 0);
+  return TRUE;
+}
+
+DWORD ZeqNavGetMode(HWND window) {
+  Registry& registry = Windows();
+  std::lock_guard lock(registry.mutex);
+  auto& modes = LiveModes(registry);
+  const auto found = modes.find(window);
+  return found == modes.end() ? 0 : found->second;
+}
+
+BOOL ZeqNavSetMode(HWND window, DWORD mode) {
+  Registry& registry = Windows();
+  std::lock_guard lock(registry.mutex);
+  auto& modes = LiveModes(registry);
+  const auto found = modes.find(window);
+  if (found == modes.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  found->second = mode;
+  return TRUE;
+}

@@ -1,0 +1,154 @@
+#include "swig/runtime/binding_module.h"
+
+#include <algorithm>
+
+namespace velora::swig {
+
+namespace {
+
+// "Velora::SimpleCollection<zentrix::XmlNode>" is mangled
+// "_p_Velora__SimpleCollectionTzentrix__XmlNode_t".
+std::string Mangle(const std::string& native) {
+  std::string mangled = "_p_";
+  for (size_t i = 0; i < native.size(); ++i) {
+    const char c = native[i];
+    if (c == ':' && i + 1 < native.size() && native[i + 1] == ':') {
+      mangled += "__";
+      ++i;
+    } else if (c == '<') {
+      mangled += 'T';
+    } else if (c == '>') {
+      mangled += "_t";
+    } else if (c == ',') {
+      mangled += '_';
+    } else if (c != ' ') {
+      mangled += c;
+    }
+  }
+  return mangled;
+}
+
+using EventFace = zentrix::detail::ILuaEvent;
+
+void DeclareEventFace(Module& module) {
+  using ConnectOne = void (EventFace::*)(LuaFunction);
+  using ConnectTwo = void (EventFace::*)(LuaFunction, LuaFunction);
+  module.Class<EventFace>("ILuaEvent", "zentrix::detail::ILuaEvent")
+      .Method("Connect", Overload<"ILuaEvent_Connect", Case<2, swig::Method<static_cast<ConnectOne>(&EventFace::Connect)>>,
+                                  Case<3, swig::Method<static_cast<ConnectTwo>(&EventFace::Connect)>>>)
+      .Method("Disconnect",
+              Overload<"ILuaEvent_Disconnect", Case<2, swig::Method<static_cast<ConnectOne>(&EventFace::Disconnect)>>,
+                       Case<3, swig::Method<static_cast<ConnectTwo>(&EventFace::Disconnect)>>>);
+}
+
+}  // namespace
+
+Module::Module(const char* name) : name_(name) {}
+
+const char* Module::Keep(std::string text) { return texts_.emplace_back(std::move(text)).c_str(); }
+
+void Module::AddType(swig_type_info* type) {
+  if (std::find(types_.begin(), types_.end(), type) == types_.end()) types_.push_back(type);
+}
+
+detail::ClassData& Module::AddClass(swig_type_info* type, const char* scriptName, const char* nativeName) {
+  // A type another module declared first keeps its names: there is one record.
+  if (type->name == nullptr) {
+    type->name = Keep(Mangle(nativeName));
+    type->str = Keep(std::string(nativeName) + " *");
+  }
+  AddType(type);
+  detail::ClassData& data = classes_.emplace_back();
+  data.type = type;
+  data.record.name = scriptName;
+  return data;
+}
+
+void Module::AddCast(swig_type_info* base, swig_type_info* derived, swig_converter_func converter) {
+  AddType(base);
+  AddType(derived);
+  casts_[base].push_back({derived, converter, nullptr, nullptr});
+}
+
+void Module::UseEvents() { usesEvents_ = true; }
+
+Module& Module::Function(const char* name, lua_CFunction wrapper) {
+  functions_.push_back({name, wrapper});
+  return *this;
+}
+
+Module& Module::Variable(const char* name, lua_CFunction getter, lua_CFunction setter) {
+  variables_.push_back({name, getter, setter});
+  return *this;
+}
+
+Module& Module::AddConstant(swig_lua_const_info constant, swig_type_info* pointerType) {
+  if (pointerType != nullptr) {
+    AddType(pointerType);
+    constant.ptype = &pointerTypes_.emplace_back(pointerType);
+  }
+  constants_.push_back(constant);
+  return *this;
+}
+
+Module& Module::Integer(const char* name, int64_t value) {
+  return AddConstant({SWIG_LUA_INT, Keep(name), value, 0, nullptr, nullptr}, nullptr);
+}
+
+Module& Module::Float(const char* name, double value) {
+  return AddConstant({SWIG_LUA_FLOAT, Keep(name), 0, value, nullptr, nullptr}, nullptr);
+}
+
+Module& Module::String(const char* name, const char* value) {
+  return AddConstant({SWIG_LUA_STRING, Keep(name), 0, 0, Keep(value), nullptr}, nullptr);
+}
+
+Module& Module::Character(const char* name, char value) {
+  return AddConstant({SWIG_LUA_CHAR, Keep(name), static_cast<unsigned char>(value), 0, nullptr, nullptr}, nullptr);
+}
+
+swig_module_info* Module::Record() {
+  if (recorded_) return &record_;
+  recorded_ = true;
+  if (usesEvents_ && TypeOf<EventFace>()->clientdata == nullptr) DeclareEventFace(*this);
+
+  for (detail::ClassData& data : classes_) {
+    data.methods.push_back({nullptr, nullptr});
+    data.attributes.push_back({nullptr, nullptr, nullptr});
+    for (swig_type_info* base : data.baseTypes) data.baseNames.push_back(base->str);
+    data.baseNames.push_back(nullptr);
+    data.bases.assign(data.baseNames.size(), nullptr);
+    data.typeHolder = data.type;
+    data.record.type = &data.typeHolder;
+    data.record.constructor = data.constructor;
+    data.record.destructor = data.destructor;
+    data.record.methods = data.methods.data();
+    data.record.attributes = data.attributes.data();
+    data.record.bases = data.bases.data();
+    data.record.base_names = data.baseNames.data();
+    data.record.swigTypeSlot = data.slot;
+    if (data.type->clientdata == nullptr) data.type->clientdata = &data.record;
+  }
+  for (swig_type_info* type : types_) {
+    std::vector<swig_cast_info>& list = casts_[type];
+    list.insert(list.begin(), {type, nullptr, nullptr, nullptr});
+    list.push_back({nullptr, nullptr, nullptr, nullptr});
+    typeInitial_.push_back(type);
+    castInitial_.push_back(list.data());
+  }
+  typeArray_.assign(types_.size(), nullptr);
+  record_.types = typeArray_.data();
+  record_.size = types_.size();
+  record_.type_initial = typeInitial_.data();
+  record_.cast_initial = castInitial_.data();
+  record_.name = name_;
+  functions_.push_back({nullptr, nullptr});
+  variables_.push_back({nullptr, nullptr, nullptr});
+  constants_.push_back({SWIG_LUA_END, nullptr, 0, 0, nullptr, nullptr});
+  record_.functions = functions_.data();
+  record_.variables = variables_.data();
+  record_.constants = constants_.data();
+  return &record_;
+}
+
+}  // namespace velora::swig

@@ -1,0 +1,63 @@
+// The process-wide type record of each native type a module declares, and
+// how its objects are pushed under each ownership kind.
+#pragma once
+
+#include <type_traits>
+
+#include "foundation/base/ref_counted.h"
+#include "swig/runtime/swig_runtime.h"
+
+namespace velora::swig {
+
+template <class T>
+struct TypeRecord {
+  static inline swig_type_info info{};
+};
+
+// One record per native type for the whole process: every module that names
+// the type shares it, so objects cross between modules without a lookup.
+template <class T>
+swig_type_info* TypeOf() {
+  return &TypeRecord<std::remove_cv_t<T>>::info;
+}
+
+template <class Derived, class Base>
+void* Upcast(void* pointer) {
+  return static_cast<Base*>(static_cast<Derived*>(pointer));
+}
+
+template <class T>
+void Delete(void* pointer) {
+  delete static_cast<T*>(pointer);
+}
+
+inline void ReleaseReference(void* counted) { static_cast<RefCounted*>(counted)->Release(); }
+
+// The ownership kinds a wrapper chooses from.
+template <class T>
+void PushReference(lua_State* L, T* object) {
+  SWIG_Lua_NewPointerObj(L, const_cast<std::remove_cv_t<T>*>(object), TypeOf<T>(), 0);
+}
+
+template <class T>
+void PushOwned(lua_State* L, T* object) {
+  SWIG_Lua_NewPointerObj(L, object, TypeOf<T>(), 1);
+}
+
+template <class T>
+void PushCounted(lua_State* L, T* object) {
+  if (object == nullptr) {
+    lua_pushnil(L);
+    return;
+  }
+  RefCounted* counted = object;
+  counted->AddRef();
+  SWIG_Lua_NewPointerObj(L, const_cast<std::remove_cv_t<T>*>(object), TypeOf<T>(), 1, ReleaseReference, counted);
+}
+
+template <class T>
+void PushDependent(lua_State* L, T* object) {
+  SWIG_Lua_NewDepPointerObj(L, const_cast<std::remove_cv_t<T>*>(object), TypeOf<T>());
+}
+
+}  // namespace velora::swig

@@ -1,0 +1,44 @@
+// A program that crashes on purpose, through the same guarded entry as
+// velora, so that tests can watch the filter end a real process.
+//   test-crash-peer <device root> <runtime|bad_alloc|int|thread|segv|fpe> [--application] [--crash-dumps]
+// --application brings the application up with its log on the debug output;
+// --crash-dumps arms the dumps as the permanent setting would.
+#include <signal.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "application/app/application.h"
+#include "application/crash/crash_filter.h"
+#include "application/shell/shell_state.h"
+#include "platform/ce/files/device_root.h"
+
+namespace {
+
+int Crash(const std::string& kind) {
+  if (kind == "runtime") throw std::runtime_error("boom");
+  if (kind == "bad_alloc") throw std::bad_alloc();
+  if (kind == "int") throw 7;
+  if (kind == "thread") std::thread([] { throw std::runtime_error("boom"); }).join();
+  if (kind == "segv") raise(SIGSEGV);
+  if (kind == "fpe") raise(SIGFPE);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  ce::SetDeviceRoot(argv[1]);
+  const std::string kind = argv[2];
+  return Velora::RunGuarded([&] {
+    for (int at = 3; at < argc; ++at) {
+      const std::string option = argv[at];
+      if (option == "--application") Velora::Application::Instance()->EnableTracing(true);
+      if (option == "--crash-dumps") Velora::GetShellState().m_crashDumpsArmed = 1;
+    }
+    return Crash(kind);
+  });
+}

@@ -1,0 +1,53 @@
+// The velora program started as separate processes on a temporary device
+// root that holds the sample phone's file system.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "application/window/window_messages.h"
+#include "platform/ce/windows/windows.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
+
+namespace velora::testing {
+
+// The first instance logs its own command line once its window is up.
+inline constexpr char kStarted[] = "veloramain - Command line:  --home \n";
+
+class ProgramTest : public DeviceTest {
+ protected:
+  ProgramTest() {
+    std::filesystem::copy(std::filesystem::path(VELORA_BIN_DIR) / ".." / "sample" / "device" / "fs",
+                          device_.path() / "fs",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+
+  std::vector<std::string> Velora(std::vector<std::string> words = {}) {
+    words.insert(words.begin(), {ProgramPath("velora"), "--device", device_.path().string()});
+    return words;
+  }
+
+  // The host path of a file of the phone's program folder.
+  std::filesystem::path ProgramFile(const std::string& name) const {
+    return device_.path() / "fs" / "Program Files" / "Velora" / name;
+  }
+
+  // A running first instance, its window found from here.
+  HWND StartFirst(ChildProcess& process) {
+    EXPECT_TRUE(process.WaitForErrorOutput(kStarted)) << process.ErrorOutput();
+    return FindWindowW(Velora::WindowMessages::kClassName, nullptr);
+  }
+
+  static bool Pings(HWND window, UINT timeout) {
+    DWORD_PTR answer = 0;
+    const UINT ping = RegisterWindowMessageW(u"WMVeloraAppPing");
+    return SendMessageTimeoutW(window, ping, 0, 77, SMTO_NORMAL, timeout, &answer) != 0 &&
+           static_cast<LPARAM>(answer) == (77 ^ Velora::WindowMessages::kPingConstant);
+  }
+};
+
+}  // namespace velora::testing

@@ -1,0 +1,181 @@
+// The velora program itself, started as separate processes on a temporary
+// device root.
+#include <signal.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "application/window/window_messages.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/kernel/handles.h"
+#include "platform/ce/kernel/named_mutex.h"
+#include "platform/ce/kernel/power.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/windows/windows.h"
+#include "tests/application/program/program_fixture.h"
+
+namespace {
+
+using velora::testing::ChildProcess;
+using velora::testing::kStarted;
+using velora::testing::ProcessResult;
+using velora::testing::ProgramPath;
+using velora::testing::ProgramTest;
+using velora::testing::RunProgram;
+using namespace std::chrono_literals;
+namespace Messages = Velora::WindowMessages;
+
+TEST_F(ProgramTest, ASecondStartHandsItsCommandLineToTheFirstAndEnds) {
+  ChildProcess first(Velora());
+  ASSERT_NE(StartFirst(first), nullptr);
+  const ProcessResult second = RunProgram(Velora({"--switchtopage", "Velora://Page two"}));
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_TRUE(first.WaitForErrorOutput("veloramain - Command line: --switchtopage \"Velora://Page two\"\n"))
+      << first.ErrorOutput();
+  first.Kill(SIGTERM);
+  EXPECT_EQ(first.Wait().exitCode, 0);
+}
+
+struct FirstStart {
+  std::vector<std::string> arguments;
+  const char* logged;
+};
+
+class FirstStartTest : public ProgramTest, public ::testing::WithParamInterface<FirstStart> {};
+
+TEST_P(FirstStartTest, TheOwnCommandLineTakesTheForwardedPathWithHomeFirst) {
+  ChildProcess shell(Velora(GetParam().arguments));
+  EXPECT_TRUE(shell.WaitForErrorOutput(GetParam().logged)) << shell.ErrorOutput();
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstStartTest,
+    ::testing::Values(FirstStart{{}, kStarted},
+                      FirstStart{{"--back"}, "veloramain - Command line:  --home --back\n"},
+                      FirstStart{{"--SwitchToPage", "Velora://p"}, "veloramain - Command line: --SwitchToPage Velora://p\n"}));
+
+// What a stand-in first instance received.
+struct Received {
+  std::mutex mutex;
+  ULONG_PTR dataWord = 0;
+  DWORD byteCount = 0;
+  std::u16string text;
+  int copies = 0;
+};
+Received g_received;
+
+LRESULT FirstInstanceProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    std::lock_guard lock(g_received.mutex);
+    g_received.dataWord = data->dwData;
+    g_received.byteCount = data->cbData;
+    g_received.text.assign(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
+    ++g_received.copies;
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(ProgramTest, TheForwardedCommandLineIsTheTextWithItsByteCountAndDataWordOne) {
+  {
+    std::lock_guard lock(g_received.mutex);
+    g_received.copies = 0;
+    g_received.text.clear();
+  }
+  const HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Velora");
+  ASSERT_EQ(GetLastError(), 0u);
+  std::atomic<bool> stop{false};
+  std::atomic<HWND> window{nullptr};
+  std::thread firstInstance([&] {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = FirstInstanceProcedure;
+    windowClass.lpszClassName = Messages::kClassName;
+    RegisterClassW(&windowClass);
+    window = CreateWindowExW(0, Messages::kClassName, u"Start", 0, 0, 52, 480, 536, nullptr, nullptr, nullptr,
+                             nullptr);
+    MSG message;
+    while (!stop && GetMessageW(&message, nullptr, 0, 0)) DispatchMessageW(&message);
+    DestroyWindow(window);
+    UnregisterClassW(Messages::kClassName, nullptr);
+  });
+  while (window.load() == nullptr) std::this_thread::sleep_for(1ms);
+
+  const ProcessResult second = RunProgram(Velora({"--switchtopage", "Velora://Page"}));
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  {
+    std::lock_guard lock(g_received.mutex);
+    EXPECT_EQ(g_received.copies, 1);
+    EXPECT_EQ(g_received.dataWord, 1u);
+    EXPECT_EQ(g_received.text, u"--switchtopage Velora://Page");
+    EXPECT_EQ(g_received.byteCount, 2 * g_received.text.size());
+  }
+  stop = true;
+  PostMessageW(window, WM_NULL, 0, 0);
+  firstInstance.join();
+  CloseHandle(mutex);
+}
+
+TEST_F(ProgramTest, ACloseWithThePairEndsTheShellAndANewStartIsTheFirstAgain) {
+  ChildProcess first(Velora());
+  const HWND window = StartFirst(first);
+  ASSERT_NE(window, nullptr);
+  // Without the pair nobody may close the shell.
+  DWORD_PTR ignored = 0;
+  EXPECT_NE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &ignored), 0);
+  EXPECT_TRUE(Pings(window, 5000));
+
+  const ProcessResult close = RunProgram({ProgramPath("velora-device"), "--device", device_.path().string(), "send",
+                                          "close"});
+  EXPECT_EQ(close.exitCode, 0) << close.err;
+  const ProcessResult ended = first.Wait();
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+
+  ChildProcess next(Velora());
+  EXPECT_NE(StartFirst(next), nullptr);
+  next.Kill(SIGINT);
+  EXPECT_EQ(next.Wait().exitCode, 0);
+}
+
+TEST_F(ProgramTest, TerminationSignalsCloseTheShellCleanly) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    ChildProcess shell(Velora());
+    ASSERT_NE(StartFirst(shell), nullptr);
+    shell.Kill(signal);
+    const ProcessResult result = shell.Wait();
+    EXPECT_EQ(result.exitCode, 0) << "signal " << signal << ": " << result.err;
+  }
+}
+
+TEST_F(ProgramTest, ADarkBacklightStopsMessageHandlingUntilItIsOnAgain) {
+  ChildProcess shell(Velora());
+  const HWND window = StartFirst(shell);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(Pings(window, 5000));
+
+  ASSERT_EQ(SetDevicePower(ce::kBacklightDevice, POWER_NAME, D4), ERROR_SUCCESS);
+  // The next burst looks at the power queue and finds the backlight dark.
+  ASSERT_TRUE(shell.Running());
+  bool suspended = false;
+  for (int attempt = 0; attempt < 50 && !suspended; ++attempt) {
+    PostMessageW(window, Messages::kRenderRequest, Messages::kRenderForceOneFrame, 0);
+    suspended = shell.WaitForErrorOutput("Backlight is off -- suspending render loop.", 100ms);
+  }
+  ASSERT_TRUE(suspended) << shell.ErrorOutput();
+  EXPECT_FALSE(Pings(window, 300));
+
+  ASSERT_EQ(SetDevicePower(ce::kBacklightDevice, POWER_NAME, D0), ERROR_SUCCESS);
+  EXPECT_TRUE(shell.WaitForErrorOutput("Backlight is back on -- resuming render loop.")) << shell.ErrorOutput();
+  EXPECT_TRUE(Pings(window, 5000));
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
+}
+
+}  // namespace

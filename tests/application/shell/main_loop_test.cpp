@@ -1,0 +1,203 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "application/shell/main_loop.h"
+#include "application/shell/shell_state.h"
+#include "application/window/window_messages.h"
+#include "platform/ce/kernel/msg_queue.h"
+#include "platform/ce/kernel/power.h"
+#include "platform/ce/windows/windows.h"
+#include "tests/support/application/shell_fixture.h"
+
+namespace {
+
+using Velora::CheckPower;
+using Velora::GetShellState;
+using velora::testing::ShellTest;
+namespace Messages = Velora::WindowMessages;
+
+class MainLoopTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    Start();
+    AddProbe();
+    // The movie wants many frames: how many a burst draws shows who stopped it.
+    RunLua("nuvex.RequestFrames(5)");
+  }
+
+  uint64_t Frames() { return Movie().GetFrameCount(); }
+
+  void Request(WPARAM flags) { PostMessageW(window_, Messages::kRenderRequest, flags, 0); }
+
+  void Show() {
+    App().SetWindowVisibility(true);
+    DrainMessages();
+  }
+};
+
+TEST_F(MainLoopTest, APlainRequestWhileHiddenRendersNothing) {
+  const uint64_t before = Frames();
+  Request(0);
+  EXPECT_EQ(RunLoopOnce(), 0);
+  EXPECT_EQ(Frames(), before);
+}
+
+TEST_F(MainLoopTest, ARequestForOneFrameWhileHiddenRendersExactlyOne) {
+  const uint64_t before = Frames();
+  Request(Messages::kRenderForceOneFrame);
+  RunLoopOnce();
+  EXPECT_EQ(Frames(), before + 1);
+}
+
+TEST_F(MainLoopTest, ABurstRequestWhileHiddenRendersAsMuchAsAVisibleWindowDoes) {
+  const uint64_t start = Frames();
+  Request(Messages::kRenderForceBurst);
+  RunLoopOnce();
+  const uint64_t hiddenBurst = Frames() - start;
+  EXPECT_GT(hiddenBurst, 1u);
+
+  RunLua("nuvex.RequestFrames(5)");
+  Show();
+  const uint64_t visibleStart = Frames();
+  Request(0);
+  RunLoopOnce();
+  EXPECT_EQ(Frames() - visibleStart, hiddenBurst);
+}
+
+TEST_F(MainLoopTest, LaterRequestsOfABurstAddTheirBits) {
+  const uint64_t start = Frames();
+  Request(Messages::kRenderForceOneFrame);
+  Request(Messages::kRenderForceBurst);
+  RunLoopOnce();
+  const uint64_t combined = Frames() - start;
+  RunLua("nuvex.RequestFrames(5)");
+  const uint64_t again = Frames();
+  Request(Messages::kRenderForceBurst);
+  RunLoopOnce();
+  EXPECT_EQ(combined, Frames() - again);
+  EXPECT_GT(combined, 1u);
+}
+
+TEST_F(MainLoopTest, PenMovementGoesToTheEngineWithAFrameEach) {
+  Show();
+  PostMessageW(window_, Messages::kRenderRequest, 0, 0);
+  PostMessageW(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(-3), 20));
+  RunLoopOnce();
+  EXPECT_THAT(Events(), ::testing::HasSubstr("mouse 512 -3 20;"));
+}
+
+LRESULT CALLBACK_COUNT = 0;
+LRESULT OtherWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE) ++CALLBACK_COUNT;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(MainLoopTest, PenMovementForAnotherWindowIsDispatchedWithoutAFrame) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = OtherWindowProcedure;
+  windowClass.lpszClassName = u"Other";
+  ASSERT_NE(RegisterClassW(&windowClass), 0);
+  const HWND other = CreateWindowExW(0, u"Other", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  CALLBACK_COUNT = 0;
+  RunLua("nuvex.RequestFrames(0)");
+  Request(Messages::kRenderForceOneFrame);
+  PostMessageW(other, WM_MOUSEMOVE, 0, MAKELPARAM(1, 2));
+  const uint64_t before = Frames();
+  RunLoopOnce();
+  EXPECT_EQ(CALLBACK_COUNT, 1);
+  EXPECT_THAT(Events(), ::testing::Not(::testing::HasSubstr("mouse")));
+  EXPECT_EQ(Frames(), before + 1);
+  DestroyWindow(other);
+  UnregisterClassW(u"Other", nullptr);
+}
+
+TEST_F(MainLoopTest, AQuitInsideABurstEndsTheLoopWithItsCode) {
+  Request(Messages::kRenderForceBurst);
+  EXPECT_EQ(RunLoopOnce(9), 9);
+}
+
+TEST_F(MainLoopTest, WhileClosingRenderRequestsDrawNothing) {
+  GetShellState().m_closing = 1;
+  const uint64_t before = Frames();
+  Request(Messages::kRenderForceOneFrame | Messages::kRenderForceBurst);
+  RunLoopOnce();
+  EXPECT_EQ(Frames(), before);
+}
+
+TEST_F(MainLoopTest, AWindowThatComesForwardRendersAFrame) {
+  const uint64_t before = Frames();
+  SetForegroundWindow(window_);
+  RunLoopOnce();
+  EXPECT_GT(Frames(), before);
+  EXPECT_TRUE(App().GetVisibility());
+}
+
+class MainLoopPowerTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    MSGQUEUEOPTIONS options{sizeof(MSGQUEUEOPTIONS), 0, 0, 16, TRUE};
+    queue_ = CreateMsgQueue(nullptr, &options);
+    ASSERT_NE(queue_, nullptr);
+    notifications_ = RequestPowerNotifications(queue_, POWER_NOTIFY_ALL);
+    GetShellState().m_powerQueue = queue_;
+  }
+  void TearDown() override {
+    StopPowerNotifications(notifications_);
+    CloseMsgQueue(queue_);
+  }
+
+  // Waits until the platform has queued a notification.
+  static void AwaitNotification(HANDLE queue) {
+    auto msgQueue = ce::FindMsgQueue(queue);
+    for (int i = 0; i < 2000 && msgQueue->QueuedCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+  HANDLE queue_ = nullptr;
+  HANDLE notifications_ = nullptr;
+};
+
+TEST_F(MainLoopPowerTest, NothingQueuedMeansNothingToDo) {
+  EXPECT_FALSE(CheckPower());
+  EXPECT_FALSE(log_->Contains("power: ReadMsgQueue failing with unexpected reason"));
+}
+
+TEST_F(MainLoopPowerTest, ABrokenQueueIsLoggedAndIgnored) {
+  GetShellState().m_powerQueue = nullptr;
+  EXPECT_FALSE(CheckPower());
+  EXPECT_TRUE(log_->Contains("power: ReadMsgQueue failing with unexpected reason"));
+}
+
+TEST_F(MainLoopPowerTest, AnotherNotificationWhileTheBacklightIsOnChangesNothing) {
+  const POWER_BROADCAST status{PBT_POWERSTATUSCHANGE, 0, 0, {0}};
+  ASSERT_TRUE(ce::FindMsgQueue(queue_)->Write(&status, sizeof status));
+  EXPECT_FALSE(CheckPower());
+  EXPECT_TRUE(log_->Contains("power: XYZZY"));
+}
+
+TEST_F(MainLoopPowerTest, ADarkBacklightSuspendsTheThreadUntilItIsOnAgain) {
+  ASSERT_EQ(SetDevicePower(ce::kBacklightDevice, POWER_NAME, D3), ERROR_SUCCESS);
+  AwaitNotification(queue_);
+  std::atomic<bool> suspended{false};
+  std::thread backlight([&] {
+    while (!log_->Mentions("] Backlight is off -- suspending render loop.")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    suspended = true;
+    // Another dark state wakes the check, which goes back to waiting.
+    SetDevicePower(ce::kBacklightDevice, POWER_NAME, D4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SetDevicePower(ce::kBacklightDevice, POWER_NAME, D0);
+  });
+  EXPECT_TRUE(CheckPower());
+  backlight.join();
+  EXPECT_TRUE(suspended);
+  EXPECT_TRUE(log_->Mentions("] Backlight is back on -- resuming render loop."));
+}
+
+}  // namespace

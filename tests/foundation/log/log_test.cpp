@@ -1,0 +1,236 @@
+#include "foundation/log/log.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/foundation/bstring_probe.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "foundation/log/log_file_sink.h"
+#include "foundation/log/log_stream.h"
+#include "foundation/log/log_trace_sink.h"
+#include "platform/ce/debug_output.h"
+#include "tests/support/device_fixture.h"
+
+namespace {
+
+using namespace Velora::Log;
+
+using velora::testing::Text;
+
+// Keeps every line it is given.
+class MemorySink : public ILogSink {
+ public:
+  void Write(boost::posix_time::ptime, int32_t level, Velora::string channel, Velora::string text) override {
+    std::lock_guard lock(mutex_);
+    lines.push_back({level, Text(channel), Text(text)});
+  }
+  struct Line {
+    int32_t level;
+    std::u16string channel;
+    std::u16string text;
+  };
+  std::mutex mutex_;
+  std::vector<Line> lines;
+};
+
+TEST(Log, NoSinkMeansNothingIsEnabled) {
+  LogManager manager;
+  const auto log = manager.GetScopedLog(u"application");
+  for (int level = 0; level <= 3; ++level) EXPECT_FALSE(log->IsEnabled(level));
+}
+
+TEST(Log, LevelsAndChannelPrefixesChooseTheSinks) {
+  LogManager manager;
+  MemorySink errorsOnly, navigation;
+  manager.AddSink(&errorsOnly, 3, Velora::string());
+  manager.AddSink(&navigation, 0, u"NAV");
+  const struct {
+    const char16_t* channel;
+    int32_t level;
+    bool errors;
+    bool nav;
+  } cases[] = {{u"navigator", 0, false, true},  {u"Navigator", 3, true, true}, {u"application", 3, true, false},
+               {u"application", 2, false, false}, {u"na", 0, false, false}};
+  for (const auto& c : cases) {
+    const size_t errorsBefore = errorsOnly.lines.size(), navBefore = navigation.lines.size();
+    const auto log = manager.GetScopedLog(c.channel);
+    EXPECT_EQ(log->IsEnabled(c.level), c.errors || c.nav) << "case " << (&c - cases);
+    *log->CreateStream(c.level) << u"line";
+    EXPECT_EQ(errorsOnly.lines.size() - errorsBefore, c.errors ? 1u : 0u);
+    EXPECT_EQ(navigation.lines.size() - navBefore, c.nav ? 1u : 0u);
+  }
+  manager.RemoveSink(&navigation);
+  EXPECT_FALSE(manager.GetScopedLog(u"navigator")->IsEnabled(0));
+}
+
+TEST(Log, StreamWritesTextsAndNumbersAsAsked) {
+  LogManager manager;
+  MemorySink sink;
+  manager.AddSink(&sink, 0, Velora::string());
+  *manager.GetScopedLog(u"Shell")->CreateStream(1)
+      << u"[Velora][Navigation][" << 123u << u"] " << -5 << u' ' << std::hex << 255 << u' ' << uint64_t{1} << std::dec
+      << u' ' << 10 << u' ' << "utf8 \xC3\xA4" << u' ' << Velora::string(u"bs") << u' '
+      << reinterpret_cast<const void*>(uintptr_t{0xAB});
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_EQ(sink.lines[0].level, 1);
+  EXPECT_EQ(sink.lines[0].channel, u"Shell");
+  EXPECT_EQ(sink.lines[0].text, u"[Velora][Navigation][123] -5 ff 1 10 utf8 \u00E4 bs 0xab");
+}
+
+TEST(Log, ALineIsCutAtFiveMillionUnits) {
+  LogManager manager;
+  MemorySink sink;
+  manager.AddSink(&sink, 0, Velora::string());
+  const std::u16string chunk(1'000'000, u'x');
+  {
+    auto stream = manager.GetScopedLog(u"big")->CreateStream(0);
+    for (int i = 0; i < 6; ++i) *stream << chunk.c_str();
+    EXPECT_TRUE(stream->failed());
+  }
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_EQ(sink.lines[0].text.size(), 5'000'000u);
+}
+
+TEST(Log, DebugOutputAddsALineFeedOnlyWhenMissing) {
+  LogManager manager;
+  manager.AddSink(&manager.GetDebugOutputSink(), 0, Velora::string());
+  ce::DebugOutputCapture capture(true);
+  const auto log = manager.GetScopedLog(u"power");
+  *log->CreateStream(0) << u"backlight off";
+  *log->CreateStream(0) << u"backlight on\n";
+  EXPECT_EQ(capture.Text(), u"power - backlight off\npower - backlight on\n");
+}
+
+TEST(Log, LinesFromManyThreadsArriveWhole) {
+  LogManager manager;
+  MemorySink sink;
+  manager.AddSink(&sink, 0, Velora::string());
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 8; ++t) {
+    writers.emplace_back([&manager, t] {
+      const auto log = manager.GetScopedLog(u"worker");
+      for (int i = 0; i < 500; ++i) *log->CreateStream(0) << u"thread " << t << u" line " << i;
+    });
+  }
+  for (auto& w : writers) w.join();
+  ASSERT_EQ(sink.lines.size(), 4000u);
+  for (const auto& line : sink.lines) EXPECT_EQ(line.text.rfind(u"thread ", 0), 0u);
+}
+
+class LogFileTest : public velora::testing::DeviceTest {};
+
+TEST_F(LogFileTest, FileHoldsUtf16LinesWithCrLfAndNoByteOrderMark) {
+  std::filesystem::create_directories(device_.path() / "fs" / "ZeqLog");
+  std::ofstream(device_.path() / "fs" / "ZeqLog" / "trace.txt") << "old content that must go";
+  {
+    LogManager manager;
+    FileSink sink(u"\\ZeqLog\\trace.txt");
+    ASSERT_TRUE(sink.IsOpen());
+    manager.AddSink(&sink, 0, Velora::string());
+    *manager.GetScopedLog(u"ab")->CreateStream(0) << u"\u4E2D";
+  }
+  std::ifstream in(device_.path() / "fs" / "ZeqLog" / "trace.txt", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string expected("a\0b\0 \0-\0 \0\x2D\x4E\r\0\n\0", 16);
+  EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(LogFileTest, AFileThatCannotBeMadeLeavesTheSinkInert) {
+  FileSink sink(u"\\NoSuchFolder\\trace.txt");
+  EXPECT_FALSE(sink.IsOpen());
+  sink.Write({}, 0, u"a", u"b");
+}
+
+TEST(Log, TraceFileNamesStayInTheLogFolder) {
+  const struct {
+    const char16_t* name;
+    const char16_t* path;  // null: refused
+  } cases[] = {{u"trace.txt", u"\\ZeqLog\\trace.txt"},
+               {u"..\\..\\etc\\passwd", nullptr},
+               {u"sub/trace.txt", nullptr},
+               {u"..", nullptr},
+               {u"", nullptr},
+               {u"c:trace", nullptr}};
+  for (const auto& c : cases) {
+    const auto path = TraceFilePath(c.name);
+    EXPECT_EQ(path.set, c.path != nullptr) << "case " << (&c - cases);
+    if (c.path != nullptr && path.set) {
+      EXPECT_EQ(Text(path.value), c.path);
+    }
+  }
+}
+
+// A trace receiver on loopback that reads one record.
+class TraceReceiver {
+ public:
+  TraceReceiver() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    listen(listener_, 1);
+  }
+  ~TraceReceiver() {
+    if (connection_ >= 0) close(connection_);
+    close(listener_);
+  }
+  uint16_t port() const { return port_; }
+  std::string Read(size_t count) {
+    if (connection_ < 0) connection_ = accept(listener_, nullptr, nullptr);
+    std::string bytes(count, '\0');
+    size_t got = 0;
+    while (got < count) {
+      const ssize_t n = recv(connection_, bytes.data() + got, count - got, 0);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+
+ private:
+  int listener_ = -1;
+  int connection_ = -1;
+  uint16_t port_ = 0;
+};
+
+TEST(Log, TraceRecordsReachALoopbackReceiver) {
+  TraceReceiver receiver;
+  LogManager manager;
+  TraceSink sink(Velora::string(), receiver.port());
+  ASSERT_TRUE(sink.IsConnected());
+  manager.AddSink(&sink, 0, Velora::string());
+  *manager.GetScopedLog(u"abc")->CreateStream(2) << u"x";
+  const std::string record = receiver.Read(8 + 14);
+  ASSERT_EQ(record.size(), 22u);
+  int32_t level, length;
+  std::memcpy(&level, record.data(), 4);
+  std::memcpy(&length, record.data() + 4, 4);
+  EXPECT_EQ(level, 2);
+  EXPECT_EQ(length, 14);
+  EXPECT_EQ(record.substr(8), std::string("a\0b\0c\0 \0-\0 \0x\0", 14));
+}
+
+TEST(Log, UnreachableTraceReceiverLeavesTheSinkInert) {
+  TraceReceiver closed;
+  const uint16_t port = closed.port();
+  TraceSink sink(u"127.0.0.1", static_cast<uint16_t>(port == 65535 ? 1 : port + 1));
+  sink.Write({}, 0, u"a", u"b");
+}
+
+}  // namespace

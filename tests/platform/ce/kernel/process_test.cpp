@@ -1,0 +1,33 @@
+#include "platform/ce/kernel/process.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/files/journal.h"
+#include "platform/ce/last_error.h"
+#include "tests/support/device_fixture.h"
+
+namespace {
+
+using ProcessStartTest = velora::testing::DeviceTest;
+
+TEST_F(ProcessStartTest, AStartIsJournalledWithItsCommandLine) {
+  EXPECT_TRUE(CreateProcessW(u"\\Windows\\calc.exe", nullptr));
+  EXPECT_TRUE(CreateProcessW(u"\\Windows\\iexplore.exe", u"http://example.org/a b"));
+  EXPECT_TRUE(CreateProcessW(u"\\Windows\\pword.exe", u""));
+  EXPECT_EQ(ce::ReadJournalLines(), (std::vector<std::string>{"launch \\Windows\\calc.exe",
+                                                              "launch \\Windows\\iexplore.exe http://example.org/a b",
+                                                              "launch \\Windows\\pword.exe"}));
+}
+
+TEST_F(ProcessStartTest, AProgramIsNeeded) {
+  EXPECT_FALSE(CreateProcessW(nullptr, u"x"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(CreateProcessW(u"", nullptr));
+  EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Rewrites one large binary value as fast as it can, alternating two contents
+// of different sizes, until it is killed. Says "ready" after the first write.
+#include <cstdio>
+#include <vector>
+
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/registry/registry.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: test-registry-writer DEVICE_ROOT\n");
+    return 2;
+  }
+  ce::SetDeviceRoot(argv[1]);
+  const std::vector<BYTE> contents[2] = {std::vector<BYTE>(256 * 1024, 0xAA), std::vector<BYTE>(128 * 1024, 0x55)};
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Zeq\\Crash", 0, nullptr, 0, 0, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return 1;
+  }
+  for (unsigned long i = 0;; ++i) {
+    const auto& data = contents[i % 2];
+    if (RegSetValueExW(key, u"Blob", 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size())) != ERROR_SUCCESS) {
+      return 1;
+    }
+    if (i == 0) {
+      std::puts("ready");
+      std::fflush(stdout);
+    }
+  }
+}

@@ -1,0 +1,103 @@
+// A second process with one top-level window, for tests of windows across
+// processes. Says "ready" once the window can be found, prints each
+// WM_COPYDATA ("copydata <data word> <byte count> <text>") and each
+// WM_USER + 1 it is posted ("posted <wParam> <lParam>"), answers WM_USER + 2
+// with wParam + lParam, answers WM_USER + 3 by sending WM_USER + 2 (same
+// parameters) to the window of class "VeloraCaller" and passing on its
+// result, and ends with exit code 0 on WM_CLOSE. For the foreground window it
+// prints each WM_ACTIVATE ("activate <state> <minimised>"), answers
+// WM_USER + 4 with what GetForegroundWindow names (0 none, 1 its own window,
+// 2 the "VeloraCaller" window, 3 another), WM_USER + 5 by minimising its
+// window and WM_USER + 6 by bringing the "VeloraCaller" window forward. With
+// --message NAME it first prints "message <number>" for that name; with
+// --no-loop it never takes a message (a peer that does not answer).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/text.h"
+#include "platform/ce/windows/windows.h"
+
+namespace {
+
+LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COPYDATA: {
+      const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      const std::u16string text(static_cast<const char16_t*>(copy->lpData), copy->cbData / 2);
+      std::printf("copydata %lu %u %s\n", static_cast<unsigned long>(copy->dwData), copy->cbData,
+                  ce::Utf16ToUtf8(text).c_str());
+      std::fflush(stdout);
+      return 1;
+    }
+    case WM_USER + 1:
+      std::printf("posted %lu %ld\n", static_cast<unsigned long>(wParam), static_cast<long>(lParam));
+      std::fflush(stdout);
+      return 0;
+    case WM_USER + 2:
+      return static_cast<LRESULT>(wParam) + lParam;
+    case WM_USER + 3: {
+      const HWND caller = FindWindowW(u"VeloraCaller", nullptr);
+      return caller == nullptr ? -1 : SendMessageW(caller, WM_USER + 2, wParam, lParam);
+    }
+    case WM_USER + 4: {
+      const HWND foreground = GetForegroundWindow();
+      if (foreground == nullptr) return 0;
+      if (foreground == window) return 1;
+      return foreground == FindWindowW(u"VeloraCaller", nullptr) ? 2 : 3;
+    }
+    case WM_USER + 5:
+      return ShowWindow(window, SW_MINIMIZE);
+    case WM_USER + 6:
+      return SetForegroundWindow(FindWindowW(u"VeloraCaller", nullptr));
+    case WM_ACTIVATE:
+      std::printf("activate %u %u\n", LOWORD(wParam), HIWORD(wParam));
+      std::fflush(stdout);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: test-window-peer DEVICE_ROOT CLASS TITLE [--message NAME] [--no-loop]\n");
+    return 2;
+  }
+  ce::SetDeviceRoot(argv[1]);
+  bool loop = true;
+  for (int i = 4; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-loop") == 0) {
+      loop = false;
+    } else if (std::strcmp(argv[i], "--message") == 0 && i + 1 < argc) {
+      std::printf("message %u\n", RegisterWindowMessageW(ce::Utf8ToUtf16(argv[++i]).c_str()));
+    }
+  }
+  const std::u16string className = ce::Utf8ToUtf16(argv[2]);
+  const std::u16string title = ce::Utf8ToUtf16(argv[3]);
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = PeerProc;
+  windowClass.lpszClassName = className.c_str();
+  if (RegisterClassW(&windowClass) == 0 ||
+      CreateWindowExW(0, className.c_str(), title.c_str(), 0, 0, 0, 480, 536, nullptr, nullptr, nullptr, nullptr) ==
+          nullptr) {
+    return 1;
+  }
+  std::puts("ready");
+  std::fflush(stdout);
+  if (!loop) {
+    for (;;) pause();
+  }
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  std::puts("closed");
+  return 0;
+}

@@ -1,0 +1,49 @@
+// A log channel whose lines the test reads back, every level included.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/log/log.h"
+
+namespace velora::testing {
+
+struct LogLine {
+  int32_t level;
+  std::u16string channel;
+  std::u16string text;
+  bool operator==(const LogLine&) const = default;
+};
+
+class LogCapture : public Velora::Log::ILogSink {
+ public:
+  LogCapture() { manager_.AddSink(this, 0, Velora::string()); }
+  ~LogCapture() override { manager_.RemoveSink(this); }
+
+  Velora::Log::ScopedLogPtr Channel(const char16_t* name) { return manager_.GetScopedLog(name); }
+
+  void Write(boost::posix_time::ptime, int32_t level, Velora::string channel, Velora::string text) override {
+    std::lock_guard lock(mutex_);
+    lines_.push_back({level, Text(channel), Text(text)});
+  }
+
+  std::vector<LogLine> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+  }
+
+ private:
+  static std::u16string Text(const Velora::string& s) { return std::u16string(s.c_str(), s.length()); }
+
+  Velora::Log::LogManager manager_;
+  std::mutex mutex_;
+  std::vector<LogLine> lines_;
+};
+
+}  // namespace velora::testing
