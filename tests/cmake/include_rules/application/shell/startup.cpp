@@ -1,0 +1,2 @@
+#include "platform/ce/windows/internal/window_table.h"
+#include "services/common/store.h"

@@ -1,0 +1,1 @@
+#include "platform/ce/windows/internal/window_table.h"

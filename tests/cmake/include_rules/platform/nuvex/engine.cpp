@@ -1,0 +1,2 @@
+#include "foundation/log/log.h"
+#include "platform/ce/types.h"

@@ -1,0 +1,1 @@
+#include "application/shell/startup.h"

@@ -1,0 +1,2 @@
+#include "services/common/lifetime.h"
+#include "foundation/log/log.h"
