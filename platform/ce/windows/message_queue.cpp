@@ -67,6 +67,15 @@ void MessageQueue::Post(const MSG& message) {
   changed_.notify_all();
 }
 
+void MessageQueue::PostAnswered(const MSG& message, const std::function<void()>& answer) {
+  {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(message);
+    answer();
+  }
+  changed_.notify_all();
+}
+
 void MessageQueue::Send(std::shared_ptr<SentMessage> sent) {
   {
     std::lock_guard lock(mutex_);

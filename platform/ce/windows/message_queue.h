@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,10 @@ class MessageQueue {
   static std::shared_ptr<MessageQueue> ForThisThread();
 
   void Post(const MSG& message);
+  // Queues a message and runs `answer` before the owner thread can take it:
+  // a post from another process is answered first, even when handling it ends
+  // this process, and a later post from anyone queues behind it.
+  void PostAnswered(const MSG& message, const std::function<void()>& answer);
   // Queues a message for the owner thread, which handles it at its next Get
   // before anything posted, and answers the sender's queue when done.
   void Send(std::shared_ptr<SentMessage> sent);

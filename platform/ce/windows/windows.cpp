@@ -344,6 +344,13 @@ DWORD LocalWindowThread(HWND hwnd) {
   return it == g_windows.end() ? 0 : it->second.ownerThread;
 }
 
+DWORD PostToLocalWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& answer) {
+  Window window;
+  if (!LookUpWindow(hwnd, &window)) return ERROR_INVALID_HANDLE;
+  window.queue->PostAnswered(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}}, answer);
+  return 0;
+}
+
 DWORD SendToLocalWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (!IsLocalWindow(hwnd)) return ERROR_INVALID_HANDLE;
   return Send(hwnd, message, wParam, lParam, std::nullopt, result);

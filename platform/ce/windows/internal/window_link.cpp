@@ -148,9 +148,7 @@ Reply Answer(Request& request) {
     case RequestKind::kActivate:
       return Reply{ActivateLocalWindow(LocalHandle(request.activate.window), request.activate.active), 0};
     case RequestKind::kPost:
-      // Posted by Serve once the answer is out: a message that ends this
-      // process must not cost its sender the answer.
-      return Reply{IsLocalWindow(window) ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE), 0};
+      break;  // answered by Serve as the message is queued
     case RequestKind::kSend: {
       if (!IsLocalWindow(window)) return Reply{ERROR_INVALID_HANDLE, 0};
       COPYDATASTRUCT copy{};
@@ -177,11 +175,18 @@ void Serve(int fd) {
       std::vector<uint8_t> body(header->bodyLength);
       if (ReadExact(fd, body, deadline) == ReadResult::kDone) {
         if (auto request = DecodeRequestBody(header->kind, body)) {
-          const Reply reply = Answer(*request);
-          WriteAll(fd, EncodeReply(reply));
-          if (request->kind == RequestKind::kPost && reply.error == 0) {
+          if (request->kind == RequestKind::kPost) {
+            // Answered once queued and before the owner thread can take it:
+            // the sender's next post, or anyone's after it, queues behind
+            // this one, and a message that ends this process does not cost
+            // its sender the answer.
             const MessageRequest& m = request->message;
-            PostMessageW(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam));
+            const DWORD error = PostToLocalWindow(LocalHandle(m.window), m.message, m.wParam,
+                                                  static_cast<LPARAM>(m.lParam),
+                                                  [fd] { WriteAll(fd, EncodeReply(Reply{0, 0})); });
+            if (error != 0) WriteAll(fd, EncodeReply(Reply{error, 0}));
+          } else {
+            WriteAll(fd, EncodeReply(Answer(*request)));
           }
         }
       }

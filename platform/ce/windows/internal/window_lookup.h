@@ -3,6 +3,7 @@
 // on to a third process.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,10 @@ DWORD LocalWindowThread(HWND window);
 // the window is known not to be another process's), or tells it that it lost
 // the foreground to another process's window; 0 or an error code.
 DWORD ActivateLocalWindow(HWND window, bool active);
+// Queues the message for the owner thread and runs `answer` before that
+// thread can take it; ERROR_INVALID_HANDLE (and no answer run) when the handle
+// is no window of this process.
+DWORD PostToLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& answer);
 // Delivers to the owner thread and waits for its answer; 0 or an error code.
 DWORD SendToLocalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 

@@ -145,6 +145,23 @@ TEST_F(WindowProcessTest, PostCarriesTheNumbersInOrder) {
   EXPECT_NE(result.out.find("posted 7 -3\nposted 8 2147483647\nclosed\n"), std::string::npos) << result.out;
 }
 
+// A post is answered once it is queued, so every post that follows it, from
+// this process or any other, is handled after it.
+TEST_F(WindowProcessTest, PostsAreHandledInTheOrderTheyWereAnswered) {
+  auto peer = StartPeer();
+  const HWND window = FindWindowW(u"VeloraPeer", u"Start");
+  ASSERT_NE(window, nullptr);
+  std::string expected;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(PostMessageW(window, kPrint, static_cast<WPARAM>(i), 0));
+    expected += "posted " + std::to_string(i) + " 0\n";
+  }
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  const auto result = peer->Wait();
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.out.find(expected + "closed\n"), std::string::npos) << result.out;
+}
+
 TEST_F(WindowProcessTest, SendToAPeerThatDoesNotAnswerTimesOut) {
   auto peer = StartPeer({"--no-loop"});
   const HWND window = FindWindowW(u"VeloraPeer", u"Start");
