@@ -21,6 +21,13 @@ function(velora_folder_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# The precompiled header every library of the system shares, built once with
+# the flags the libraries get (library_pch.cpp is an empty file for it to
+# build with). It carries no definitions, so every library may reuse it.
+file(WRITE ${CMAKE_BINARY_DIR}/library_pch.cpp "")
+add_library(velora_library_pch OBJECT ${CMAKE_BINARY_DIR}/library_pch.cpp)
+target_precompile_headers(velora_library_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/precompiled_library.h)
+
 # velora_library(NAME DEPS ...): one static library from every source of the
 # calling folder's tree; a folder of headers only gives an interface library.
 function(velora_library name)
@@ -30,10 +37,30 @@ function(velora_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${VELORA_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_precompile_headers(${name} REUSE_FROM velora_library_pch)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${VELORA_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# velora_test_code(TARGET): test code is compiled without optimisation (it
+# runs once; the code it tests keeps the build's own flags), with the one
+# precompiled header of GoogleTest and the standard library that every test
+# program shares.
+function(velora_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+  set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM velora_test_pch)
+endfunction()
+
+# velora_test_library(NAME DEPS ...): a library of test fixtures, built as
+# test code.
+function(velora_test_library name)
+  velora_library(${name} ${ARGN})
+  get_target_property(type ${name} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    velora_test_code(${name})
   endif()
 endfunction()
 
@@ -45,6 +72,7 @@ function(velora_tests name)
   velora_folder_sources(sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  velora_test_code(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120
