@@ -4,7 +4,9 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velora::device {
@@ -13,15 +15,33 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// One command of the program: the word that picks it, its lines of the usage
+// and what runs it with the words after its name.
+//
+// The usage has a line per form: the form's words, a tab and what the form
+// does. The description is optional; a line that starts with the tab goes on
+// with the description of the line above. The usage text lines the
+// descriptions up, so no form needs padding of its own.
+struct Command {
+  std::string_view name;
+  std::string_view usage;
+  int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+// Each command's file defines its row; the table in commands.cpp lists them.
+extern const Command kInitCommand;
+extern const Command kRegCommand;
+extern const Command kSendCommand;
+extern const Command kSceneCommand;
+extern const Command kSoftkeysCommand;
+
+// The program's commands, in the order the usage lists them.
+std::span<const Command* const> Commands();
+
+// The usage `velora-device --help` prints, made from Commands().
+std::string UsageText();
+
 // The words after the program name and the global --device option.
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunReg(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunScene(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunSoftkeys(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-extern const char kUsage[];
 
 }  // namespace velora::device

@@ -55,14 +55,12 @@ bool Populate(const fs::path& source, const fs::path& root, const std::vector<Se
   return ApplyRegistrySeed(seed, error);
 }
 
-}  // namespace
-
 int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   fs::path source = VELORA_SAMPLE_DEVICE;
   if (args.size() == 2 && args[0] == "--from") {
     source = args[1];
   } else if (!args.empty()) {
-    err << "velora-device: init takes only --from DIR\n" << kUsage;
+    err << "velora-device: init takes only --from DIR\n" << UsageText();
     return kExitUsage;
   }
   const fs::path root = ce::DeviceRoot();
@@ -98,5 +96,9 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   out << "device initialised at " << root.string() << "\n";
   return kExitOk;
 }
+
+}  // namespace
+
+const Command kInitCommand{"init", "init [--from DIR]\tcopy a sample device into an empty device root\n", RunInit};
 
 }  // namespace velora::device

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--device") == 0) {
       if (i + 1 >= argc) {
-        std::cerr << "velora-device: --device needs a directory\n" << velora::device::kUsage;
+        std::cerr << "velora-device: --device needs a directory\n" << velora::device::UsageText();
         return velora::device::kExitUsage;
       }
       device = argv[++i];

@@ -59,7 +59,7 @@ int Fail(std::ostream& err, const std::string& what) {
 }
 
 int Usage(std::ostream& err, const char* command) {
-  err << "velora-device: wrong arguments for reg " << command << "\n" << kUsage;
+  err << "velora-device: wrong arguments for reg " << command << "\n" << UsageText();
   return kExitUsage;
 }
 
@@ -214,8 +214,6 @@ int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   return finished ? kExitOk : Fail(err, "timed out watching " + Describe(*target));
 }
 
-}  // namespace
-
 int RunReg(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err, "");
   const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -226,5 +224,16 @@ int RunReg(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (args[0] == "watch") return Watch(rest, out, err);
   return Usage(err, args[0].c_str());
 }
+
+}  // namespace
+
+const Command kRegCommand{"reg",
+                          "reg get    HKLM|HKCU KEY [VALUE]\tprint a value (no VALUE: the default value)\n"
+                          "reg set    HKLM|HKCU KEY VALUE dword N | sz TEXT | binary HEX\n"
+                          "reg delete HKLM|HKCU KEY [VALUE]\tdelete a value, or the key with all below it\n"
+                          "reg list   HKLM|HKCU KEY\tsub-keys, then name<TAB>type<TAB>data lines\n"
+                          "reg watch  HKLM|HKCU KEY [VALUE] [--count N] [--timeout SEC]"
+                          "\tprint each change as it happens\n",
+                          RunReg};
 
 }  // namespace velora::device

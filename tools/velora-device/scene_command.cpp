@@ -2,10 +2,11 @@
 #include "tools/velora-device/commands.h"
 
 namespace velora::device {
+namespace {
 
 int RunScene(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (!args.empty()) {
-    err << "velora-device: scene takes no arguments\n" << kUsage;
+    err << "velora-device: scene takes no arguments\n" << UsageText();
     return kExitUsage;
   }
   const auto scene = nuvex::ReadPublishedScene();
@@ -16,5 +17,9 @@ int RunScene(const std::vector<std::string>& args, std::ostream& out, std::ostre
   out << *scene;
   return kExitOk;
 }
+
+}  // namespace
+
+const Command kSceneCommand{"scene", "scene\tthe running shell's scene\n", RunScene};
 
 }  // namespace velora::device

@@ -20,7 +20,7 @@ namespace messages = Velora::WindowMessages;
 constexpr UINT kAnswerTimeoutMs = 5000;
 
 int Usage(std::ostream& err) {
-  err << "velora-device: wrong arguments for send\n" << kUsage;
+  err << "velora-device: wrong arguments for send\n" << UsageText();
   return kExitUsage;
 }
 
@@ -111,8 +111,6 @@ int Message(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return kExitOk;
 }
 
-}  // namespace
-
 int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err);
   const std::vector<std::string> rest(args.begin() + 1, args.end());
@@ -123,5 +121,18 @@ int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (!input) return Usage(err);
   return PostToShell(*input, err);
 }
+
+}  // namespace
+
+const Command kSendCommand{"send",
+                           "send home\tpress Home: post each registered program its message\n"
+                           "send key CODE\tpress and release a key (virtual-key code, decimal)\n"
+                           "send tap X Y\ttap the shell's window at X Y\n"
+                           "send flick up|down|left|right\tflick from the centre of the shell's window\n"
+                           "send backlight on|off\tswitch the backlight (BKL1: to D0 or D4)\n"
+                           "send close\task the shell to end\n"
+                           "send message MSG WPARAM LPARAM\tsend the shell a message (a number or a registered\n"
+                           "\tmessage's name), print its answer\n",
+                           RunSend};
 
 }  // namespace velora::device
