@@ -16,7 +16,7 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kTrace = 0;
+using Log::Level::kTrace;
 constexpr int32_t kLongestModuleName = 256;
 
 Application* g_instance = nullptr;

@@ -11,7 +11,7 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kTrace = 0;
+using Log::Level::kTrace;
 constexpr int32_t kKeyDown = 1;
 constexpr int32_t kKeyUp = 2;
 

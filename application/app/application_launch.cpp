@@ -18,7 +18,7 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kError = 3;
+using Log::Level::kError;
 constexpr int kDamagedMovieExitCode = 3;
 
 

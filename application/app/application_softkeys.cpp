@@ -7,7 +7,7 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kTrace = 0;
+using Log::Level::kTrace;
 
 }  // namespace
 

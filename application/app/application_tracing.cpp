@@ -6,7 +6,7 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kEveryLevel = 0;
+using Log::Level::kTrace;
 
 }  // namespace
 
@@ -14,11 +14,11 @@ void Application::EnableTracing(bool on) {
   if (on == m_tracing) return;
   const Velora::string everyChannel;
   if (on) {
-    m_logManager.AddSink(&m_logManager.GetDebugOutputSink(), kEveryLevel, everyChannel);
-    if (m_traceFileSink) m_logManager.AddSink(m_traceFileSink.get(), kEveryLevel, everyChannel);
-    if (m_traceSocketSink) m_logManager.AddSink(m_traceSocketSink.get(), kEveryLevel, everyChannel);
+    m_logManager.AddSink(&m_logManager.GetDebugOutputSink(), kTrace, everyChannel);
+    if (m_traceFileSink) m_logManager.AddSink(m_traceFileSink.get(), kTrace, everyChannel);
+    if (m_traceSocketSink) m_logManager.AddSink(m_traceSocketSink.get(), kTrace, everyChannel);
     m_engineTraceConnection = nuvex::Debug::OnTrace.Connect([this](std::u16string_view text) {
-      m_logManager.Dispatch(Velora::string(text.data(), static_cast<int32_t>(text.size())), kEveryLevel, u"nuvex");
+      m_logManager.Dispatch(Velora::string(text.data(), static_cast<int32_t>(text.size())), kTrace, u"nuvex");
     });
   } else {
     m_logManager.RemoveSink(&m_logManager.GetDebugOutputSink());
@@ -33,7 +33,7 @@ void Application::EnableTracing(bool on) {
 void Application::ReplaceTraceSink(std::unique_ptr<Log::ILogSink>& slot, std::unique_ptr<Log::ILogSink> sink) {
   if (slot) m_logManager.RemoveSink(slot.get());
   slot = std::move(sink);
-  if (m_tracing) m_logManager.AddSink(slot.get(), kEveryLevel, Velora::string());
+  if (m_tracing) m_logManager.AddSink(slot.get(), kTrace, Velora::string());
 }
 
 void Application::SetTraceFile(const Velora::string& path) {

@@ -18,7 +18,7 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kError = 3;
+using Log::Level::kError;
 // std::bad_alloc's text on the phone.
 constexpr std::string_view kBadAllocation = "bad allocation";
 // The filter logs and frees memory after a fault, which may find a lock held

@@ -9,9 +9,9 @@ namespace Velora::Services::Navigator {
 
 namespace {
 
-constexpr int32_t kTrace = 0;
-constexpr int32_t kWarning = 2;
-constexpr int32_t kError = 3;
+using Log::Level::kTrace;
+using Log::Level::kWarning;
+using Log::Level::kError;
 
 constexpr uint32_t kSwipeModes = NavigatorMode_VerticalSwipe | NavigatorMode_HorizontalSwipe;
 

@@ -16,9 +16,9 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kTrace = 0;
-constexpr int32_t kWarning = 2;
-constexpr int32_t kError = 3;
+using Log::Level::kTrace;
+using Log::Level::kWarning;
+using Log::Level::kError;
 
 bool IsEmpty(zentrix::URL url) {
   url.EnsureParsed();

@@ -16,7 +16,7 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kTrace = 0;
+using Log::Level::kTrace;
 constexpr int32_t kOpaque = 100 << 16;
 
 void EnableDialogs(bool enabled) {

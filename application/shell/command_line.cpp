@@ -16,7 +16,7 @@ namespace {
 
 namespace po = boost::program_options;
 
-constexpr int32_t kTrace = 0;
+using Log::Level::kTrace;
 
 // program_options' wide parser takes UTF-32 wide text on Linux.
 std::wstring Wide(const std::u16string& text) {

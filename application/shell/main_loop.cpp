@@ -13,9 +13,9 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kTrace = 0;
-constexpr int32_t kInfo = 1;
-constexpr int32_t kError = 3;
+using Log::Level::kTrace;
+using Log::Level::kInfo;
+using Log::Level::kError;
 constexpr DWORD kPowerRecordSize = 276;
 constexpr DWORD kForcedFrameBits = WindowMessages::kRenderForceOneFrame | WindowMessages::kRenderForceBurst;
 

@@ -33,7 +33,7 @@ namespace {
 using Services::Lifetime_Application;
 using Services::Lifetime_Permanent;
 
-constexpr int32_t kError = 3;
+using Log::Level::kError;
 // The program's own strings: the window title when the shell's resource
 // library gives none, and the class name.
 constexpr char16_t kFallbackTitle[] = u"Start";

@@ -15,8 +15,8 @@
 namespace Velora {
 namespace {
 
-constexpr int32_t kTrace = 0;
-constexpr int32_t kError = 3;
+using Log::Level::kTrace;
+using Log::Level::kError;
 constexpr UINT kMenuBarResource = 102;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr int32_t kKeyDown = 1;

@@ -21,9 +21,11 @@ boost::posix_time::ptime Now() {
 void IScopedLog::AddSink(ILogSink* sink, int32_t level, const Velora::string& filter) {
   manager_.AddSink(sink, level, filter);
 }
-void IScopedLog::AddSink(ILogSink* sink, const Velora::string& filter) { manager_.AddSink(sink, 0, filter); }
+void IScopedLog::AddSink(ILogSink* sink, const Velora::string& filter) {
+  manager_.AddSink(sink, Level::kTrace, filter);
+}
 void IScopedLog::AddSink(ILogSink* sink, int32_t level) { manager_.AddSink(sink, level, Velora::string()); }
-void IScopedLog::AddSink(ILogSink* sink) { manager_.AddSink(sink, 0, Velora::string()); }
+void IScopedLog::AddSink(ILogSink* sink) { manager_.AddSink(sink, Level::kTrace, Velora::string()); }
 void IScopedLog::RemoveSink(ILogSink* sink) { manager_.RemoveSink(sink); }
 bool IScopedLog::IsEnabled(int32_t level) { return manager_.IsEnabled(level, name_); }
 ScopedLogPtr IScopedLog::GetScopedLog(const Velora::string& name) { return manager_.GetScopedLog(name); }

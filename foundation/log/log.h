@@ -11,6 +11,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "foundation/log/log_level.h"
 #include "foundation/log/log_sink.h"
 #include "foundation/strings/bstring.h"
 

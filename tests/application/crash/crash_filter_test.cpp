@@ -24,6 +24,8 @@ using velora::testing::ProgramPath;
 using velora::testing::RunProgram;
 using velora::testing::ShellLog;
 using velora::testing::ShellTest;
+using Velora::Log::Level::kError;
+using Velora::Log::Level::kTrace;
 
 // What the phone's std::bad_alloc says.
 class PhoneBadAlloc : public std::exception {
@@ -80,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellTest, ACrashReportNeedsTheErrorLevelEnabledOnVeloramain) {
   ShellLog log(App().GetLogManager());
   App().GetLogManager().RemoveSink(&log);
-  App().GetLogManager().AddSink(&log, 4, Velora::string());
-  App().GetLogManager().AddSink(&log, 0, Velora::string(u"navigator"));
+  App().GetLogManager().AddSink(&log, kError + 1, Velora::string());
+  App().GetLogManager().AddSink(&log, kTrace, Velora::string(u"navigator"));
   ce::DebugOutputCapture debugOutput(true);
   Velora::ReportCrash(Velora::kCppExceptionCode, Velora::ExceptionInfo{Thrown(std::bad_alloc()), 0});
   Velora::ReportCrash(Velora::kAccessViolationCode, Velora::ExceptionInfo{});

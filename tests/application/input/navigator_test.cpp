@@ -13,6 +13,9 @@ namespace {
 
 using namespace Velora::Services::Navigator;
 using velora::testing::LogLine;
+using Velora::Log::Level::kError;
+using Velora::Log::Level::kTrace;
+using Velora::Log::Level::kWarning;
 
 LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
@@ -129,7 +132,7 @@ TEST_F(NavigatorTest, InvalidModesAreLoggedAndChangeNothing) {
     SCOPED_TRACE(c.modes);
     log_.Clear();
     navigator_.SetMode(c.modes);
-    EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(3, c.line)});
+    EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(kError, c.line)});
     EXPECT_EQ(ZeqNavGetMode(window_), 0x60u);
     EXPECT_EQ(navigator_.GetMode(), 0x60u);
   }
@@ -137,7 +140,8 @@ TEST_F(NavigatorTest, InvalidModesAreLoggedAndChangeNothing) {
 
 TEST_F(NavigatorTest, SetModeBeforeTheWindowIsKnownIsRefused) {
   navigator_.SetMode(NavigatorMode_Wheel);
-  EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(3, u"Calling SetMode before hWnd is initialized with SetHWND()")});
+  EXPECT_EQ(log_.Lines(),
+            std::vector<LogLine>{Line(kError, u"Calling SetMode before hWnd is initialized with SetHWND()")});
   EXPECT_EQ(navigator_.GetMode(), 0u);
   EXPECT_EQ(ZeqNavGetMode(window_), 0u);
 }
@@ -176,7 +180,7 @@ TEST_F(NavigatorTest, WheelMessagesAreDecodedIntoTheirEvents) {
         navigator_.OnWMWheel(c.wParam, c.lParam);
       }
       EXPECT_EQ(listener_.fired, std::vector<std::string>{end ? "wheel end" : "wheel"});
-      EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(0, end ? u"OnWMWheelEnd" : u"OnWMWheel")});
+      EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(kTrace, end ? u"OnWMWheelEnd" : u"OnWMWheel")});
       ASSERT_EQ(listener_.wheels.size(), 1u);
       const WheelEvent& wheel = listener_.wheels[0];
       EXPECT_EQ(wheel.direction, c.direction);
@@ -197,15 +201,15 @@ struct SlideCase {
 
 TEST_F(NavigatorTest, SlideMessagesFireTheirDirection) {
   const SlideCase cases[] = {
-      {"right", 0x0000, "right", Line(0, u"Slide Right")},
-      {"down", 0x0200, "down", Line(0, u"Slide Down")},
-      {"left", 0x0400, "left", Line(0, u"Slide Left")},
-      {"up", 0x0600, "up", Line(0, u"Slide Up")},
-      {"low byte ignored", 0x04FF, "left", Line(0, u"Slide Left")},
-      {"high bits ignored", static_cast<WPARAM>(0xFFFFFFFFFFFF0600ull), "up", Line(0, u"Slide Up")},
-      {"odd direction", 0x0100, nullptr, Line(2, u"Slide with unknown direction: 1")},
-      {"beyond up", 0x0800, nullptr, Line(2, u"Slide with unknown direction: 8")},
-      {"signed byte", 0xFE00, nullptr, Line(2, u"Slide with unknown direction: -2")},
+      {"right", 0x0000, "right", Line(kTrace, u"Slide Right")},
+      {"down", 0x0200, "down", Line(kTrace, u"Slide Down")},
+      {"left", 0x0400, "left", Line(kTrace, u"Slide Left")},
+      {"up", 0x0600, "up", Line(kTrace, u"Slide Up")},
+      {"low byte ignored", 0x04FF, "left", Line(kTrace, u"Slide Left")},
+      {"high bits ignored", static_cast<WPARAM>(0xFFFFFFFFFFFF0600ull), "up", Line(kTrace, u"Slide Up")},
+      {"odd direction", 0x0100, nullptr, Line(kWarning, u"Slide with unknown direction: 1")},
+      {"beyond up", 0x0800, nullptr, Line(kWarning, u"Slide with unknown direction: 8")},
+      {"signed byte", 0xFE00, nullptr, Line(kWarning, u"Slide with unknown direction: -2")},
   };
   for (const SlideCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,10 +229,11 @@ TEST_F(NavigatorTest, OneSlideFiresOnceUntilItEnds) {
     navigator_.OnWMSlide(first, 0);
     log_.Clear();
     navigator_.OnWMSlide(0x0400, 0);
-    EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(0, u"OnWMSlide - blocking to avoid multiple slide message")});
+    EXPECT_EQ(log_.Lines(),
+              std::vector<LogLine>{Line(kTrace, u"OnWMSlide - blocking to avoid multiple slide message")});
     log_.Clear();
     navigator_.OnWMSlideEnd();
-    EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(0, u"OnWMSlideEnd")});
+    EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(kTrace, u"OnWMSlideEnd")});
     navigator_.OnWMSlide(0x0400, 0);
     navigator_.OnWMSlideEnd();
     const std::vector<std::string> expected =
@@ -265,7 +270,7 @@ TEST_F(NavigatorTest, ButtonMessagesFireByTypeAndAnswerHandled) {
     listener_.take = c.take;
     log_.Clear();
     EXPECT_EQ(navigator_.OnWMButton(c.type, 'r'), c.handled);
-    EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(0, u"OnWMButton 114")});
+    EXPECT_EQ(log_.Lines(), std::vector<LogLine>{Line(kTrace, u"OnWMButton 114")});
     if (c.event == nullptr) {
       EXPECT_TRUE(listener_.fired.empty());
     } else {

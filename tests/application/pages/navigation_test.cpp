@@ -24,6 +24,9 @@ namespace {
 using velora::testing::LogCapture;
 using velora::testing::LogLine;
 using velora::testing::Utf8;
+using Velora::Log::Level::kError;
+using Velora::Log::Level::kTrace;
+using Velora::Log::Level::kWarning;
 
 // Enough frames for a request without listeners to go out, come in and clean up.
 constexpr int kSettle = 4;
@@ -94,7 +97,7 @@ TEST_P(NavigationLookupTest, ALocationNamesAPageOfTheTree) {
     EXPECT_EQ(CurrentURL(), Utf8(Velora::string(sample.url)));
     return;
   }
-  EXPECT_TRUE(Logged(3, u"Unable to find page to navigate to: " + std::u16string(sample.url)));
+  EXPECT_TRUE(Logged(kError, u"Unable to find page to navigate to: " + std::u16string(sample.url)));
   EXPECT_EQ(Nav().GetCurrentRequest(), nullptr);
   EXPECT_EQ(CurrentURL(), "");
 }
@@ -156,7 +159,7 @@ TEST_F(NavigationTest, TheFirstPageIsAttachedAtOnceAndShownAtItsFirstUpdate) {
   bool announced = false;
   for (const LogLine& line : capture_.Lines()) {
     const std::u16string prefix = u"[Velora][Navigation][";
-    announced = announced || (line.level == 0 && line.text.starts_with(prefix) &&
+    announced = announced || (line.level == kTrace && line.text.starts_with(prefix) &&
                               line.text.ends_with(u"] Navigating to Velora://Home.page"));
   }
   EXPECT_TRUE(announced);
@@ -220,7 +223,7 @@ TEST_F(NavigationTest, WithoutListenersTheOldPageGoesOutAndTheNewOneComesInFrame
   Frames(1);
   EXPECT_EQ(calls->GetPreviousRequest(), nullptr);
   EXPECT_EQ(Dock().GetChildren(), std::vector<nuvex::Asset*>{calls->GetComponent()});
-  EXPECT_TRUE(Logged(0, u"Finished cleaning up a request"));
+  EXPECT_TRUE(Logged(kTrace, u"Finished cleaning up a request"));
   // Pages of one movie share its script state, and the movie stays registered
   // with the dock movie while one of them shows.
   EXPECT_EQ(Seen(), "Home made userdata;Home ready;Calls made userdata;Calls ready;");
@@ -249,7 +252,7 @@ TEST_F(NavigationTest, AThirdPageBeforeTheSecondCameInDropsTheFirstAndFollowsThe
   EXPECT_EQ(albums->GetPreviousRequest(), calls);
   EXPECT_EQ(calls->GetPreviousRequest(), nullptr);
   EXPECT_TRUE(Dock().GetChildren().empty());
-  EXPECT_TRUE(Logged(0, u"Finished cleaning up a request"));
+  EXPECT_TRUE(Logged(kTrace, u"Finished cleaning up a request"));
   EXPECT_EQ(albums->GetComponent(), nullptr);
 
   Frames(1);
@@ -257,7 +260,7 @@ TEST_F(NavigationTest, AThirdPageBeforeTheSecondCameInDropsTheFirstAndFollowsThe
   EXPECT_EQ(calls->GetComponent(), nullptr);
   Frames(kSettle);
   EXPECT_EQ(albums->GetPreviousRequest(), nullptr);
-  EXPECT_TRUE(Logged(0, u"Cleaned up a request that was never begun"));
+  EXPECT_TRUE(Logged(kTrace, u"Cleaned up a request that was never begun"));
   EXPECT_EQ(Dock().GetChildren(), std::vector<nuvex::Asset*>{albums->GetComponent()});
   EXPECT_EQ(CurrentCharacter(), "Albums");
   EXPECT_EQ(History(), (std::vector<std::string>{"Velora://Home.page", "Velora://Calls.page"}));
@@ -348,7 +351,7 @@ TEST_F(NavigationTest, TheSameLocationWithTheSameQueryIsNoNavigation) {
   Settled(u"Velora://Calls.page?tab=all");
   Velora::Request* request = Nav().GetCurrentRequest();
   EXPECT_FALSE(Go(u"Velora://Calls.page?tab=all"));
-  EXPECT_TRUE(Logged(2, u"last page is equal to current page"));
+  EXPECT_TRUE(Logged(kWarning, u"last page is equal to current page"));
   EXPECT_EQ(Nav().GetCurrentRequest(), request);
   EXPECT_TRUE(History().empty());
 
@@ -361,7 +364,9 @@ TEST_F(NavigationTest, AHiddenPageIsRefusedWithoutComplaint) {
   SetHidden(u"Secret.page", true);
   capture_.Clear();
   EXPECT_FALSE(Go(u"Velora://Secret.page"));
-  for (const LogLine& line : capture_.Lines()) EXPECT_LT(line.level, 2) << Utf8(Velora::string(line.text.c_str()));
+  for (const LogLine& line : capture_.Lines()) {
+    EXPECT_LT(line.level, kWarning) << Utf8(Velora::string(line.text.c_str()));
+  }
   EXPECT_EQ(CurrentURL(), "Velora://Home.page");
 
   SetHidden(u"Secret.page", false);
@@ -370,7 +375,7 @@ TEST_F(NavigationTest, AHiddenPageIsRefusedWithoutComplaint) {
 
 TEST_F(NavigationTest, ALocationsPasswordNeverReachesTheLog) {
   EXPECT_FALSE(Go(u"Velora://user:secret@Missing.page"));
-  EXPECT_TRUE(Logged(3, u"Unable to find page to navigate to: Velora://user:***@Missing.page"));
+  EXPECT_TRUE(Logged(kError, u"Unable to find page to navigate to: Velora://user:***@Missing.page"));
   for (const LogLine& line : capture_.Lines()) {
     EXPECT_EQ(line.text.find(u"secret"), std::u16string::npos) << Utf8(Velora::string(line.text.c_str()));
   }

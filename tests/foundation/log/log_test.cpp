@@ -47,21 +47,24 @@ class MemorySink : public ILogSink {
 TEST(Log, NoSinkMeansNothingIsEnabled) {
   LogManager manager;
   const auto log = manager.GetScopedLog(u"application");
-  for (int level = 0; level <= 3; ++level) EXPECT_FALSE(log->IsEnabled(level));
+  for (int32_t level = Level::kTrace; level <= Level::kError; ++level) EXPECT_FALSE(log->IsEnabled(level));
 }
 
 TEST(Log, LevelsAndChannelPrefixesChooseTheSinks) {
   LogManager manager;
   MemorySink errorsOnly, navigation;
-  manager.AddSink(&errorsOnly, 3, Velora::string());
-  manager.AddSink(&navigation, 0, u"NAV");
+  manager.AddSink(&errorsOnly, Level::kError, Velora::string());
+  manager.AddSink(&navigation, Level::kTrace, u"NAV");
   const struct {
     const char16_t* channel;
     int32_t level;
     bool errors;
     bool nav;
-  } cases[] = {{u"navigator", 0, false, true},  {u"Navigator", 3, true, true}, {u"application", 3, true, false},
-               {u"application", 2, false, false}, {u"na", 0, false, false}};
+  } cases[] = {{u"navigator", Level::kTrace, false, true},
+               {u"Navigator", Level::kError, true, true},
+               {u"application", Level::kError, true, false},
+               {u"application", Level::kWarning, false, false},
+               {u"na", Level::kTrace, false, false}};
   for (const auto& c : cases) {
     const size_t errorsBefore = errorsOnly.lines.size(), navBefore = navigation.lines.size();
     const auto log = manager.GetScopedLog(c.channel);
@@ -71,19 +74,19 @@ TEST(Log, LevelsAndChannelPrefixesChooseTheSinks) {
     EXPECT_EQ(navigation.lines.size() - navBefore, c.nav ? 1u : 0u);
   }
   manager.RemoveSink(&navigation);
-  EXPECT_FALSE(manager.GetScopedLog(u"navigator")->IsEnabled(0));
+  EXPECT_FALSE(manager.GetScopedLog(u"navigator")->IsEnabled(Level::kTrace));
 }
 
 TEST(Log, StreamWritesTextsAndNumbersAsAsked) {
   LogManager manager;
   MemorySink sink;
-  manager.AddSink(&sink, 0, Velora::string());
-  *manager.GetScopedLog(u"Shell")->CreateStream(1)
+  manager.AddSink(&sink, Level::kTrace, Velora::string());
+  *manager.GetScopedLog(u"Shell")->CreateStream(Level::kInfo)
       << u"[Velora][Navigation][" << 123u << u"] " << -5 << u' ' << std::hex << 255 << u' ' << uint64_t{1} << std::dec
       << u' ' << 10 << u' ' << "utf8 \xC3\xA4" << u' ' << Velora::string(u"bs") << u' '
       << reinterpret_cast<const void*>(uintptr_t{0xAB});
   ASSERT_EQ(sink.lines.size(), 1u);
-  EXPECT_EQ(sink.lines[0].level, 1);
+  EXPECT_EQ(sink.lines[0].level, Level::kInfo);
   EXPECT_EQ(sink.lines[0].channel, u"Shell");
   EXPECT_EQ(sink.lines[0].text, u"[Velora][Navigation][123] -5 ff 1 10 utf8 \u00E4 bs 0xab");
 }
@@ -91,10 +94,10 @@ TEST(Log, StreamWritesTextsAndNumbersAsAsked) {
 TEST(Log, ALineIsCutAtFiveMillionUnits) {
   LogManager manager;
   MemorySink sink;
-  manager.AddSink(&sink, 0, Velora::string());
+  manager.AddSink(&sink, Level::kTrace, Velora::string());
   const std::u16string chunk(1'000'000, u'x');
   {
-    auto stream = manager.GetScopedLog(u"big")->CreateStream(0);
+    auto stream = manager.GetScopedLog(u"big")->CreateStream(Level::kTrace);
     for (int i = 0; i < 6; ++i) *stream << chunk.c_str();
     EXPECT_TRUE(stream->failed());
   }
@@ -104,23 +107,23 @@ TEST(Log, ALineIsCutAtFiveMillionUnits) {
 
 TEST(Log, DebugOutputAddsALineFeedOnlyWhenMissing) {
   LogManager manager;
-  manager.AddSink(&manager.GetDebugOutputSink(), 0, Velora::string());
+  manager.AddSink(&manager.GetDebugOutputSink(), Level::kTrace, Velora::string());
   ce::DebugOutputCapture capture(true);
   const auto log = manager.GetScopedLog(u"power");
-  *log->CreateStream(0) << u"backlight off";
-  *log->CreateStream(0) << u"backlight on\n";
+  *log->CreateStream(Level::kTrace) << u"backlight off";
+  *log->CreateStream(Level::kTrace) << u"backlight on\n";
   EXPECT_EQ(capture.Text(), u"power - backlight off\npower - backlight on\n");
 }
 
 TEST(Log, LinesFromManyThreadsArriveWhole) {
   LogManager manager;
   MemorySink sink;
-  manager.AddSink(&sink, 0, Velora::string());
+  manager.AddSink(&sink, Level::kTrace, Velora::string());
   std::vector<std::thread> writers;
   for (int t = 0; t < 8; ++t) {
     writers.emplace_back([&manager, t] {
       const auto log = manager.GetScopedLog(u"worker");
-      for (int i = 0; i < 500; ++i) *log->CreateStream(0) << u"thread " << t << u" line " << i;
+      for (int i = 0; i < 500; ++i) *log->CreateStream(Level::kTrace) << u"thread " << t << u" line " << i;
     });
   }
   for (auto& w : writers) w.join();
@@ -137,8 +140,8 @@ TEST_F(LogFileTest, FileHoldsUtf16LinesWithCrLfAndNoByteOrderMark) {
     LogManager manager;
     FileSink sink(u"\\ZeqLog\\trace.txt");
     ASSERT_TRUE(sink.IsOpen());
-    manager.AddSink(&sink, 0, Velora::string());
-    *manager.GetScopedLog(u"ab")->CreateStream(0) << u"\u4E2D";
+    manager.AddSink(&sink, Level::kTrace, Velora::string());
+    *manager.GetScopedLog(u"ab")->CreateStream(Level::kTrace) << u"\u4E2D";
   }
   std::ifstream in(device_.path() / "fs" / "ZeqLog" / "trace.txt", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -149,7 +152,7 @@ TEST_F(LogFileTest, FileHoldsUtf16LinesWithCrLfAndNoByteOrderMark) {
 TEST_F(LogFileTest, AFileThatCannotBeMadeLeavesTheSinkInert) {
   FileSink sink(u"\\NoSuchFolder\\trace.txt");
   EXPECT_FALSE(sink.IsOpen());
-  sink.Write({}, 0, u"a", u"b");
+  sink.Write({}, Level::kTrace, u"a", u"b");
 }
 
 TEST(Log, TraceFileNamesStayInTheLogFolder) {
@@ -214,14 +217,14 @@ TEST(Log, TraceRecordsReachALoopbackReceiver) {
   LogManager manager;
   TraceSink sink(Velora::string(), receiver.port());
   ASSERT_TRUE(sink.IsConnected());
-  manager.AddSink(&sink, 0, Velora::string());
-  *manager.GetScopedLog(u"abc")->CreateStream(2) << u"x";
+  manager.AddSink(&sink, Level::kTrace, Velora::string());
+  *manager.GetScopedLog(u"abc")->CreateStream(Level::kWarning) << u"x";
   const std::string record = receiver.Read(8 + 14);
   ASSERT_EQ(record.size(), 22u);
   int32_t level, length;
   std::memcpy(&level, record.data(), 4);
   std::memcpy(&length, record.data() + 4, 4);
-  EXPECT_EQ(level, 2);
+  EXPECT_EQ(level, 2);  // The receiver reads the number itself: a warning is 2.
   EXPECT_EQ(length, 14);
   EXPECT_EQ(record.substr(8), std::string("a\0b\0c\0 \0-\0 \0x\0", 14));
 }
@@ -230,7 +233,7 @@ TEST(Log, UnreachableTraceReceiverLeavesTheSinkInert) {
   TraceReceiver closed;
   const uint16_t port = closed.port();
   TraceSink sink(u"127.0.0.1", static_cast<uint16_t>(port == 65535 ? 1 : port + 1));
-  sink.Write({}, 0, u"a", u"b");
+  sink.Write({}, Level::kTrace, u"a", u"b");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ using zentrix::URL;
 using zentrix::WebURL;
 
 using velora::testing::Text;
+using Velora::Log::Level::kTrace;
 
 TEST(UrlLogString, MasksThePasswordOfAWebUrl) {
   const struct {
@@ -75,12 +76,12 @@ class LineSink : public Velora::Log::ILogSink {
 TEST(UrlLogStream, WritesTheMaskedFormWhateverTheStaticType) {
   Velora::Log::LogManager manager;
   LineSink sink;
-  manager.AddSink(&sink, 0, Velora::string());
+  manager.AddSink(&sink, kTrace, Velora::string());
   const WebURL web(u"http://alice:s3cret@example.com/x");
   const URL& asBase = web;
-  *manager.GetScopedLog(u"http")->CreateStream(0) << u"fetch " << asBase;
-  *manager.GetScopedLog(u"http")->CreateStream(0) << web;
-  *manager.GetScopedLog(u"http")->CreateStream(0) << URL(u"http://bob:pw@h/x");
+  *manager.GetScopedLog(u"http")->CreateStream(kTrace) << u"fetch " << asBase;
+  *manager.GetScopedLog(u"http")->CreateStream(kTrace) << web;
+  *manager.GetScopedLog(u"http")->CreateStream(kTrace) << URL(u"http://bob:pw@h/x");
   const std::vector<std::u16string> expected = {u"fetch http://alice:***@example.com:80/x",
                                                 u"http://alice:***@example.com:80/x", u"http://bob:***@h/x"};
   EXPECT_EQ(sink.lines, expected);

@@ -65,7 +65,7 @@ void ValidateByPainting(HWND window) {
 }  // namespace
 
 ShellLog::ShellLog(Velora::Log::LogManager& manager) : manager_(manager) {
-  manager_.AddSink(this, 0, Velora::string());
+  manager_.AddSink(this, Velora::Log::Level::kTrace, Velora::string());
 }
 
 ShellLog::~ShellLog() {

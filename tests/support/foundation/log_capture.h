@@ -19,7 +19,7 @@ struct LogLine {
 
 class LogCapture : public Velora::Log::ILogSink {
  public:
-  LogCapture() { manager_.AddSink(this, 0, Velora::string()); }
+  LogCapture() { manager_.AddSink(this, Velora::Log::Level::kTrace, Velora::string()); }
   ~LogCapture() override { manager_.RemoveSink(this); }
 
   Velora::Log::ScopedLogPtr Channel(const char16_t* name) { return manager_.GetScopedLog(name); }
