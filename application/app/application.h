@@ -84,7 +84,7 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
 
   // The root of velora.xml (see configuration.h): keeps the navigation and
   // the dialog manager read last, and every preload image.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   void Deserialize(ConfigDeserializer& deserializer) override;
   // Null until the configuration gives one.
   Navigation* GetNavigation() const { return m_navigation.get(); }

@@ -17,7 +17,7 @@ Velora::string MoviePath(zentrix::URL url) { return url.ToString(zentrix::URL::k
 
 ComponentReference::~ComponentReference() = default;
 
-void ComponentReference::AddChild(int, Velora::string, ConfigElement* child) { delete child; }
+void ComponentReference::AddChild(int, Velora::string, std::unique_ptr<ConfigElement>) {}
 
 void ComponentReference::Deserialize(ConfigDeserializer& deserializer) {
   deserializer.ReadComponentReference(m_url, m_component, m_smartComponent);

@@ -19,7 +19,7 @@ class ComponentReference : public ConfigElement {
   ~ComponentReference() override;
 
   // A component reference has no children.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   // The movie's path is taken relative to the program's folder; an absolute
   // one throws std::runtime_error.
   void Deserialize(ConfigDeserializer& deserializer) override;

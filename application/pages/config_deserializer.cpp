@@ -50,7 +50,7 @@ void ConfigDeserializer::VisitChildren(ConfigElement& parent) {
       child.GetAttribute(u"Name", name);
       ConfigDeserializer reader(child);
       object->Deserialize(reader);
-      parent.AddChild(kind, std::move(name), object.release());
+      parent.AddChild(kind, std::move(name), std::move(object));
     }
   }
 }

@@ -36,9 +36,10 @@ class ConfigElement {
   ConfigElement& operator=(const ConfigElement&) = delete;
   virtual ~ConfigElement() = default;
 
-  // Takes `child`: a parent keeps the kinds it knows and destroys the rest.
-  // `name` is the child's "Name" attribute, empty when it has none.
-  virtual void AddChild(int kind, Velora::string name, ConfigElement* child) = 0;
+  // A parent keeps the kinds it knows; the rest are destroyed as `child`
+  // goes out of scope. `name` is the child's "Name" attribute, empty when it
+  // has none.
+  virtual void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) = 0;
   // Reads the element's attributes and, for those that have them, children.
   virtual void Deserialize(ConfigDeserializer& deserializer) = 0;
 };

@@ -8,8 +8,8 @@ namespace Velora {
 
 Dialog::~Dialog() = default;
 
-void Dialog::AddChild(int, Velora::string name, ConfigElement* child) {
-  KeepFirstByName(m_components, name, std::unique_ptr<ConfigElement>(child));
+void Dialog::AddChild(int, Velora::string name, std::unique_ptr<ConfigElement> child) {
+  KeepFirstByName(m_components, name, std::move(child));
 }
 
 void Dialog::Deserialize(ConfigDeserializer& deserializer) {
@@ -19,12 +19,12 @@ void Dialog::Deserialize(ConfigDeserializer& deserializer) {
 
 SimpleDialog::~SimpleDialog() = default;
 
-void SimpleDialog::AddChild(int kind, Velora::string name, ConfigElement* child) {
+void SimpleDialog::AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) {
   if (kind != ConfigKind_DialogItem) {
-    Dialog::AddChild(kind, std::move(name), child);
+    Dialog::AddChild(kind, std::move(name), std::move(child));
     return;
   }
-  if (std::unique_ptr<DialogItem> item = AdoptAs<DialogItem>(std::unique_ptr<ConfigElement>(child))) {
+  if (std::unique_ptr<DialogItem> item = AdoptAs<DialogItem>(std::move(child))) {
     m_rootItem = std::move(item);
   }
 }

@@ -17,7 +17,7 @@ class Dialog : public ConfigElement {
   ~Dialog() override;
 
   // Every child is kept under its name; the first of a name wins.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   void Deserialize(ConfigDeserializer& deserializer) override;
 
   const Velora::string& GetPackageName() const { return m_packageName; }
@@ -35,7 +35,7 @@ class SimpleDialog : public Dialog {
 
   // A dialog item becomes the root item, replacing any before it; other
   // children are kept as a dialog keeps them.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
 
   // Null until an item is read.
   DialogItem* GetRootItem() const { return m_rootItem.get(); }

@@ -6,12 +6,11 @@ namespace Velora {
 
 DialogGroup::~DialogGroup() = default;
 
-void DialogGroup::AddChild(int kind, Velora::string name, ConfigElement* child) {
-  std::unique_ptr<ConfigElement> owned(child);
+void DialogGroup::AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) {
   if (kind == ConfigKind_Dialog || kind == ConfigKind_SimpleDialog) {
-    KeepFirstByName(m_dialogs, name, AdoptAs<Dialog>(std::move(owned)));
+    KeepFirstByName(m_dialogs, name, AdoptAs<Dialog>(std::move(child)));
   } else if (kind == ConfigKind_DialogGroup) {
-    KeepFirstByName(m_groups, name, AdoptAs<DialogGroup>(std::move(owned)));
+    KeepFirstByName(m_groups, name, AdoptAs<DialogGroup>(std::move(child)));
   }
 }
 

@@ -16,7 +16,7 @@ class DialogGroup : public ConfigElement {
   ~DialogGroup() override;
 
   // Dialogs (simple ones among them) and groups; the first of a name wins.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   void Deserialize(ConfigDeserializer& deserializer) override;
 
   const std::map<Velora::string, std::unique_ptr<Dialog>>& GetDialogs() const { return m_dialogs; }

@@ -6,10 +6,9 @@ namespace Velora {
 
 DialogItem::~DialogItem() = default;
 
-void DialogItem::AddChild(int kind, Velora::string, ConfigElement* child) {
-  std::unique_ptr<ConfigElement> owned(child);
+void DialogItem::AddChild(int kind, Velora::string, std::unique_ptr<ConfigElement> child) {
   if (kind != ConfigKind_DialogItem) return;
-  if (std::unique_ptr<DialogItem> item = AdoptAs<DialogItem>(std::move(owned))) m_items.push_back(std::move(item));
+  if (std::unique_ptr<DialogItem> item = AdoptAs<DialogItem>(std::move(child))) m_items.push_back(std::move(item));
 }
 
 void DialogItem::Deserialize(ConfigDeserializer& deserializer) {

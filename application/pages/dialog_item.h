@@ -15,7 +15,7 @@ class DialogItem : public ConfigElement {
   ~DialogItem() override;
 
   // Keeps dialog items only.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   void Deserialize(ConfigDeserializer& deserializer) override;
 
   const Velora::string& GetTitle() const { return m_title; }

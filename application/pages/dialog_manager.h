@@ -14,7 +14,7 @@ class DialogManager : public ConfigElement {
   ~DialogManager() override;
 
   // A dialog group becomes the root group, replacing any before it.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   void Deserialize(ConfigDeserializer& deserializer) override;
 
   // Null until a group is read.

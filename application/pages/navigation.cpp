@@ -9,10 +9,9 @@ Navigation::~Navigation() {
   m_currentRequest.reset();
 }
 
-void Navigation::AddChild(int kind, Velora::string, ConfigElement* child) {
-  std::unique_ptr<ConfigElement> owned(child);
+void Navigation::AddChild(int kind, Velora::string, std::unique_ptr<ConfigElement> child) {
   if (kind != ConfigKind_PageGroup) return;
-  std::unique_ptr<PageGroup> group = AdoptAs<PageGroup>(std::move(owned));
+  std::unique_ptr<PageGroup> group = AdoptAs<PageGroup>(std::move(child));
   if (!group) return;
   m_pageGroup = std::move(group);
   m_pageGroup->Position(zentrix::URL(u"Velora://"), 0);

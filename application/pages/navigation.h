@@ -60,7 +60,7 @@ class Navigation : public ConfigElement {
 
   // A page group becomes the top-level group, replacing any before it, and
   // is positioned at once.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   void Deserialize(ConfigDeserializer& deserializer) override;
 
   // Null until a group is read.

@@ -14,8 +14,8 @@ Page::~Page() {
 
 zentrix::SwigScriptObject Page::GetScriptObject() { return {velora::swig::TypeOf<Page>(), this, false}; }
 
-void Page::AddChild(int, Velora::string name, ConfigElement* child) {
-  KeepFirstByName(m_components, name, std::unique_ptr<ConfigElement>(child));
+void Page::AddChild(int, Velora::string name, std::unique_ptr<ConfigElement> child) {
+  KeepFirstByName(m_components, name, std::move(child));
 }
 
 void Page::Deserialize(ConfigDeserializer& deserializer) {

@@ -35,7 +35,7 @@ class Page : public ConfigElement, public zentrix::IGetScriptObject {
 
   // Every child is kept under its name; the first of a name wins. The one
   // named "page" is the page's root component.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   // An external script path is taken relative to the program's folder.
   void Deserialize(ConfigDeserializer& deserializer) override;
 

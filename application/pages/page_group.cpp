@@ -15,14 +15,13 @@ zentrix::URL Below(const zentrix::URL& base, const Velora::string& name) {
 
 PageGroup::~PageGroup() = default;
 
-void PageGroup::AddChild(int kind, Velora::string name, ConfigElement* child) {
-  std::unique_ptr<ConfigElement> owned(child);
+void PageGroup::AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) {
   if (kind == ConfigKind_Page) {
-    if (Page* page = KeepFirstByName(m_pages, name, AdoptAs<Page>(std::move(owned)))) {
+    if (Page* page = KeepFirstByName(m_pages, name, AdoptAs<Page>(std::move(child)))) {
       m_orderedPages[page->GetOrder()] = page;
     }
   } else if (kind == ConfigKind_PageGroup) {
-    KeepFirstByName(m_groups, name, AdoptAs<PageGroup>(std::move(owned)));
+    KeepFirstByName(m_groups, name, AdoptAs<PageGroup>(std::move(child)));
   }
 }
 

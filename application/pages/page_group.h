@@ -21,7 +21,7 @@ class PageGroup : public ConfigElement {
 
   // Pages and groups; the first of a name wins. Among pages of the same
   // order the ordered view shows the one read last.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   void Deserialize(ConfigDeserializer& deserializer) override;
 
   // Places the group at `base`, `level` deep: each group below at its name

@@ -6,7 +6,7 @@ namespace Velora {
 
 PreloadImage::~PreloadImage() = default;
 
-void PreloadImage::AddChild(int, Velora::string, ConfigElement* child) { delete child; }
+void PreloadImage::AddChild(int, Velora::string, std::unique_ptr<ConfigElement>) {}
 
 void PreloadImage::Deserialize(ConfigDeserializer& deserializer) {
   deserializer.ReadPreloadImage(m_path);

@@ -2,6 +2,8 @@
 // not wait for it.
 #pragma once
 
+#include <memory>
+
 #include "application/pages/config_element.h"
 #include "foundation/url/url.h"
 
@@ -13,7 +15,7 @@ class PreloadImage : public ConfigElement {
   ~PreloadImage() override;
 
   // A preload image has no children.
-  void AddChild(int kind, Velora::string name, ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) override;
   // A relative path is taken relative to the program's folder; any other
   // stays as written.
   void Deserialize(ConfigDeserializer& deserializer) override;

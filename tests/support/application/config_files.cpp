@@ -1,6 +1,7 @@
 #include "tests/support/application/config_files.h"
 
 #include <fstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,8 @@ void WriteConfigFile(const std::filesystem::path& deviceRoot, const std::string&
 
 std::string Utf8(zentrix::URL url) { return Utf8(url.ToString()); }
 
-void RecordingParent::AddChild(int kind, Velora::string name, Velora::ConfigElement* child) {
-  received.push_back({kind, Utf8(name), std::unique_ptr<Velora::ConfigElement>(child)});
+void RecordingParent::AddChild(int kind, Velora::string name, std::unique_ptr<Velora::ConfigElement> child) {
+  received.push_back({kind, Utf8(name), std::move(child)});
 }
 
 void RecordingParent::Deserialize(Velora::ConfigDeserializer& deserializer) { deserializer.VisitChildren(*this); }

@@ -36,7 +36,7 @@ struct ReceivedChild {
 
 class RecordingParent : public Velora::ConfigElement {
  public:
-  void AddChild(int kind, Velora::string name, Velora::ConfigElement* child) override;
+  void AddChild(int kind, Velora::string name, std::unique_ptr<Velora::ConfigElement> child) override;
   void Deserialize(Velora::ConfigDeserializer& deserializer) override;
 
   std::vector<ReceivedChild> received;
