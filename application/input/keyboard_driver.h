@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "platform/ce/windows/windows.h"
+
 namespace Velora::Services::Navigator {
 
 class KeyboardDriver {
  public:
-  static constexpr uint32_t kTalkKey = 114;
-  static constexpr uint32_t kEndKey = 115;
+  static constexpr uint32_t kTalkKey = VK_TTALK;
+  static constexpr uint32_t kEndKey = VK_TEND;
 
   // Failures go to the debug output; the key is then lost.
   static void SendKey(uint32_t virtualKey, bool down);

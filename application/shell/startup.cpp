@@ -38,9 +38,10 @@ using Log::Level::kError;
 // library gives none, and the class name.
 constexpr char16_t kFallbackTitle[] = u"Start";
 constexpr UINT kMenuBarResource = 102;
-constexpr DWORD kWindowExStyle = 0x4;       // WS_EX_NOPARENTNOTIFY
-constexpr DWORD kWindowStyle = 0x90010000;  // WS_POPUP | WS_VISIBLE | 0x00010000
-constexpr UINT kClassStyle = 3;             // CS_HREDRAW | CS_VREDRAW
+constexpr DWORD kWindowExStyle = WS_EX_NOPARENTNOTIFY;
+// A popup has no caption for the maximize box to show in.
+constexpr DWORD kWindowStyle = WS_POPUP | WS_VISIBLE | WS_MAXIMIZEBOX;
+constexpr UINT kClassStyle = CS_HREDRAW | CS_VREDRAW;
 constexpr DWORD kHomeKeyMessage = WindowMessages::kHomeKey;
 constexpr UINT kWakeUpMessage = WindowMessages::kDispatcherWakeUp;
 constexpr DWORD kPowerMessageSize = 16;

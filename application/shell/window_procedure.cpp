@@ -18,7 +18,6 @@ namespace {
 using Log::Level::kTrace;
 using Log::Level::kError;
 constexpr UINT kMenuBarResource = 102;
-constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr int32_t kKeyDown = 1;
 constexpr int32_t kKeyUp = 2;
 constexpr LPARAM kRepeatedKey = 1 << 30;
@@ -107,7 +106,9 @@ LRESULT OnPen(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool IsNavigationKey(WPARAM code) { return code == 13 || code == 32 || (code >= 37 && code <= 40); }
+bool IsNavigationKey(WPARAM code) {
+  return code == VK_RETURN || code == VK_SPACE || (code >= VK_LEFT && code <= VK_DOWN);
+}
 
 // Answers whether the message was handled.
 bool OnKey(UINT message, WPARAM code, LPARAM lParam) {

@@ -22,7 +22,8 @@ LPARAM PointLParam(int x, int y) {
 
 std::vector<PostedMessage> KeyPress(UINT code) {
   std::vector<PostedMessage> messages{{WM_KEYDOWN, code, kKeyDownLParam}};
-  const bool types = code == 13 || code == 32 || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z');
+  const bool types =
+      code == VK_RETURN || code == VK_SPACE || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z');
   if (types) messages.push_back({WM_CHAR, code, kKeyDownLParam});
   messages.push_back({WM_KEYUP, code, kKeyUpLParam});
   return messages;
