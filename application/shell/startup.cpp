@@ -9,6 +9,7 @@
 #include "application/shell/window_procedure.h"
 #include "application/window/window_geometry.h"
 #include "application/window/window_messages.h"
+#include "foundation/io/image_file.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/kernel/com.h"
@@ -138,6 +139,8 @@ bool InitInstance(HINSTANCE instance, int) {
   application.UpdateViewport();
   application.GetNavigator().SetHWND(window);
   shell.m_mainWindow = window;
+  // The rights layer's questions about protected pictures belong to this window.
+  zentrix::ImageFile::SetRightsOwnerWindow(window);
 
   RegisterHomeKey(className);
 

@@ -32,6 +32,8 @@ ImageFile::~ImageFile() { Close(); }
 
 void ImageFile::SetRightsOwnerWindow(HWND window) { g_rightsOwner.store(window); }
 
+HWND ImageFile::RightsOwnerWindow() { return g_rightsOwner.load(); }
+
 HRESULT ImageFile::Open(const Velora::string& path) {
   m_image.reset();
   imaging::Bitmap decoded;
@@ -46,7 +48,7 @@ HRESULT ImageFile::Open(const Velora::string& path) {
 }
 
 HRESULT ImageFile::OpenDrm(const Velora::string& path) {
-  HRESULT hr = FileDrmVerifyRights(g_rightsOwner.load(), path.c_str(), FDRRF_DISPLAY, kDrmSilent);
+  HRESULT hr = FileDrmVerifyRights(RightsOwnerWindow(), path.c_str(), FDRRF_DISPLAY, kDrmSilent);
   if (FAILED(hr)) return hr;
   CloseDrm();
   m_drmFile = FileDrmCreateFile(path.c_str());

@@ -33,6 +33,7 @@ class ImageFile {
   // The window that owns the rights layer's questions (the application's
   // main window); null until the application sets it.
   static void SetRightsOwnerWindow(HWND window);
+  static HWND RightsOwnerWindow();
 
   // Decodes the file at the CE path. When that fails and the file is
   // protected, asks for the display right, opens the file through the rights

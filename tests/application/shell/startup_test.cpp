@@ -8,6 +8,7 @@
 #include "application/shell/shell_state.h"
 #include "application/shell/startup.h"
 #include "application/window/window_messages.h"
+#include "foundation/io/image_file.h"
 #include "platform/ce/files/journal.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/windows/display.h"
@@ -80,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowSizeTest,
                                            SizeCase{u"TRUE", DMDO_90, 480, 536}, SizeCase{u"true", DMDO_90, 640, 376},
                                            SizeCase{u"true", DMDO_270, 640, 376},
                                            SizeCase{u"true", DMDO_180, 480, 536}));
+
+TEST_F(StartupTest, ProtectedPicturesAskForTheirRightsOnBehalfOfTheMainWindow) {
+  Start();
+  EXPECT_EQ(zentrix::ImageFile::RightsOwnerWindow(), window_);
+}
 
 TEST_F(StartupTest, TheHomeKeyIsRegisteredForTheWindowClass) {
   Start();

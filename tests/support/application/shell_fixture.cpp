@@ -10,6 +10,7 @@
 #include "application/shell/window_procedure.h"
 #include "application/window/window_messages.h"
 #include "foundation/dispatch/dispatcher.h"
+#include "foundation/io/image_file.h"
 #include "foundation/url/url.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows/idle_hook.h"
@@ -54,6 +55,7 @@ void ResetShellState() {
   shell.m_activeFlags = {};
   shell.m_keyForwarded = 0;
   shell.m_activationTimer = 0;
+  zentrix::ImageFile::SetRightsOwnerWindow(nullptr);
 }
 
 void ValidateByPainting(HWND window) {
