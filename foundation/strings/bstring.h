@@ -153,10 +153,19 @@ class BString {
   // handle uses the shared empty record instead, so that reads never allocate.
   BStringHeader* Header();
   const tagbstring* Record() const;
-  // Makes the header private; a shared one is copied with room for `room`
-  // code units, the size the change is about to need.
-  tagbstring* Writable(int32_t room = 0);
+  // Makes the header private; a shared one is copied with the room a copy
+  // gets by the growth rule.
+  tagbstring* Writable();
   bool Protected() const;
+  // Whether other handles hold the header too.
+  bool Shared() const;
+  // For a change that adds `count` units at `pos` on a shared header: the
+  // private copy is made once, with room for the result by the growth rule,
+  // and holds the result (the units, or `fill` for none; past the end the gap
+  // up to pos is `fill` too). Copying first and growing after would double
+  // the room once more. False, with nothing done, for a negative pos or a
+  // result too long: the change then reports its failure as usual.
+  bool InsertIntoCopy(int32_t pos, const char16_t* units, int32_t count, char16_t fill = u' ');
   // For a change that writes the text anew: a shared header is left to the
   // other handles and this one takes a new, empty private header with room
   // for the text. Answers the shared header, still referenced, for the change

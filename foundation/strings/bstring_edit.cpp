@@ -19,7 +19,10 @@ bool Inside(const tagbstring* record, const char16_t* text) {
 }  // namespace
 
 BString& BString::operator+=(const BString& other) {
-  tagbstring* target = Writable(length() + other.length() + 1);
+  const tagbstring* source = other.Record();
+  if (Shared() && Usable(source) && InsertIntoCopy(length(), source->text, source->size)) return *this;
+  // Taken after Writable: the other string may be this one.
+  tagbstring* target = Writable();
   if (tbappend(target, other.Record()) != BSTR_OK) Report(u"BString::Failure in concatenate\n");
   return *this;
 }
@@ -28,13 +31,20 @@ BString& BString::operator+=(const char16_t* text) {
   if (text == nullptr) return *this;
   if (Protected()) Report(u"BString::Write protection error\n");
   if (header_ != nullptr && Inside(&header_->record, text)) return *this += BString(text);
-  const auto room = static_cast<int32_t>(std::min<int64_t>(kLongestText, length() + int64_t(ce::TextLength(text)) + 1));
-  if (tbappendtext(Writable(room), text) != BSTR_OK) Report(u"BString::Failure in concatenate\n");
+  if (Shared()) {
+    const size_t count = ce::TextLength(text);
+    if (count <= static_cast<size_t>(kLongestText) &&
+        InsertIntoCopy(length(), text, static_cast<int32_t>(count))) {
+      return *this;
+    }
+  }
+  if (tbappendtext(Writable(), text) != BSTR_OK) Report(u"BString::Failure in concatenate\n");
   return *this;
 }
 
 BString& BString::operator+=(char16_t unit) {
-  tagbstring* target = Writable(length() + 2);
+  if (Shared() && InsertIntoCopy(length(), &unit, 1)) return *this;
+  tagbstring* target = Writable();
   if (!Usable(target) || tbreserve(target, target->size + 2) != BSTR_OK) {
     Report(u"BString::Failure in concatenate\n");
     return *this;
@@ -68,6 +78,8 @@ void BString::insert(int32_t pos, const BString& other, char16_t fill) {
     insert(pos, BString(other.c_str(), other.length()), fill);
     return;
   }
+  const tagbstring* source = other.Record();
+  if (Shared() && Usable(source) && InsertIntoCopy(pos, source->text, source->size, fill)) return;
   if (tbinsert(Writable(), pos, other.Record(), fill) != BSTR_OK) Report(u"BString::Failure in insert\n");
 }
 
@@ -76,6 +88,7 @@ void BString::insertchrs(int32_t pos, int32_t count, char16_t fill) {
     Report(u"BString::Failure in insertchrs\n");
     return;
   }
+  if (Shared() && InsertIntoCopy(pos, nullptr, count, fill)) return;
   tagbstring* target = Writable();
   int result;
   if (pos > target->size) {

@@ -208,18 +208,48 @@ BStringHeader* BString::Detach() {
   return shared;
 }
 
-tagbstring* BString::Writable(int32_t room) {
+tagbstring* BString::Writable() {
   BStringHeader* header = Header();
   if (header->references.load(std::memory_order_acquire) < 2) return &header->record;
   const tagbstring& old = header->record;
   const int32_t size = Usable(&old) ? old.size : 0;
-  // The copy gets the room the change needs at once: the growth rule gives the
-  // same capacity as copying first and growing after.
-  BStringHeader* copy = NewHeader(old.text, size, GrowthCapacity(std::max(size + 1, room)));
+  BStringHeader* copy = NewHeader(old.text, size, GrowthCapacity(size + 1));
   if (copy == nullptr) throw std::bad_alloc();
   DropShared(header);
   header_ = copy;
   return &copy->record;
+}
+
+bool BString::Shared() const {
+  return header_ != nullptr && header_->references.load(std::memory_order_acquire) >= 2;
+}
+
+bool BString::InsertIntoCopy(int32_t pos, const char16_t* units, int32_t count, char16_t fill) {
+  const tagbstring& old = header_->record;
+  const int32_t size = Usable(&old) ? old.size : 0;
+  const int64_t end = int64_t{std::max(size, pos)} + count;
+  if (pos < 0 || count < 0 || end > kLongestText) return false;
+  const auto result = static_cast<int32_t>(end);
+  // Never less than a plain copy gets; and the growth rule answers n itself
+  // where doubling would overflow, which leaves no unit for the terminator.
+  const int32_t capacity = std::max(GrowthCapacity(std::max(size + 1, result)), result + 1);
+  const int32_t head = std::min(pos, size);
+  BStringHeader* copy = NewHeader(old.text, head, capacity);
+  if (copy == nullptr) throw std::bad_alloc();
+  char16_t* text = copy->record.text;
+  if (pos > size) std::fill(text + size, text + pos, fill);
+  if (units != nullptr) {
+    std::copy_n(units, count, text + pos);
+  } else {
+    std::fill_n(text + pos, count, fill);
+  }
+  std::copy(old.text + head, old.text + size, text + pos + count);
+  copy->record.size = result;
+  text[result] = 0;
+  // The units may lie in the shared text: it is let go only now.
+  DropShared(header_);
+  header_ = copy;
+  return true;
 }
 
 }  // namespace Bstrlib

@@ -108,6 +108,55 @@ TEST(BStringEdit, SharedFindReplaceMakesAPrivateStringOfTheGrowthRuleCapacity) {
   }
 }
 
+// Appending or inserting into a shared string makes its private copy once,
+// with room for the result by the growth rule: copying it first and growing
+// after would double the room once more. A string of its own grows where it
+// lies when the result does not fit.
+struct GrowCase {
+  const char* what;
+  bool shared;
+  std::u16string start;
+  std::function<void(BString&)> edit;
+  std::u16string expected;
+  int32_t capacity;
+};
+
+TEST(BStringEdit, GrowingMakesRoomForTheResultAtOnce) {
+  const GrowCase cases[] = {
+      {"shared, text", true, u"abc", [](BString& s) { s += u"defg"; }, u"abcdefg", 8},
+      {"shared, text to fifteen", true, u"abcdefghij", [](BString& s) { s += u"klmno"; }, u"abcdefghijklmno", 16},
+      {"shared, string", true, u"abc", [](BString& s) { s += BString(u"defg"); }, u"abcdefg", 8},
+      {"shared, string to fifteen", true, u"abcdefghij", [](BString& s) { s += BString(u"klmno"); },
+       u"abcdefghijklmno", 16},
+      {"shared, itself", true, u"abcdefgh", [](BString& s) { s += s; }, u"abcdefghabcdefgh", 32},
+      {"shared, character", true, u"abcdef", [](BString& s) { s += u'g'; }, u"abcdefg", 8},
+      {"shared, plus", true, u"abc", [](BString& s) { s = s + BString(u"defg"); }, u"abcdefg", 8},
+      {"shared, insert", true, u"aefg", [](BString& s) { s.insert(1, BString(u"bcd"), u' '); }, u"abcdefg", 8},
+      {"shared, insert past the end", true, u"abc", [](BString& s) { s.insert(5, BString(u"fg"), u'.'); },
+       u"abc..fg", 8},
+      {"shared, insert characters", true, u"ag", [](BString& s) { s.insertchrs(1, 5, u'-'); }, u"a-----g", 8},
+      {"shared, insert characters past the end", true, u"abc", [](BString& s) { s.insertchrs(5, 2, u'-'); },
+       u"abc----", 8},
+      {"shared, nothing", true, u"abcdefg", [](BString& s) { s += u""; }, u"abcdefg", 16},
+      {"own, text", false, u"abc", [](BString& s) { s += u"de"; }, u"abcde", 8},
+      {"own, string", false, u"abc", [](BString& s) { s += BString(u"de"); }, u"abcde", 8},
+      {"own, character", false, u"abc", [](BString& s) { s += u'd'; }, u"abcd", 8},
+      {"own, insert", false, u"ae", [](BString& s) { s.insert(1, BString(u"bcd"), u' '); }, u"abcde", 8},
+      {"own, insert characters", false, u"ae", [](BString& s) { s.insertchrs(1, 3, u'-'); }, u"a---e", 8},
+  };
+  for (const auto& c : cases) {
+    BString edited(c.start.c_str());
+    const BString original = c.shared ? edited : BString();
+    c.edit(edited);
+    EXPECT_EQ(Text(edited), c.expected) << c.what;
+    EXPECT_EQ(CapacityOf(edited), c.capacity) << c.what;
+    if (c.shared) {
+      EXPECT_EQ(Text(original), c.start) << c.what;
+      EXPECT_EQ(ReferencesOf(original), 1) << c.what;
+    }
+  }
+}
+
 TEST(BStringEdit, FormatLongerThanTwiceItsFormat) {
   BString s;
   const std::u16string long_(300, u'q');

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <thread>
 #include <vector>
@@ -216,6 +217,30 @@ TEST_F(BStringMemoryTest, SharedFindReplaceWithoutMemoryThrowsAndStillShares) {
   EXPECT_EQ(HeaderOf(edited), HeaderOf(original));
   EXPECT_EQ(ReferencesOf(original), 2);
   EXPECT_EQ(Text(edited), u"abab");
+}
+
+TEST_F(BStringMemoryTest, SharedGrowingWithoutMemoryThrowsAndStillShares) {
+  const BString more(u"defg");
+  const struct {
+    const char* what;
+    std::function<void(BString&)> edit;
+  } cases[] = {
+      {"text", [](BString& s) { s += u"defg"; }},
+      {"string", [&more](BString& s) { s += more; }},
+      {"character", [](BString& s) { s += u'd'; }},
+      {"insert", [&more](BString& s) { s.insert(1, more, u' '); }},
+      {"insert characters", [](BString& s) { s.insertchrs(1, 4, u'-'); }},
+  };
+  for (const auto& c : cases) {
+    const BString original(u"abc");
+    BString edited(original);
+    lua_extras::FailAllocationAfter(1);
+    EXPECT_THROW(c.edit(edited), std::bad_alloc) << c.what;
+    lua_extras::FailAllocationAfter(0);
+    EXPECT_EQ(HeaderOf(edited), HeaderOf(original)) << c.what;
+    EXPECT_EQ(ReferencesOf(original), 2) << c.what;
+    EXPECT_EQ(Text(edited), u"abc") << c.what;
+  }
 }
 
 TEST(BStringLifecycle, CopiesCrossThreadsSafely) {
