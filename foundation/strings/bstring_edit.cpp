@@ -171,6 +171,9 @@ void BString::trunc(int32_t n) {
 }
 
 void BString::ltrim(const BString& set) {
+  // An empty set has nothing to remove; the search refuses it with the same
+  // answer as for a text made only of the set, which would empty the string.
+  if (set.length() == 0) return;
   tagbstring* target = Writable();
   int first = tbfindnotinset(target, set.Record());
   if (first < 0) first = target->size;
@@ -178,6 +181,8 @@ void BString::ltrim(const BString& set) {
 }
 
 void BString::rtrim(const BString& set) {
+  // As in ltrim: an empty set has nothing to remove.
+  if (set.length() == 0) return;
   tagbstring* target = Writable();
   if (!Usable(target) || target->capacity <= 0) {
     Report(u"BString::Failure in remove\n");
