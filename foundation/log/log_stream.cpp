@@ -58,8 +58,7 @@ void LogStream::AppendAscii(const char* text, size_t count) {
 
 void LogStream::AppendSigned(int64_t number) {
   char digits[32];
-  const auto end = hex_ ? std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(number), 16).ptr
-                        : std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   AppendAscii(digits, static_cast<size_t>(end - digits));
 }
 

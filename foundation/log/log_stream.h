@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstdint>
 #include <ios>
+#include <type_traits>
 
 #include "foundation/strings/bstring.h"
 
@@ -33,11 +34,17 @@ class LogStream {
   // std::hex and std::dec choose the base of the numbers that follow.
   LogStream& operator<<(std::ios_base& (*manipulator)(std::ios_base&));
 
+  // In hexadecimal a negative number is written in its own type's width, as
+  // a standard stream does: a 32-bit -1 is ffffffff, a 64-bit one sixteen fs.
   template <std::integral T>
     requires(!std::same_as<T, char16_t> && !std::same_as<T, char> && !std::same_as<T, bool>)
   LogStream& operator<<(T number) {
     if constexpr (std::is_signed_v<T>) {
-      AppendSigned(static_cast<int64_t>(number));
+      if (hex_) {
+        AppendUnsigned(static_cast<std::make_unsigned_t<T>>(number));
+      } else {
+        AppendSigned(static_cast<int64_t>(number));
+      }
     } else {
       AppendUnsigned(static_cast<uint64_t>(number));
     }
@@ -53,6 +60,7 @@ class LogStream {
 
   void Append(const char16_t* units, size_t count);
   void AppendAscii(const char* text, size_t count);
+  // Decimal only: a signed number in hexadecimal is written unsigned.
   void AppendSigned(int64_t number);
   void AppendUnsigned(uint64_t number);
 

@@ -11,8 +11,11 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -20,6 +23,8 @@
 #include "foundation/log/log_stream.h"
 #include "foundation/log/log_trace_sink.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/types.h"
 #include "tests/support/device_fixture.h"
 
 namespace {
@@ -89,6 +94,54 @@ TEST(Log, StreamWritesTextsAndNumbersAsAsked) {
   EXPECT_EQ(sink.lines[0].level, Level::kInfo);
   EXPECT_EQ(sink.lines[0].channel, u"Shell");
   EXPECT_EQ(sink.lines[0].text, u"[Velora][Navigation][123] -5 ff 1 10 utf8 \u00E4 bs 0xab");
+}
+
+// A number in decimal and in hexadecimal, written by the log stream and by
+// a standard stream.
+struct NumberCase {
+  const char* type;
+  std::function<void(LogStream&)> write;
+  std::u16string standard;
+};
+
+template <class T>
+NumberCase Number(const char* type, T number) {
+  std::ostringstream out;
+  out << number << ' ' << std::hex << number;
+  const std::string text = out.str();
+  return {type, [number](LogStream& stream) { stream << number << u' ' << std::hex << number; },
+          std::u16string(text.begin(), text.end())};
+}
+
+TEST(Log, NumbersAreWrittenAsAStandardStreamWritesThem) {
+  LogManager manager;
+  MemorySink sink;
+  manager.AddSink(&sink, 0, Velora::string());
+  const NumberCase cases[] = {
+      Number("int", 0),
+      Number("int", -1),
+      Number("int", std::numeric_limits<int>::min()),
+      Number("int", std::numeric_limits<int>::max()),
+      Number("HRESULT", E_FAIL),
+      Number("LONG", LONG{-2}),
+      Number("short", short{-1}),
+      Number("short", std::numeric_limits<short>::min()),
+      Number("long", -1L),
+      Number("long", std::numeric_limits<long>::min()),
+      Number("long long", -1LL),
+      Number("int64_t", std::numeric_limits<int64_t>::min()),
+      Number("unsigned short", std::numeric_limits<unsigned short>::max()),
+      Number("unsigned", 0xFFFFFFFFu),
+      Number("DWORD", DWORD{0x80004005u}),
+      Number("unsigned long", std::numeric_limits<unsigned long>::max()),
+      Number("unsigned long long", 255ULL),
+      Number("uint64_t", std::numeric_limits<uint64_t>::max()),
+  };
+  for (const auto& c : cases) {
+    c.write(*manager.GetScopedLog(u"numbers")->CreateStream(0));
+    ASSERT_FALSE(sink.lines.empty());
+    EXPECT_EQ(sink.lines.back().text, c.standard) << c.type;
+  }
 }
 
 TEST(Log, ALineIsCutAtFiveMillionUnits) {
