@@ -2,9 +2,11 @@
 // or process.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,8 +38,16 @@ class ChangeCollector {
     return reports_;
   }
 
-  std::vector<Report> Reports() {
-    std::lock_guard lock(mutex_);
+  // Waits until a report names the value: a sentinel written after changes
+  // that must not be reported. Reports come in write order, so whatever those
+  // changes caused has come before it. Answers all reports so far.
+  std::vector<Report> WaitForValue(const std::u16string& valueName,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [&] {
+      return std::any_of(reports_.begin(), reports_.end(),
+                         [&](const Report& report) { return report.change.valueName == valueName; });
+    });
     return reports_;
   }
 

@@ -66,16 +66,17 @@ TEST_F(RegistryNotifyTest, KeyWatchSeesTheKeyCreatedAndValuesDirectlyUnderIt) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
   ASSERT_EQ(RegDeleteValueW(key, u"a"), ERROR_SUCCESS);
   RegCloseKey(key);
+  // Written last: once its report is in, any report of the writes above has come.
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Sentinel", 1), S_OK);
 
-  const auto reports = collector.WaitFor(3);
-  ASSERT_EQ(reports.size(), 3u);
+  const auto reports = collector.WaitForValue(u"Sentinel");
+  ASSERT_EQ(reports.size(), 4u) << "sub-keys and parent keys are not reported";
   EXPECT_EQ(reports[0].change.kind, ChangeKind::KeyCreated);
   EXPECT_EQ(reports[1].change.kind, ChangeKind::ValueSet);
   EXPECT_EQ(reports[1].change.valueName, u"A");
   EXPECT_EQ(reports[2].change.kind, ChangeKind::ValueDeleted);
   EXPECT_EQ(reports[2].change.valueName, u"A");
-  std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(collector.Reports().size(), 3u) << "sub-keys and parent keys are not reported";
+  EXPECT_EQ(reports[3].change.valueName, u"Sentinel");
   RegistryCloseNotification(watch);
 }
 
@@ -156,8 +157,13 @@ TEST_F(RegistryNotifyTest, CallbackMayWriteAndAddAndCloseWatches) {
   ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(second.WaitFor(1).size(), 1u);
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Ping", 2), S_OK);
-  std::this_thread::sleep_for(150ms);
+  // Written after Ping and reported on the same thread: once Pong's report is
+  // in, a call for Ping would have come.
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Pong", 2), S_OK);
+  const auto pongs = second.WaitFor(2);
   EXPECT_EQ(calls.load(), 1) << "a closed watch is not called again";
+  ASSERT_EQ(pongs.size(), 2u);
+  EXPECT_EQ(ReadDword(pongs[1].change.data), 2u) << "the report waited for is the one written after Ping";
   EXPECT_EQ(RegistryCloseNotification(first), HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE));
   RegistryCloseNotification(future.get());
 }
@@ -191,9 +197,15 @@ TEST_F(RegistryNotifyTest, ClosingWaitsForTheCallbackInFlight) {
   EXPECT_EQ(closing.wait_for(100ms), std::future_status::timeout);
   release.set_value();
   EXPECT_EQ(closing.get(), S_OK);
+  ChangeCollector sentinel;
+  HREGNOTIFY sentinelWatch = Watch(u"Sentinel", sentinel);
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Slow", 2), S_OK);
-  std::this_thread::sleep_for(150ms);
+  // Written after Slow and reported on the same thread: once the sentinel's
+  // report is in, a call for Slow would have come.
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Sentinel", 1), S_OK);
+  ASSERT_EQ(sentinel.WaitFor(1).size(), 1u);
   EXPECT_EQ(calls.load(), 1);
+  RegistryCloseNotification(sentinelWatch);
 }
 
 TEST_F(RegistryNotifyTest, ThrowingCallbackIsReportedAndDeliveryGoesOn) {
