@@ -6,7 +6,7 @@ DEVICE   ?= device
 
 CMAKE_FLAGS := -G Ninja -DSANITIZE=$(if $(filter 1 ON on yes,$(SANITIZE)),ON,OFF)
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz coverage clean
 
 all: build
 
@@ -44,6 +44,24 @@ fuzz: deps
 	  echo "== $$name"; \
 	  $$target $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name -max_total_time=$(FUZZ_SECONDS) || exit 1; \
 	done
+
+# Runs every test on an instrumented build and reports line and branch
+# coverage per top-level folder; the HTML report is build-coverage/html.
+COVERAGE_BUILD := build-coverage
+LCOV := lcov --quiet --rc lcov_branch_coverage=1
+coverage: deps
+	@cmake -S . -B $(COVERAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELORA_COVERAGE=ON > /dev/null
+	@cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	@$(LCOV) --zerocounters --directory $(COVERAGE_BUILD)
+	@cd $(COVERAGE_BUILD) && ctest --output-on-failure -j $(JOBS) > ctest.log || { tail -40 ctest.log; exit 1; }
+	@$(LCOV) --capture --no-external --base-directory $(CURDIR) --directory $(COVERAGE_BUILD) \
+	  --output-file $(COVERAGE_BUILD)/all.info 2> /dev/null
+	@$(LCOV) --remove $(COVERAGE_BUILD)/all.info '$(CURDIR)/tests/*' '$(CURDIR)/bench/*' '$(CURDIR)/fuzz/*' \
+	  '$(CURDIR)/$(COVERAGE_BUILD)/*' --output-file $(COVERAGE_BUILD)/coverage.info
+	@genhtml --quiet --branch-coverage --prefix $(CURDIR) --output-directory $(COVERAGE_BUILD)/html \
+	  $(COVERAGE_BUILD)/coverage.info
+	@tools/coverage-report $(COVERAGE_BUILD)/coverage.info $(CURDIR)
+	@echo "HTML report: $(COVERAGE_BUILD)/html/index.html"
 
 clean:
 	@rm -rf $(BUILD)
