@@ -46,7 +46,8 @@ LRESULT LoopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The UI thread: a window and its message loop, for the whole run.
+// The UI thread: a window and its message loop, for the whole run. It
+// registers the dispatcher, as the application's UI thread does.
 class UiLoop {
  public:
   UiLoop() {
@@ -56,13 +57,13 @@ class UiLoop {
       windowClass.lpfnWndProc = LoopProc;
       windowClass.lpszClassName = u"BenchLoop";
       RegisterClassW(&windowClass);
+      Dispatcher::SetInstance(0, &g_dispatcher);
       made.set_value(CreateWindowExW(0, u"BenchLoop", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
       MSG message;
       while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
     });
     window_ = made.get_future().get();
     g_dispatcher.ConnectWakeUp([this] { PostMessageW(window_, kDispatch, 0, 0); });
-    Dispatcher::SetInstance(0, &g_dispatcher);
   }
   ~UiLoop() {
     PostMessageW(window_, WM_QUIT, 0, 0);

@@ -9,7 +9,9 @@
 #include "application/app/application.h"
 #include "application/pages/navigation.h"
 #include "application/shell/command_line_words.h"
+#include "foundation/dispatch/ui_thread.h"
 #include "foundation/log/log_stream.h"
+#include "platform/ce/velora_assert.h"
 
 namespace Velora {
 namespace {
@@ -115,6 +117,7 @@ po::options_description Options(Application& application) {
 }  // namespace
 
 void ExecuteCommandLine(const std::u16string& text) {
+  VELORA_ASSERT(OnUiThread());
   Application& application = *Application::Instance();
   const po::options_description options = Options(application);
   // No positions: a stray word is a fault of the line, not a word to skip.

@@ -3,11 +3,13 @@
 #include "application/app/application.h"
 #include "application/shell/shell_state.h"
 #include "application/window/window_messages.h"
+#include "foundation/dispatch/ui_thread.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/kernel/msg_queue.h"
 #include "platform/ce/kernel/power.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/windows.h"
 
 namespace Velora {
@@ -74,6 +76,7 @@ bool CheckPower() {
 }
 
 int RunMessageLoop() {
+  VELORA_ASSERT(OnUiThread());
   const ShellState& shell = GetShellState();
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0)) {

@@ -6,8 +6,10 @@
 #include "application/shell/shell_state.h"
 #include "application/shell/startup.h"
 #include "application/window/window_messages.h"
+#include "foundation/dispatch/ui_thread.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/lua/fast_alloc.h"
 #include "platform/shell/menu_bar.h"
@@ -235,6 +237,7 @@ bool PreFilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
 }
 
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  VELORA_ASSERT(OnUiThread());
   if (PreFilterMessage(window, message, wParam, lParam)) return 0;
   const ShellState& shell = GetShellState();
   if (shell.m_pingMessage != 0 && message == shell.m_pingMessage) return lParam ^ WindowMessages::kPingConstant;

@@ -3,11 +3,20 @@
 #include <map>
 
 #include "foundation/base/text_exception.h"
+#include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/velora_assert.h"
 
 namespace {
 
 std::mutex g_registryMutex;
 std::map<int, Dispatcher*>* g_registry = nullptr;
+
+// The thread that registered the dispatcher under key 0; none while none is
+// registered. Atomic, so that a check never waits for the registry's lock.
+std::atomic<std::thread::id>& UiThread() {
+  static std::atomic<std::thread::id> thread;
+  return thread;
+}
 
 Dispatcher* Registered() {
   if (g_registry == nullptr) return nullptr;
@@ -25,12 +34,13 @@ void Dispatcher::SetInstance(int key, Dispatcher* dispatcher) {
   if (dispatcher == nullptr) return;
   std::lock_guard lock(g_registryMutex);
   if (g_registry == nullptr) g_registry = new std::map<int, Dispatcher*>();
-  g_registry->emplace(key, dispatcher);
+  if (g_registry->emplace(key, dispatcher).second && key == 0) UiThread().store(std::this_thread::get_id());
 }
 
 void Dispatcher::ClearInstances() {
   std::lock_guard lock(g_registryMutex);
   if (g_registry != nullptr) g_registry->erase(0);
+  UiThread().store(std::thread::id());
 }
 
 Dispatcher* Dispatcher::TryInstance() {
@@ -94,6 +104,7 @@ void Dispatcher::StopWaiting() {
 }
 
 void Dispatcher::ProcessOne() {
+  VELORA_ASSERT(OnUiThread());
   boost::function<void()> callback;
   // Run without the lock: the callback may post again or cancel.
   if (TakeFront(&callback) && callback) callback();
@@ -121,6 +132,11 @@ int Dispatcher::ConnectWakeUp(std::function<void()> slot) {
 void Dispatcher::DisconnectWakeUp(int slot) {
   std::lock_guard lock(wakeUpMutex_);
   std::erase_if(wakeUpSlots_, [slot](const auto& entry) { return entry.first == slot; });
+}
+
+bool OnUiThread() {
+  const std::thread::id ui = UiThread().load();
+  return ui == std::thread::id() || ui == std::this_thread::get_id();
 }
 
 CWorkerThread::~CWorkerThread() {

@@ -34,8 +34,9 @@ class Dispatcher {
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
 
-  // The process-wide registration; the application uses key 0. A second
-  // dispatcher for a taken key is ignored.
+  // The process-wide registration; the application uses key 0, and the
+  // thread that registers it is the UI thread (ui_thread.h) until it is
+  // cleared. A second dispatcher for a taken key is ignored.
   static void SetInstance(int key, Dispatcher* dispatcher);
   static void ClearInstances();
   static Dispatcher* TryInstance();
@@ -51,7 +52,8 @@ class Dispatcher {
   int32_t NewOwnerId();
   // Appends to this dispatcher's queue.
   void PostHere(int32_t ownerId, boost::function<void()> callback);
-  // Runs or drops the entry at the front (once per message 1026).
+  // Runs or drops the entry at the front (once per message 1026), on the UI
+  // thread.
   void ProcessOne();
   void Cancel(int32_t ownerId);
   size_t QueuedCount();

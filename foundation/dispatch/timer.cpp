@@ -6,6 +6,8 @@
 
 #include "foundation/base/text_exception.h"
 #include "foundation/dispatch/dispatcher.h"
+#include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/velora_assert.h"
 
 namespace zentrix {
 namespace {
@@ -73,6 +75,7 @@ void timer::SetInterval(int32_t interval) {
 void timer::SetContext(const LuaFunction& context) { m_context = context; }
 
 void timer::Tick(HWND, UINT, uintptr_t id, DWORD) {
+  VELORA_ASSERT(OnUiThread());
   timer* self = Find(id);
   Dispatcher* dispatcher = Dispatcher::TryInstance();
   if (self == nullptr || dispatcher == nullptr) return;
@@ -83,6 +86,7 @@ void timer::Tick(HWND, UINT, uintptr_t id, DWORD) {
 }
 
 void timer::Elapsed(uintptr_t id) {
+  VELORA_ASSERT(OnUiThread());
   timer* self = Find(id);
   if (self == nullptr) return;
   self->m_pendingEntry = -1;

@@ -1,7 +1,9 @@
 // A repeating timer whose ticks fire it, as an event, on the UI thread. It
 // runs on the platform's thread timer and routes every tick through the
 // dispatcher, with at most one elapsed call waiting at any time. Listeners
-// receive the timer and its context value.
+// receive the timer and its context value. A timer is started on the UI
+// thread: the thread that starts it gets its ticks, and the waiting call is
+// kept without a lock.
 #pragma once
 
 #include <cstdint>

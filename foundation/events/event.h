@@ -7,11 +7,13 @@
 #include <list>
 #include <memory>
 
+#include "foundation/dispatch/ui_thread.h"
 #include "foundation/events/delegate.h"
 #include "foundation/events/event_handler.h"
 #include "foundation/events/lua_event.h"
 #include "foundation/events/lua_handler.h"
 #include "foundation/lua/lua_function.h"
+#include "platform/ce/velora_assert.h"
 
 namespace zentrix {
 
@@ -83,7 +85,10 @@ class event<void(Args...)> : public detail::handler_base<void(Args...)>, public 
 
   // Calls every connected listener in connection order; one connected during
   // the firing is called in it too, one disconnected before its turn is not.
+  // On the UI thread only: the listener list has no lock, and listeners run
+  // script code.
   void Fire(Args... args) {
+    VELORA_ASSERT(OnUiThread());
     if (listeners_.empty()) return;
     const FiringScope scope(*this);
     // No node is unlinked while any firing runs, so the node a walk stands on

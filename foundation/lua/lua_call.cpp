@@ -1,5 +1,8 @@
 #include "foundation/lua/lua_call.h"
 
+#include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/velora_assert.h"
+
 namespace zentrix {
 
 namespace {
@@ -21,6 +24,7 @@ void Push(LuaCallContext& context, const SwigScriptObject& object) {
 }
 
 int Call(LuaCallContext& context, int argumentCount, int resultCount) {
+  VELORA_ASSERT(OnUiThread());
   lua_State* L = context.state;
   if (L == nullptr) return 0;
   // Whatever an earlier call left unclaimed is not this call's failure.

@@ -39,7 +39,8 @@ void Push(LuaCallContext& context, const SwigScriptObject& object);
 // call is the after-call hook's to deal with; without a hook it is popped
 // here, so that the stack ends where it would after a call without results.
 // A native exception parked by a binding during the call is re-thrown here,
-// after the hook has run.
+// after the hook has run. On the UI thread only: worker threads never touch
+// Lua, they post to the dispatcher.
 int Call(LuaCallContext& context, int argumentCount, int resultCount);
 
 // Parks the exception in L's call context and raises a Lua error with its
