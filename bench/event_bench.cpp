@@ -5,8 +5,11 @@
 
 // With the sanitizers, GCC 12 takes boost::signals2's slot group key (an
 // empty boost::optional) for uninitialised; the pragma must come before any
-// header, as the warning points into the standard library's headers.
+// header, as the warning points into the standard library's headers. Clang
+// has no such warning.
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <benchmark/benchmark.h>
 

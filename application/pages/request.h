@@ -31,7 +31,7 @@ enum NavigateDirection : uint32_t {
   NavigateDirection_Arbitrary = 6,
 };
 
-class Request : public ScriptInstance {
+class Request final : public ScriptInstance {
  public:
   Request(Navigation& navigation, PageGroup* group, Page* page, nuvex::Asset* dock, const zentrix::URL& url,
           std::unique_ptr<Request> previous);

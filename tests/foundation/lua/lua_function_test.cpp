@@ -151,7 +151,8 @@ TEST_F(LuaFunctionTest, CopiesAndAssignmentsJoinAndLeaveRecords) {
   assigned = f;  // the last handle on g's function leaves it
   EXPECT_EQ(ObjectTableEntries(), 1);
 
-  f = f;  // its own record: nothing is released on the way
+  const LuaFunction& same = f;
+  f = same;  // its own record: nothing is released on the way
   copy = LuaFunction();
   g.Release();
   assigned = copy;
