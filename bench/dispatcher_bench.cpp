@@ -21,6 +21,7 @@ constexpr int kBatch = 1000;
 
 Dispatcher g_dispatcher;
 
+// The plain queue the dispatcher is measured against: a std::mutex over a deque.
 std::mutex g_plainMutex;
 std::deque<std::function<void()>> g_plainQueue;
 

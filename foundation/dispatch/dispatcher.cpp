@@ -8,8 +8,9 @@
 
 namespace {
 
-std::mutex g_registryMutex;
-std::map<int, Dispatcher*>* g_registry = nullptr;
+// The registered dispatchers by key.
+ce::Mutex g_registryMutex;
+std::map<int, Dispatcher*>* g_registry GUARDED_BY(g_registryMutex) = nullptr;
 
 // The thread that registered the dispatcher under key 0; none while none is
 // registered. Atomic, so that a check never waits for the registry's lock.
@@ -18,7 +19,7 @@ std::atomic<std::thread::id>& UiThread() {
   return thread;
 }
 
-Dispatcher* Registered() {
+Dispatcher* Registered() REQUIRES(g_registryMutex) {
   if (g_registry == nullptr) return nullptr;
   const auto it = g_registry->find(0);
   return it == g_registry->end() ? nullptr : it->second;
@@ -32,19 +33,19 @@ Dispatcher::~Dispatcher() = default;
 
 void Dispatcher::SetInstance(int key, Dispatcher* dispatcher) {
   if (dispatcher == nullptr) return;
-  std::lock_guard lock(g_registryMutex);
+  ce::MutexLock lock(g_registryMutex);
   if (g_registry == nullptr) g_registry = new std::map<int, Dispatcher*>();
   if (g_registry->emplace(key, dispatcher).second && key == 0) UiThread().store(std::this_thread::get_id());
 }
 
 void Dispatcher::ClearInstances() {
-  std::lock_guard lock(g_registryMutex);
+  ce::MutexLock lock(g_registryMutex);
   if (g_registry != nullptr) g_registry->erase(0);
   UiThread().store(std::thread::id());
 }
 
 Dispatcher* Dispatcher::TryInstance() {
-  std::lock_guard lock(g_registryMutex);
+  ce::MutexLock lock(g_registryMutex);
   return Registered();
 }
 
@@ -57,7 +58,7 @@ Dispatcher& Dispatcher::Instance() {
 bool Dispatcher::Post(int32_t ownerId, boost::function<void()> callback) {
   // The registry lock stays held through the post, so that ClearInstances
   // (and the destruction that follows it) waits for a post under way.
-  std::lock_guard lock(g_registryMutex);
+  ce::MutexLock lock(g_registryMutex);
   Dispatcher* dispatcher = Registered();
   if (dispatcher == nullptr) return false;
   dispatcher->PostHere(ownerId, std::move(callback));
@@ -68,20 +69,20 @@ int32_t Dispatcher::NewOwnerId() { return nextOwnerId_.fetch_add(1); }
 
 void Dispatcher::PostHere(int32_t ownerId, boost::function<void()> callback) {
   {
-    std::lock_guard lock(queueMutex_);
+    ce::MutexLock lock(queueMutex_);
     queue_.push_back(Entry{ownerId, true, std::move(callback)});
   }
   // Woken after the entry is in: every wake-up finds its entry queued, and
   // the UI thread is not held up on the queue lock while the message goes out.
   {
-    std::lock_guard lock(wakeUpMutex_);
+    ce::MutexLock lock(wakeUpMutex_);
     for (const auto& [number, slot] : wakeUpSlots_) slot();
   }
   condition_.notify_all();
 }
 
 bool Dispatcher::TakeFront(boost::function<void()>* callback) {
-  std::lock_guard lock(queueMutex_);
+  ce::MutexLock lock(queueMutex_);
   if (queue_.empty()) return false;
   if (queue_.front().valid) callback->swap(queue_.front().callback);
   queue_.pop_front();
@@ -89,8 +90,8 @@ bool Dispatcher::TakeFront(boost::function<void()>* callback) {
 }
 
 bool Dispatcher::WaitAndTakeFront(boost::function<void()>* callback) {
-  std::unique_lock lock(queueMutex_);
-  condition_.wait(lock, [this] { return stopWaiting_ || !queue_.empty(); });
+  ce::MutexLock lock(queueMutex_);
+  while (!stopWaiting_ && queue_.empty()) condition_.wait(queueMutex_);
   if (stopWaiting_) return false;
   if (queue_.front().valid) callback->swap(queue_.front().callback);
   queue_.pop_front();
@@ -98,7 +99,7 @@ bool Dispatcher::WaitAndTakeFront(boost::function<void()>* callback) {
 }
 
 void Dispatcher::StopWaiting() {
-  std::lock_guard lock(queueMutex_);
+  ce::MutexLock lock(queueMutex_);
   stopWaiting_ = true;
   condition_.notify_all();
 }
@@ -111,18 +112,18 @@ void Dispatcher::ProcessOne() {
 }
 
 void Dispatcher::Cancel(int32_t ownerId) {
-  std::lock_guard lock(queueMutex_);
+  ce::MutexLock lock(queueMutex_);
   auto range = queue_.get<ByOwner>().equal_range(ownerId);
   for (auto it = range.first; it != range.second; ++it) it->valid = false;
 }
 
 size_t Dispatcher::QueuedCount() {
-  std::lock_guard lock(queueMutex_);
+  ce::MutexLock lock(queueMutex_);
   return queue_.size();
 }
 
 int Dispatcher::ConnectWakeUp(std::function<void()> slot) {
-  std::lock_guard lock(wakeUpMutex_);
+  ce::MutexLock lock(wakeUpMutex_);
   const size_t queued = QueuedCount();
   for (size_t i = 0; i < queued; ++i) slot();
   wakeUpSlots_.emplace_back(nextWakeUpSlot_, std::move(slot));
@@ -130,7 +131,7 @@ int Dispatcher::ConnectWakeUp(std::function<void()> slot) {
 }
 
 void Dispatcher::DisconnectWakeUp(int slot) {
-  std::lock_guard lock(wakeUpMutex_);
+  ce::MutexLock lock(wakeUpMutex_);
   std::erase_if(wakeUpSlots_, [slot](const auto& entry) { return entry.first == slot; });
 }
 
@@ -140,14 +141,14 @@ bool OnUiThread() {
 }
 
 CWorkerThread::~CWorkerThread() {
-  std::lock_guard threadLock(threadMutex_);
+  ce::MutexLock threadLock(threadMutex_);
   if (!thread_.joinable()) return;
   StopWaiting();
   thread_.join();
 }
 
 void CWorkerThread::Start() {
-  std::lock_guard threadLock(threadMutex_);
+  ce::MutexLock threadLock(threadMutex_);
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
 }
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory_resource>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,6 +19,8 @@
 #include <boost/multi_index/member.hpp>
 #include <boost/multi_index/sequenced_index.hpp>
 #include <boost/multi_index_container.hpp>
+
+#include "platform/ce/annotated_mutex.h"
 
 class Dispatcher {
  public:
@@ -83,20 +84,21 @@ class Dispatcher {
                                                        boost::multi_index::member<Entry, int32_t, &Entry::ownerId>>>,
       std::pmr::polymorphic_allocator<Entry>>;
 
-  // The wake-up signal: its own small lock, since it is fired for every post
-  // and only the application connects to it.
-  std::mutex wakeUpMutex_;
-  std::vector<std::pair<int, std::function<void()>>> wakeUpSlots_;
-  int nextWakeUpSlot_ = 1;
-  std::mutex queueMutex_;
+  // The wake-up signal: its own small lock over its slots, since it is fired
+  // for every post and only the application connects to it.
+  ce::Mutex wakeUpMutex_;
+  std::vector<std::pair<int, std::function<void()>>> wakeUpSlots_ GUARDED_BY(wakeUpMutex_);
+  int nextWakeUpSlot_ GUARDED_BY(wakeUpMutex_) = 1;
+  // The queue, its node pool and the drainer's stop request.
+  ce::Mutex queueMutex_;
   // Waited on with the queue's own lock, so that no post slips between a
   // drainer's look at the queue and its wait.
-  std::condition_variable condition_;
-  bool stopWaiting_ = false;
+  std::condition_variable_any condition_;
+  bool stopWaiting_ GUARDED_BY(queueMutex_) = false;
   // Every post makes a node and every run frees one, always under the queue
   // lock: a pool of the dispatcher's own recycles them without locking.
-  std::pmr::unsynchronized_pool_resource nodes_;
-  Queue queue_;
+  std::pmr::unsynchronized_pool_resource nodes_ GUARDED_BY(queueMutex_);
+  Queue queue_ GUARDED_BY(queueMutex_);
   std::atomic<int32_t> nextOwnerId_{0};
 };
 
@@ -111,6 +113,6 @@ class CWorkerThread : public Dispatcher {
  private:
   void Run();
 
-  std::mutex threadMutex_;
-  std::thread thread_;
+  ce::Mutex threadMutex_;  // the drainer, started once
+  std::thread thread_ GUARDED_BY(threadMutex_);
 };

@@ -2,26 +2,26 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 #include "foundation/base/text_exception.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/velora_assert.h"
 
 namespace zentrix {
 namespace {
 
 // Timer ids of the platform → timers, so that ticks and queued calls find
-// their timer, or find that it has gone.
-std::mutex g_timersMutex;
-std::map<uintptr_t, timer*>& Timers() {
+// their timer, or find that it has gone. The lock guards the table.
+ce::Mutex g_timersMutex;
+std::map<uintptr_t, timer*>& Timers() REQUIRES(g_timersMutex) {
   static auto* timers = new std::map<uintptr_t, timer*>();
   return *timers;
 }
 
 timer* Find(uintptr_t id) {
-  std::lock_guard lock(g_timersMutex);
+  ce::MutexLock lock(g_timersMutex);
   const auto it = Timers().find(id);
   return it == Timers().end() ? nullptr : it->second;
 }
@@ -46,7 +46,7 @@ void timer::Start() {
   const uintptr_t id = SetTimer(nullptr, 0, PeriodMilliseconds(m_interval), Tick);
   if (id == 0) throw Velora::TextException("SetTimer returned an error.");
   m_timerId = id;
-  std::lock_guard lock(g_timersMutex);
+  ce::MutexLock lock(g_timersMutex);
   Timers()[id] = this;
 }
 
@@ -54,7 +54,7 @@ void timer::Stop() {
   if (m_timerId == 0) return;
   KillTimer(nullptr, m_timerId);
   {
-    std::lock_guard lock(g_timersMutex);
+    ce::MutexLock lock(g_timersMutex);
     Timers().erase(m_timerId);
   }
   m_timerId = 0;

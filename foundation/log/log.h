@@ -87,6 +87,8 @@ class LogManager {
   // Readers take a snapshot without the lock; writers replace it under the
   // lock, which every dispatch holds, so a removed sink is never written again.
   std::atomic<std::shared_ptr<const EntryList>> entries_;
+  // Serialises the replacements of entries_ and the dispatches to the sinks.
+  // A plain std::mutex: the one field it covers is read without it.
   std::mutex mutex_;
   DebugOutputSink debugOutputSink_;
 };

@@ -74,7 +74,7 @@ TraceSink::TraceSink(const Velora::string& address, uint16_t port) {
 
 TraceSink::~TraceSink() {
   {
-    std::lock_guard lock(mutex_);
+    ce::MutexLock lock(mutex_);
     stopping_ = true;
   }
   queued_.notify_all();
@@ -92,7 +92,7 @@ void TraceSink::Write(boost::posix_time::ptime, int32_t level, Velora::string ch
   AppendInt32(record, line.length() * 2);
   record.append(reinterpret_cast<const char*>(line.c_str()), static_cast<size_t>(line.length()) * 2);
   {
-    std::lock_guard lock(mutex_);
+    ce::MutexLock lock(mutex_);
     records_.push_back(std::move(record));
   }
   queued_.notify_all();
@@ -100,18 +100,19 @@ void TraceSink::Write(boost::posix_time::ptime, int32_t level, Velora::string ch
 
 // The records still queued when the sink closes are sent first.
 void TraceSink::Send() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    queued_.wait(lock, [this] { return stopping_ || !records_.empty(); });
-    if (records_.empty()) return;
-    const std::string record = std::move(records_.front());
-    records_.pop_front();
-    lock.unlock();
+    std::string record;
+    {
+      ce::MutexLock lock(mutex_);
+      while (!stopping_ && records_.empty()) queued_.wait(mutex_);
+      if (records_.empty()) return;
+      record = std::move(records_.front());
+      records_.pop_front();
+    }
     // A failed part skips the rest of its record.
     if (SendAll(socket_, record.data(), 4) && SendAll(socket_, record.data() + 4, 4)) {
       SendAll(socket_, record.data() + 8, record.size() - 8);
     }
-    lock.lock();
   }
 }
 

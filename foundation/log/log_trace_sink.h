@@ -8,11 +8,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <thread>
 
 #include "foundation/log/log_sink.h"
+#include "platform/ce/annotated_mutex.h"
 
 namespace Velora::Log {
 
@@ -32,10 +32,11 @@ class TraceSink : public ILogSink {
   void Send();
 
   int socket_ = -1;
-  std::mutex mutex_;
-  std::condition_variable queued_;
-  std::deque<std::string> records_;
-  bool stopping_ = false;
+  // The records waiting for the sender and its stop request.
+  ce::Mutex mutex_;
+  std::condition_variable_any queued_;
+  std::deque<std::string> records_ GUARDED_BY(mutex_);
+  bool stopping_ GUARDED_BY(mutex_) = false;
   std::thread sender_;
 };
 

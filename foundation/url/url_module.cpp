@@ -1,8 +1,8 @@
 #include "foundation/url/url_module.h"
 
-#include <mutex>
 #include <stdexcept>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/module.h"
 
 namespace zentrix {
@@ -28,9 +28,10 @@ const URL& LoadModuleUrl(URL& cache, ModuleNameQuery query) {
 }
 
 const URL& URL::GetCurrentModuleUrl() {
-  static std::mutex mutex;
-  static URL cache;
-  const std::lock_guard lock(mutex);
+  // The cached URL, filled by the first caller.
+  static ce::Mutex mutex;
+  static URL cache GUARDED_BY(mutex);
+  const ce::MutexLock lock(mutex);
   return LoadModuleUrl(cache, GetModuleFileNameW);
 }
 

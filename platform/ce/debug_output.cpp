@@ -1,23 +1,24 @@
 #include "platform/ce/debug_output.h"
 
 #include <cstdio>
-#include <mutex>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/text.h"
 
 namespace ce {
 namespace {
 
+// The captures and their texts, and stderr's debug lines as a whole.
 // Constant-initialised and trivially destructible, so that a thread writing
 // while the program exits never meets a destroyed lock or list.
-constinit std::mutex g_mutex;
-constinit DebugOutputCapture* g_captures = nullptr;
-constinit size_t g_quietCaptures = 0;
+constinit Mutex g_mutex;
+constinit DebugOutputCapture* g_captures GUARDED_BY(g_mutex) = nullptr;
+constinit size_t g_quietCaptures GUARDED_BY(g_mutex) = 0;
 
 }  // namespace
 
 void WriteDebugText(std::u16string_view text) {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   if (g_quietCaptures == 0) {
     const std::string utf8 = Utf16ToUtf8(text);
     std::fwrite(utf8.data(), 1, utf8.size(), stderr);
@@ -29,14 +30,14 @@ void WriteDebugText(std::u16string_view text) {
 }
 
 DebugOutputCapture::DebugOutputCapture(bool quiet) : quiet_(quiet) {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   next_ = g_captures;
   g_captures = this;
   if (quiet_) ++g_quietCaptures;
 }
 
 DebugOutputCapture::~DebugOutputCapture() {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   DebugOutputCapture** link = &g_captures;
   while (*link != this) link = &(*link)->next_;
   *link = next_;
@@ -44,12 +45,12 @@ DebugOutputCapture::~DebugOutputCapture() {
 }
 
 std::u16string DebugOutputCapture::Text() const {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   return text_;
 }
 
 void DebugOutputCapture::Clear() {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   text_.clear();
 }
 

@@ -27,7 +27,7 @@ class DebugOutputCapture {
  private:
   friend void WriteDebugText(std::u16string_view text);
 
-  std::u16string text_;
+  std::u16string text_;  // under the debug output's lock (debug_output.cpp)
   bool quiet_;
   DebugOutputCapture* next_ = nullptr;
 };

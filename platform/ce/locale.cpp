@@ -1,9 +1,9 @@
 #include "platform/ce/locale.h"
 
 #include <array>
-#include <mutex>
 #include <string_view>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 
@@ -29,14 +29,15 @@ struct UserSettings {
   std::u16string afternoon = u"PM";
 };
 
-std::mutex g_mutex;
-UserSettings g_settings;
+// The user's settings, which SetLocaleInfoW changes.
+Mutex g_mutex;
+UserSettings g_settings GUARDED_BY(g_mutex);
 
 bool IsOurLocale(LCID locale) {
   return locale == LOCALE_USER_DEFAULT || locale == LOCALE_SYSTEM_DEFAULT || locale == LOCALE_EN_US;
 }
 
-std::u16string* Setting(LCTYPE type) {
+std::u16string* Setting(LCTYPE type) REQUIRES(g_mutex) {
   switch (type) {
     case LOCALE_SSHORTDATE: return &g_settings.shortDate;
     case LOCALE_SLONGDATE: return &g_settings.longDate;
@@ -75,7 +76,7 @@ std::optional<std::u16string_view> Fixed(LCTYPE type) {
 std::optional<std::u16string> LocaleValue(LCID locale, LCTYPE type) {
   if (!IsOurLocale(locale)) return std::nullopt;
   if (const auto fixed = Fixed(type)) return std::u16string(*fixed);
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   if (type == LOCALE_ITIME) return HasTwentyFourHours(g_settings.time) ? u"1" : u"0";
   if (const std::u16string* setting = Setting(type)) return *setting;
   return std::nullopt;
@@ -109,7 +110,7 @@ BOOL SetLocaleInfoW(LCID locale, LCTYPE type, LPCWSTR value) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::lock_guard lock(ce::g_mutex);
+  ce::MutexLock lock(ce::g_mutex);
   std::u16string* setting = ce::Setting(type);
   if (setting == nullptr) {
     SetLastError(ERROR_INVALID_FLAGS);

@@ -10,6 +10,8 @@ namespace {
 
 // Armed only while a test wants failures, so that allocations pay one relaxed load.
 std::atomic<bool> g_armed{false};
+// The counts of allocations to let through and to fail. A plain std::mutex:
+// this library stands on Lua alone, not on the platform's core.
 std::mutex g_mutex;
 uint64_t g_allocationsToPass = 0;
 uint64_t g_allocationsToFail = 0;

@@ -1,8 +1,8 @@
 #include "platform/navwheel/zeq_nav.h"
 
 #include <map>
-#include <mutex>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
@@ -11,13 +11,13 @@ namespace {
 
 // The library keeps one mode per registered window for the whole process.
 struct Registry {
-  std::mutex mutex;
-  std::map<HWND, DWORD> modes;
+  ce::Mutex mutex;  // the modes
+  std::map<HWND, DWORD> modes GUARDED_BY(mutex);
 };
 
 // Handles of destroyed windows may come back for new ones, which must not
 // inherit an old mode: every call forgets the windows that are gone.
-std::map<HWND, DWORD>& LiveModes(Registry& registry) {
+std::map<HWND, DWORD>& LiveModes(Registry& registry) REQUIRES(registry.mutex) {
   std::erase_if(registry.modes, [](const auto& entry) { return !IsWindow(entry.first); });
   return registry.modes;
 }
@@ -35,14 +35,14 @@ BOOL ZeqNavOpen(HWND window, DWORD /*flags*/) {
     return FALSE;
   }
   Registry& registry = Windows();
-  std::lock_guard lock(registry.mutex);
+  ce::MutexLock lock(registry.mutex);
   LiveModes(registry).try_emplace(window, 0);
   return TRUE;
 }
 
 DWORD ZeqNavGetMode(HWND window) {
   Registry& registry = Windows();
-  std::lock_guard lock(registry.mutex);
+  ce::MutexLock lock(registry.mutex);
   auto& modes = LiveModes(registry);
   const auto found = modes.find(window);
   return found == modes.end() ? 0 : found->second;
@@ -50,7 +50,7 @@ DWORD ZeqNavGetMode(HWND window) {
 
 BOOL ZeqNavSetMode(HWND window, DWORD mode) {
   Registry& registry = Windows();
-  std::lock_guard lock(registry.mutex);
+  ce::MutexLock lock(registry.mutex);
   auto& modes = LiveModes(registry);
   const auto found = modes.find(window);
   if (found == modes.end()) {

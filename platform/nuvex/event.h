@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
+
+#include "platform/ce/annotated_mutex.h"
 
 namespace nuvex {
 
@@ -23,14 +24,14 @@ class Event {
   using Listener = std::function<void(Args...)>;
 
   ConnectionId Connect(Listener listener) {
-    std::lock_guard lock(mutex_);
+    ce::MutexLock lock(mutex_);
     slots_.push_back(std::make_shared<Slot>(++lastId_, std::move(listener)));
     return lastId_;
   }
 
   // An unknown id changes nothing.
   void Disconnect(ConnectionId id) {
-    std::lock_guard lock(mutex_);
+    ce::MutexLock lock(mutex_);
     std::erase_if(slots_, [id](const std::shared_ptr<Slot>& slot) {
       if (slot->id != id) return false;
       slot->connected = false;
@@ -41,7 +42,7 @@ class Event {
   void Fire(Args... args) const {
     std::vector<std::shared_ptr<Slot>> snapshot;
     {
-      std::lock_guard lock(mutex_);
+      ce::MutexLock lock(mutex_);
       snapshot = slots_;
     }
     for (const auto& slot : snapshot) {
@@ -57,9 +58,10 @@ class Event {
     std::atomic<bool> connected{true};
   };
 
-  mutable std::mutex mutex_;
-  std::vector<std::shared_ptr<Slot>> slots_;
-  ConnectionId lastId_ = 0;
+  // The listeners and the last connection id; never held while a listener runs.
+  mutable ce::Mutex mutex_;
+  std::vector<std::shared_ptr<Slot>> slots_ GUARDED_BY(mutex_);
+  ConnectionId lastId_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace nuvex

@@ -1,16 +1,17 @@
 #include "platform/phone/sim.h"
 
-#include <mutex>
 #include <optional>
 #include <set>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/registry/registry.h"
 
 namespace {
 
-std::mutex g_mutex;
-std::set<HSIM> g_open;
-uintptr_t g_lastHandle = 0;
+// The open SIM handles and the last one handed out.
+ce::Mutex g_mutex;
+std::set<HSIM> g_open GUARDED_BY(g_mutex);
+uintptr_t g_lastHandle GUARDED_BY(g_mutex) = 0;
 
 // nullopt when the value is absent; E_FAIL in *failure when it is unreadable.
 std::optional<DWORD> ReadState(const char16_t* name, HRESULT* failure) {
@@ -22,7 +23,7 @@ std::optional<DWORD> ReadState(const char16_t* name, HRESULT* failure) {
 }
 
 bool IsOpen(HSIM sim) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   return g_open.count(sim) == 1;
 }
 
@@ -51,7 +52,7 @@ HRESULT SimInitialize(DWORD, SIMCALLBACK, DWORD, HSIM* sim) {
   const auto error = ReadState(u"InitializeError", &failure);
   if (FAILED(failure)) return failure;
   if (error && FAILED(static_cast<HRESULT>(*error))) return static_cast<HRESULT>(*error);
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   // Handles are never handed out twice, so a closed one stays refused.
   *sim = reinterpret_cast<HSIM>(++g_lastHandle);
   g_open.insert(*sim);
@@ -70,6 +71,6 @@ HRESULT SimGetPhoneLockedState(HSIM sim, DWORD* lockedState) {
 }
 
 HRESULT SimDeinitialize(HSIM sim) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   return g_open.erase(sim) == 1 ? S_OK : E_INVALIDARG;
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
@@ -25,9 +25,10 @@ struct Button {
 // The left soft key is button 0, the right one button 1.
 using Buttons = std::array<Button, 2>;
 
-std::mutex g_mutex;
-std::map<std::pair<HINSTANCE, UINT>, shell::MenuBarResource> g_resources;
-std::map<HWND, Buttons> g_bars;
+// The defined menu-bar resources and every menu bar's buttons.
+ce::Mutex g_mutex;
+std::map<std::pair<HINSTANCE, UINT>, shell::MenuBarResource> g_resources GUARDED_BY(g_mutex);
+std::map<HWND, Buttons> g_bars GUARDED_BY(g_mutex);
 
 Button* FindButton(Buttons& buttons, WPARAM command) {
   const auto it = std::find_if(buttons.begin(), buttons.end(),
@@ -45,7 +46,7 @@ void Publish(const Buttons& buttons) {
 
 LRESULT SetButtonInfo(HWND window, WPARAM command, const TBBUTTONINFOW* info) {
   if (info == nullptr || info->cbSize != kTbButtonInfoSize) return FALSE;
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   Buttons& buttons = g_bars.at(window);
   Button* button = FindButton(buttons, command);
   if (button == nullptr) return FALSE;
@@ -61,7 +62,7 @@ LRESULT SetButtonInfo(HWND window, WPARAM command, const TBBUTTONINFOW* info) {
 // Answers the button's index, or -1 when no button has the command.
 LRESULT GetButtonInfo(HWND window, WPARAM command, TBBUTTONINFOW* info) {
   if (info == nullptr || info->cbSize != kTbButtonInfoSize) return -1;
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   Buttons& buttons = g_bars.at(window);
   const Button* button = FindButton(buttons, command);
   if (button == nullptr) return -1;
@@ -76,7 +77,7 @@ LRESULT GetButtonInfo(HWND window, WPARAM command, TBBUTTONINFOW* info) {
 }
 
 LRESULT EnableButton(HWND window, WPARAM command, bool enable) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   Button* button = FindButton(g_bars.at(window), command);
   if (button == nullptr) return FALSE;
   button->enabled = enable;
@@ -84,7 +85,7 @@ LRESULT EnableButton(HWND window, WPARAM command, bool enable) {
 }
 
 LRESULT IsButtonEnabled(HWND window, WPARAM command) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   const Button* button = FindButton(g_bars.at(window), command);
   return button != nullptr && button->enabled ? TRUE : FALSE;
 }
@@ -98,12 +99,12 @@ LRESULT MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       Buttons buttons;
       buttons[0].command = resource->leftCommand;
       buttons[1].command = resource->rightCommand;
-      std::lock_guard lock(g_mutex);
+      ce::MutexLock lock(g_mutex);
       Publish(g_bars.emplace(window, std::move(buttons)).first->second);
       return 0;
     }
     case WM_DESTROY: {
-      std::lock_guard lock(g_mutex);
+      ce::MutexLock lock(g_mutex);
       g_bars.erase(window);
       if (!shell::WithdrawSoftkeyLabels()) OutputDebugStringW(u"Menu bar: cannot withdraw the soft-key labels\r\n");
       return 0;
@@ -135,7 +136,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   }
   shell::MenuBarResource resource;
   {
-    std::lock_guard lock(g_mutex);
+    ce::MutexLock lock(g_mutex);
     const auto it = g_resources.find({info->hInstRes, info->nToolBarId});
     if (it == g_resources.end()) {
       SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
@@ -156,7 +157,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
 namespace shell {
 
 void DefineMenuBarResource(HINSTANCE instance, UINT toolBarId, const MenuBarResource& resource) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   g_resources[{instance, toolBarId}] = resource;
 }
 

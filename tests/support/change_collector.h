@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/registry/registry_notify.h"
 
 namespace velora::testing {
@@ -26,15 +26,18 @@ class ChangeCollector {
   }
 
   void Add(const ce::registry::Change& change) {
-    std::lock_guard lock(mutex_);
+    ce::MutexLock lock(mutex_);
     reports_.push_back({change, std::this_thread::get_id()});
     changed_.notify_all();
   }
 
   // Waits until at least `count` reports have come; answers all of them.
   std::vector<Report> WaitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return reports_.size() >= count; });
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    ce::MutexLock lock(mutex_);
+    while (reports_.size() < count) {
+      if (changed_.wait_until(mutex_, deadline) == std::cv_status::timeout) break;
+    }
     return reports_;
   }
 
@@ -43,18 +46,19 @@ class ChangeCollector {
   // changes caused has come before it. Answers all reports so far.
   std::vector<Report> WaitForValue(const std::u16string& valueName,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] {
-      return std::any_of(reports_.begin(), reports_.end(),
-                         [&](const Report& report) { return report.change.valueName == valueName; });
-    });
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto named = [&](const Report& report) { return report.change.valueName == valueName; };
+    ce::MutexLock lock(mutex_);
+    while (std::none_of(reports_.begin(), reports_.end(), named)) {
+      if (changed_.wait_until(mutex_, deadline) == std::cv_status::timeout) break;
+    }
     return reports_;
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Report> reports_;
+  ce::Mutex mutex_;  // the reports
+  std::condition_variable_any changed_;
+  std::vector<Report> reports_ GUARDED_BY(mutex_);
 };
 
 }  // namespace velora::testing

@@ -184,6 +184,8 @@ int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   const auto target = ParseTarget(words, 1, err);
   if (!target || words.size() > 3) return Usage(err, "watch");
 
+  // The count of reported changes and the output they go to, which the
+  // notifier's thread writes.
   std::mutex mutex;
   std::condition_variable done;
   long reported = 0;

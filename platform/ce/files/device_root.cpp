@@ -2,14 +2,16 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
+
+#include "platform/ce/annotated_mutex.h"
 
 namespace ce {
 namespace {
 
-std::mutex g_mutex;
-std::optional<std::filesystem::path> g_root;
+// The device root in force, resolved on first use.
+Mutex g_mutex;
+std::optional<std::filesystem::path> g_root GUARDED_BY(g_mutex);
 std::atomic<uint64_t> g_generation{1};
 
 }  // namespace
@@ -27,13 +29,13 @@ std::filesystem::path ResolveDeviceRoot(const char* deviceOption) {
 }
 
 std::filesystem::path DeviceRoot() {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   if (!g_root) g_root = ResolveDeviceRoot(nullptr);
   return *g_root;
 }
 
 void SetDeviceRoot(const std::filesystem::path& root) {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   g_root = std::filesystem::absolute(root).lexically_normal();
   g_generation.fetch_add(1);
 }

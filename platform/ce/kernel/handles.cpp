@@ -1,8 +1,8 @@
 #include "platform/ce/kernel/handles.h"
 
 #include <map>
-#include <mutex>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 
@@ -13,9 +13,9 @@ namespace {
 constexpr uintptr_t kHandleStep = 4;
 
 struct Table {
-  std::mutex mutex;
-  std::map<uintptr_t, std::shared_ptr<KernelObject>> handles;
-  uintptr_t next = kHandleStep;
+  Mutex mutex;  // the handles and the next value
+  std::map<uintptr_t, std::shared_ptr<KernelObject>> handles GUARDED_BY(mutex);
+  uintptr_t next GUARDED_BY(mutex) = kHandleStep;
 };
 
 // Never destroyed: handles still open at exit must not be closed while the
@@ -30,7 +30,7 @@ Table& Handles() {
 
 HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
   Table& table = Handles();
-  std::lock_guard lock(table.mutex);
+  MutexLock lock(table.mutex);
   const uintptr_t value = table.next;
   table.next += kHandleStep;
   table.handles.emplace(value, std::move(object));
@@ -39,7 +39,7 @@ HANDLE AddHandle(std::shared_ptr<KernelObject> object) {
 
 std::shared_ptr<KernelObject> FindHandle(HANDLE handle) {
   Table& table = Handles();
-  std::lock_guard lock(table.mutex);
+  MutexLock lock(table.mutex);
   const auto it = table.handles.find(reinterpret_cast<uintptr_t>(handle));
   return it == table.handles.end() ? nullptr : it->second;
 }
@@ -48,7 +48,7 @@ bool RemoveHandle(HANDLE handle) {
   Table& table = Handles();
   std::shared_ptr<KernelObject> object;
   {
-    std::lock_guard lock(table.mutex);
+    MutexLock lock(table.mutex);
     const auto it = table.handles.find(reinterpret_cast<uintptr_t>(handle));
     if (it == table.handles.end()) return false;
     object = std::move(it->second);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <set>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 
@@ -12,11 +12,11 @@ namespace ce {
 namespace {
 
 struct Driver {
-  std::mutex mutex;
-  KeyboardDriverState state = KeyboardDriverState::kLoaded;
-  std::set<uintptr_t> open;
-  uintptr_t lastHandle = 0;
-  std::vector<uint32_t> injected;
+  Mutex mutex;  // everything below
+  KeyboardDriverState state GUARDED_BY(mutex) = KeyboardDriverState::kLoaded;
+  std::set<uintptr_t> open GUARDED_BY(mutex);
+  uintptr_t lastHandle GUARDED_BY(mutex) = 0;
+  std::vector<uint32_t> injected GUARDED_BY(mutex);
 };
 
 Driver& Keyboard() {
@@ -42,7 +42,7 @@ BOOL Fail(DWORD error) {
 
 HANDLE OpenDriver(std::u16string_view deviceName) {
   Driver& driver = Keyboard();
-  std::lock_guard lock(driver.mutex);
+  MutexLock lock(driver.mutex);
   if (!IsKeyboardName(deviceName) || driver.state == KeyboardDriverState::kAbsent) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
@@ -57,7 +57,7 @@ HANDLE OpenDriver(std::u16string_view deviceName) {
 BOOL DriverIoControl(HANDLE handle, DWORD code, const void* input, DWORD inputSize, void* /*output*/,
                      DWORD /*outputSize*/) {
   Driver& driver = Keyboard();
-  std::lock_guard lock(driver.mutex);
+  MutexLock lock(driver.mutex);
   if (driver.open.count(reinterpret_cast<uintptr_t>(handle)) == 0) return Fail(ERROR_INVALID_HANDLE);
   if (code != IOCTL_KBD_INJECT_KEY || driver.state == KeyboardDriverState::kRefusing) {
     return Fail(ERROR_NOT_SUPPORTED);
@@ -72,33 +72,33 @@ BOOL DriverIoControl(HANDLE handle, DWORD code, const void* input, DWORD inputSi
 
 BOOL CloseDriver(HANDLE handle) {
   Driver& driver = Keyboard();
-  std::lock_guard lock(driver.mutex);
+  MutexLock lock(driver.mutex);
   if (driver.open.erase(reinterpret_cast<uintptr_t>(handle)) == 0) return Fail(ERROR_INVALID_HANDLE);
   return TRUE;
 }
 
 void SetKeyboardDriverState(KeyboardDriverState state) {
   Driver& driver = Keyboard();
-  std::lock_guard lock(driver.mutex);
+  MutexLock lock(driver.mutex);
   driver.state = state;
 }
 
 std::vector<uint32_t> InjectedKeys() {
   Driver& driver = Keyboard();
-  std::lock_guard lock(driver.mutex);
+  MutexLock lock(driver.mutex);
   return driver.injected;
 }
 
 void ResetKeyboardDriver() {
   Driver& driver = Keyboard();
-  std::lock_guard lock(driver.mutex);
+  MutexLock lock(driver.mutex);
   driver.injected.clear();
   driver.state = KeyboardDriverState::kLoaded;
 }
 
 int OpenKeyboardDriverHandles() {
   Driver& driver = Keyboard();
-  std::lock_guard lock(driver.mutex);
+  MutexLock lock(driver.mutex);
   return static_cast<int>(driver.open.size());
 }
 

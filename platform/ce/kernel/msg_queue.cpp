@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
@@ -10,13 +11,14 @@
 namespace ce {
 namespace {
 
-std::mutex g_queuesMutex;
-std::vector<std::weak_ptr<MsgQueue>> g_queues;
+// Every queue made, so that a move of the fake clock reaches their readers.
+Mutex g_queuesMutex;
+std::vector<std::weak_ptr<MsgQueue>> g_queues GUARDED_BY(g_queuesMutex);
 
 void WakeAllQueues() {
   std::vector<std::shared_ptr<MsgQueue>> queues;
   {
-    std::lock_guard lock(g_queuesMutex);
+    MutexLock lock(g_queuesMutex);
     for (const auto& weak : g_queues) {
       if (auto queue = weak.lock()) queues.push_back(std::move(queue));
     }
@@ -27,7 +29,7 @@ void WakeAllQueues() {
 void Track(const std::shared_ptr<MsgQueue>& queue) {
   static std::once_flag clockListener;
   std::call_once(clockListener, [] { OnFakeClockAdvanced(WakeAllQueues); });
-  std::lock_guard lock(g_queuesMutex);
+  MutexLock lock(g_queuesMutex);
   std::erase_if(g_queues, [](const std::weak_ptr<MsgQueue>& weak) { return weak.expired(); });
   g_queues.push_back(queue);
 }
@@ -38,13 +40,13 @@ MsgQueue::MsgQueue(DWORD maxMessages, DWORD maxMessageSize)
     : maxMessages_(maxMessages), maxMessageSize_(maxMessageSize) {}
 
 size_t MsgQueue::QueuedCount() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return messages_.size();
 }
 
 bool MsgQueue::Write(const void* data, DWORD size) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (closed_ || size > maxMessageSize_ || (maxMessages_ != 0 && messages_.size() >= maxMessages_)) return false;
     const auto* bytes = static_cast<const BYTE*>(data);
     messages_.emplace_back(bytes, bytes + size);
@@ -55,7 +57,7 @@ bool MsgQueue::Write(const void* data, DWORD size) {
 
 LONG MsgQueue::Read(void* buffer, DWORD bufferSize, DWORD* bytesRead, DWORD timeout) {
   const DWORD start = GetTickCount();
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
     if (closed_) return ERROR_INVALID_HANDLE;
     if (!messages_.empty()) {
@@ -72,16 +74,16 @@ LONG MsgQueue::Read(void* buffer, DWORD bufferSize, DWORD* bytesRead, DWORD time
     if (timeout != INFINITE && elapsed >= timeout) return ERROR_TIMEOUT;
     // A fake clock wakes the queue when it moves; the real one is waited for.
     if (timeout == INFINITE || FakeClockInstalled()) {
-      changed_.wait(lock);
+      changed_.wait(mutex_);
     } else {
-      changed_.wait_for(lock, std::chrono::milliseconds(timeout - elapsed));
+      changed_.wait_for(mutex_, std::chrono::milliseconds(timeout - elapsed));
     }
   }
 }
 
 void MsgQueue::Closed() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     closed_ = true;
     messages_.clear();
   }
@@ -90,7 +92,7 @@ void MsgQueue::Closed() {
 
 void MsgQueue::Wake() {
   // Taking the lock orders the wake after a reader's look at the clock.
-  { std::lock_guard lock(mutex_); }
+  { MutexLock lock(mutex_); }
   changed_.notify_all();
 }
 

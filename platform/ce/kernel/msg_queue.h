@@ -6,9 +6,9 @@
 #include <condition_variable>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/types.h"
@@ -60,10 +60,10 @@ class MsgQueue : public KernelObject {
  private:
   const DWORD maxMessages_;
   const DWORD maxMessageSize_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::vector<BYTE>> messages_;
-  bool closed_ = false;
+  Mutex mutex_;  // the messages and the closed mark
+  std::condition_variable_any changed_;
+  std::deque<std::vector<BYTE>> messages_ GUARDED_BY(mutex_);
+  bool closed_ GUARDED_BY(mutex_) = false;
 };
 
 std::shared_ptr<MsgQueue> FindMsgQueue(HANDLE queue);

@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/last_error.h"
 
@@ -21,23 +21,26 @@ namespace {
 // Longest host file name (NAME_MAX) less the room for the prefix.
 constexpr size_t kLongestEscapedName = 240;
 
+// The named mutexes of this process by lock file, and every mutex's count of
+// handles.
+ce::Mutex g_namesMutex;
+
 // One mutex of this process, shared by all its handles. A named one holds a
 // shared lock on its file while this process has a handle to it: that lock is
 // what other processes see, and the kernel drops it when the process dies.
 struct MutexState {
   std::string lockFile;  // empty for an unnamed mutex
   int presenceFd = -1;
-  size_t handles = 0;
-  std::mutex ownerMutex;
-  std::thread::id owner;
-  unsigned recursion = 0;
+  size_t handles GUARDED_BY(g_namesMutex) = 0;
+  ce::Mutex ownerMutex;  // the owning thread and its count
+  std::thread::id owner GUARDED_BY(ownerMutex);
+  unsigned recursion GUARDED_BY(ownerMutex) = 0;
 };
 
-std::mutex g_namesMutex;
-std::map<std::string, std::shared_ptr<MutexState>> g_named;
+std::map<std::string, std::shared_ptr<MutexState>> g_named GUARDED_BY(g_namesMutex);
 
 void Unreference(const std::shared_ptr<MutexState>& state) {
-  std::lock_guard lock(g_namesMutex);
+  ce::MutexLock lock(g_namesMutex);
   if (--state->handles > 0 || state->lockFile.empty()) return;
   close(state->presenceFd);
   g_named.erase(state->lockFile);
@@ -103,13 +106,13 @@ std::optional<bool> JoinName(const std::filesystem::path& directory, int fd) {
   return existed;
 }
 
-HANDLE NewHandle(const std::shared_ptr<MutexState>& state) {
+HANDLE NewHandle(const std::shared_ptr<MutexState>& state) REQUIRES(g_namesMutex) {
   ++state->handles;
   return ce::AddHandle(std::make_shared<MutexHandle>(state));
 }
 
 void TakeInitialOwnership(MutexState& state) {
-  std::lock_guard lock(state.ownerMutex);
+  ce::MutexLock lock(state.ownerMutex);
   state.owner = std::this_thread::get_id();
   state.recursion = 1;
 }
@@ -121,7 +124,7 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
   if (nameText.empty()) {
     auto state = std::make_shared<MutexState>();
     if (initialOwner) TakeInitialOwnership(*state);
-    std::lock_guard lock(g_namesMutex);
+    ce::MutexLock lock(g_namesMutex);
     SetLastError(ERROR_SUCCESS);
     return NewHandle(state);
   }
@@ -137,7 +140,7 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
   }
   const std::string lockFile = (*directory / escaped).string();
 
-  std::lock_guard lock(g_namesMutex);
+  ce::MutexLock lock(g_namesMutex);
   if (const auto it = g_named.find(lockFile); it != g_named.end()) {
     const HANDLE handle = NewHandle(it->second);
     SetLastError(ERROR_ALREADY_EXISTS);
@@ -171,7 +174,7 @@ BOOL ReleaseMutex(HANDLE mutex) {
     return FALSE;
   }
   MutexState& state = handle->state();
-  std::lock_guard lock(state.ownerMutex);
+  ce::MutexLock lock(state.ownerMutex);
   if (state.recursion == 0 || state.owner != std::this_thread::get_id()) {
     SetLastError(ERROR_NOT_OWNER);
     return FALSE;

@@ -1,11 +1,11 @@
 #include "platform/ce/kernel/power.h"
 
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/kernel/msg_queue.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
@@ -68,6 +68,7 @@ class PowerRequest;
 // any request exists, turning the backlight's changes into transitions.
 class Subscription {
  public:
+  explicit Subscription(bool backlightOn) : backlightOn_(backlightOn) {}
   ~Subscription() {
     // May run on the watch's own thread, when the last request goes during a
     // delivery: the registry allows closing a watch from its callback.
@@ -81,9 +82,10 @@ class Subscription {
   void OnChange(const ce::registry::Change& change);
 
   HREGNOTIFY watch_ = nullptr;
-  std::mutex mutex_;
-  bool backlightOn_ = true;
-  std::vector<std::weak_ptr<PowerRequest>> requests_;
+  // The backlight's last state and the requests to tell of its changes.
+  ce::Mutex mutex_;
+  bool backlightOn_ GUARDED_BY(mutex_);
+  std::vector<std::weak_ptr<PowerRequest>> requests_ GUARDED_BY(mutex_);
 };
 
 class PowerRequest : public ce::KernelObject {
@@ -106,17 +108,17 @@ class PowerRequest : public ce::KernelObject {
   std::shared_ptr<Subscription> subscription_;
 };
 
-std::mutex g_subscriptionMutex;
-std::weak_ptr<Subscription> g_subscription;
+// The process's one subscription, while any request keeps it.
+ce::Mutex g_subscriptionMutex;
+std::weak_ptr<Subscription> g_subscription GUARDED_BY(g_subscriptionMutex);
 
 std::shared_ptr<Subscription> Subscription::Start(DWORD* error) {
-  auto subscription = std::make_shared<Subscription>();
   // Read before the watch starts: a change in between is reported by the
   // watch and compared against this. A stored state that is no state counts
   // as on, as the phone boots with the backlight on.
   CEDEVICE_POWER_STATE state = D0;
-  subscription->backlightOn_ =
-      GetDevicePower(ce::kBacklightDevice, POWER_NAME, &state) != ERROR_SUCCESS || BacklightOn(state);
+  auto subscription = std::make_shared<Subscription>(
+      GetDevicePower(ce::kBacklightDevice, POWER_NAME, &state) != ERROR_SUCCESS || BacklightOn(state));
   std::weak_ptr<Subscription> weak = subscription;
   const HRESULT hr = ce::RegistryWatch(
       HKEY_LOCAL_MACHINE, kDeviceStatesKey, nullptr,
@@ -132,7 +134,7 @@ std::shared_ptr<Subscription> Subscription::Start(DWORD* error) {
 }
 
 void Subscription::Add(const std::shared_ptr<PowerRequest>& request) {
-  std::lock_guard lock(mutex_);
+  ce::MutexLock lock(mutex_);
   std::erase_if(requests_, [](const std::weak_ptr<PowerRequest>& weak) { return weak.expired(); });
   requests_.push_back(request);
 }
@@ -152,7 +154,7 @@ void Subscription::OnChange(const ce::registry::Change& change) {
   }
   std::vector<std::shared_ptr<PowerRequest>> requests;
   {
-    std::lock_guard lock(mutex_);
+    ce::MutexLock lock(mutex_);
     if (BacklightOn(state) == backlightOn_) return;
     backlightOn_ = BacklightOn(state);
     for (const auto& weak : requests_) {
@@ -177,7 +179,7 @@ HANDLE RequestPowerNotifications(HANDLE msgQueue, DWORD flags) {
   }
   std::shared_ptr<Subscription> subscription;
   {
-    std::lock_guard lock(g_subscriptionMutex);
+    ce::MutexLock lock(g_subscriptionMutex);
     subscription = g_subscription.lock();
     if (!subscription) {
       DWORD error = ERROR_SUCCESS;

@@ -54,7 +54,7 @@ Notifier::Notifier(const std::filesystem::path& databaseFile) : file_(databaseFi
 
 Notifier::~Notifier() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     stop_ = true;
   }
   Wake();
@@ -71,21 +71,21 @@ Notifier::~Notifier() {
 }
 
 uint64_t Notifier::Add(WatchTarget target, int64_t afterSequence, ChangeCallback callback) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const uint64_t id = nextId_++;
   watches_.emplace(id, std::make_shared<Watch>(Watch{id, std::move(target), afterSequence, std::move(callback)}));
   return id;
 }
 
 bool Notifier::Close(uint64_t id) {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   const auto it = watches_.find(id);
   if (it == watches_.end()) return false;
   const std::shared_ptr<Watch> watch = it->second;
   watch->closed = true;
   watches_.erase(it);
   if (thread_.get_id() != std::this_thread::get_id()) {
-    callbackDone_.wait(lock, [&] { return inFlight_ != watch.get(); });
+    while (inFlight_ == watch.get()) callbackDone_.wait(mutex_);
   }
   return true;
 }
@@ -101,7 +101,7 @@ void Notifier::Run() {
   pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {inotifyFd_, POLLIN, 0}};
   for (;;) {
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       if (stop_) return;
     }
     poll(fds, inotifyFd_ >= 0 ? 2 : 1, kLookEveryMs);
@@ -146,14 +146,14 @@ void Notifier::Deliver(const Change& change) {
   const std::u16string changePath = FoldAscii(change.keyPath);
   const std::u16string changeName = FoldAscii(change.valueName);
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (const auto& [id, watch] : watches_) {
       if (change.sequence > watch->afterSequence && watch->target.Matches(change, changePath, changeName)) targets.push_back(watch);
     }
   }
   for (const auto& watch : targets) {
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       if (watch->closed) continue;
       inFlight_ = watch.get();
     }
@@ -166,7 +166,7 @@ void Notifier::Deliver(const Change& change) {
       OutputDebugStringW(u"Registry watch callback failed\n");
     }
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       inFlight_ = nullptr;
     }
     callbackDone_.notify_all();

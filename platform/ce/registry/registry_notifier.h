@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/registry/registry_change.h"
 #include "platform/ce/sqlite_connection.h"
 
@@ -53,7 +53,7 @@ class Notifier {
     WatchTarget target;
     int64_t afterSequence;
     ChangeCallback callback;
-    bool closed = false;
+    bool closed = false;  // under the notifier's mutex
   };
 
   void Run();
@@ -68,12 +68,14 @@ class Notifier {
   int inotifyFd_ = -1;
   int64_t lastSequence_ = 0;
 
-  std::mutex mutex_;
-  std::condition_variable callbackDone_;
-  std::map<uint64_t, std::shared_ptr<Watch>> watches_;
-  uint64_t nextId_ = 1;
-  const Watch* inFlight_ = nullptr;
-  bool stop_ = false;
+  // The watches and their closed marks, the callback in flight and the stop
+  // request; never held while a callback runs.
+  Mutex mutex_;
+  std::condition_variable_any callbackDone_;
+  std::map<uint64_t, std::shared_ptr<Watch>> watches_ GUARDED_BY(mutex_);
+  uint64_t nextId_ GUARDED_BY(mutex_) = 1;
+  const Watch* inFlight_ GUARDED_BY(mutex_) = nullptr;
+  bool stop_ GUARDED_BY(mutex_) = false;
   std::thread thread_;
 };
 

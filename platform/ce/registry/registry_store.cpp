@@ -72,9 +72,10 @@ bool UseWriteAheadLog(sqlite::Connection& db) {
   }
 }
 
-std::mutex g_currentMutex;
-std::shared_ptr<Store> g_current;
-uint64_t g_currentGeneration = 0;
+// The store of the device root in force, and that root's generation.
+Mutex g_currentMutex;
+std::shared_ptr<Store> g_current GUARDED_BY(g_currentMutex);
+uint64_t g_currentGeneration GUARDED_BY(g_currentMutex) = 0;
 
 }  // namespace
 
@@ -99,7 +100,7 @@ std::u16string JoinKeyPath(std::u16string_view parent, std::u16string_view name)
 
 std::shared_ptr<Store> Store::Current() {
   const uint64_t generation = DeviceRootGeneration();
-  std::lock_guard lock(g_currentMutex);
+  MutexLock lock(g_currentMutex);
   // A store that could not open (no device root yet) is tried again.
   if (!g_current || g_currentGeneration != generation || !g_current->ok()) {
     g_current = std::make_shared<Store>(DeviceRoot());
@@ -146,7 +147,7 @@ LONG Store::Resolve(HKEY key, KeyRef* out) {
     *out = KeyRef{static_cast<int64_t>(root), root, {}};
     return ERROR_SUCCESS;
   }
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const auto it = handles_.find(reinterpret_cast<uintptr_t>(key));
   if (it == handles_.end()) return ERROR_INVALID_HANDLE;
   *out = it->second;
@@ -154,7 +155,7 @@ LONG Store::Resolve(HKEY key, KeyRef* out) {
 }
 
 HKEY Store::AddHandle(KeyRef ref) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const uintptr_t handle = nextHandle_;
   nextHandle_ += 4;
   handles_.emplace(handle, std::move(ref));
@@ -164,7 +165,7 @@ HKEY Store::AddHandle(KeyRef ref) {
 LONG Store::CloseHandle(HKEY key) {
   Root root;
   if (IsPredefined(key, &root)) return ERROR_SUCCESS;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return handles_.erase(reinterpret_cast<uintptr_t>(key)) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
@@ -187,7 +188,7 @@ LONG Store::FindChild(int64_t parent, std::u16string_view name, int64_t* id, std
 }
 
 LONG Store::Open(const KeyRef& from, std::u16string_view subKey, KeyRef* out) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
   KeyRef ref = from;
   for (const auto name : SplitKeyPath(subKey)) {
@@ -204,7 +205,7 @@ LONG Store::Create(const KeyRef& from, std::u16string_view subKey, KeyRef* out, 
   for (const auto name : names) {
     if (name.size() > kMaxRegistryKeyName) return ERROR_INVALID_PARAMETER;
   }
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return ERROR_CANTWRITE;
   if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
@@ -244,7 +245,7 @@ LONG Store::DeleteKey(const KeyRef& from, std::u16string_view subKey) {
   if (SplitKeyPath(subKey).empty()) return ERROR_ACCESS_DENIED;  // a key does not delete itself
   KeyRef target;
   if (const LONG rc = Open(from, subKey, &target); rc != ERROR_SUCCESS) return rc;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return ERROR_CANTWRITE;
   if (!KeyExists(target.id)) return ERROR_FILE_NOT_FOUND;
@@ -286,7 +287,7 @@ LONG Store::DeleteSubtree(const KeyRef& top) {
 }
 
 LONG Store::QueryValue(const KeyRef& key, std::u16string_view name, Value* out) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   sqlite::StatementUse use(queryValue_);
   queryValue_.Bind(1, key.id);
   queryValue_.Bind(2, name);
@@ -302,7 +303,7 @@ LONG Store::QueryValue(const KeyRef& key, std::u16string_view name, Value* out) 
 LONG Store::SetValue(const KeyRef& key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size) {
   if (data == nullptr && size != 0) return ERROR_INVALID_PARAMETER;
   const std::span<const uint8_t> bytes(data, size);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return ERROR_CANTWRITE;
   if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
@@ -326,7 +327,7 @@ LONG Store::SetValue(const KeyRef& key, std::u16string_view name, DWORD type, co
 }
 
 LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return ERROR_CANTWRITE;
   if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
@@ -348,7 +349,7 @@ LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
 }
 
 LONG Store::EnumKey(const KeyRef& key, DWORD index, std::u16string* name) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
   sqlite::StatementUse use(enumKey_);
   enumKey_.Bind(1, key.id);
@@ -361,7 +362,7 @@ LONG Store::EnumKey(const KeyRef& key, DWORD index, std::u16string* name) {
 }
 
 LONG Store::EnumValue(const KeyRef& key, DWORD index, EnumeratedValue* out) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
   sqlite::StatementUse use(enumValue_);
   enumValue_.Bind(1, key.id);
@@ -377,7 +378,7 @@ LONG Store::EnumValue(const KeyRef& key, DWORD index, EnumeratedValue* out) {
 }
 
 LONG Store::QueryInfo(const KeyRef& key, KeyInfo* out) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
   KeyInfo info;
   sqlite::Statement keys = db_.Prepare("SELECT name FROM keys WHERE parent = ?1");
@@ -398,7 +399,7 @@ LONG Store::QueryInfo(const KeyRef& key, KeyInfo* out) {
 }
 
 LONG Store::Flush() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   // A checkpoint syncs the log and then the database file.
   const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   return rc == SQLITE_OK || rc == SQLITE_BUSY ? ERROR_SUCCESS : ERROR_CANTWRITE;
@@ -437,7 +438,7 @@ LONG Store::Watch(const KeyRef& parent, std::u16string_view subKey, const char16
                   ChangeCallback callback, uint64_t* watchId) {
   std::u16string path = parent.path;
   for (const auto name : SplitKeyPath(subKey)) path = JoinKeyPath(path, name);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!notifier_) {
     notifier_ = std::make_unique<Notifier>(file_);
     if (!notifier_->ok()) {
@@ -456,7 +457,7 @@ LONG Store::Watch(const KeyRef& parent, std::u16string_view subKey, const char16
 LONG Store::CloseWatch(uint64_t watchId) {
   Notifier* notifier;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     notifier = notifier_.get();
   }
   // The notifier may wait here for a callback in flight, which may itself call

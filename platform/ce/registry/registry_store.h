@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_change.h"
 #include "platform/ce/sqlite_connection.h"
@@ -80,30 +80,37 @@ class Store {
   // added, on the notifier's thread.
   LONG Watch(const KeyRef& parent, std::u16string_view subKey, const char16_t* valueName,
              ChangeCallback callback, uint64_t* watchId);
-  LONG CloseWatch(uint64_t watchId);
+  // Waits for the watch's callback in flight, which may call into the store.
+  LONG CloseWatch(uint64_t watchId) EXCLUDES(mutex_);
 
  private:
-  bool KeyExists(int64_t id);
-  LONG FindChild(int64_t parent, std::u16string_view name, int64_t* id, std::u16string* storedName);
+  bool KeyExists(int64_t id) REQUIRES(mutex_);
+  LONG FindChild(int64_t parent, std::u16string_view name, int64_t* id, std::u16string* storedName)
+      REQUIRES(mutex_);
   bool LogChange(Root root, std::u16string_view path, std::u16string_view name, ChangeKind kind, DWORD type,
-                 std::span<const uint8_t> data);
-  void PruneChangeLog();
-  LONG DeleteSubtree(const KeyRef& top);
-  int64_t LastChange();
-  void WakeNotifier();
+                 std::span<const uint8_t> data) REQUIRES(mutex_);
+  void PruneChangeLog() REQUIRES(mutex_);
+  LONG DeleteSubtree(const KeyRef& top) REQUIRES(mutex_);
+  int64_t LastChange() REQUIRES(mutex_);
+  void WakeNotifier() REQUIRES(mutex_);
 
-  std::mutex mutex_;
+  // The connection and its statements, the open handles and the notifier:
+  // one SQLite connection serves every thread of the process, one call at a
+  // time.
+  Mutex mutex_;
   std::filesystem::path file_;
-  sqlite::Connection db_;
+  sqlite::Connection db_ GUARDED_BY(mutex_);
   bool ok_ = false;
-  uint64_t writes_ = 0;
-  uintptr_t nextHandle_ = 0x1000;
-  std::unordered_map<uintptr_t, KeyRef> handles_;
+  uint64_t writes_ GUARDED_BY(mutex_) = 0;
+  uintptr_t nextHandle_ GUARDED_BY(mutex_) = 0x1000;
+  std::unordered_map<uintptr_t, KeyRef> handles_ GUARDED_BY(mutex_);
 
-  sqlite::Statement keyExists_, findChild_, insertKey_, queryValue_, upsertValue_, deleteValue_, logChange_,
-      pruneChanges_, enumKey_, enumValue_, lastChange_;
+  sqlite::Statement keyExists_ GUARDED_BY(mutex_), findChild_ GUARDED_BY(mutex_), insertKey_ GUARDED_BY(mutex_),
+      queryValue_ GUARDED_BY(mutex_), upsertValue_ GUARDED_BY(mutex_), deleteValue_ GUARDED_BY(mutex_),
+      logChange_ GUARDED_BY(mutex_), pruneChanges_ GUARDED_BY(mutex_), enumKey_ GUARDED_BY(mutex_),
+      enumValue_ GUARDED_BY(mutex_), lastChange_ GUARDED_BY(mutex_);
 
-  std::unique_ptr<Notifier> notifier_;
+  std::unique_ptr<Notifier> notifier_ GUARDED_BY(mutex_);
 };
 
 // Splits a sub-key path at "\" into its names, skipping empty ones (so a

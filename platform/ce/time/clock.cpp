@@ -2,8 +2,9 @@
 
 #include <time.h>
 
-#include <mutex>
 #include <vector>
+
+#include "platform/ce/annotated_mutex.h"
 
 namespace ce {
 namespace {
@@ -12,11 +13,13 @@ constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
 constexpr uint64_t kTicksPerMillisecond = 10000;
 constexpr uint64_t kTicksPerDay = 24ull * 3600 * 1000 * kTicksPerMillisecond;
 
-std::mutex g_mutex;
-bool g_fake = false;
-DWORD g_fakeTicks = 0;
-FILETIME g_fakeSystemTime = 0;
-std::vector<std::function<void()>> g_listeners;
+// The fake clock: whether one is installed, its readings and who hears of
+// its moves.
+Mutex g_mutex;
+bool g_fake GUARDED_BY(g_mutex) = false;
+DWORD g_fakeTicks GUARDED_BY(g_mutex) = 0;
+FILETIME g_fakeSystemTime GUARDED_BY(g_mutex) = 0;
+std::vector<std::function<void()>> g_listeners GUARDED_BY(g_mutex);
 
 bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -36,21 +39,21 @@ int64_t DaysSince1601(int year, int month, int day) {
 }  // namespace
 
 FakeClock::FakeClock(DWORD ticks, FILETIME systemTime) {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   g_fake = true;
   g_fakeTicks = ticks;
   g_fakeSystemTime = systemTime;
 }
 
 FakeClock::~FakeClock() {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   g_fake = false;
 }
 
 void FakeClock::Advance(DWORD milliseconds) {
   std::vector<std::function<void()>> listeners;
   {
-    std::lock_guard lock(g_mutex);
+    MutexLock lock(g_mutex);
     g_fakeTicks += milliseconds;
     g_fakeSystemTime += uint64_t{milliseconds} * kTicksPerMillisecond;
     listeners = g_listeners;
@@ -59,23 +62,23 @@ void FakeClock::Advance(DWORD milliseconds) {
 }
 
 void FakeClock::SetSystemTime(FILETIME systemTime) {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   g_fakeSystemTime = systemTime;
 }
 
 bool FakeClockInstalled() {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   return g_fake;
 }
 
 void OnFakeClockAdvanced(std::function<void()> listener) {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   g_listeners.push_back(std::move(listener));
 }
 
 FILETIME SystemTimeNow() {
   {
-    std::lock_guard lock(g_mutex);
+    MutexLock lock(g_mutex);
     if (g_fake) return g_fakeSystemTime;
   }
   timespec now{};
@@ -88,7 +91,7 @@ FILETIME SystemTimeNow() {
 
 DWORD GetTickCount() {
   {
-    std::lock_guard lock(ce::g_mutex);
+    ce::MutexLock lock(ce::g_mutex);
     if (ce::g_fake) return ce::g_fakeTicks;
   }
   timespec now{};

@@ -1,9 +1,9 @@
 #include "platform/ce/time/time_zone.h"
 
-#include <mutex>
 #include <optional>
 #include <string_view>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
@@ -14,11 +14,12 @@ namespace {
 constexpr int64_t kTicksPerMinute = 60ll * 10'000'000;
 constexpr int64_t kLargestFileTime = 0x7FFFFFFFFFFFFFFFll;
 
-std::mutex g_mutex;
-std::optional<TIME_ZONE_INFORMATION> g_zone;
+// The time zone in force; the default one until SetTimeZoneInformation.
+Mutex g_mutex;
+std::optional<TIME_ZONE_INFORMATION> g_zone GUARDED_BY(g_mutex);
 
 TIME_ZONE_INFORMATION CurrentZone() {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   if (!g_zone) g_zone = DefaultTimeZone();
   return *g_zone;
 }
@@ -127,7 +128,7 @@ BOOL SetTimeZoneInformation(const TIME_ZONE_INFORMATION* zone) {
   if (!noSaving && !(ce::IsRecurringRule(zone->StandardDate) && ce::IsRecurringRule(zone->DaylightDate))) {
     return ce::Refuse();
   }
-  std::lock_guard lock(ce::g_mutex);
+  ce::MutexLock lock(ce::g_mutex);
   ce::g_zone = *zone;
   return TRUE;
 }

@@ -1,9 +1,9 @@
 #include "platform/ce/windows/display.h"
 
 #include <cstdint>
-#include <mutex>
 #include <set>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/registry/registry.h"
 
@@ -20,13 +20,14 @@ struct Driver {
   std::vector<int> escapes;
 };
 
-std::mutex g_mutex;
-Driver g_driver;
-std::set<HDC> g_contexts;
-uintptr_t g_nextContext = 0x20000;
+// The display driver: its state and the device contexts handed out.
+ce::Mutex g_mutex;
+Driver g_driver GUARDED_BY(g_mutex);
+std::set<HDC> g_contexts GUARDED_BY(g_mutex);
+uintptr_t g_nextContext GUARDED_BY(g_mutex) = 0x20000;
 
-// The caller holds g_mutex.
-Driver& DriverLocked() {
+Driver& DriverLocked() REQUIRES(g_mutex) {
+  g_mutex.AssertHeld();
   if (g_driver.generation != ce::DeviceRootGeneration()) g_driver = Driver{ce::DeviceRootGeneration(), false, {}};
   return g_driver;
 }
@@ -61,7 +62,7 @@ LONG ChangeDisplaySettingsEx(LPCWSTR deviceName, DEVMODEW* mode, HWND, DWORD fla
 
 HDC GetDC(HWND window) {
   if (window != nullptr && !IsWindow(window)) return nullptr;
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   const HDC dc = reinterpret_cast<HDC>(g_nextContext);
   g_nextContext += 4;
   g_contexts.insert(dc);
@@ -69,12 +70,12 @@ HDC GetDC(HWND window) {
 }
 
 int ReleaseDC(HWND, HDC dc) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   return g_contexts.erase(dc) == 1 ? 1 : 0;
 }
 
 int ExtEscape(HDC dc, int escape, int, const char*, int, char*) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   if (g_contexts.count(dc) == 0) return -1;
   Driver& driver = DriverLocked();
   driver.escapes.push_back(escape);
@@ -93,12 +94,12 @@ int ExtEscape(HDC dc, int escape, int, const char*, int, char*) {
 namespace ce {
 
 bool DisplayStageInitMode() {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   return DriverLocked().stageInitMode;
 }
 
 std::vector<int> DisplayEscapes() {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   return DriverLocked().escapes;
 }
 

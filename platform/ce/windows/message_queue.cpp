@@ -4,7 +4,9 @@
 #include <atomic>
 #include <chrono>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/internal/window_lookup.h"
 #include "platform/ce/windows/internal/window_table.h"
 
@@ -16,13 +18,14 @@ constexpr UINT kShortestTimer = 10;
 
 std::atomic<uintptr_t> g_nextThreadTimer{1};
 
-std::mutex g_queuesMutex;
-std::vector<std::weak_ptr<MessageQueue>> g_queues;
+// Every thread's queue, so that a move of the fake clock wakes them all.
+Mutex g_queuesMutex;
+std::vector<std::weak_ptr<MessageQueue>> g_queues GUARDED_BY(g_queuesMutex);
 
 void WakeAllQueues() {
   std::vector<std::shared_ptr<MessageQueue>> live;
   {
-    std::lock_guard lock(g_queuesMutex);
+    MutexLock lock(g_queuesMutex);
     std::erase_if(g_queues, [](const auto& q) { return q.expired(); });
     for (const auto& q : g_queues) {
       if (auto queue = q.lock()) live.push_back(std::move(queue));
@@ -53,7 +56,7 @@ std::shared_ptr<MessageQueue> MessageQueue::ForThisThread() {
     queue = std::make_shared<MessageQueue>();
     static std::once_flag clockListener;
     std::call_once(clockListener, [] { OnFakeClockAdvanced(WakeAllQueues); });
-    std::lock_guard lock(g_queuesMutex);
+    MutexLock lock(g_queuesMutex);
     g_queues.push_back(queue);
   }
   return queue;
@@ -104,6 +107,7 @@ size_t MessageQueue::PendingSent() {
 }
 
 bool MessageQueue::HandleOneSent(std::unique_lock<std::mutex>& lock) {
+  VELORA_ASSERT(lock.mutex() == &mutex_ && lock.owns_lock());
   if (sent_.empty()) return false;
   const std::shared_ptr<SentMessage> sent = std::move(sent_.front());
   sent_.pop_front();
@@ -181,6 +185,7 @@ bool MessageQueue::TakePaint(MSG* message, HWND window, UINT first, UINT last) {
 }
 
 void MessageQueue::WaitForMore(std::unique_lock<std::mutex>& lock) {
+  VELORA_ASSERT(lock.mutex() == &mutex_ && lock.owns_lock());
   // A fake clock wakes the queue when it moves; the real one is waited for.
   if (timers_.empty() || FakeClockInstalled()) {
     changed_.wait(lock);

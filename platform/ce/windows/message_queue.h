@@ -78,6 +78,10 @@ class MessageQueue {
   static bool TakePaint(MSG* message, HWND window, UINT first, UINT last);
   void WaitForMore(std::unique_lock<std::mutex>& lock);
 
+  // The sent and posted messages, the timers and the quit request. A plain
+  // std::mutex: Get and AwaitReply hand their lock to helpers that let go of
+  // it while a sent message's procedure runs, which the annotations cannot
+  // follow.
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::shared_ptr<SentMessage>> sent_;

@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
@@ -30,20 +30,23 @@ using ce::detail::RemoteWindow;
 using ce::detail::ShowState;
 using Window = ce::detail::LocalWindow;
 
-// Never held while calling into a message queue: a queue asks for windows to
-// paint with its own lock held.
-std::mutex g_mutex;
-std::unordered_map<std::u16string, WNDCLASSW> g_classes;  // by folded name
-std::unordered_map<HWND, Window> g_windows;
+// The window table: classes, this process's windows, the handles of other
+// processes' windows and the next handle and atom. Never held while calling
+// into a message queue: a queue asks for windows to paint with its own lock
+// held.
+ce::Mutex g_mutex;
+std::unordered_map<std::u16string, WNDCLASSW> g_classes GUARDED_BY(g_mutex);  // by folded name
+std::unordered_map<HWND, Window> g_windows GUARDED_BY(g_mutex);
 // Handles given out here for windows of other processes; the same window
 // always gets the same handle.
-std::unordered_map<HWND, RemoteWindow> g_remoteWindows;
-uintptr_t g_nextWindow = 0x10000;
-ATOM g_nextAtom = 0xC000;
+std::unordered_map<HWND, RemoteWindow> g_remoteWindows GUARDED_BY(g_mutex);
+uintptr_t g_nextWindow GUARDED_BY(g_mutex) = 0x10000;
+ATOM g_nextAtom GUARDED_BY(g_mutex) = 0xC000;
 
 std::u16string ClassKey(LPCWSTR name) { return ce::FoldAscii(std::u16string_view(name)); }
 
-HWND NewHandleLocked() {
+HWND NewHandleLocked() REQUIRES(g_mutex) {
+  g_mutex.AssertHeld();
   const HWND hwnd = reinterpret_cast<HWND>(g_nextWindow);
   g_nextWindow += 4;
   return hwnd;
@@ -88,7 +91,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   if (!g_classes.emplace(ClassKey(windowClass->lpszClassName), *windowClass).second) {
     SetLastError(1410);  // ERROR_CLASS_ALREADY_EXISTS
     return 0;
@@ -98,7 +101,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
 
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
   if (className == nullptr) return FALSE;
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   return g_classes.erase(ClassKey(className)) == 1 ? TRUE : FALSE;
 }
 
@@ -108,7 +111,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   HWND hwnd;
   WNDPROC procedure;
   {
-    std::lock_guard lock(g_mutex);
+    ce::MutexLock lock(g_mutex);
     const auto it = g_classes.find(ClassKey(className));
     if (it == g_classes.end()) {
       SetLastError(1407);  // ERROR_CANNOT_FIND_WND_CLASS
@@ -141,7 +144,7 @@ BOOL DestroyWindow(HWND hwnd) {
   window.procedure(hwnd, WM_DESTROY, 0, 0);
   ce::detail::ClearForegroundRecord(hwnd);
   window.queue->Forget(hwnd);
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   g_windows.erase(hwnd);
   return TRUE;
 }
@@ -269,7 +272,7 @@ BOOL KillTimer(HWND hwnd, uintptr_t id) {
 namespace ce::detail {
 
 bool LookUpWindow(HWND hwnd, LocalWindow* window) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   const auto it = g_windows.find(hwnd);
   if (it == g_windows.end()) return false;
   *window = it->second;
@@ -277,7 +280,7 @@ bool LookUpWindow(HWND hwnd, LocalWindow* window) {
 }
 
 bool ChangeWindow(HWND hwnd, const std::function<void(LocalWindow&)>& change) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   const auto it = g_windows.find(hwnd);
   if (it == g_windows.end()) return false;
   change(it->second);
@@ -286,7 +289,7 @@ bool ChangeWindow(HWND hwnd, const std::function<void(LocalWindow&)>& change) {
 
 HWND WindowToPaint(HWND filter) {
   const std::thread::id self = std::this_thread::get_id();
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   // The oldest first, as FindLocalWindow does: the map's order is no order.
   HWND found = nullptr;
   for (const auto& [hwnd, window] : g_windows) {
@@ -300,7 +303,7 @@ HWND WindowToPaint(HWND filter) {
 }
 
 bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   const auto it = g_remoteWindows.find(hwnd);
   if (it == g_remoteWindows.end()) return false;
   *window = it->second;
@@ -308,7 +311,7 @@ bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
 }
 
 HWND HandleForRemote(const RemoteWindow& remote) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   for (const auto& [hwnd, known] : g_remoteWindows) {
     if (known == remote) return hwnd;
   }
@@ -320,7 +323,7 @@ HWND HandleForRemote(const RemoteWindow& remote) {
 HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::optional<std::u16string>& title) {
   const std::optional<std::u16string> classKey =
       className ? std::optional<std::u16string>(ClassKey(className->c_str())) : std::nullopt;
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   // The oldest match, as the handles grow.
   HWND found = nullptr;
   for (const auto& [hwnd, window] : g_windows) {
@@ -334,12 +337,12 @@ HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::
 }
 
 bool IsLocalWindow(HWND hwnd) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   return g_windows.count(hwnd) == 1;
 }
 
 DWORD LocalWindowThread(HWND hwnd) {
-  std::lock_guard lock(g_mutex);
+  ce::MutexLock lock(g_mutex);
   const auto it = g_windows.find(hwnd);
   return it == g_windows.end() ? 0 : it->second.ownerThread;
 }

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What a stand-in first instance received.
 struct Received {
-  std::mutex mutex;
+  std::mutex mutex;  // everything below, written by the window's thread
   ULONG_PTR dataWord = 0;
   DWORD byteCount = 0;
   std::u16string text;

@@ -45,7 +45,7 @@ class MemorySink : public ILogSink {
     std::u16string channel;
     std::u16string text;
   };
-  std::mutex mutex_;
+  std::mutex mutex_;  // the lines, while other threads may log
   std::vector<Line> lines;
 };
 

@@ -79,22 +79,22 @@ ShellLog::~ShellLog() {
 }
 
 void ShellLog::Write(boost::posix_time::ptime, int32_t, Velora::string channel, Velora::string text) {
-  std::lock_guard lock(mutex_);
+  ce::MutexLock lock(mutex_);
   lines_.push_back(Utf8(channel) + ": " + Utf8(text));
 }
 
 std::vector<std::string> ShellLog::Lines() {
-  std::lock_guard lock(mutex_);
+  ce::MutexLock lock(mutex_);
   return lines_;
 }
 
 bool ShellLog::Contains(const std::string& line) {
-  std::lock_guard lock(mutex_);
+  ce::MutexLock lock(mutex_);
   return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
 bool ShellLog::Mentions(const std::string& text) {
-  std::lock_guard lock(mutex_);
+  ce::MutexLock lock(mutex_);
   return std::any_of(lines_.begin(), lines_.end(),
                      [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }

@@ -3,7 +3,6 @@
 // with one probe clip notes the input and frames it sees.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 
 #include "application/app/application.h"
 #include "foundation/log/log.h"
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/types.h"
 #include "platform/nuvex/component.h"
 #include "tests/support/device_fixture.h"
@@ -34,8 +34,8 @@ class ShellLog : public Velora::Log::ILogSink {
 
  private:
   Velora::Log::LogManager& manager_;
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
+  ce::Mutex mutex_;  // the lines, which any thread may log
+  std::vector<std::string> lines_ GUARDED_BY(mutex_);
 };
 
 class ShellTest : public DeviceTest {

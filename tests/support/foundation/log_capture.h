@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "foundation/log/log.h"
+#include "platform/ce/annotated_mutex.h"
 
 namespace velora::testing {
 
@@ -25,16 +25,16 @@ class LogCapture : public Velora::Log::ILogSink {
   Velora::Log::ScopedLogPtr Channel(const char16_t* name) { return manager_.GetScopedLog(name); }
 
   void Write(boost::posix_time::ptime, int32_t level, Velora::string channel, Velora::string text) override {
-    std::lock_guard lock(mutex_);
+    ce::MutexLock lock(mutex_);
     lines_.push_back({level, Text(channel), Text(text)});
   }
 
   std::vector<LogLine> Lines() {
-    std::lock_guard lock(mutex_);
+    ce::MutexLock lock(mutex_);
     return lines_;
   }
   void Clear() {
-    std::lock_guard lock(mutex_);
+    ce::MutexLock lock(mutex_);
     lines_.clear();
   }
 
@@ -42,8 +42,8 @@ class LogCapture : public Velora::Log::ILogSink {
   static std::u16string Text(const Velora::string& s) { return std::u16string(s.c_str(), s.length()); }
 
   Velora::Log::LogManager manager_;
-  std::mutex mutex_;
-  std::vector<LogLine> lines_;
+  ce::Mutex mutex_;  // the lines, which any thread may log
+  std::vector<LogLine> lines_ GUARDED_BY(mutex_);
 };
 
 }  // namespace velora::testing

@@ -12,12 +12,12 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/windows/internal/window_frame.h"
@@ -272,13 +272,14 @@ class Listener {
   std::thread thread_;
 };
 
-std::mutex g_mutex;
-std::unique_ptr<Listener> g_listener;
+// This process's listener for the device root in force.
+Mutex g_mutex;
+std::unique_ptr<Listener> g_listener GUARDED_BY(g_mutex);
 
 }  // namespace
 
 void PublishWindows() {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   if (g_listener && g_listener->generation() == DeviceRootGeneration()) return;
   g_listener.reset();
   g_listener = Listener::Start();

@@ -227,7 +227,7 @@ TEST_F(RegistryNotifyTest, ThrowingCallbackIsReportedAndDeliveryGoesOn) {
 }
 
 struct CeCallbackResult {
-  std::mutex mutex;
+  std::mutex mutex;  // everything below, written by the notifier's thread
   std::condition_variable done;
   std::vector<std::pair<bool, DWORD>> calls;  // data present, value
   void* userData = nullptr;

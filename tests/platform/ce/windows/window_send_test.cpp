@@ -19,7 +19,7 @@ constexpr UINT kBounce = WM_USER + 12;   // sends kAsk to the window in lParam a
 constexpr UINT kStop = WM_USER + 13;
 
 struct Log {
-  std::mutex mutex;
+  std::mutex mutex;  // the order and the threads, noted by every window's thread
   std::vector<UINT> order;
   std::vector<std::thread::id> threads;
 };
@@ -82,7 +82,7 @@ class Owner {
   std::thread thread_;
   HWND window_ = nullptr;
   std::shared_ptr<ce::detail::MessageQueue> queue_;
-  std::mutex mutex_;
+  std::mutex mutex_;  // the release and its action
   std::condition_variable released_;
   bool release_ = false;
   std::function<void()> pendingAction_;
