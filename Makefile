@@ -6,7 +6,7 @@ DEVICE   ?= device
 
 CMAKE_FLAGS := -G Ninja -DSANITIZE=$(if $(filter 1 ON on yes,$(SANITIZE)),ON,OFF)
 
-.PHONY: all deps configure build run test bench fuzz coverage clean
+.PHONY: all deps configure build run test bench fuzz clang coverage clean
 
 all: build
 
@@ -44,6 +44,13 @@ fuzz: deps
 	  echo "== $$name"; \
 	  $$target $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name -max_total_time=$(FUZZ_SECONDS) || exit 1; \
 	done
+
+# Everything built with clang, whose -Wthread-safety checks the locking
+# annotations (platform/ce/thread_annotations.h).
+CLANG_BUILD := build-clang
+clang: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) -G Ninja > /dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 # Runs every test on an instrumented build and reports line and branch
 # coverage per top-level folder; the HTML report is build-coverage/html.
