@@ -1,6 +1,9 @@
 # Helpers shared by every folder's CMakeLists.txt.
 include(GoogleTest)
 
+# What test code is compiled with, on top of the build's own flags.
+set(VELORA_TEST_CODE_FLAGS -O0 $<$<NOT:$<CONFIG:Debug>>:-g1>)
+
 # velora_folder_sources(OUT): every source of the calling folder and of its
 # subfolders, except those of a subfolder that builds something of its own
 # (one with a CMakeLists.txt).
@@ -46,11 +49,12 @@ function(velora_library name)
 endfunction()
 
 # velora_test_code(TARGET): test code is compiled without optimisation (it
-# runs once; the code it tests keeps the build's own flags), with the one
-# precompiled header of GoogleTest and the standard library that every test
-# program shares.
+# runs once; the code it tests keeps the build's own flags) and with line
+# tables only (a failing test is read from its message and its backtrace; a
+# Debug build gives the whole picture), with the one precompiled header of
+# GoogleTest and the standard library that every test program shares.
 function(velora_test_code target)
-  target_compile_options(${target} PRIVATE -O0)
+  target_compile_options(${target} PRIVATE ${VELORA_TEST_CODE_FLAGS})
   set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM velora_test_pch)
 endfunction()
 
