@@ -42,9 +42,7 @@ velora::swig::Module& WidgetModule() {
 // The hand-written binding.
 constexpr char kRawMetatable[] = "bench.RawWidget";
 
-Widget* CheckRaw(lua_State* L, int index) {
-  return *static_cast<Widget**>(luaL_checkudata(L, index, kRawMetatable));
-}
+Widget* CheckRaw(lua_State* L, int index) { return *static_cast<Widget**>(luaL_checkudata(L, index, kRawMetatable)); }
 
 void PushRaw(lua_State* L, Widget* widget) {
   *static_cast<Widget**>(lua_newuserdata(L, sizeof(Widget*))) = widget;
@@ -135,7 +133,8 @@ BENCHMARK(RawReturn);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return velora::bench::RunWithRatios(argc, argv,
+  return velora::bench::RunWithRatios(argc,
+                                      argv,
                                       {
                                           {"method call / hand-bound", "BoundCall", "RawCall", 1.3},
                                           {"attribute read / hand-bound", "BoundRead", "RawRead", 1.3},

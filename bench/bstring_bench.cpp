@@ -150,8 +150,10 @@ std::vector<velora::bench::Ratio> Ratios() {
   for (const char* operation : {"Copy", "Append", "Find", "FindReplace", "CaselessCompare", "FromUtf8"}) {
     for (const char* length : {"6", "2000"}) {
       const std::string op(operation);
-      ratios.push_back({op + "/" + length + ": BString / u16string", op + "BString/" + length,
-                        op + "U16/" + length, op == "Copy" ? 0 : 1.5});
+      ratios.push_back({op + "/" + length + ": BString / u16string",
+                        op + "BString/" + length,
+                        op + "U16/" + length,
+                        op == "Copy" ? 0 : 1.5});
     }
   }
   return ratios;

@@ -141,10 +141,14 @@ BENCHMARK(PlainQueueLatency)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  return velora::bench::RunWithRatios(
-      argc, argv,
-      {{"dispatcher / plain queue: 1000 posts to run", "DispatcherThroughput/real_time", "PlainQueueThroughput/real_time",
-        1.5},
-       {"dispatcher / plain queue: one post to run", "DispatcherLatency/real_time", "PlainQueueLatency/real_time",
-        1.5}});
+  return velora::bench::RunWithRatios(argc,
+                                      argv,
+                                      {{"dispatcher / plain queue: 1000 posts to run",
+                                        "DispatcherThroughput/real_time",
+                                        "PlainQueueThroughput/real_time",
+                                        1.5},
+                                       {"dispatcher / plain queue: one post to run",
+                                        "DispatcherLatency/real_time",
+                                        "PlainQueueLatency/real_time",
+                                        1.5}});
 }

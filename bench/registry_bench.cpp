@@ -51,10 +51,18 @@ class RawDatabase {
   RawDatabase() {
     sqlite3_open_v2(Device().database().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    sqlite3_prepare_v3(db_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2", -1,
-                       SQLITE_PREPARE_PERSISTENT, &read_, nullptr);
-    sqlite3_prepare_v3(db_, "UPDATE vals SET type = 4, data = ?3 WHERE key = ?1 AND name = ?2", -1,
-                       SQLITE_PREPARE_PERSISTENT, &write_, nullptr);
+    sqlite3_prepare_v3(db_,
+                       "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2",
+                       -1,
+                       SQLITE_PREPARE_PERSISTENT,
+                       &read_,
+                       nullptr);
+    sqlite3_prepare_v3(db_,
+                       "UPDATE vals SET type = 4, data = ?3 WHERE key = ?1 AND name = ?2",
+                       -1,
+                       SQLITE_PREPARE_PERSISTENT,
+                       &write_,
+                       nullptr);
     sqlite3_stmt* id = nullptr;
     sqlite3_prepare_v2(db_, "SELECT id FROM keys WHERE name = 'Velora'", -1, &id, nullptr);
     sqlite3_step(id);
@@ -124,7 +132,8 @@ BENCHMARK(RawSqliteWrite);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return velora::bench::RunWithRatios(argc, argv,
+  return velora::bench::RunWithRatios(argc,
+                                      argv,
                                       {{"registry read / raw SQLite", "RegistryReadDword", "RawSqliteRead", 2.0},
                                        {"registry write / raw SQLite", "RegistryWriteDword", "RawSqliteWrite", 0}});
 }

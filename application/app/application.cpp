@@ -151,7 +151,7 @@ ScreenOrientation Application::GetOrientation() {
     return ScreenOrientation_Portrait;
   }
   return mode.dmDisplayOrientation == DMDO_90 || mode.dmDisplayOrientation == DMDO_270 ? ScreenOrientation_Landscape
-                                                                                        : ScreenOrientation_Portrait;
+                                                                                       : ScreenOrientation_Portrait;
 }
 
 void Application::SetStageInitMode(bool on) {

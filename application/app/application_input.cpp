@@ -18,17 +18,12 @@ constexpr int32_t kKeyUp = 2;
 // The engine's codes for the hardware buttons beyond the platform's keys.
 int32_t EngineKeyCode(int32_t code) {
   switch (code) {
-    case VK_THOME:
-      return 224;
+    case VK_THOME: return 224;
     case VK_RWIN:
-    case VK_TVOLUMEUP:
-      return 225;
-    case VK_TTALK:
-      return 226;
-    case VK_TEND:
-      return 227;
-    default:
-      return code;
+    case VK_TVOLUMEUP: return 225;
+    case VK_TTALK: return 226;
+    case VK_TEND: return 227;
+    default: return code;
   }
 }
 

@@ -21,7 +21,6 @@ namespace {
 using Log::Level::kError;
 constexpr int kDamagedMovieExitCode = 3;
 
-
 // Every ".nv" of the path, in any case, becomes ".nuvex".
 Velora::string WithNuvexExtension(const Velora::string& path) {
   std::u16string text(path.view());

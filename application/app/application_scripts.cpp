@@ -6,9 +6,7 @@
 
 namespace Velora {
 
-zentrix::SwigScriptObject Application::GetScriptObject() {
-  return {velora::swig::TypeOf<Application>(), this, false};
-}
+zentrix::SwigScriptObject Application::GetScriptObject() { return {velora::swig::TypeOf<Application>(), this, false}; }
 
 void Application::InstallScriptModules(lua_State* L) { Velora::InstallScriptModules(L); }
 

@@ -30,14 +30,16 @@ void Application::SaveSoftkeyState() {
 
 void Application::RestoreSoftkeySate() {
   if (m_leftSoftkeyStack.empty()) {
-    if (m_log->IsEnabled(kTrace)) *m_log->CreateStream(kTrace) << u"Attempted to restore a LSK that isn't in the stack!";
+    if (m_log->IsEnabled(kTrace))
+      *m_log->CreateStream(kTrace) << u"Attempted to restore a LSK that isn't in the stack!";
   } else {
     const SoftkeyState saved = m_leftSoftkeyStack.back();
     m_leftSoftkeyStack.pop_back();
     InstallSoftkey(0, saved);
   }
   if (m_rightSoftkeyStack.empty()) {
-    if (m_log->IsEnabled(kTrace)) *m_log->CreateStream(kTrace) << u"Attempted to restore a RSK that isn't in the stack!";
+    if (m_log->IsEnabled(kTrace))
+      *m_log->CreateStream(kTrace) << u"Attempted to restore a RSK that isn't in the stack!";
   } else {
     const SoftkeyState saved = m_rightSoftkeyStack.back();
     m_rightSoftkeyStack.pop_back();

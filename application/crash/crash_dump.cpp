@@ -149,8 +149,8 @@ Module Describe(const dl_phdr_info& info) {
       lowest = std::min<uint64_t>(lowest, segment.p_vaddr);
       module.imageSize += segment.p_memsz;
     } else if (segment.p_type == PT_NOTE && buildId.empty()) {
-      buildId = FindBuildId(reinterpret_cast<const uint8_t*>(info.dlpi_addr + segment.p_vaddr), segment.p_memsz,
-                            segment.p_align);
+      buildId = FindBuildId(
+          reinterpret_cast<const uint8_t*>(info.dlpi_addr + segment.p_vaddr), segment.p_memsz, segment.p_align);
     }
   }
   module.loadAddress = info.dlpi_addr + (lowest == UINT64_MAX ? 0 : lowest);

@@ -52,12 +52,9 @@ void EnterFilter(uint32_t code) {
 
 uint32_t CodeOf(int signal) {
   switch (signal) {
-    case SIGFPE:
-      return kIntegerDivideByZeroCode;
-    case SIGILL:
-      return kIllegalInstructionCode;
-    default:
-      return kAccessViolationCode;
+    case SIGFPE: return kIntegerDivideByZeroCode;
+    case SIGILL: return kIllegalInstructionCode;
+    default: return kAccessViolationCode;
   }
 }
 

@@ -9,9 +9,9 @@ namespace Velora::Services::Navigator {
 
 namespace {
 
+using Log::Level::kError;
 using Log::Level::kTrace;
 using Log::Level::kWarning;
-using Log::Level::kError;
 
 constexpr uint32_t kSwipeModes = NavigatorMode_VerticalSwipe | NavigatorMode_HorizontalSwipe;
 

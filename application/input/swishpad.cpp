@@ -16,8 +16,7 @@ bool Swishpad::ProcessPen(UINT message, int32_t x, int32_t y) {
       m_startX = x;
       m_startY = y;
       return false;
-    case WM_LBUTTONUP:
-      return ProcessPenUp(x, y);
+    case WM_LBUTTONUP: return ProcessPenUp(x, y);
     default:
       // Moves and double clicks belong to the engine, flick or not.
       return false;
@@ -36,7 +35,8 @@ bool Swishpad::ProcessPenUp(int32_t x, int32_t y) {
   const int64_t width = std::llabs(dx);
   const int64_t height = std::llabs(dy);
   if (m_horizontalEnabled && width > kHorizontalThreshold && height <= width) {
-    const bool taken = dx < 0 ? Offer(OnLeft, FlickCode_LeftToRight, x, y) : Offer(OnRight, FlickCode_RightToLeft, x, y);
+    const bool taken =
+        dx < 0 ? Offer(OnLeft, FlickCode_LeftToRight, x, y) : Offer(OnRight, FlickCode_RightToLeft, x, y);
     if (taken) return true;
   }
   if (m_verticalEnabled && height > kVerticalThreshold && height > width) {

@@ -14,9 +14,7 @@ uint32_t Byte(uint32_t word, int index) { return (word >> (index * 8)) & 0xFFu; 
 
 }  // namespace
 
-zentrix::SwigScriptObject WheelEvent::GetScriptObject() {
-  return {velora::swig::TypeOf<WheelEvent>(), this, false};
-}
+zentrix::SwigScriptObject WheelEvent::GetScriptObject() { return {velora::swig::TypeOf<WheelEvent>(), this, false}; }
 
 WheelEvent DecodeWheelMessage(WPARAM wParam, LPARAM lParam) {
   const auto w = static_cast<uint32_t>(wParam);

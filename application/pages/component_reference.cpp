@@ -12,7 +12,6 @@ namespace {
 // The form the engine keeps a loaded movie's path in.
 Velora::string MoviePath(zentrix::URL url) { return url.ToString(zentrix::URL::kNoScheme | zentrix::URL::kNoQuery); }
 
-
 }  // namespace
 
 ComponentReference::~ComponentReference() = default;

@@ -14,8 +14,17 @@ namespace Velora {
 namespace {
 
 constexpr const char16_t* kElementNames[ConfigKind_Count] = {
-    u"ComponentReference", u"Page",       u"PageGroup",    u"Navigation",   u"Application", u"DialogManager", u"Dialog",
-    u"DialogGroup",        u"DialogItem", u"SimpleDialog", u"PreloadImage",
+    u"ComponentReference",
+    u"Page",
+    u"PageGroup",
+    u"Navigation",
+    u"Application",
+    u"DialogManager",
+    u"Dialog",
+    u"DialogGroup",
+    u"DialogItem",
+    u"SimpleDialog",
+    u"PreloadImage",
 };
 
 }  // namespace

@@ -16,9 +16,9 @@
 namespace Velora {
 namespace {
 
+using Log::Level::kError;
 using Log::Level::kTrace;
 using Log::Level::kWarning;
-using Log::Level::kError;
 
 bool IsEmpty(zentrix::URL url) {
   url.EnsureParsed();

@@ -79,7 +79,6 @@ class Page : public ConfigElement, public zentrix::IGetScriptObject {
   const std::map<Velora::string, std::unique_ptr<ConfigElement>>& GetComponents() const { return m_components; }
 
  private:
-
   zentrix::URL m_path;
   int32_t m_order = 0;
   bool m_default = false;

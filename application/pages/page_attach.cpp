@@ -10,7 +10,6 @@
 namespace Velora {
 namespace {
 
-
 // Pages that share a movie share its one registration with the dock movie,
 // so the movie stays while another component of the dock shows one of its
 // characters: taking it away would destroy the movie under that component's
@@ -45,8 +44,8 @@ void Page::Detach(const Velora::string& name, nuvex::Asset& parent) {
   reference->SetAttached(nullptr);
 }
 
-bool Page::AttachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock,
-                           bool append, ScriptInstance* instance) {
+bool Page::AttachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock, bool append,
+                           ScriptInstance* instance) {
   nuvex::Movie* movie = dock.GetMovie();
   if (movie == nullptr) return false;
   nuvex::Library* library = reference.Attach(*movie);

@@ -16,8 +16,9 @@ void ScriptInstance::PublishTo(nuvex::Movie& movie) {
 }
 
 void ScriptInstance::WithdrawFrom(nuvex::Movie& movie) {
-  const auto at = std::find_if(m_publications.begin(), m_publications.end(),
-                               [&movie](const auto& publication) { return publication.first == &movie; });
+  const auto at = std::find_if(m_publications.begin(), m_publications.end(), [&movie](const auto& publication) {
+    return publication.first == &movie;
+  });
   if (at == m_publications.end()) return;
   movie.OnScriptState().Disconnect(at->second);
   m_publications.erase(at);

@@ -51,8 +51,7 @@ void CloseOnSignals(sigset_t signals) {
     while ((window = Velora::GetShellState().m_mainWindow.load()) == nullptr) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    PostMessageW(window, WM_CLOSE, Velora::WindowMessages::kClosePairWParam,
-                 Velora::WindowMessages::kClosePairLParam);
+    PostMessageW(window, WM_CLOSE, Velora::WindowMessages::kClosePairWParam, Velora::WindowMessages::kClosePairLParam);
   }
 }
 

@@ -58,8 +58,8 @@ void StoreSettings(Application& application, const std::vector<std::wstring>& wo
   for (const std::wstring& word : words) {
     const size_t equals = word.find(L'=');
     if (equals == std::wstring::npos) continue;
-    application.GetStore()->SetStringValue(Services::Lifetime_Application, Text(word.substr(0, equals)),
-                                           Text(word.substr(equals + 1)));
+    application.GetStore()->SetStringValue(
+        Services::Lifetime_Application, Text(word.substr(0, equals)), Text(word.substr(equals + 1)));
   }
 }
 
@@ -81,6 +81,8 @@ void SetTraceSocket(Application& application, const std::wstring& value) {
 po::options_description Options(Application& application) {
   Navigation* navigation = application.GetNavigation();
   po::options_description options("Allowed options");
+  // One option a row, as program_options' chain reads.
+  // clang-format off
   options.add_options()
       ("switchtopage", po::wvalue<std::wstring>()->notifier([navigation](const std::wstring& page) {
          if (navigation != nullptr) navigation->Navigate(zentrix::URL(Text(page)), true);
@@ -111,6 +113,7 @@ po::options_description Options(Application& application) {
        }), "Adds history entry to the history stack")
       ("hide", po::wvalue<std::wstring>(), "Hides a velora page")
       ("show", po::wvalue<std::wstring>(), "Shows a velora page");
+  // clang-format on
   return options;
 }
 

@@ -15,9 +15,9 @@
 namespace Velora {
 namespace {
 
-using Log::Level::kTrace;
-using Log::Level::kInfo;
 using Log::Level::kError;
+using Log::Level::kInfo;
+using Log::Level::kTrace;
 constexpr DWORD kPowerRecordSize = 276;
 constexpr DWORD kForcedFrameBits = WindowMessages::kRenderForceOneFrame | WindowMessages::kRenderForceBurst;
 
@@ -43,7 +43,6 @@ void TranslateAndDispatch(const MSG& message) {
   TranslateMessage(&message);
   DispatchMessageW(&message);
 }
-
 
 bool ShouldRender(const Application* application, WPARAM flags) {
   if ((flags & kForcedFrameBits) != 0) return true;

@@ -76,8 +76,7 @@ void SendCommandLine(const Velora::string& commandLine) {
   data.cbData = static_cast<DWORD>(commandLine.length() * sizeof(char16_t));
   data.lpData = const_cast<char16_t*>(commandLine.c_str());
   // Bounded: a running shell whose backlight is off handles no message.
-  SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, kSecondStartWait,
-                      nullptr);
+  SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, kSecondStartWait, nullptr);
 }
 
 void OpenPowerQueue(ShellState& shell) {
@@ -125,14 +124,24 @@ bool InitInstance(HINSTANCE instance, int) {
   windowClass.hInstance = instance;
   windowClass.lpszClassName = className;
   if (RegisterClassW(&windowClass) == 0) return false;
-  shell::DefineMenuBarResource(instance, kMenuBarResource,
-                               {WindowMessages::kLeftSoftkeyCommand, WindowMessages::kRightSoftkeyCommand});
+  shell::DefineMenuBarResource(
+      instance, kMenuBarResource, {WindowMessages::kLeftSoftkeyCommand, WindowMessages::kRightSoftkeyCommand});
 
   Application& application = *Application::Instance();
   const bool landscape = LandscapeWindow(application);
   const WindowGeometry::Size size = landscape ? WindowGeometry::kLandscape : WindowGeometry::kPortrait;
-  const HWND window = CreateWindowExW(kWindowExStyle, className, title, kWindowStyle, WindowGeometry::kLeft,
-                                      WindowGeometry::kTop, size.width, size.height, nullptr, nullptr, instance, nullptr);
+  const HWND window = CreateWindowExW(kWindowExStyle,
+                                      className,
+                                      title,
+                                      kWindowStyle,
+                                      WindowGeometry::kLeft,
+                                      WindowGeometry::kTop,
+                                      size.width,
+                                      size.height,
+                                      nullptr,
+                                      nullptr,
+                                      instance,
+                                      nullptr);
   if (window == nullptr) return false;
 
   application.SetHWND(window);
@@ -157,8 +166,15 @@ bool InitInstance(HINSTANCE instance, int) {
 void RegisterHomeKey(const char16_t* className) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, u"ControlPanel\\Keybd\\ChangeHomeByPostMessage", 0, nullptr, 0, 0, nullptr,
-                      &key, &disposition) != ERROR_SUCCESS) {
+  if (RegCreateKeyExW(HKEY_CURRENT_USER,
+                      u"ControlPanel\\Keybd\\ChangeHomeByPostMessage",
+                      0,
+                      nullptr,
+                      0,
+                      0,
+                      nullptr,
+                      &key,
+                      &disposition) != ERROR_SUCCESS) {
     WriteMainError(u"Home Button Registration- Unable to open registry key");
     return;
   }
@@ -217,8 +233,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
     const HWND window = shell.m_mainWindow;
     Application::Instance()->GetDispatcher().ConnectWakeUp([window] { PostMessageW(window, kWakeUpMessage, 0, 0); });
     HREGNOTIFY testCommandLine = nullptr;
-    RegistryNotifyWindow(HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", window,
-                         WindowMessages::kTestCommandLineChanged, 0, nullptr, &testCommandLine);
+    RegistryNotifyWindow(HKEY_CURRENT_USER,
+                         u"Software\\Zeq",
+                         u"VeloraTestCommandLine",
+                         window,
+                         WindowMessages::kTestCommandLineChanged,
+                         0,
+                         nullptr,
+                         &testCommandLine);
     TellRegionId();
     ShowWindow(window, SW_MINIMIZE);
     UpdateWindow(window);

@@ -17,8 +17,8 @@
 namespace Velora {
 namespace {
 
-using Log::Level::kTrace;
 using Log::Level::kError;
+using Log::Level::kTrace;
 constexpr UINT kMenuBarResource = 102;
 constexpr int32_t kKeyDown = 1;
 constexpr int32_t kKeyUp = 2;
@@ -34,7 +34,6 @@ void Write(int32_t level, const char16_t* text) {
   const Log::ScopedLogPtr log = MainLog();
   if (log && log->IsEnabled(level)) *log->CreateStream(level) << text;
 }
-
 
 void CreateMenuBar(HWND window) {
   ShellState& shell = GetShellState();
@@ -73,8 +72,8 @@ void ReceiveCommandLine(const char16_t* units, size_t count) {
 
 void OnTestCommandLineChanged() {
   std::u16string text(kLongestTestCommandLine, u'\0');
-  if (FAILED(RegistryGetString(HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", text.data(),
-                               kLongestTestCommandLine))) {
+  if (FAILED(RegistryGetString(
+          HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", text.data(), kLongestTestCommandLine))) {
     return;
   }
   const Velora::string value(text.c_str());
@@ -83,9 +82,7 @@ void OnTestCommandLineChanged() {
   ReceiveCommandLine(value.c_str(), static_cast<size_t>(value.length()));
 }
 
-void BringToFront(HWND window) {
-  SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(window) | 1));
-}
+void BringToFront(HWND window) { SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(window) | 1)); }
 
 // Answers true when the message was refused and must go no further.
 bool RefuseClose(WPARAM wParam, LPARAM lParam) {
@@ -102,7 +99,8 @@ LRESULT OnPen(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (application == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (application->GetSwishpad().ProcessPen(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
   const std::shared_ptr<nuvex::Movie>& movie = application->GetMovie();
-  if (application->IsInputEnabled() && movie && movie->ProcessMouseEvent(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
+  if (application->IsInputEnabled() && movie &&
+      movie->ProcessMouseEvent(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -125,7 +123,8 @@ bool OnKey(UINT message, WPARAM code, LPARAM lParam) {
     return true;
   }
   if ((lParam & kRepeatedKey) != 0 || IsNavigationKey(code)) return false;
-  const int32_t character = code >= 'a' && code <= 'z' ? static_cast<int32_t>(code - 'a' + 'A') : static_cast<int32_t>(code);
+  const int32_t character =
+      code >= 'a' && code <= 'z' ? static_cast<int32_t>(code - 'a' + 'A') : static_cast<int32_t>(code);
   if (application->IsInputEnabled()) {
     application->ProcessKey(kKeyDown, character);
     application->ProcessKey(kKeyUp, character);
@@ -161,9 +160,7 @@ bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_CLOSE:
       if (RefuseClose(wParam, lParam)) return true;
       return false;
-    case WM_ERASEBKGND:
-      *result = 1;
-      return true;
+    case WM_ERASEBKGND: *result = 1; return true;
     case WM_COPYDATA: {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
       if (data == nullptr) return false;
@@ -172,8 +169,7 @@ bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
     }
     case WM_KEYDOWN:
     case WM_KEYUP:
-    case WM_CHAR:
-      return !closing && OnKey(message, wParam, lParam);
+    case WM_CHAR: return !closing && OnKey(message, wParam, lParam);
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -181,19 +177,13 @@ bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
       if (closing) return false;
       *result = OnPen(window, message, wParam, lParam);
       return true;
-    case WindowMessages::kCompactMemory:
-      fast_compact();
-      return false;
+    case WindowMessages::kCompactMemory: fast_compact(); return false;
     case WindowMessages::kDispatcherWakeUp:
       if (closing) return false;
       if (Application* application = Application::TryInstance()) application->GetDispatcher().ProcessOne();
       return true;
-    case WindowMessages::kStartupSimCheck:
-      StartupSimCheck();
-      return false;
-    case WindowMessages::kTestCommandLineChanged:
-      OnTestCommandLineChanged();
-      return true;
+    case WindowMessages::kStartupSimCheck: StartupSimCheck(); return false;
+    case WindowMessages::kTestCommandLineChanged: OnTestCommandLineChanged(); return true;
     case WindowMessages::kHomeKey:
       if (closing) return false;
       OnHome(window);
@@ -202,8 +192,7 @@ bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
       if (closing) return false;
       BringToFront(window);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -211,16 +200,12 @@ bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
 
 bool PreFilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_CREATE:
-      CreateMenuBar(window);
-      return true;
+    case WM_CREATE: CreateMenuBar(window); return true;
     case WM_DESTROY:
       DestroyWindow(GetShellState().m_menuBar);
       GetShellState().m_menuBar = nullptr;
       return false;
-    case WM_ACTIVATE:
-      OnActivate(wParam);
-      return true;
+    case WM_ACTIVATE: OnActivate(wParam); return true;
     case WM_COMMAND: {
       const WORD command = LOWORD(wParam);
       if (command != WindowMessages::kLeftSoftkeyCommand && command != WindowMessages::kRightSoftkeyCommand) {
@@ -231,8 +216,7 @@ bool PreFilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
       }
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -26,7 +26,7 @@ class Dispatcher {
  public:
   struct Entry {
     int32_t ownerId;
-    mutable bool valid;  // cleared by a cancel, which leaves the entry queued
+    mutable bool valid;                        // cleared by a cancel, which leaves the entry queued
     mutable boost::function<void()> callback;  // moved out when the entry leaves
   };
 
@@ -78,10 +78,11 @@ class Dispatcher {
 
   struct ByOwner {};
   using Queue = boost::multi_index_container<
-      Entry, boost::multi_index::indexed_by<
-                 boost::multi_index::sequenced<>,
-                 boost::multi_index::hashed_non_unique<boost::multi_index::tag<ByOwner>,
-                                                       boost::multi_index::member<Entry, int32_t, &Entry::ownerId>>>,
+      Entry,
+      boost::multi_index::indexed_by<
+          boost::multi_index::sequenced<>,
+          boost::multi_index::hashed_non_unique<boost::multi_index::tag<ByOwner>,
+                                                boost::multi_index::member<Entry, int32_t, &Entry::ownerId>>>,
       std::pmr::polymorphic_allocator<Entry>>;
 
   // The wake-up signal: its own small lock over its slots, since it is fired

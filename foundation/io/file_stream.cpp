@@ -47,8 +47,7 @@ bool FileStream::OpenHandle(const char16_t* path, int flags) {
   // The phone opens files only, never folders, and keeps lengths in 32 bits:
   // anything else fails as the size query would.
   struct stat status {};
-  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > std::numeric_limits<int32_t>::max()) {
+  if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > std::numeric_limits<int32_t>::max()) {
     ::close(handle);
     return false;
   }

@@ -18,7 +18,6 @@ constexpr DWORD kDrmSilent = 1;
 
 std::atomic<HWND> g_rightsOwner{nullptr};
 
-
 // Only the JPEG encoder takes a quality; the others refuse the parameter.
 imaging::EncoderParameters ParametersFor(const Velora::string& mimeType, int32_t quality) {
   imaging::EncoderParameters parameters;
@@ -118,8 +117,8 @@ HRESULT ImageFile::SaveScaledCopy(const Velora::string& path, const Velora::stri
   return SaveToFile(path, mimeType, &scaled, quality);
 }
 
-HRESULT ImageFile::SaveToFile(const Velora::string& path, const Velora::string& mimeType,
-                              const imaging::Bitmap* image, int32_t quality) {
+HRESULT ImageFile::SaveToFile(const Velora::string& path, const Velora::string& mimeType, const imaging::Bitmap* image,
+                              int32_t quality) {
   if (image == nullptr) return E_FAIL;
   imaging::Codec codec{};
   const HRESULT hr = FindEncoder(mimeType, codec);

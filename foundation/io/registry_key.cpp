@@ -73,8 +73,8 @@ bool RegistryKey::ReadDword(Velora::string name, uint32_t& value) {
 bool RegistryKey::ReadBinary(Velora::string name, BinaryRegistryData& value) {
   if (!Open(0)) return false;
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(m_handle, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      type != REG_BINARY || size == 0) {
+  if (RegQueryValueExW(m_handle, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY ||
+      size == 0) {
     return false;
   }
   // Read into a buffer of our own: a failure leaves the caller's value as it was.
@@ -117,11 +117,13 @@ bool RegistryKey::WriteDword(Velora::string name, uint32_t value) {
 bool RegistryKey::WriteBinary(Velora::string name, const BinaryRegistryData& value) {
   if (!OpenForWrite()) return false;
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(m_handle, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-      type != REG_BINARY || size == 0) {
+  if (RegQueryValueExW(m_handle, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_BINARY ||
+      size == 0) {
     return false;
   }
-  const bool written = RegSetValueExW(m_handle, name.c_str(), 0, REG_BINARY, value.data,
-                                      static_cast<DWORD>(std::max(value.length, 0))) == ERROR_SUCCESS;
+  const bool written =
+      RegSetValueExW(
+          m_handle, name.c_str(), 0, REG_BINARY, value.data, static_cast<DWORD>(std::max(value.length, 0))) ==
+      ERROR_SUCCESS;
   return RegFlushKey(m_handle) == ERROR_SUCCESS && written;
 }

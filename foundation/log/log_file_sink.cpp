@@ -1,8 +1,8 @@
 #include "foundation/log/log_file_sink.h"
 
 #include <fcntl.h>
-#include <bit>
 #include <unistd.h>
+#include <bit>
 
 #include "platform/ce/files/paths.h"
 

@@ -37,8 +37,8 @@ class LogStream {
   // In hexadecimal a negative number is written in its own type's width, as
   // a standard stream does: a 32-bit -1 is ffffffff, a 64-bit one sixteen fs.
   template <std::integral T>
-    requires(!std::same_as<T, char16_t> && !std::same_as<T, char> && !std::same_as<T, bool>)
-  LogStream& operator<<(T number) {
+  requires(!std::same_as<T, char16_t> && !std::same_as<T, char> && !std::same_as<T, bool>) LogStream& operator<<(
+      T number) {
     if constexpr (std::is_signed_v<T>) {
       if (hex_) {
         AppendUnsigned(static_cast<std::make_unsigned_t<T>>(number));

@@ -66,8 +66,9 @@ void AppendInt32(std::string& out, int32_t value) {
 }  // namespace
 
 TraceSink::TraceSink(const Velora::string& address, uint16_t port) {
-  const std::string host = address.length() == 0 ? std::string("127.0.0.1")
-                                                  : ce::Utf16ToUtf8(std::u16string_view(address.c_str(), address.length()));
+  const std::string host = address.length() == 0
+                               ? std::string("127.0.0.1")
+                               : ce::Utf16ToUtf8(std::u16string_view(address.c_str(), address.length()));
   socket_ = Connect(host, port);
   if (socket_ >= 0) sender_ = std::thread([this] { Send(); });
 }

@@ -23,8 +23,8 @@ constexpr int32_t kOne = 16384;
 constexpr int kFractionBits = 14;
 
 // atan(2^-i) in 16.16; the iteration works with a quarter of each.
-constexpr std::array<uint16_t, 15> kArcTangents = {51472, 30386, 16055, 8150, 4091, 2047, 1024, 512,
-                                                   256,   128,   64,    32,   16,   8,    4};
+constexpr std::array<uint16_t, 15> kArcTangents = {
+    51472, 30386, 16055, 8150, 4091, 2047, 1024, 512, 256, 128, 64, 32, 16, 8, 4};
 
 }  // namespace
 

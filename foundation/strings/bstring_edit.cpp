@@ -33,8 +33,7 @@ BString& BString::operator+=(const char16_t* text) {
   if (header_ != nullptr && Inside(&header_->record, text)) return *this += BString(text);
   if (Shared()) {
     const size_t count = ce::TextLength(text);
-    if (count <= static_cast<size_t>(kLongestText) &&
-        InsertIntoCopy(length(), text, static_cast<int32_t>(count))) {
+    if (count <= static_cast<size_t>(kLongestText) && InsertIntoCopy(length(), text, static_cast<int32_t>(count))) {
       return *this;
     }
   }

@@ -220,9 +220,7 @@ tagbstring* BString::Writable() {
   return &copy->record;
 }
 
-bool BString::Shared() const {
-  return header_ != nullptr && header_->references.load(std::memory_order_acquire) >= 2;
-}
+bool BString::Shared() const { return header_ != nullptr && header_->references.load(std::memory_order_acquire) >= 2; }
 
 bool BString::InsertIntoCopy(int32_t pos, const char16_t* units, int32_t count, char16_t fill) {
   const tagbstring& old = header_->record;

@@ -1,8 +1,8 @@
 // Shared by the text-buffer routines only.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 

@@ -8,9 +8,7 @@ namespace zentrix {
 
 std::optional<std::vector<char>> XmlFileText(std::span<const uint8_t> fileBytes) {
   const size_t units = fileBytes.size() / 2;
-  const auto unitAt = [&](size_t i) {
-    return static_cast<char16_t>(fileBytes[2 * i] | (fileBytes[2 * i + 1] << 8));
-  };
+  const auto unitAt = [&](size_t i) { return static_cast<char16_t>(fileBytes[2 * i] | (fileBytes[2 * i + 1] << 8)); };
   if (units == 0 || (unitAt(0) != 0xFEFF && unitAt(0) != 0xFFFE)) return std::nullopt;
   std::u16string text(units - 1, u'\0');
   for (size_t i = 1; i < units; ++i) text[i - 1] = unitAt(i);

@@ -125,16 +125,24 @@ bool IsText(const FormatArg& arg) { return arg.kind() == Kind::kText16 || arg.ki
 
 bool Accepts(char16_t letter, const FormatArg& arg) {
   switch (letter) {
-    case u'd': case u'i': case u'u': case u'o': case u'x': case u'X': case u'c': case u'C':
-      return IsInteger(arg);
-    case u's': case u'S':
-      return IsText(arg);
-    case u'p':
-      return IsText(arg) || arg.kind() == Kind::kPointer;
-    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G':
-      return IsInteger(arg) || arg.kind() == Kind::kReal;
-    default:
-      return false;
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X':
+    case u'c':
+    case u'C': return IsInteger(arg);
+    case u's':
+    case u'S': return IsText(arg);
+    case u'p': return IsText(arg) || arg.kind() == Kind::kPointer;
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G': return IsInteger(arg) || arg.kind() == Kind::kReal;
+    default: return false;
   }
 }
 
@@ -216,8 +224,8 @@ void EmitInteger(Output& out, const Conversion& c, const FormatArg& arg) {
   }
   const unsigned radix = c.letter == u'o' ? 8 : (c.letter == u'x' || c.letter == u'X') ? 16 : 10;
   // A precision turns the '0' flag off: the digits already have their zeros.
-  EmitDigits(out, c, sign, magnitude, radix, c.letter == u'X', c.precision < 0 ? 1 : c.precision,
-             c.zero && c.precision < 0);
+  EmitDigits(
+      out, c, sign, magnitude, radix, c.letter == u'X', c.precision < 0 ? 1 : c.precision, c.zero && c.precision < 0);
 }
 
 // The phone's pointers print as 8 upper-case hex digits; ours may need more.
@@ -317,16 +325,18 @@ void EmitReal(Output& out, const Conversion& c, const FormatArg& arg) {
 
 void Emit(Output& out, const Conversion& c, const FormatArg& arg) {
   switch (c.letter) {
-    case u'c': case u'C':
-      return EmitUnit(out, c, arg);
-    case u's': case u'S':
-      return EmitText(out, c, arg);
-    case u'p':
-      return EmitPointer(out, c, arg);
-    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G':
-      return EmitReal(out, c, arg);
-    default:
-      return EmitInteger(out, c, arg);
+    case u'c':
+    case u'C': return EmitUnit(out, c, arg);
+    case u's':
+    case u'S': return EmitText(out, c, arg);
+    case u'p': return EmitPointer(out, c, arg);
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G': return EmitReal(out, c, arg);
+    default: return EmitInteger(out, c, arg);
   }
 }
 

@@ -27,12 +27,12 @@ class FormatArg {
   template <std::integral T>
   FormatArg(T value) noexcept
       : kind_(std::is_signed_v<T> ? Kind::kSigned : Kind::kUnsigned),
-        bits_(std::is_signed_v<T> ? static_cast<uint64_t>(static_cast<int64_t>(value))
-                                  : static_cast<uint64_t>(value)) {}
+        bits_(std::is_signed_v<T> ? static_cast<uint64_t>(static_cast<int64_t>(value)) : static_cast<uint64_t>(value)) {
+  }
 
   template <class E>
-    requires std::is_enum_v<E>
-  FormatArg(E value) noexcept : FormatArg(static_cast<std::underlying_type_t<E>>(value)) {}
+  requires std::is_enum_v<E> FormatArg(E value)
+  noexcept : FormatArg(static_cast<std::underlying_type_t<E>>(value)) {}
 
   template <std::floating_point T>
   FormatArg(T value) noexcept : kind_(Kind::kReal), real_(static_cast<double>(value)) {}
@@ -40,8 +40,8 @@ class FormatArg {
   // char16_t pointers are UTF-16 text, char and char8_t pointers UTF-8 text,
   // every other object pointer an address for %p.
   template <class T>
-    requires std::is_object_v<T> || std::is_void_v<T>
-  FormatArg(T* pointer) noexcept
+  requires std::is_object_v<T> || std::is_void_v<T> FormatArg(T* pointer)
+  noexcept
       : kind_(KindOfPointer<std::remove_cv_t<T>>()),
         ref_{const_cast<const void*>(static_cast<const volatile void*>(pointer)), kTerminated} {}
 
@@ -90,8 +90,8 @@ class FormatArg {
 std::u16string FormatArgs(const char16_t* format, std::span<const FormatArg> args);
 
 template <class... A>
-  requires(std::convertible_to<const A&, FormatArg> && ...)
-std::u16string Format(const char16_t* format, const A&... args) {
+requires(std::convertible_to<const A&, FormatArg>&&...) std::u16string
+    Format(const char16_t* format, const A&... args) {
   const std::array<FormatArg, sizeof...(A)> list{FormatArg(args)...};
   return FormatArgs(format, list);
 }
@@ -105,8 +105,8 @@ int FormatCounted(char16_t* buffer, size_t count, const char16_t* format, std::s
 // Only for arguments that are FormatArgs, so that a span or vector of them
 // reaches the form above.
 template <class... A>
-  requires(std::convertible_to<const A&, FormatArg> && ...)
-int FormatCounted(char16_t* buffer, size_t count, const char16_t* format, const A&... args) {
+requires(std::convertible_to<const A&, FormatArg>&&...) int FormatCounted(char16_t* buffer, size_t count,
+                                                                          const char16_t* format, const A&... args) {
   const std::array<FormatArg, sizeof...(A)> list{FormatArg(args)...};
   return FormatCounted(buffer, count, format, std::span<const FormatArg>(list));
 }

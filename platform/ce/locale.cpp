@@ -10,15 +10,23 @@
 namespace ce {
 namespace {
 
-constexpr std::array<std::u16string_view, 7> kDayNames = {u"Monday", u"Tuesday",  u"Wednesday", u"Thursday",
-                                                          u"Friday", u"Saturday", u"Sunday"};
-constexpr std::array<std::u16string_view, 7> kShortDayNames = {u"Mon", u"Tue", u"Wed", u"Thu",
-                                                               u"Fri", u"Sat", u"Sun"};
-constexpr std::array<std::u16string_view, 12> kMonthNames = {
-    u"January", u"February", u"March",     u"April",   u"May",      u"June",
-    u"July",    u"August",   u"September", u"October", u"November", u"December"};
-constexpr std::array<std::u16string_view, 12> kShortMonthNames = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
-                                                                  u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+constexpr std::array<std::u16string_view, 7> kDayNames = {
+    u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday", u"Sunday"};
+constexpr std::array<std::u16string_view, 7> kShortDayNames = {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};
+constexpr std::array<std::u16string_view, 12> kMonthNames = {u"January",
+                                                             u"February",
+                                                             u"March",
+                                                             u"April",
+                                                             u"May",
+                                                             u"June",
+                                                             u"July",
+                                                             u"August",
+                                                             u"September",
+                                                             u"October",
+                                                             u"November",
+                                                             u"December"};
+constexpr std::array<std::u16string_view, 12> kShortMonthNames = {
+    u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
 
 struct UserSettings {
   std::u16string shortDate = u"M/d/yy";

@@ -19,9 +19,9 @@ constexpr LCID LOCALE_EN_US = 0x409;
 
 constexpr LCTYPE LOCALE_SSHORTDATE = 0x1F;
 constexpr LCTYPE LOCALE_SLONGDATE = 0x20;
-constexpr LCTYPE LOCALE_ITIME = 0x23;  // "1" for a 24-hour clock, "0" for 12 hours
-constexpr LCTYPE LOCALE_S1159 = 0x28;  // the morning marker
-constexpr LCTYPE LOCALE_S2359 = 0x29;  // the afternoon marker
+constexpr LCTYPE LOCALE_ITIME = 0x23;      // "1" for a 24-hour clock, "0" for 12 hours
+constexpr LCTYPE LOCALE_S1159 = 0x28;      // the morning marker
+constexpr LCTYPE LOCALE_S2359 = 0x29;      // the afternoon marker
 constexpr LCTYPE LOCALE_SDAYNAME1 = 0x2A;  // Monday; ..7 is Sunday
 constexpr LCTYPE LOCALE_SABBREVDAYNAME1 = 0x31;
 constexpr LCTYPE LOCALE_SMONTHNAME1 = 0x38;

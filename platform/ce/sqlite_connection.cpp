@@ -9,8 +9,9 @@ constexpr int kBusyTimeoutMs = 10000;
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
-  if (db == nullptr || sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                          &stmt_, nullptr) != SQLITE_OK) {
+  if (db == nullptr ||
+      sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
+          SQLITE_OK) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
   }
@@ -31,13 +32,12 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 void Statement::Bind(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
 
 void Statement::Bind(int index, std::u16string_view text) {
-  sqlite3_bind_text16(stmt_, index, text.empty() ? u"" : text.data(), static_cast<int>(text.size() * 2),
-                      SQLITE_TRANSIENT);
+  sqlite3_bind_text16(
+      stmt_, index, text.empty() ? u"" : text.data(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
 }
 
 void Statement::Bind(int index, std::string_view utf8) {
-  sqlite3_bind_text(stmt_, index, utf8.empty() ? "" : utf8.data(), static_cast<int>(utf8.size()),
-                    SQLITE_TRANSIENT);
+  sqlite3_bind_text(stmt_, index, utf8.empty() ? "" : utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
 void Statement::Bind(int index, std::span<const uint8_t> blob) {
@@ -72,8 +72,8 @@ std::span<const uint8_t> Statement::ColumnBlob(int column) const {
 }
 
 Connection::Connection(const std::filesystem::path& file) {
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
     return;

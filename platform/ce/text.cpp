@@ -166,9 +166,7 @@ size_t TextLength(const char16_t* text) {
   return n;
 }
 
-char16_t FoldAscii(char16_t unit) {
-  return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 32) : unit;
-}
+char16_t FoldAscii(char16_t unit) { return (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit + 32) : unit; }
 
 std::u16string FoldAscii(std::u16string_view text) {
   std::u16string out(text);

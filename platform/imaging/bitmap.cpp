@@ -21,8 +21,6 @@ HRESULT Bitmap::Create(int32_t width, int32_t height) {
   return S_OK;
 }
 
-BitmapData Bitmap::LockBits() const {
-  return {width_, height_, stride_, pixels_.empty() ? nullptr : pixels_.data()};
-}
+BitmapData Bitmap::LockBits() const { return {width_, height_, stride_, pixels_.empty() ? nullptr : pixels_.data()}; }
 
 }  // namespace imaging

@@ -44,9 +44,7 @@ class Bitmap {
   int32_t Stride() const { return stride_; }
 
   uint8_t* Row(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(stride_); }
-  const uint8_t* Row(int32_t y) const {
-    return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(stride_);
-  }
+  const uint8_t* Row(int32_t y) const { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(stride_); }
 
   // Read access to every row at once; scan0 is null for an empty bitmap.
   BitmapData LockBits() const;

@@ -23,8 +23,7 @@ std::span<const EncoderInfo> InstalledEncoders() { return kEncoders; }
 
 HRESULT Encode(const Bitmap& bitmap, Codec codec, const EncoderParameters& parameters, std::vector<uint8_t>& out) {
   switch (codec) {
-    case Codec::Jpeg:
-      return EncodeJpeg(bitmap, parameters.quality.value_or(kDefaultJpegQuality), out);
+    case Codec::Jpeg: return EncodeJpeg(bitmap, parameters.quality.value_or(kDefaultJpegQuality), out);
     case Codec::Png:
       if (parameters.quality) return E_INVALIDARG;
       return EncodePng(bitmap, out);
@@ -42,8 +41,7 @@ HRESULT EncodeToFile(const Bitmap& bitmap, Codec codec, const EncoderParameters&
   return ReplaceHostFile(*hostPath, encoded);
 }
 
-HRESULT EncodeToStream(const Bitmap& bitmap, Codec codec, const EncoderParameters& parameters,
-                       OutputStream& stream) {
+HRESULT EncodeToStream(const Bitmap& bitmap, Codec codec, const EncoderParameters& parameters, OutputStream& stream) {
   std::vector<uint8_t> encoded;
   const HRESULT hr = Encode(bitmap, codec, parameters, encoded);
   if (FAILED(hr)) return hr;

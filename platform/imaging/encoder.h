@@ -40,7 +40,6 @@ HRESULT EncodeToFile(const Bitmap& bitmap, Codec codec, const EncoderParameters&
                      std::u16string_view cePath);
 
 // Writes the encoded picture in one piece; committing is the caller's.
-HRESULT EncodeToStream(const Bitmap& bitmap, Codec codec, const EncoderParameters& parameters,
-                       OutputStream& stream);
+HRESULT EncodeToStream(const Bitmap& bitmap, Codec codec, const EncoderParameters& parameters, OutputStream& stream);
 
 }  // namespace imaging

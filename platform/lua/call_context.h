@@ -9,10 +9,10 @@
 #include "lua.hpp"
 
 struct LuaCallContext {
-  lua_State* state;                    // the main state to call in
-  lua_CFunction errorHandler;          // message handler of protected calls, or null
-  void (*afterCall)(uintptr_t);        // called after every call, or null
-  uintptr_t hookData;                  // the word passed to afterCall
+  lua_State* state;                     // the main state to call in
+  lua_CFunction errorHandler;           // message handler of protected calls, or null
+  void (*afterCall)(uintptr_t);         // called after every call, or null
+  uintptr_t hookData;                   // the word passed to afterCall
   std::exception_ptr pendingException;  // re-thrown by the native caller once the protected call has returned
 };
 

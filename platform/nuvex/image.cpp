@@ -26,8 +26,8 @@ bool Image::LoadMemory(const void* bits, int32_t width, int32_t height, int32_t 
   if (FAILED(loaded.Create(width, height))) return false;
   const auto* source = static_cast<const uint8_t*>(bits);
   for (int32_t y = 0; y < height; ++y) {
-    std::memcpy(loaded.Row(y), source + static_cast<size_t>(y) * static_cast<size_t>(stride),
-                static_cast<size_t>(rowBytes));
+    std::memcpy(
+        loaded.Row(y), source + static_cast<size_t>(y) * static_cast<size_t>(stride), static_cast<size_t>(rowBytes));
   }
   pixels_ = std::move(loaded);
   return true;

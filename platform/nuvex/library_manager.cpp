@@ -39,8 +39,8 @@ void LibraryManager::AddReferencedLibrary(std::shared_ptr<Movie> movie) {
 }
 
 bool LibraryManager::RemoveReferencedLibrary(std::u16string_view path) {
-  const auto found = std::find_if(referenced_.begin(), referenced_.end(),
-                                  [path](const auto& movie) { return SamePath(movie->GetPath(), path); });
+  const auto found = std::find_if(
+      referenced_.begin(), referenced_.end(), [path](const auto& movie) { return SamePath(movie->GetPath(), path); });
   if (found == referenced_.end()) return false;
   referenced_.erase(found);
   return true;

@@ -47,9 +47,8 @@ bool Movie::Load(std::u16string_view path, std::u16string_view localeName, bool 
   const auto strings = manifest->locales.find(ce::FoldAscii(localeName));
   if (strings == manifest->locales.end()) return false;
   const auto scripts = manifest->Scripts();
-  if (!std::all_of(scripts.begin(), scripts.end(), [&files](const std::string& script) {
-        return files->contains(script);
-      })) {
+  if (!std::all_of(
+          scripts.begin(), scripts.end(), [&files](const std::string& script) { return files->contains(script); })) {
     return false;
   }
   auto state = ScriptState::Create(onScriptState_);
@@ -69,8 +68,7 @@ bool Movie::Load(std::u16string_view path, std::u16string_view localeName, bool 
   }
   state_ = std::move(state);
   state_->Announce();
-  if (!manifest->mainScript.empty() &&
-      state_->LoadChunk(files->at(manifest->mainScript), "@" + manifest->mainScript)) {
+  if (!manifest->mainScript.empty() && state_->LoadChunk(files->at(manifest->mainScript), "@" + manifest->mainScript)) {
     state_->Call(0, 0);
   }
   scenePublisher_.AfterLoad(*this);

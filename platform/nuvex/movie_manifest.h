@@ -25,7 +25,7 @@ struct LibraryEntry {
 
 struct MovieManifest {
   std::u16string name;
-  std::string mainScript;  // empty: the movie has none
+  std::string mainScript;             // empty: the movie has none
   std::vector<std::u16string> docks;  // bottom to top
   std::vector<LibraryEntry> libraries;
   // Locale names in lower case (ASCII), each with its strings by key.

@@ -15,7 +15,7 @@ namespace nuvex {
 // Field order is fixed; the phone's 28 bytes are 56 here, with 64-bit pointers.
 struct SwigObject {
   swig_type_info* type;
-  int32_t own;             // non-zero: collecting the userdata destroys the object
+  int32_t own;  // non-zero: collecting the userdata destroys the object
   void* pointer;
   void* owner;             // the owning script object's userdata, for dependent objects
   int32_t ownerRef;        // registry reference to the owner, while owner is set

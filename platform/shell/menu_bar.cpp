@@ -31,8 +31,8 @@ std::map<std::pair<HINSTANCE, UINT>, shell::MenuBarResource> g_resources GUARDED
 std::map<HWND, Buttons> g_bars GUARDED_BY(g_mutex);
 
 Button* FindButton(Buttons& buttons, WPARAM command) {
-  const auto it = std::find_if(buttons.begin(), buttons.end(),
-                               [command](const Button& button) { return button.command == command; });
+  const auto it = std::find_if(
+      buttons.begin(), buttons.end(), [command](const Button& button) { return button.command == command; });
   return it == buttons.end() ? nullptr : &*it;
 }
 
@@ -109,16 +109,11 @@ LRESULT MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!shell::WithdrawSoftkeyLabels()) OutputDebugStringW(u"Menu bar: cannot withdraw the soft-key labels\r\n");
       return 0;
     }
-    case TB_SETBUTTONINFOW:
-      return SetButtonInfo(window, wParam, reinterpret_cast<const TBBUTTONINFOW*>(lParam));
-    case TB_GETBUTTONINFOW:
-      return GetButtonInfo(window, wParam, reinterpret_cast<TBBUTTONINFOW*>(lParam));
-    case TB_ENABLEBUTTON:
-      return EnableButton(window, wParam, (lParam & 0xFFFF) != 0);
-    case TB_ISBUTTONENABLED:
-      return IsButtonEnabled(window, wParam);
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
+    case TB_SETBUTTONINFOW: return SetButtonInfo(window, wParam, reinterpret_cast<const TBBUTTONINFOW*>(lParam));
+    case TB_GETBUTTONINFOW: return GetButtonInfo(window, wParam, reinterpret_cast<TBBUTTONINFOW*>(lParam));
+    case TB_ENABLEBUTTON: return EnableButton(window, wParam, (lParam & 0xFFFF) != 0);
+    case TB_ISBUTTONENABLED: return IsButtonEnabled(window, wParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -149,8 +144,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   windowClass.lpfnWndProc = MenuBarProc;
   windowClass.lpszClassName = kMenuBarClass;
   RegisterClassW(&windowClass);
-  info->hwndMB = CreateWindowExW(0, kMenuBarClass, nullptr, 0, 0, 0, 0, 0, info->hwndParent, nullptr,
-                                 info->hInstRes, &resource);
+  info->hwndMB =
+      CreateWindowExW(0, kMenuBarClass, nullptr, 0, 0, 0, 0, 0, info->hwndParent, nullptr, info->hInstRes, &resource);
   return info->hwndMB != nullptr ? TRUE : FALSE;
 }
 

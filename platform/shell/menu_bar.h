@@ -9,10 +9,10 @@
 #include "platform/ce/windows/windows.h"
 
 // Tool-bar messages the menu-bar window answers.
-constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;      // wParam command, LOWORD(lParam) enable
-constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;   // wParam command
-constexpr UINT TB_GETBUTTONINFOW = WM_USER + 63;   // wParam command, lParam TBBUTTONINFOW*
-constexpr UINT TB_SETBUTTONINFOW = WM_USER + 64;   // wParam command, lParam const TBBUTTONINFOW*
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;     // wParam command, LOWORD(lParam) enable
+constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;  // wParam command
+constexpr UINT TB_GETBUTTONINFOW = WM_USER + 63;  // wParam command, lParam TBBUTTONINFOW*
+constexpr UINT TB_SETBUTTONINFOW = WM_USER + 64;  // wParam command, lParam const TBBUTTONINFOW*
 
 // Which fields of a TBBUTTONINFOW count.
 constexpr DWORD TBIF_TEXT = 0x02;

@@ -28,8 +28,8 @@ inline void DeclareCollectionNotify(velora::swig::Module& module) {
 // type only point at items owned elsewhere may pass Reference.
 template <class T, class ItemKind = velora::swig::Dependent>
 void DeclareCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
-  module.Class<ICollection<T>>(module.Keep("ICollection" + item),
-                               module.Keep("Velora::ICollection<" + nativeItem + ">"))
+  module
+      .Class<ICollection<T>>(module.Keep("ICollection" + item), module.Keep("Velora::ICollection<" + nativeItem + ">"))
       .template Base<ICollectionNotify>()
       .template Method<&ICollection<T>::GetItem, ItemKind>("GetItem");
 }
@@ -37,8 +37,9 @@ void DeclareCollection(velora::swig::Module& module, const std::string& item, co
 // Scripts build these themselves (lists for the engine's list generators).
 template <class T>
 void DeclareSimpleCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
-  module.Class<SimpleCollection<T>>(module.Keep("SimpleCollection" + item),
-                                    module.Keep("Velora::SimpleCollection<" + nativeItem + ">"))
+  module
+      .Class<SimpleCollection<T>>(module.Keep("SimpleCollection" + item),
+                                  module.Keep("Velora::SimpleCollection<" + nativeItem + ">"))
       .template Base<ICollection<T>>()
       .template Ancestor<ICollectionNotify>()
       .template Constructor<>()
@@ -47,8 +48,9 @@ void DeclareSimpleCollection(velora::swig::Module& module, const std::string& it
 
 template <class T>
 void DeclareSimplePtrCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
-  module.Class<SimplePtrCollection<T>>(module.Keep("SimplePtrCollection" + item),
-                                       module.Keep("Velora::SimplePtrCollection<" + nativeItem + ">"))
+  module
+      .Class<SimplePtrCollection<T>>(module.Keep("SimplePtrCollection" + item),
+                                     module.Keep("Velora::SimplePtrCollection<" + nativeItem + ">"))
       .template Base<ICollection<T>>()
       .template Ancestor<ICollectionNotify>()
       .template Constructor<>()

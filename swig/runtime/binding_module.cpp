@@ -34,10 +34,13 @@ void DeclareEventFace(Module& module) {
   using ConnectOne = void (EventFace::*)(LuaFunction);
   using ConnectTwo = void (EventFace::*)(LuaFunction, LuaFunction);
   module.Class<EventFace>("ILuaEvent", "zentrix::detail::ILuaEvent")
-      .Method("Connect", Overload<"ILuaEvent_Connect", Case<2, swig::Method<static_cast<ConnectOne>(&EventFace::Connect)>>,
-                                  Case<3, swig::Method<static_cast<ConnectTwo>(&EventFace::Connect)>>>)
+      .Method("Connect",
+              Overload<"ILuaEvent_Connect",
+                       Case<2, swig::Method<static_cast<ConnectOne>(&EventFace::Connect)>>,
+                       Case<3, swig::Method<static_cast<ConnectTwo>(&EventFace::Connect)>>>)
       .Method("Disconnect",
-              Overload<"ILuaEvent_Disconnect", Case<2, swig::Method<static_cast<ConnectOne>(&EventFace::Disconnect)>>,
+              Overload<"ILuaEvent_Disconnect",
+                       Case<2, swig::Method<static_cast<ConnectOne>(&EventFace::Disconnect)>>,
                        Case<3, swig::Method<static_cast<ConnectTwo>(&EventFace::Disconnect)>>>);
 }
 

@@ -5,8 +5,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <exception>
-#include <utility>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/events/event.h"
 #include "foundation/lua/lua_function.h"
@@ -42,9 +42,9 @@ inline constexpr bool kIsText = std::is_same_v<std::remove_cvref_t<T>, Velora::s
 template <class T>
 inline constexpr bool kIsHandle = std::is_same_v<std::remove_cvref_t<T>, LuaFunction>;
 template <class T>
-inline constexpr bool kIsScalar = zentrix::ScriptInteger<std::remove_cvref_t<T>> ||
-                                  std::is_floating_point_v<std::remove_cvref_t<T>> ||
-                                  std::is_same_v<std::remove_cvref_t<T>, bool> || kIsText<T> || kIsHandle<T>;
+inline constexpr bool kIsScalar =
+    zentrix::ScriptInteger<std::remove_cvref_t<T>> || std::is_floating_point_v<std::remove_cvref_t<T>> ||
+    std::is_same_v<std::remove_cvref_t<T>, bool> || kIsText<T> || kIsHandle<T>;
 
 template <class T>
 struct IsIntrusive : std::false_type {};

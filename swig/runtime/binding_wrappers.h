@@ -48,7 +48,8 @@ struct MemberOf<T C::*> {
 namespace detail {
 
 template <class... A, size_t... I>
-std::tuple<typename Arg<A>::Held...> GetArgs([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, std::tuple<A...>*, std::index_sequence<I...>) {
+std::tuple<typename Arg<A>::Held...> GetArgs([[maybe_unused]] lua_State* L, [[maybe_unused]] int first,
+                                             std::tuple<A...>*, std::index_sequence<I...>) {
   // Braces: converted left to right, so the first bad argument is the one reported.
   return std::tuple<typename Arg<A>::Held...>{Arg<A>::Get(L, first + static_cast<int>(I))...};
 }
@@ -128,8 +129,11 @@ int SetterWrapper(lua_State* L) {
       void* pointer = nullptr;
       swig_type_info* expected = TypeOf<std::remove_pointer_t<Value>>();
       if (SWIG_Lua_ConvertPtr(L, 2, &pointer, expected) != 0) {
-        lua_pushfstring(L, "Error in %s, expected a %s at argument number %d\n", SetterName<Setter>::name,
-                        expected->str != nullptr ? expected->str : "void*", 2);
+        lua_pushfstring(L,
+                        "Error in %s, expected a %s at argument number %d\n",
+                        SetterName<Setter>::name,
+                        expected->str != nullptr ? expected->str : "void*",
+                        2);
         return lua_error(L);
       }
     }
@@ -140,9 +144,8 @@ int SetterWrapper(lua_State* L) {
 template <class T, class... A>
 int Construct(lua_State* L) {
   auto held = detail::GetArgs<std::tuple<A...>>(L, 1);
-  T* object = zentrix::CallNative(L, [&held] {
-    return std::apply([](auto&... a) { return new T(Arg<A>::Pass(a)...); }, held);
-  });
+  T* object = zentrix::CallNative(
+      L, [&held] { return std::apply([](auto&... a) { return new T(Arg<A>::Pass(a)...); }, held); });
   if constexpr (std::is_base_of_v<RefCounted, T>) {
     // Native code may take its own references to a counted object; the
     // script's is just one of them.

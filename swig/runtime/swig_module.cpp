@@ -73,14 +73,16 @@ void BuildTypes(swig_module_info* module, swig_module_info* earlier) {
     }
     for (swig_cast_info* entry = module->cast_initial[i]; entry->type != nullptr; ++entry) {
       if (earlier != nullptr) {
-        if (swig_type_info* found = SWIG_MangledTypeQueryModule(earlier, earlier, entry->type->name)) entry->type = found;
+        if (swig_type_info* found = SWIG_MangledTypeQueryModule(earlier, earlier, entry->type->name))
+          entry->type = found;
       }
       LinkCast(type, entry);
     }
     module->types[i] = type;
   }
-  std::sort(module->types, module->types + module->size,
-            [](const swig_type_info* a, const swig_type_info* b) { return std::strcmp(a->name, b->name) < 0; });
+  std::sort(module->types, module->types + module->size, [](const swig_type_info* a, const swig_type_info* b) {
+    return std::strcmp(a->name, b->name) < 0;
+  });
 }
 
 int ModuleIndex(lua_State* L) {
@@ -123,15 +125,9 @@ void PushConstant(lua_State* L, const swig_lua_const_info& c) {
       // have multiplied by 65536 here.
       lua_pushnumber(L, static_cast<lua_Number>(c.lvalue));
       break;
-    case SWIG_LUA_FLOAT:
-      zentrix::PushFloat(L, c.dvalue);
-      break;
-    case SWIG_LUA_STRING:
-      lua_pushstring(L, static_cast<const char*>(c.pvalue));
-      break;
-    case SWIG_LUA_POINTER:
-      SWIG_Lua_NewPointerObj(L, const_cast<void*>(c.pvalue), *c.ptype, 0);
-      break;
+    case SWIG_LUA_FLOAT: zentrix::PushFloat(L, c.dvalue); break;
+    case SWIG_LUA_STRING: lua_pushstring(L, static_cast<const char*>(c.pvalue)); break;
+    case SWIG_LUA_POINTER: SWIG_Lua_NewPointerObj(L, const_cast<void*>(c.pvalue), *c.ptype, 0); break;
     case SWIG_LUA_BINARY: {
       const size_t header = sizeof(swig_type_info*) + sizeof(int32_t);
       auto* block = static_cast<unsigned char*>(lua_newuserdata(L, header + static_cast<size_t>(c.lvalue)));
@@ -146,12 +142,8 @@ void PushConstant(lua_State* L, const swig_lua_const_info& c) {
       }
       break;
     }
-    case SWIG_LUA_CHAR:
-      lua_pushfstring(L, "%c", static_cast<int>(c.lvalue));
-      break;
-    default:
-      lua_pushnil(L);
-      break;
+    case SWIG_LUA_CHAR: lua_pushfstring(L, "%c", static_cast<int>(c.lvalue)); break;
+    default: lua_pushnil(L); break;
   }
 }
 

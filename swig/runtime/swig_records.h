@@ -22,10 +22,10 @@ struct swig_cast_info {
 struct swig_lua_class;
 
 struct swig_type_info {
-  const char* name;        // mangled: "_p_Velora__SimpleCollectionTzentrix__XmlNode_t"
-  const char* str;         // display: "Velora::Time *", alternatives after '|'
-  void* dcast;             // always null
-  swig_cast_info* cast;    // the types that convert to this one, itself included
+  const char* name;      // mangled: "_p_Velora__SimpleCollectionTzentrix__XmlNode_t"
+  const char* str;       // display: "Velora::Time *", alternatives after '|'
+  void* dcast;           // always null
+  swig_cast_info* cast;  // the types that convert to this one, itself included
   swig_lua_class* clientdata;
   int owndata;
 };
@@ -46,11 +46,11 @@ struct swig_lua_class {
   swig_type_info** type;
   lua_CFunction constructor;
   void (*destructor)(void*);
-  swig_lua_method* methods;       // ended by a null name
-  swig_lua_attribute* attributes; // ended by a null name
-  swig_lua_class** bases;         // filled when the module opens; ended by null
-  const char** base_names;        // display names; ended by null
-  swig_type_info** swigTypeSlot;  // the native class's s_pvSwigType, or null
+  swig_lua_method* methods;        // ended by a null name
+  swig_lua_attribute* attributes;  // ended by a null name
+  swig_lua_class** bases;          // filled when the module opens; ended by null
+  const char** base_names;         // display names; ended by null
+  swig_type_info** swigTypeSlot;   // the native class's s_pvSwigType, or null
 };
 
 enum SwigConstKind : int32_t {
@@ -87,8 +87,8 @@ struct swig_module_info {
   void* clientdata;
   // What the open function installs besides the types.
   const char* name;
-  const swig_lua_method* functions;   // ended by a null name
-  const swig_lua_var_info* variables; // ended by a null name
-  const swig_lua_const_info* constants; // ended by kind 0
-  bool initialized;  // the process-wide steps of the first open are done
+  const swig_lua_method* functions;      // ended by a null name
+  const swig_lua_var_info* variables;    // ended by a null name
+  const swig_lua_const_info* constants;  // ended by kind 0
+  bool initialized;                      // the process-wide steps of the first open are done
 };

@@ -30,15 +30,22 @@ inline std::ostream& operator<<(std::ostream& out, const Bgra& p) {
 // A 4 × 2 picture: top row red, green, blue, white; bottom row black, grey
 // (128), yellow, half-transparent magenta (alpha 128).
 inline constexpr std::array<Bgra, 8> kFourByTwo = {{
-    {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255},
-    {0, 0, 0, 255}, {128, 128, 128, 255}, {0, 255, 255, 255}, {255, 0, 255, 128},
+    {0, 0, 255, 255},
+    {0, 255, 0, 255},
+    {255, 0, 0, 255},
+    {255, 255, 255, 255},
+    {0, 0, 0, 255},
+    {128, 128, 128, 255},
+    {0, 255, 255, 255},
+    {255, 0, 255, 128},
 }};
 
 inline imaging::Bitmap MakeBitmap(int32_t width, int32_t height, const Bgra* pixels) {
   imaging::Bitmap bitmap;
   EXPECT_EQ(bitmap.Create(width, height), S_OK);
   for (int32_t y = 0; y < height; ++y) {
-    std::memcpy(bitmap.Row(y), pixels + static_cast<size_t>(y) * static_cast<size_t>(width),
+    std::memcpy(bitmap.Row(y),
+                pixels + static_cast<size_t>(y) * static_cast<size_t>(width),
                 static_cast<size_t>(width) * sizeof(Bgra));
   }
   return bitmap;

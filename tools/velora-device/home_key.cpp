@@ -18,8 +18,8 @@ std::vector<std::pair<std::u16string, UINT>> Registrations() {
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, kHomeKeyRegistrations, 0, KEY_READ, &key) != ERROR_SUCCESS) return found;
   DWORD maxName = 0, maxData = 0;
-  RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr,
-                   nullptr);
+  RegQueryInfoKeyW(
+      key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr, nullptr);
   std::u16string name(maxName + 1, u'\0');
   std::vector<BYTE> data(maxData);
   for (DWORD i = 0;; ++i) {

@@ -98,7 +98,11 @@ int Set(const std::vector<std::string>& args, std::ostream& err) {
   }
   OpenedKey key;
   if (key.Create(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "cannot create " + Describe(*target));
-  if (RegSetValueExW(key.get(), target->value->c_str(), 0, value->type, value->data.data(),
+  if (RegSetValueExW(key.get(),
+                     target->value->c_str(),
+                     0,
+                     value->type,
+                     value->data.data(),
                      static_cast<DWORD>(value->data.size())) != ERROR_SUCCESS ||
       RegFlushKey(key.get()) != ERROR_SUCCESS) {
     return Fail(err, "cannot write " + Describe(*target));
@@ -133,8 +137,8 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     out << ce::Utf16ToUtf8(std::u16string_view(name, size)) << "\n";
   }
   DWORD maxName = 0, maxData = 0;
-  RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData,
-                   nullptr, nullptr);
+  RegQueryInfoKeyW(
+      key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr, nullptr);
   std::u16string valueName(maxName + 1, u'\0');
   std::vector<uint8_t> data(maxData);
   for (DWORD i = 0;; ++i) {
@@ -191,7 +195,9 @@ int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   long reported = 0;
   HREGNOTIFY watch = nullptr;
   const HRESULT hr = ce::RegistryWatch(
-      target->root, target->key.c_str(), target->value ? target->value->c_str() : nullptr,
+      target->root,
+      target->key.c_str(),
+      target->value ? target->value->c_str() : nullptr,
       [&](HREGNOTIFY, const ce::registry::Change& change) {
         std::lock_guard lock(mutex);
         if (count && reported >= *count) return;

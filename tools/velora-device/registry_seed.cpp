@@ -5,9 +5,7 @@
 namespace velora::device {
 namespace {
 
-std::string LineError(size_t number, const std::string& what) {
-  return "line " + std::to_string(number) + ": " + what;
-}
+std::string LineError(size_t number, const std::string& what) { return "line " + std::to_string(number) + ": " + what; }
 
 std::optional<SeedKey> ParseKeyLine(std::string_view line, std::string* what) {
   const std::string_view inner = line.substr(1, line.size() - 2);
@@ -85,8 +83,8 @@ bool ApplyRegistrySeed(const std::vector<SeedKey>& keys, std::string* error) {
     LONG rc = RegCreateKeyExW(key.root, key.path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
     for (size_t i = 0; rc == ERROR_SUCCESS && i < key.values.size(); ++i) {
       const auto& v = key.values[i];
-      rc = RegSetValueExW(handle, v.name.c_str(), 0, v.value.type, v.value.data.data(),
-                          static_cast<DWORD>(v.value.data.size()));
+      rc = RegSetValueExW(
+          handle, v.name.c_str(), 0, v.value.type, v.value.data.data(), static_cast<DWORD>(v.value.data.size()));
     }
     if (handle != nullptr) {
       if (rc == ERROR_SUCCESS) rc = RegFlushKey(handle);

@@ -21,7 +21,7 @@ int RunSoftkeys(const std::vector<std::string>& args, std::ostream& out, std::os
 
 }  // namespace
 
-const Command kSoftkeysCommand{"softkeys", "softkeys\tthe running shell's soft-key labels, left then right\n",
-                               RunSoftkeys};
+const Command kSoftkeysCommand{
+    "softkeys", "softkeys\tthe running shell's soft-key labels, left then right\n", RunSoftkeys};
 
 }  // namespace velora::device

@@ -22,8 +22,7 @@ HANDLE OpenDriver(std::u16string_view deviceName);
 // FALSE with ERROR_INVALID_HANDLE for a handle not open, ERROR_NOT_SUPPORTED
 // for another code or while the driver refuses, ERROR_INVALID_PARAMETER for
 // an input that is not one word or a word with other bits set.
-BOOL DriverIoControl(HANDLE driver, DWORD code, const void* input, DWORD inputSize, void* output,
-                     DWORD outputSize);
+BOOL DriverIoControl(HANDLE driver, DWORD code, const void* input, DWORD inputSize, void* output, DWORD outputSize);
 BOOL CloseDriver(HANDLE driver);
 
 // How the driver behaves from now on, so that tests reach the failures.

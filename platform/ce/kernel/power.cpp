@@ -42,7 +42,8 @@ DWORD ErrorOf(HRESULT hr) { return static_cast<DWORD>(hr) & 0xFFFFu; }
 // The record of the transition the backlight's change stands for.
 std::vector<BYTE> TransitionRecord(bool backlightOn) {
   const std::u16string_view name = backlightOn ? u"on" : u"backlightoff";
-  const DWORD header[3] = {PBT_TRANSITION, backlightOn ? POWER_STATE_ON | POWER_STATE_BACKLIGHTON : POWER_STATE_IDLE,
+  const DWORD header[3] = {PBT_TRANSITION,
+                           backlightOn ? POWER_STATE_ON | POWER_STATE_BACKLIGHTON : POWER_STATE_IDLE,
                            static_cast<DWORD>((name.size() + 1) * sizeof(char16_t))};
   std::vector<BYTE> record(kPowerBroadcastHeaderSize + header[2], 0);
   std::memcpy(record.data(), header, sizeof header);
@@ -121,7 +122,9 @@ std::shared_ptr<Subscription> Subscription::Start(DWORD* error) {
       GetDevicePower(ce::kBacklightDevice, POWER_NAME, &state) != ERROR_SUCCESS || BacklightOn(state));
   std::weak_ptr<Subscription> weak = subscription;
   const HRESULT hr = ce::RegistryWatch(
-      HKEY_LOCAL_MACHINE, kDeviceStatesKey, nullptr,
+      HKEY_LOCAL_MACHINE,
+      kDeviceStatesKey,
+      nullptr,
       [weak](HREGNOTIFY, const ce::registry::Change& change) {
         if (const auto self = weak.lock()) self->OnChange(change);
       },
@@ -141,8 +144,8 @@ void Subscription::Add(const std::shared_ptr<PowerRequest>& request) {
 
 void Subscription::OnChange(const ce::registry::Change& change) {
   using ce::registry::ChangeKind;
-  const bool aboutBacklight = change.kind == ChangeKind::KeyDeleted ||
-                              ce::EqualsIgnoringAsciiCase(change.valueName, ce::kBacklightDevice);
+  const bool aboutBacklight =
+      change.kind == ChangeKind::KeyDeleted || ce::EqualsIgnoringAsciiCase(change.valueName, ce::kBacklightDevice);
   if (!aboutBacklight || change.kind == ChangeKind::KeyCreated) return;
   CEDEVICE_POWER_STATE state = D0;
   if (change.kind == ChangeKind::ValueSet) {

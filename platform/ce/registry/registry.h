@@ -39,8 +39,8 @@ constexpr DWORD kMaxRegistryKeyName = 255;
 // is the key's default value.
 LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD options, REGSAM access, HKEY* result);
 // Creates every missing key on the path.
-LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD reserved, char16_t* keyClass, DWORD options,
-                     REGSAM access, void* security, HKEY* result, DWORD* disposition);
+LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD reserved, char16_t* keyClass, DWORD options, REGSAM access,
+                     void* security, HKEY* result, DWORD* disposition);
 LONG RegCloseKey(HKEY key);
 
 // With data null and size given: the type and size. With a buffer smaller than
@@ -69,7 +69,6 @@ LONG RegFlushKey(HKEY key);
 HRESULT RegistryGetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD* data);
 // cchData is the buffer's size in characters, terminator included; a longer
 // text fails with HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER).
-HRESULT RegistryGetString(HKEY key, const char16_t* subKey, const char16_t* valueName, char16_t* data,
-                          UINT cchData);
+HRESULT RegistryGetString(HKEY key, const char16_t* subKey, const char16_t* valueName, char16_t* data, UINT cchData);
 HRESULT RegistrySetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD data);
 HRESULT RegistrySetString(HKEY key, const char16_t* subKey, const char16_t* valueName, const char16_t* data);

@@ -107,8 +107,8 @@ LONG RegDeleteKeyW(HKEY key, const char16_t* subKey) {
   return store->DeleteKey(ref, View(subKey));
 }
 
-LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD*, char16_t* keyClass,
-                   DWORD* classSize, FILETIME* lastWriteTime) {
+LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD*, char16_t* keyClass, DWORD* classSize,
+                   FILETIME* lastWriteTime) {
   std::shared_ptr<Store> store;
   KeyRef ref;
   if (const LONG rc = Begin(key, &store, &ref); rc != ERROR_SUCCESS) return rc;
@@ -133,9 +133,9 @@ LONG RegEnumValueW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD
   return CopyData(found.value, type, data, dataSize);
 }
 
-LONG RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classSize, DWORD*, DWORD* subKeys,
-                      DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength,
-                      DWORD* maxValueLength, DWORD* securityDescriptor, FILETIME* lastWriteTime) {
+LONG RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classSize, DWORD*, DWORD* subKeys, DWORD* maxSubKeyLength,
+                      DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength, DWORD* maxValueLength,
+                      DWORD* securityDescriptor, FILETIME* lastWriteTime) {
   std::shared_ptr<Store> store;
   KeyRef ref;
   if (const LONG rc = Begin(key, &store, &ref); rc != ERROR_SUCCESS) return rc;

@@ -35,8 +35,8 @@ bool WatchTarget::Matches(const Change& change, const std::u16string& changePath
 
 Notifier::Notifier(const std::filesystem::path& databaseFile) : file_(databaseFile), db_(databaseFile) {
   if (!db_.ok()) return;
-  readChanges_ = db_.Prepare(
-      "SELECT seq, root, path, name, kind, type, data FROM changes WHERE seq > ?1 ORDER BY seq LIMIT ?2");
+  readChanges_ =
+      db_.Prepare("SELECT seq, root, path, name, kind, type, data FROM changes WHERE seq > ?1 ORDER BY seq LIMIT ?2");
   sqlite::Statement last = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
   if (!readChanges_.valid() || last.Step() != SQLITE_ROW) return;
   lastSequence_ = last.ColumnInt(0);
@@ -148,7 +148,8 @@ void Notifier::Deliver(const Change& change) {
   {
     MutexLock lock(mutex_);
     for (const auto& [id, watch] : watches_) {
-      if (change.sequence > watch->afterSequence && watch->target.Matches(change, changePath, changeName)) targets.push_back(watch);
+      if (change.sequence > watch->afterSequence && watch->target.Matches(change, changePath, changeName))
+        targets.push_back(watch);
     }
   }
   for (const auto& watch : targets) {

@@ -34,15 +34,19 @@ HRESULT RegistryWatch(HKEY key, const char16_t* subKey, const char16_t* valueNam
 }  // namespace ce
 
 HRESULT RegistryNotifyCallback(HKEY key, const char16_t* subKey, const char16_t* valueName,
-                               REGISTRYNOTIFYCALLBACK callback, void* userData,
-                               const NOTIFICATIONCONDITION* condition, HREGNOTIFY* notification) {
+                               REGISTRYNOTIFYCALLBACK callback, void* userData, const NOTIFICATIONCONDITION* condition,
+                               HREGNOTIFY* notification) {
   if (callback == nullptr || notification == nullptr) return E_INVALIDARG;
   if (condition != nullptr) return E_NOTIMPL;
   return ce::RegistryWatch(
-      key, subKey, valueName,
+      key,
+      subKey,
+      valueName,
       [callback, userData](HREGNOTIFY handle, const ce::registry::Change& change) {
         const bool hasData = change.kind == ce::registry::ChangeKind::ValueSet;
-        callback(handle, userData, hasData ? change.data.data() : nullptr,
+        callback(handle,
+                 userData,
+                 hasData ? change.data.data() : nullptr,
                  hasData ? static_cast<DWORD>(change.data.size()) : 0);
       },
       notification);
@@ -53,7 +57,9 @@ HRESULT RegistryNotifyWindow(HKEY key, const char16_t* subKey, const char16_t* v
   if (window == nullptr || notification == nullptr) return E_INVALIDARG;
   if (condition != nullptr) return E_NOTIMPL;
   return ce::RegistryWatch(
-      key, subKey, valueName,
+      key,
+      subKey,
+      valueName,
       [window, message, userData](HREGNOTIFY, const ce::registry::Change&) {
         PostMessageW(window, message, 0, static_cast<LPARAM>(userData));
       },

@@ -20,8 +20,8 @@ using REGISTRYNOTIFYCALLBACK = void (*)(HREGNOTIFY notification, void* userData,
 struct NOTIFICATIONCONDITION;
 
 HRESULT RegistryNotifyCallback(HKEY key, const char16_t* subKey, const char16_t* valueName,
-                               REGISTRYNOTIFYCALLBACK callback, void* userData,
-                               const NOTIFICATIONCONDITION* condition, HREGNOTIFY* notification);
+                               REGISTRYNOTIFYCALLBACK callback, void* userData, const NOTIFICATIONCONDITION* condition,
+                               HREGNOTIFY* notification);
 
 // Each change posts `message` to the window, with wParam 0 and lParam
 // `userData`.

@@ -48,8 +48,7 @@ HRESULT RegistryGetDWORD(HKEY key, const char16_t* subKey, const char16_t* value
   return S_OK;
 }
 
-HRESULT RegistryGetString(HKEY key, const char16_t* subKey, const char16_t* valueName, char16_t* data,
-                          UINT cchData) {
+HRESULT RegistryGetString(HKEY key, const char16_t* subKey, const char16_t* valueName, char16_t* data, UINT cchData) {
   if (data == nullptr || cchData == 0) return E_INVALIDARG;
   SubKey k(key, subKey, false);
   if (k.result() != ERROR_SUCCESS) return HRESULT_FROM_WIN32(k.result());

@@ -128,15 +128,15 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
       "INSERT INTO vals(key, name, type, data) VALUES (?1, ?2, ?3, ?4) "
       "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data RETURNING name");
   deleteValue_ = db_.Prepare("DELETE FROM vals WHERE key = ?1 AND name = ?2 RETURNING name");
-  logChange_ = db_.Prepare(
-      "INSERT INTO changes(at, root, path, name, kind, type, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  logChange_ =
+      db_.Prepare("INSERT INTO changes(at, root, path, name, kind, type, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   pruneChanges_ = db_.Prepare("DELETE FROM changes WHERE at < ?1");
   enumKey_ = db_.Prepare("SELECT name FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
   enumValue_ = db_.Prepare("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
   lastChange_ = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
-  ok_ = keyExists_.valid() && findChild_.valid() && insertKey_.valid() && queryValue_.valid() &&
-        upsertValue_.valid() && deleteValue_.valid() && logChange_.valid() && pruneChanges_.valid() &&
-        enumKey_.valid() && enumValue_.valid() && lastChange_.valid();
+  ok_ = keyExists_.valid() && findChild_.valid() && insertKey_.valid() && queryValue_.valid() && upsertValue_.valid() &&
+        deleteValue_.valid() && logChange_.valid() && pruneChanges_.valid() && enumKey_.valid() && enumValue_.valid() &&
+        lastChange_.valid();
 }
 
 Store::~Store() = default;
@@ -434,8 +434,8 @@ void Store::WakeNotifier() {
   if (notifier_) notifier_->Wake();
 }
 
-LONG Store::Watch(const KeyRef& parent, std::u16string_view subKey, const char16_t* valueName,
-                  ChangeCallback callback, uint64_t* watchId) {
+LONG Store::Watch(const KeyRef& parent, std::u16string_view subKey, const char16_t* valueName, ChangeCallback callback,
+                  uint64_t* watchId) {
   std::u16string path = parent.path;
   for (const auto name : SplitKeyPath(subKey)) path = JoinKeyPath(path, name);
   MutexLock lock(mutex_);

@@ -78,15 +78,14 @@ class Store {
 
   // Change notifications: a watch reports every change after the moment it is
   // added, on the notifier's thread.
-  LONG Watch(const KeyRef& parent, std::u16string_view subKey, const char16_t* valueName,
-             ChangeCallback callback, uint64_t* watchId);
+  LONG Watch(const KeyRef& parent, std::u16string_view subKey, const char16_t* valueName, ChangeCallback callback,
+             uint64_t* watchId);
   // Waits for the watch's callback in flight, which may call into the store.
   LONG CloseWatch(uint64_t watchId) EXCLUDES(mutex_);
 
  private:
   bool KeyExists(int64_t id) REQUIRES(mutex_);
-  LONG FindChild(int64_t parent, std::u16string_view name, int64_t* id, std::u16string* storedName)
-      REQUIRES(mutex_);
+  LONG FindChild(int64_t parent, std::u16string_view name, int64_t* id, std::u16string* storedName) REQUIRES(mutex_);
   bool LogChange(Root root, std::u16string_view path, std::u16string_view name, ChangeKind kind, DWORD type,
                  std::span<const uint8_t> data) REQUIRES(mutex_);
   void PruneChangeLog() REQUIRES(mutex_);

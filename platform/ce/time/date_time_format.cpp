@@ -32,14 +32,10 @@ bool IsTimeOfDay(const SYSTEMTIME& time) {
 std::optional<LCTYPE> DatePictureFor(DWORD flags) {
   switch (flags) {
     case 0:
-    case DATE_SHORTDATE:
-      return LOCALE_SSHORTDATE;
-    case DATE_LONGDATE:
-      return LOCALE_SLONGDATE;
-    case DATE_YEARMONTH:
-      return LOCALE_SYEARMONTH;
-    default:
-      return std::nullopt;
+    case DATE_SHORTDATE: return LOCALE_SSHORTDATE;
+    case DATE_LONGDATE: return LOCALE_SLONGDATE;
+    case DATE_YEARMONTH: return LOCALE_SYEARMONTH;
+    default: return std::nullopt;
   }
 }
 

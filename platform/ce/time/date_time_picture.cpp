@@ -76,10 +76,8 @@ std::u16string ExpandDatePicture(const SYSTEMTIME& date, std::u16string_view pic
       case u'M':
         if (count <= 2) return Number(date.wMonth, count);
         return Name((count == 3 ? LOCALE_SABBREVMONTHNAME1 : LOCALE_SMONTHNAME1) + date.wMonth - 1u);
-      case u'y':
-        return count <= 2 ? Number(date.wYear % 100u, count) : Format(u"%u", unsigned{date.wYear});
-      default:
-        return std::u16string(u"A.D.");
+      case u'y': return count <= 2 ? Number(date.wYear % 100u, count) : Format(u"%u", unsigned{date.wYear});
+      default: return std::u16string(u"A.D.");
     }
   });
 }
@@ -87,10 +85,8 @@ std::u16string ExpandDatePicture(const SYSTEMTIME& date, std::u16string_view pic
 std::u16string ExpandTimePicture(const SYSTEMTIME& time, std::u16string_view picture, TimeElementsLeftOut leftOut) {
   return Expand(picture, u"hHmst", [&](char16_t letter, size_t count) -> std::optional<std::u16string> {
     switch (letter) {
-      case u'h':
-        return Number(time.wHour % 12u == 0 ? 12u : time.wHour % 12u, count);
-      case u'H':
-        return Number(time.wHour, count);
+      case u'h': return Number(time.wHour % 12u == 0 ? 12u : time.wHour % 12u, count);
+      case u'H': return Number(time.wHour, count);
       case u'm':
         if (leftOut.minutes) return std::nullopt;
         return Number(time.wMinute, count);

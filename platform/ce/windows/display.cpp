@@ -80,14 +80,9 @@ int ExtEscape(HDC dc, int escape, int, const char*, int, char*) {
   Driver& driver = DriverLocked();
   driver.escapes.push_back(escape);
   switch (escape) {
-    case kEscapeStageInitModeOn:
-      driver.stageInitMode = true;
-      return 1;
-    case kEscapeStageInitModeOff:
-      driver.stageInitMode = false;
-      return 1;
-    default:
-      return 0;
+    case kEscapeStageInitModeOn: driver.stageInitMode = true; return 1;
+    case kEscapeStageInitModeOff: driver.stageInitMode = false; return 1;
+    default: return 0;
   }
 }
 

@@ -40,7 +40,6 @@ bool InRange(UINT message, UINT first, UINT last) {
 
 bool Due(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; }
 
-
 }  // namespace
 
 void AnswerSent(SentMessage& sent, LRESULT result) {
@@ -87,8 +86,7 @@ void MessageQueue::Send(std::shared_ptr<SentMessage> sent) {
   changed_.notify_all();
 }
 
-bool MessageQueue::AwaitReply(const SentMessage& sent,
-                              std::optional<std::chrono::steady_clock::time_point> deadline) {
+bool MessageQueue::AwaitReply(const SentMessage& sent, std::optional<std::chrono::steady_clock::time_point> deadline) {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (sent.done.load(std::memory_order_acquire)) return true;
@@ -202,8 +200,8 @@ uintptr_t MessageQueue::SetTimer(HWND window, uintptr_t id, UINT elapse, TIMERPR
   {
     std::lock_guard lock(mutex_);
     if (window == nullptr) {
-      const auto existing = std::find_if(timers_.begin(), timers_.end(),
-                                         [&](const Timer& t) { return t.window == nullptr && t.id == id; });
+      const auto existing = std::find_if(
+          timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == nullptr && t.id == id; });
       if (id == 0 || existing == timers_.end()) id = g_nextThreadTimer.fetch_add(1);
     }
     std::erase_if(timers_, [&](const Timer& t) { return t.window == window && t.id == id; });

@@ -14,20 +14,12 @@ using ce::detail::ShowState;
 BOOL ShowWindow(HWND hwnd, int command) {
   ShowState next;
   switch (command) {
-    case SW_HIDE:
-      next = ShowState::kHidden;
-      break;
+    case SW_HIDE: next = ShowState::kHidden; break;
     case SW_SHOWNORMAL:
     case SW_SHOW:
-    case SW_RESTORE:
-      next = ShowState::kShown;
-      break;
-    case SW_MINIMIZE:
-      next = ShowState::kMinimised;
-      break;
-    default:
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
+    case SW_RESTORE: next = ShowState::kShown; break;
+    case SW_MINIMIZE: next = ShowState::kMinimised; break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
   }
   ShowState before = ShowState::kHidden;
   std::shared_ptr<ce::detail::MessageQueue> queue;

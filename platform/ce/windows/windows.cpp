@@ -119,15 +119,21 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     procedure = it->second.lpfnWndProc;
     hwnd = NewHandleLocked();
-    g_windows.emplace(hwnd, Window{procedure, MessageQueue::ForThisThread(), std::this_thread::get_id(),
-                                   static_cast<DWORD>(gettid()), RECT{x, y, x + width, y + height}, it->first,
-                                   windowName == nullptr ? std::u16string() : std::u16string(windowName),
-                                   parent == nullptr,
-                                   (style & WS_VISIBLE) != 0 ? ShowState::kShown : ShowState::kHidden, true});
+    g_windows.emplace(hwnd,
+                      Window{procedure,
+                             MessageQueue::ForThisThread(),
+                             std::this_thread::get_id(),
+                             static_cast<DWORD>(gettid()),
+                             RECT{x, y, x + width, y + height},
+                             it->first,
+                             windowName == nullptr ? std::u16string() : std::u16string(windowName),
+                             parent == nullptr,
+                             (style & WS_VISIBLE) != 0 ? ShowState::kShown : ShowState::kHidden,
+                             true});
   }
   if (parent == nullptr) ce::detail::PublishWindows();
-  CREATESTRUCTW create{param,  instance, menu,  parent,     height,    width,
-                       y,      x,        static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCTW create{
+      param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
   if (procedure(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(hwnd);
     return nullptr;

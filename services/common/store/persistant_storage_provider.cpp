@@ -64,8 +64,8 @@ zentrix::event<void()>* PersistantStorageProvider::GetValueChangedEvent(const Ve
   EventInfo& watch = m_watches.emplace_back(EventInfo{nullptr, ownerId, event});
   // Left unchecked: a name that cannot be watched keeps an event that never
   // fires, which is all a listener could be told anyway.
-  RegistryNotifyCallback(HKEY_CURRENT_USER, kSubKey, name.c_str(), OnValueChanged, &watch, nullptr,
-                         &watch.notification);
+  RegistryNotifyCallback(
+      HKEY_CURRENT_USER, kSubKey, name.c_str(), OnValueChanged, &watch, nullptr, &watch.notification);
   return event;
 }
 

@@ -54,9 +54,9 @@ TEST_P(KeyMappingTest, HardwareButtonsBecomeTheEngineCodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyMappingTest,
-                         ::testing::Values(KeyCase{'[', 224}, KeyCase{'\\', 225}, KeyCase{'u', 225},
-                                           KeyCase{'r', 226}, KeyCase{'s', 227}, KeyCase{'U', 85},
-                                           KeyCase{'R', 82}, KeyCase{13, 13}, KeyCase{229, 229}));
+                         ::testing::Values(KeyCase{'[', 224}, KeyCase{'\\', 225}, KeyCase{'u', 225}, KeyCase{'r', 226},
+                                           KeyCase{'s', 227}, KeyCase{'U', 85}, KeyCase{'R', 82}, KeyCase{13, 13},
+                                           KeyCase{229, 229}));
 
 TEST_F(ApplicationTest, ProcessKeyAnswersWhetherTheEngineTookIt) {
   EXPECT_FALSE(App().ProcessKey(2, 13));
@@ -143,9 +143,10 @@ TEST_F(ApplicationTest, VisibilityChangesAreAnnouncedOnce) {
   App().SetWindowVisibility(true);
   App().SetWindowVisibility(false);
   EXPECT_EQ(changes, 2);
-  EXPECT_THAT(log_->Lines(), ::testing::Contains(::testing::MatchesRegex(
-                                 "application: \\[Velora\\]\\[Application\\]\\[[0-9]+\\] Window visibility "
-                                 "status changed: 0")));
+  EXPECT_THAT(log_->Lines(),
+              ::testing::Contains(
+                  ::testing::MatchesRegex("application: \\[Velora\\]\\[Application\\]\\[[0-9]+\\] Window visibility "
+                                          "status changed: 0")));
 }
 
 TEST_F(ApplicationTest, LocalizeTextLooksUpOnlyTextsThatStartWithTwoBrackets) {

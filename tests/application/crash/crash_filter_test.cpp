@@ -19,13 +19,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Velora::Log::Level::kError;
+using Velora::Log::Level::kTrace;
 using velora::testing::ProcessResult;
 using velora::testing::ProgramPath;
 using velora::testing::RunProgram;
 using velora::testing::ShellLog;
 using velora::testing::ShellTest;
-using Velora::Log::Level::kError;
-using Velora::Log::Level::kTrace;
 
 // What the phone's std::bad_alloc says.
 class PhoneBadAlloc : public std::exception {
@@ -66,11 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                    u""},
         ReportCase{"NothingThrown", Velora::kCppExceptionCode, nullptr, {}, u""},
         ReportCase{"NoMemory", Velora::kNoMemoryCode, nullptr, {}, u""},
-        ReportCase{"AccessViolation",
-                   Velora::kAccessViolationCode,
-                   nullptr,
-                   {"veloramain: Win32 exception thrown"},
-                   u""},
+        ReportCase{
+            "AccessViolation", Velora::kAccessViolationCode, nullptr, {"veloramain: Win32 exception thrown"}, u""},
         ReportCase{"IllegalInstruction",
                    Velora::kIllegalInstructionCode,
                    nullptr,
@@ -123,8 +120,8 @@ class CrashEndTest : public CrashProcessTest, public ::testing::WithParamInterfa
 
 TEST_P(CrashEndTest, EndsWithTheCodeAndSaysWhatHappened) {
   const EndCase& c = GetParam();
-  const ProcessResult result = Crash(c.kind, c.application ? std::vector<std::string>{"--application"}
-                                                           : std::vector<std::string>{});
+  const ProcessResult result =
+      Crash(c.kind, c.application ? std::vector<std::string>{"--application"} : std::vector<std::string>{});
   EXPECT_EQ(result.exitCode & 0xFF, c.status) << result.err;
   if (c.shown != nullptr) {
     EXPECT_NE(result.err.find(c.shown), std::string::npos) << result.err;
@@ -135,15 +132,15 @@ TEST_P(CrashEndTest, EndsWithTheCodeAndSaysWhatHappened) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CrashEndTest,
-    ::testing::Values(EndCase{"Thrown", "runtime", true, 0x63, "veloramain - boom\n", "Win32"},
-                      EndCase{"ThrownWithoutApplication", "runtime", false, 0x63, nullptr, "boom"},
-                      EndCase{"ThrownOnAnotherThread", "thread", true, 0x63, "veloramain - boom\n", "Win32"},
-                      EndCase{"BadAlloc", "bad_alloc", true, 0x63, "BadAlloc", "veloramain"},
-                      EndCase{"NotAStdException", "int", true, 0x63,
-                              "veloramain - an unknown c++ exception was thrown\n", "Win32"},
-                      EndCase{"AccessViolation", "segv", true, 0x05, "veloramain - Win32 exception thrown\n", "boom"},
-                      EndCase{"AccessViolationWithoutApplication", "segv", false, 0x05, nullptr, "Win32"},
-                      EndCase{"DivideByZero", "fpe", true, 0x94, "veloramain - Win32 exception thrown\n", "boom"}),
+    ::testing::Values(
+        EndCase{"Thrown", "runtime", true, 0x63, "veloramain - boom\n", "Win32"},
+        EndCase{"ThrownWithoutApplication", "runtime", false, 0x63, nullptr, "boom"},
+        EndCase{"ThrownOnAnotherThread", "thread", true, 0x63, "veloramain - boom\n", "Win32"},
+        EndCase{"BadAlloc", "bad_alloc", true, 0x63, "BadAlloc", "veloramain"},
+        EndCase{"NotAStdException", "int", true, 0x63, "veloramain - an unknown c++ exception was thrown\n", "Win32"},
+        EndCase{"AccessViolation", "segv", true, 0x05, "veloramain - Win32 exception thrown\n", "boom"},
+        EndCase{"AccessViolationWithoutApplication", "segv", false, 0x05, nullptr, "Win32"},
+        EndCase{"DivideByZero", "fpe", true, 0x94, "veloramain - Win32 exception thrown\n", "boom"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DumpCase {
@@ -176,8 +173,9 @@ TEST_P(CrashDumpFileTest, AnArmedCrashWritesEverySectionInOrder) {
   size_t at = 0;
   ASSERT_GT(lines.size(), 6u);
   EXPECT_TRUE(std::regex_match(lines[at++], std::regex(GetParam().exceptionLine))) << lines[0];
-  EXPECT_TRUE(std::regex_match(lines[at++], std::regex("Process,test-crash-peer," + hex + R"(,\d+,0x53445352,1,)" +
-                                                       identifier + "," + peerPath)))
+  EXPECT_TRUE(std::regex_match(
+      lines[at++],
+      std::regex("Process,test-crash-peer," + hex + R"(,\d+,0x53445352,1,)" + identifier + "," + peerPath)))
       << lines[1];
 
   const std::regex module("Module,([^,]+)," + hex + R"(,\d+,(0x53445352,1,)" + identifier +
@@ -211,10 +209,10 @@ TEST_P(CrashDumpFileTest, AnArmedCrashWritesEverySectionInOrder) {
   EXPECT_NE(result.err.find(lines[at] + "\n"), std::string::npos) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CrashDumpFileTest,
-                         ::testing::Values(DumpCase{"Thrown", "runtime", 0x63, "ExceptionInfo,0xE06D7363,0x00000000"},
-                                           DumpCase{"AccessViolation", "segv", 0x05,
-                                                    "ExceptionInfo,0xC0000005,0x[0-9A-F]{8}"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrashDumpFileTest,
+    ::testing::Values(DumpCase{"Thrown", "runtime", 0x63, "ExceptionInfo,0xE06D7363,0x00000000"},
+                      DumpCase{"AccessViolation", "segv", 0x05, "ExceptionInfo,0xC0000005,0x[0-9A-F]{8}"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,7 +16,9 @@ using Velora::ParseDebugRecord;
 using Bytes = std::vector<uint8_t>;
 
 Bytes Word(uint32_t value) {
-  return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+  return {static_cast<uint8_t>(value),
+          static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value >> 16),
           static_cast<uint8_t>(value >> 24)};
 }
 
@@ -65,21 +67,40 @@ constexpr uint32_t kNb10 = 0x3031424E;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DebugRecordTest,
-    ::testing::Values(
-        RecordCase{"Rsds", Join({Text("RSDS", false), Counting(16), Word(5), Text("C:\\build\\shell.pdb")}), kRsds, 5,
-                   "{03020100-0504-0706-0809-0a0b0c0d0e0f}", "C:\\build\\shell.pdb"},
-        RecordCase{"Nb10", Join({Text("NB10", false), Word(0x40), Word(0x4A5B6C7D), Word(3), Text("shell.pdb")}), kNb10,
-                   3, "{4a5b6c7d-0000-0000-0000-000000000000}", "shell.pdb"},
-        RecordCase{"PathRunsToTheEnd", Join({Text("NB10", false), Word(0), Word(1), Word(2), Text("end", false)}),
-                   kNb10, 2, "{00000001-0000-0000-0000-000000000000}", "end"},
-        RecordCase{"PathCutAt260",
-                   Join({Text("RSDS", false), Bytes(16, 0xFF), Word(1), Text(std::string(300, 'p'))}), kRsds, 1,
-                   "{ffffffff-ffff-ffff-ffff-ffffffffffff}", std::string(260, 'p')},
-        RecordCase{"UnknownSignature", Join({Text("XY12", false), Counting(16), Word(5), Text("x.pdb")}), 0, 0,
-                   kNoIdentifier, ""},
-        RecordCase{"RsdsTooShort", Join({Text("RSDS", false), Counting(16)}), 0, 0, kNoIdentifier, ""},
-        RecordCase{"Nb10TooShort", Join({Text("NB10", false), Word(0), Word(1)}), 0, 0, kNoIdentifier, ""},
-        RecordCase{"Empty", Bytes{}, 0, 0, kNoIdentifier, ""}),
+    ::testing::Values(RecordCase{"Rsds",
+                                 Join({Text("RSDS", false), Counting(16), Word(5), Text("C:\\build\\shell.pdb")}),
+                                 kRsds,
+                                 5,
+                                 "{03020100-0504-0706-0809-0a0b0c0d0e0f}",
+                                 "C:\\build\\shell.pdb"},
+                      RecordCase{"Nb10",
+                                 Join({Text("NB10", false), Word(0x40), Word(0x4A5B6C7D), Word(3), Text("shell.pdb")}),
+                                 kNb10,
+                                 3,
+                                 "{4a5b6c7d-0000-0000-0000-000000000000}",
+                                 "shell.pdb"},
+                      RecordCase{"PathRunsToTheEnd",
+                                 Join({Text("NB10", false), Word(0), Word(1), Word(2), Text("end", false)}),
+                                 kNb10,
+                                 2,
+                                 "{00000001-0000-0000-0000-000000000000}",
+                                 "end"},
+                      RecordCase{"PathCutAt260",
+                                 Join({Text("RSDS", false), Bytes(16, 0xFF), Word(1), Text(std::string(300, 'p'))}),
+                                 kRsds,
+                                 1,
+                                 "{ffffffff-ffff-ffff-ffff-ffffffffffff}",
+                                 std::string(260, 'p')},
+                      RecordCase{"UnknownSignature",
+                                 Join({Text("XY12", false), Counting(16), Word(5), Text("x.pdb")}),
+                                 0,
+                                 0,
+                                 kNoIdentifier,
+                                 ""},
+                      RecordCase{"RsdsTooShort", Join({Text("RSDS", false), Counting(16)}), 0, 0, kNoIdentifier, ""},
+                      RecordCase{
+                          "Nb10TooShort", Join({Text("NB10", false), Word(0), Word(1)}), 0, 0, kNoIdentifier, ""},
+                      RecordCase{"Empty", Bytes{}, 0, 0, kNoIdentifier, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildIdRecordTest, TakesTheFirstSixteenBytesAsAnRsdsIdentifierOfAgeOne) {

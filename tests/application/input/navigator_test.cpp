@@ -12,10 +12,10 @@
 namespace {
 
 using namespace Velora::Services::Navigator;
-using velora::testing::LogLine;
 using Velora::Log::Level::kError;
 using Velora::Log::Level::kTrace;
 using Velora::Log::Level::kWarning;
+using velora::testing::LogLine;
 
 LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
@@ -100,8 +100,10 @@ struct ModeCase {
 
 TEST_F(NavigatorTest, SetModeGivesTheLibraryItsModeWord) {
   const ModeCase cases[] = {
-      {NavigatorMode_VerticalSwipe, 0x60}, {NavigatorMode_HorizontalSwipe, 0xA0},
-      {3, 0xE0},                           {NavigatorMode_Wheel, 0x24},
+      {NavigatorMode_VerticalSwipe, 0x60},
+      {NavigatorMode_HorizontalSwipe, 0xA0},
+      {3, 0xE0},
+      {NavigatorMode_Wheel, 0x24},
       {8, 0x20},  // bits the navigator does not know leave only the base bit
   };
   navigator_.SetHWND(window_);
@@ -155,13 +157,25 @@ struct WheelCase {
 };
 
 const WheelCase kWheels[] = {
-    {"clockwise, negative movement", 0x0805, static_cast<LPARAM>(0xFFFE1020u), WheelDirection_Clockwise, 5, 0x20, 0x10,
+    {"clockwise, negative movement",
+     0x0805,
+     static_cast<LPARAM>(0xFFFE1020u),
+     WheelDirection_Clockwise,
+     5,
+     0x20,
+     0x10,
      -2},
     {"any other mark is counter-clockwise", 0x0905, 0x00030201, WheelDirection_CounterClockwise, 5, 1, 2, 3},
     {"mark in the speed byte is not clockwise", 0x0008, 0, WheelDirection_CounterClockwise, 8, 0, 0, 0},
     {"bits above the mark are ignored", 0x12340805, 0, WheelDirection_Clockwise, 5, 0, 0, 0},
-    {"bits above 32 are ignored", static_cast<WPARAM>(0xFFFFFFFF000008FFull), 0x7FFFFFFF, WheelDirection_Clockwise,
-     255, 255, 255, 32767},
+    {"bits above 32 are ignored",
+     static_cast<WPARAM>(0xFFFFFFFF000008FFull),
+     0x7FFFFFFF,
+     WheelDirection_Clockwise,
+     255,
+     255,
+     255,
+     32767},
     {"smallest movement", 0x0801, static_cast<LPARAM>(0x80000000u), WheelDirection_Clockwise, 1, 0, 0, -32768},
     {"sign-extended parameter", 0x0801, -131040 /* 0x...FFFE0020 */, WheelDirection_Clockwise, 1, 0x20, 0, -2},
     {"positions are unsigned bytes", 0x0801, 0x0001FFFE, WheelDirection_Clockwise, 1, 254, 255, 1},
@@ -259,8 +273,12 @@ struct ButtonCase {
 
 TEST_F(NavigatorTest, ButtonMessagesFireByTypeAndAnswerHandled) {
   const ButtonCase cases[] = {
-      {1, true, "button down", true}, {1, false, "button down", false}, {2, true, "button up", true},
-      {2, false, "button up", false}, {0, true, nullptr, false},        {3, true, nullptr, false},
+      {1, true, "button down", true},
+      {1, false, "button down", false},
+      {2, true, "button up", true},
+      {2, false, "button up", false},
+      {0, true, nullptr, false},
+      {3, true, nullptr, false},
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(c.type);

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"ComponentReference",
                     R"(<ComponentReference Name="clock" NuvexPath="Components\clock.nuvex" Component="Clock"
                                            SmartComponent="True"/>)",
-                    0, "clock",
+                    0,
+                    "clock",
                     [](ConfigElement& e) {
                       auto& reference = As<Velora::ComponentReference>(e);
                       EXPECT_EQ(Utf8(reference.GetUrl()), "\\Program Files\\Velora\\Components\\clock.nuvex");
@@ -65,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(reference.IsSmartComponent());
                       EXPECT_EQ(reference.GetAttached(), nullptr);
                     }},
-        ElementCase{"ComponentReferenceDefaults", R"(<ComponentReference NuvexPath="c.nuvex" Component=""/>)", 0,
+        ElementCase{"ComponentReferenceDefaults",
+                    R"(<ComponentReference NuvexPath="c.nuvex" Component=""/>)",
+                    0,
                     "",
                     [](ConfigElement& e) {
                       auto& reference = As<Velora::ComponentReference>(e);
@@ -75,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"Page",
                     R"(<Page Name="main.page" Order="4" Default="true" PackageName="Home" Title="[[Title]]"
                              ExternalScriptPath="Scripts\main.lua" Visibility="false"/>)",
-                    1, "main.page",
+                    1,
+                    "main.page",
                     [](ConfigElement& e) {
                       auto& page = As<Velora::Page>(e);
                       EXPECT_EQ(page.GetOrder(), 4);
@@ -85,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_FALSE(page.GetVisibility());
                       EXPECT_TRUE(page.GetComponents().empty());
                     }},
-        ElementCase{"PageDefaults", R"(<Page Order="-3" PackageName="" ExternalScriptPath=""/>)", 1, "",
+        ElementCase{"PageDefaults",
+                    R"(<Page Order="-3" PackageName="" ExternalScriptPath=""/>)",
+                    1,
+                    "",
                     [](ConfigElement& e) {
                       auto& page = As<Velora::Page>(e);
                       EXPECT_EQ(page.GetOrder(), -3);
@@ -95,36 +102,68 @@ INSTANTIATE_TEST_SUITE_P(
                       zentrix::URL script = page.GetExternalScriptPath();
                       EXPECT_EQ(script.GetKind(), zentrix::URL::kEmpty);
                     }},
-        ElementCase{"PageGroup", R"(<PageGroup Name="Phone"/>)", 2, "Phone",
+        ElementCase{"PageGroup",
+                    R"(<PageGroup Name="Phone"/>)",
+                    2,
+                    "Phone",
                     [](ConfigElement& e) { EXPECT_TRUE(As<Velora::PageGroup>(e).GetPages().empty()); }},
-        ElementCase{"Navigation", R"(<Navigation Name="nav"/>)", 3, "nav",
+        ElementCase{"Navigation",
+                    R"(<Navigation Name="nav"/>)",
+                    3,
+                    "nav",
                     [](ConfigElement& e) { EXPECT_EQ(As<Velora::Navigation>(e).GetPageGroup(), nullptr); }},
-        ElementCase{"DialogManager", R"(<DialogManager/>)", 5, "",
+        ElementCase{"DialogManager",
+                    R"(<DialogManager/>)",
+                    5,
+                    "",
                     [](ConfigElement& e) { EXPECT_EQ(As<Velora::DialogManager>(e).GetRootGroup(), nullptr); }},
-        ElementCase{"Dialog", R"(<Dialog Name="alarm" PackageName="Alarm"/>)", 6, "alarm",
+        ElementCase{"Dialog",
+                    R"(<Dialog Name="alarm" PackageName="Alarm"/>)",
+                    6,
+                    "alarm",
                     [](ConfigElement& e) { EXPECT_EQ(Utf8(As<Velora::Dialog>(e).GetPackageName()), "Alarm"); }},
-        ElementCase{"DialogGroup", R"(<DialogGroup Name="g"/>)", 7, "g",
+        ElementCase{"DialogGroup",
+                    R"(<DialogGroup Name="g"/>)",
+                    7,
+                    "g",
                     [](ConfigElement& e) { EXPECT_TRUE(As<Velora::DialogGroup>(e).GetDialogs().empty()); }},
-        ElementCase{"DialogItem", R"(<DialogItem Title="Ring"/>)", 8, "",
+        ElementCase{"DialogItem",
+                    R"(<DialogItem Title="Ring"/>)",
+                    8,
+                    "",
                     [](ConfigElement& e) { EXPECT_EQ(Utf8(As<Velora::DialogItem>(e).GetTitle()), "Ring"); }},
-        ElementCase{"DialogItemWithoutTitle", R"(<DialogItem/>)", 8, "",
+        ElementCase{"DialogItemWithoutTitle",
+                    R"(<DialogItem/>)",
+                    8,
+                    "",
                     [](ConfigElement& e) { EXPECT_EQ(Utf8(As<Velora::DialogItem>(e).GetTitle()), ""); }},
-        ElementCase{"SimpleDialog", R"(<SimpleDialog Name="s" PackageName="Menu"/>)", 9, "s",
+        ElementCase{"SimpleDialog",
+                    R"(<SimpleDialog Name="s" PackageName="Menu"/>)",
+                    9,
+                    "s",
                     [](ConfigElement& e) {
                       auto& dialog = As<Velora::SimpleDialog>(e);
                       EXPECT_EQ(Utf8(dialog.GetPackageName()), "Menu");
                       EXPECT_EQ(dialog.GetRootItem(), nullptr);
                     }},
-        ElementCase{"PreloadImageRelative", R"(<PreloadImage Path="Images\wall.png"/>)", 10, "",
+        ElementCase{"PreloadImageRelative",
+                    R"(<PreloadImage Path="Images\wall.png"/>)",
+                    10,
+                    "",
                     [](ConfigElement& e) {
                       EXPECT_EQ(Utf8(As<Velora::PreloadImage>(e).GetPath()),
                                 "\\Program Files\\Velora\\Images\\wall.png");
                     }},
-        ElementCase{"PreloadImageFromTheRoot", R"(<PreloadImage Path="\Windows\wall.png"/>)", 10, "",
-                    [](ConfigElement& e) {
-                      EXPECT_EQ(Utf8(As<Velora::PreloadImage>(e).GetPath()), "\\Windows\\wall.png");
-                    }},
-        ElementCase{"PreloadImageOnTheWeb", R"(<PreloadImage Path="http://zeq.example/wall.png"/>)", 10, "",
+        ElementCase{
+            "PreloadImageFromTheRoot",
+            R"(<PreloadImage Path="\Windows\wall.png"/>)",
+            10,
+            "",
+            [](ConfigElement& e) { EXPECT_EQ(Utf8(As<Velora::PreloadImage>(e).GetPath()), "\\Windows\\wall.png"); }},
+        ElementCase{"PreloadImageOnTheWeb",
+                    R"(<PreloadImage Path="http://zeq.example/wall.png"/>)",
+                    10,
+                    "",
                     [](ConfigElement& e) {
                       EXPECT_EQ(Utf8(As<Velora::PreloadImage>(e).GetPath()), "http://zeq.example/wall.png");
                     }}),
@@ -144,8 +183,8 @@ TEST(ConfigDeserializerTest, ChildrenArriveKindByKindInFileOrderWithinAKind) {
     <Unknown Name="u"/>)");
   std::vector<std::pair<int, std::string>> got;
   for (const auto& child : parent->received) got.emplace_back(child.kind, child.name);
-  const std::vector<std::pair<int, std::string>> expected = {{0, "c1"}, {1, "p1"},  {1, "p2"}, {3, "nav"},
-                                                             {5, "dm"}, {10, "i1"}, {10, ""}};
+  const std::vector<std::pair<int, std::string>> expected = {
+      {0, "c1"}, {1, "p1"}, {1, "p2"}, {3, "nav"}, {5, "dm"}, {10, "i1"}, {10, ""}};
   EXPECT_EQ(got, expected);
 }
 
@@ -171,13 +210,10 @@ TEST_P(PageBoolTest, OnlyTrueInAnyCaseReadsAsTrue) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageBoolTest,
                          ::testing::Values(BoolCase{"Absent", std::nullopt, false, true},
-                                           BoolCase{"Lower", "true", true, true},
-                                           BoolCase{"Upper", "TRUE", true, true},
+                                           BoolCase{"Lower", "true", true, true}, BoolCase{"Upper", "TRUE", true, true},
                                            BoolCase{"Mixed", "tRuE", true, true},
-                                           BoolCase{"False", "false", false, false},
-                                           BoolCase{"One", "1", false, false},
-                                           BoolCase{"Yes", "yes", false, false},
-                                           BoolCase{"Empty", "", false, false},
+                                           BoolCase{"False", "false", false, false}, BoolCase{"One", "1", false, false},
+                                           BoolCase{"Yes", "yes", false, false}, BoolCase{"Empty", "", false, false},
                                            BoolCase{"Padded", " true", false, false}),
                          [](const ::testing::TestParamInfo<BoolCase>& info) { return std::string(info.param.label); });
 
@@ -211,15 +247,13 @@ TEST_P(PageOrderTest, OrderIsReadAsLeadingDigits) {
   EXPECT_EQ(page->GetOrder(), *c.order);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PageOrderTest,
-                         ::testing::Values(OrderCase{"Plain", "Order=\"12\"", 12},
-                                           OrderCase{"TrailingLetters", "Order=\"3abc\"", 3},
-                                           OrderCase{"Negative", "Order=\"-2\"", -2},
-                                           OrderCase{"LeadingSpace", "Order=\" 7\"", 7},
-                                           OrderCase{"Letters", "Order=\"abc\"", std::nullopt},
-                                           OrderCase{"Empty", "Order=\"\"", std::nullopt},
-                                           OrderCase{"Absent", "", std::nullopt}),
-                         [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageOrderTest,
+    ::testing::Values(OrderCase{"Plain", "Order=\"12\"", 12}, OrderCase{"TrailingLetters", "Order=\"3abc\"", 3},
+                      OrderCase{"Negative", "Order=\"-2\"", -2}, OrderCase{"LeadingSpace", "Order=\" 7\"", 7},
+                      OrderCase{"Letters", "Order=\"abc\"", std::nullopt},
+                      OrderCase{"Empty", "Order=\"\"", std::nullopt}, OrderCase{"Absent", "", std::nullopt}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.label); });
 
 struct MissingCase {
   const char* label;
@@ -243,10 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"ComponentReferencePath", R"(<ComponentReference Component="C"/>)"},
         MissingCase{"ComponentReferenceEmptyPath", R"(<ComponentReference NuvexPath="" Component="C"/>)"},
         MissingCase{"ComponentReferenceComponent", R"(<ComponentReference NuvexPath="c.nuvex"/>)"},
-        MissingCase{"PagePackage", R"(<Page Order="1"/>)"},
-        MissingCase{"Dialog", R"(<Dialog Name="d"/>)"},
-        MissingCase{"SimpleDialog", R"(<SimpleDialog Name="s"/>)"},
-        MissingCase{"PreloadImage", R"(<PreloadImage/>)"},
+        MissingCase{"PagePackage", R"(<Page Order="1"/>)"}, MissingCase{"Dialog", R"(<Dialog Name="d"/>)"},
+        MissingCase{"SimpleDialog", R"(<SimpleDialog Name="s"/>)"}, MissingCase{"PreloadImage", R"(<PreloadImage/>)"},
         MissingCase{"PreloadImageEmpty", R"(<PreloadImage Path=""/>)"},
         MissingCase{"DeepInTheNavigation",
                     R"(<Navigation><PageGroup><Page Order="1" PackageName="P">

@@ -140,11 +140,12 @@ TEST_F(ConfigurationTest, PageGroupsArePlacedBelowTheNavigationRoot) {
   EXPECT_EQ(top.GetPages().count(u"gone.page"), 0u);
   Velora::PageGroup& phone = *top.GetGroups().at(u"Phone");
   Velora::PageGroup& log = *phone.GetGroups().at(u"Log");
-  const std::vector<std::pair<std::string, int>> groups = {
-      {Utf8(top.GetPath()), top.GetLevel()}, {Utf8(phone.GetPath()), phone.GetLevel()},
-      {Utf8(log.GetPath()), log.GetLevel()}};
-  EXPECT_EQ(groups, (std::vector<std::pair<std::string, int>>{
-                        {"Velora://", 0}, {"Velora://Phone", 1}, {"Velora://Phone\\Log", 2}}));
+  const std::vector<std::pair<std::string, int>> groups = {{Utf8(top.GetPath()), top.GetLevel()},
+                                                           {Utf8(phone.GetPath()), phone.GetLevel()},
+                                                           {Utf8(log.GetPath()), log.GetLevel()}};
+  EXPECT_EQ(
+      groups,
+      (std::vector<std::pair<std::string, int>>{{"Velora://", 0}, {"Velora://Phone", 1}, {"Velora://Phone\\Log", 2}}));
   EXPECT_EQ(Utf8(PageAt(top, u"main.page").GetPath()), "Velora://main.page");
   EXPECT_EQ(Utf8(PageAt(phone, u"call.page").GetPath()), "Velora://Phone\\call.page");
   EXPECT_EQ(Utf8(PageAt(log, u"recent.page").GetPath()), "Velora://Phone\\Log\\recent.page");

@@ -47,8 +47,8 @@ TEST_F(ExternalScriptTest, TheScriptRunsOnceWithTheRequestAtHand) {
 
 TEST_F(ExternalScriptTest, AFailingScriptIsTracedAndThePageStillComesIn) {
   std::string traced;
-  const nuvex::ConnectionId tracing = nuvex::Debug::OnTrace.Connect(
-      [&traced](std::u16string_view text) { traced += ce::Utf16ToUtf8(text); });
+  const nuvex::ConnectionId tracing =
+      nuvex::Debug::OnTrace.Connect([&traced](std::u16string_view text) { traced += ce::Utf16ToUtf8(text); });
   StartWithScript("error('external script failed')");
   nuvex::Debug::OnTrace.Disconnect(tracing);
   EXPECT_NE(traced.find("external script failed"), std::string::npos) << traced;

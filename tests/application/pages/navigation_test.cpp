@@ -21,12 +21,12 @@
 
 namespace {
 
-using velora::testing::LogCapture;
-using velora::testing::LogLine;
-using velora::testing::Utf8;
 using Velora::Log::Level::kError;
 using Velora::Log::Level::kTrace;
 using Velora::Log::Level::kWarning;
+using velora::testing::LogCapture;
+using velora::testing::LogLine;
+using velora::testing::Utf8;
 
 // Enough frames for a request without listeners to go out, come in and clean up.
 constexpr int kSettle = 4;
@@ -145,8 +145,8 @@ TEST_P(NavigationShellOutTest, AShellPageStartsItsCommandAndStaysWhereItIs) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, NavigationShellOutTest,
     ::testing::Values(
-        ShellOutCase{"WithParameters", u"Velora://shell.page?command=calc.exe&parameters=-memory",
-                     "launch calc.exe -memory"},
+        ShellOutCase{
+            "WithParameters", u"Velora://shell.page?command=calc.exe&parameters=-memory", "launch calc.exe -memory"},
         ShellOutCase{"WithoutParameters", u"Velora://shell.page?command=notes.exe", "launch notes.exe"},
         ShellOutCase{"AnyCase", u"Velora://SHELL.Page?command=notes.exe", "launch notes.exe"},
         ShellOutCase{"BelowAGroup", u"Velora://Music\\shell.page?command=player.exe", "launch player.exe"}),
@@ -164,8 +164,8 @@ TEST_F(NavigationTest, TheFirstPageIsAttachedAtOnceAndShownAtItsFirstUpdate) {
   }
   EXPECT_TRUE(announced);
   MSG message{};
-  ASSERT_TRUE(PeekMessageW(&message, window_, Velora::WindowMessages::kRenderRequest,
-                           Velora::WindowMessages::kRenderRequest, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageW(
+      &message, window_, Velora::WindowMessages::kRenderRequest, Velora::WindowMessages::kRenderRequest, PM_REMOVE));
   EXPECT_EQ(message.wParam, Velora::WindowMessages::kRenderForceBurst);
 
   Velora::Request* request = Nav().GetCurrentRequest();
@@ -427,11 +427,11 @@ TEST_P(NavigationTitleTest, ThePageTitleShowsUnlessOneLocationLiesBelowTheOther)
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, NavigationTitleTest,
-    ::testing::Values(TitleCase{"BesideAtTheTop", u"Velora://Calls.page", u"Velora://Home.page", "Home", "Home"},
-                      TitleCase{"BesideInAGroup", u"Velora://Music\\Albums.page", u"Velora://Music\\Songs.page",
-                                "Songs", "Songs"},
-                      TitleCase{"DownIntoAGroup", u"Velora://Home.page", u"Velora://Music\\Albums.page", "", "Albums"},
-                      TitleCase{"UpOutOfAGroup", u"Velora://Music\\Albums.page", u"Velora://Calls.page", "", "Calls"}),
+    ::testing::Values(
+        TitleCase{"BesideAtTheTop", u"Velora://Calls.page", u"Velora://Home.page", "Home", "Home"},
+        TitleCase{"BesideInAGroup", u"Velora://Music\\Albums.page", u"Velora://Music\\Songs.page", "Songs", "Songs"},
+        TitleCase{"DownIntoAGroup", u"Velora://Home.page", u"Velora://Music\\Albums.page", "", "Albums"},
+        TitleCase{"UpOutOfAGroup", u"Velora://Music\\Albums.page", u"Velora://Calls.page", "", "Calls"}),
     [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.label); });
 
 TEST_F(NavigationTest, BackReturnsThroughTheHistoryWithoutGrowingIt) {

@@ -55,8 +55,8 @@ TEST_F(LaunchTest, TheSamplePhoneShowsItsHomePageInTheGizmoDock) {
   EXPECT_NE(scene->find("dock GizmoDock\n  component Pages/HomePage visible=yes opacity=100"), std::string::npos)
       << *scene;
   EXPECT_NE(scene->find("locale en-us"), std::string::npos);
-  const ProcessResult printed = RunProgram({velora::testing::ProgramPath("velora-device"), "--device",
-                                            device_.path().string(), "scene"});
+  const ProcessResult printed =
+      RunProgram({velora::testing::ProgramPath("velora-device"), "--device", device_.path().string(), "scene"});
   EXPECT_EQ(printed.exitCode, 0) << printed.err;
   EXPECT_NE(printed.out.find("dock GizmoDock\n  component Pages/HomePage"), std::string::npos) << printed.out;
   EXPECT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         TrailerCase{"Damaged", 0, kDamagedMovieStatus, "veloramain - The main movie failed its integrity test"},
         TrailerCase{"FortyBytes", 40, kDamagedMovieStatus, "veloramain - The main movie failed its integrity test"},
         // Too short to carry a trailer: it passes the test, and loading it fails.
-        TrailerCase{"TwentyBytes", 20, kThrownStatus,
-                    "veloramain - Application::Launch could not create Velora.nv movie"}),
+        TrailerCase{
+            "TwentyBytes", 20, kThrownStatus, "veloramain - Application::Launch could not create Velora.nv movie"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -55,11 +55,11 @@ TEST_P(FirstStartTest, TheOwnCommandLineTakesTheForwardedPathWithHomeFirst) {
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FirstStartTest,
-    ::testing::Values(FirstStart{{}, kStarted},
-                      FirstStart{{"--back"}, "veloramain - Command line:  --home --back\n"},
-                      FirstStart{{"--SwitchToPage", "Velora://p"}, "veloramain - Command line: --SwitchToPage Velora://p\n"}));
+INSTANTIATE_TEST_SUITE_P(Cases, FirstStartTest,
+                         ::testing::Values(FirstStart{{}, kStarted},
+                                           FirstStart{{"--back"}, "veloramain - Command line:  --home --back\n"},
+                                           FirstStart{{"--SwitchToPage", "Velora://p"},
+                                                      "veloramain - Command line: --SwitchToPage Velora://p\n"}));
 
 // What a stand-in first instance received.
 struct Received {
@@ -99,8 +99,7 @@ TEST_F(ProgramTest, TheForwardedCommandLineIsTheTextWithItsByteCountAndDataWordO
     windowClass.lpfnWndProc = FirstInstanceProcedure;
     windowClass.lpszClassName = Messages::kClassName;
     RegisterClassW(&windowClass);
-    window = CreateWindowExW(0, Messages::kClassName, u"Start", 0, 0, 52, 480, 536, nullptr, nullptr, nullptr,
-                             nullptr);
+    window = CreateWindowExW(0, Messages::kClassName, u"Start", 0, 0, 52, 480, 536, nullptr, nullptr, nullptr, nullptr);
     MSG message;
     while (!stop && GetMessageW(&message, nullptr, 0, 0)) DispatchMessageW(&message);
     DestroyWindow(window);
@@ -132,8 +131,8 @@ TEST_F(ProgramTest, ACloseWithThePairEndsTheShellAndANewStartIsTheFirstAgain) {
   EXPECT_NE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &ignored), 0);
   EXPECT_TRUE(Pings(window, 5000));
 
-  const ProcessResult close = RunProgram({ProgramPath("velora-device"), "--device", device_.path().string(), "send",
-                                          "close"});
+  const ProcessResult close =
+      RunProgram({ProgramPath("velora-device"), "--device", device_.path().string(), "send", "close"});
   EXPECT_EQ(close.exitCode, 0) << close.err;
   const ProcessResult ended = first.Wait();
   EXPECT_EQ(ended.exitCode, 0) << ended.err;

@@ -32,24 +32,24 @@ TEST_P(SplitCommandLineTest, TheTextFallsIntoWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SplitCommandLineTest,
-    ::testing::Values(
-        SplitCase{"Empty", L"", {}},
-        SplitCase{"OnlyBlanks", L" \t  ", {}},
-        SplitCase{"SpacesAndTabsSeparate", L"  a\tb  c ", {L"a", L"b", L"c"}},
-        SplitCase{"QuotesKeepBlanks", L"\"a b\"\tc", {L"a b", L"c"}},
-        SplitCase{"QuotedPartsJoinTheirWord", L"ab\"c d\"e f", {L"abc de", L"f"}},
-        SplitCase{"UnclosedQuoteRunsToTheEnd", L"a \"b c", {L"a", L"b c"}},
-        SplitCase{"EmptyQuotesAreAWord", L"a \"\" b", {L"a", L"", L"b"}},
-        SplitCase{"OnlyEmptyQuotes", L"\"\"", {L""}},
-        SplitCase{"EvenBackslashesBeforeAQuoteHalveAndToggle", L"a\\\\\"b c\"", {L"a\\b c"}},
-        SplitCase{"FourBackslashesBeforeAQuote", L"\\\\\\\\\"x y\"", {L"\\\\x y"}},
-        SplitCase{"OddBackslashesBeforeAQuoteMakeItLiteral", L"a\\\"b c", {L"a\"b", L"c"}},
-        SplitCase{"ThreeBackslashesBeforeAQuote", L"a\\\\\\\"b", {L"a\\\"b"}},
-        SplitCase{"LiteralQuoteInsideQuotes", L"\"a \\\" b\"", {L"a \" b"}},
-        SplitCase{"OtherBackslashesAreThemselves", L"\\Windows\\\\x.exe a\\", {L"\\Windows\\\\x.exe", L"a\\"}},
-        SplitCase{"BackslashesBeforeABlank", L"a\\\\ b", {L"a\\\\", L"b"}},
-        SplitCase{"QuotedPathWithBlanks", L"--setrootpath \"\\Storage Card\\Velora\"",
-                  {L"--setrootpath", L"\\Storage Card\\Velora"}}),
+    ::testing::Values(SplitCase{"Empty", L"", {}}, SplitCase{"OnlyBlanks", L" \t  ", {}},
+                      SplitCase{"SpacesAndTabsSeparate", L"  a\tb  c ", {L"a", L"b", L"c"}},
+                      SplitCase{"QuotesKeepBlanks", L"\"a b\"\tc", {L"a b", L"c"}},
+                      SplitCase{"QuotedPartsJoinTheirWord", L"ab\"c d\"e f", {L"abc de", L"f"}},
+                      SplitCase{"UnclosedQuoteRunsToTheEnd", L"a \"b c", {L"a", L"b c"}},
+                      SplitCase{"EmptyQuotesAreAWord", L"a \"\" b", {L"a", L"", L"b"}},
+                      SplitCase{"OnlyEmptyQuotes", L"\"\"", {L""}},
+                      SplitCase{"EvenBackslashesBeforeAQuoteHalveAndToggle", L"a\\\\\"b c\"", {L"a\\b c"}},
+                      SplitCase{"FourBackslashesBeforeAQuote", L"\\\\\\\\\"x y\"", {L"\\\\x y"}},
+                      SplitCase{"OddBackslashesBeforeAQuoteMakeItLiteral", L"a\\\"b c", {L"a\"b", L"c"}},
+                      SplitCase{"ThreeBackslashesBeforeAQuote", L"a\\\\\\\"b", {L"a\\\"b"}},
+                      SplitCase{"LiteralQuoteInsideQuotes", L"\"a \\\" b\"", {L"a \" b"}},
+                      SplitCase{
+                          "OtherBackslashesAreThemselves", L"\\Windows\\\\x.exe a\\", {L"\\Windows\\\\x.exe", L"a\\"}},
+                      SplitCase{"BackslashesBeforeABlank", L"a\\\\ b", {L"a\\\\", L"b"}},
+                      SplitCase{"QuotedPathWithBlanks",
+                                L"--setrootpath \"\\Storage Card\\Velora\"",
+                                {L"--setrootpath", L"\\Storage Card\\Velora"}}),
     [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.label); });
 
 // What a command line can change, read back from the shell.
@@ -82,9 +82,7 @@ class CommandLineTest : public velora::testing::PagesTest {
     App().EnableTracing(false);
   }
 
-  Outcome Now() {
-    return {CurrentURL(), History(), App().GetUIMode(), App().IsTracing(), App().GetCloseRequested()};
-  }
+  Outcome Now() { return {CurrentURL(), History(), App().GetUIMode(), App().IsTracing(), App().GetCloseRequested()}; }
 
   std::string Setting(const char16_t* name) {
     return Utf8(App().GetStore()->GetStringValue(Velora::Services::Lifetime_Application, name));
@@ -136,10 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineCaseTest,
     ::testing::Values(
         CommandCase{"Empty", u"", Outcome{}},
-        CommandCase{"SwitchToPage", u"--switchtopage Velora://Music\\Albums.page",
+        CommandCase{"SwitchToPage",
+                    u"--switchtopage Velora://Music\\Albums.page",
                     Moved("Velora://Music\\Albums.page", {kHome, kCalls})},
         CommandCase{"SwitchToPageByPrefix", u"--switch Velora://Music", Moved("Velora://Music", {kHome, kCalls})},
-        CommandCase{"SwitchToAQuotedPage", u"--switchtopage \"Velora://Music\\Songs.page\"",
+        CommandCase{"SwitchToAQuotedPage",
+                    u"--switchtopage \"Velora://Music\\Songs.page\"",
                     Moved("Velora://Music\\Songs.page", {kHome, kCalls})},
         CommandCase{"SwitchToTheCurrentPage", u"--switchtopage Velora://Calls.page", Outcome{}},
         CommandCase{"UIModeFullscreen", u"--uimode Fullscreen", InUIMode(Velora::UIMode_Fullscreen)},
@@ -147,25 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"UIModeNoFrameworkUI", u"--uimode noframeworkui", InUIMode(Velora::UIMode_NoFrameworkUI)},
         CommandCase{"UIModeNormal", u"--uimode Normal", InUIMode(Velora::UIMode_Normal)},
         CommandCase{"UIModeUnknownIsNormal", u"--uimode sideways", InUIMode(Velora::UIMode_Normal)},
-        CommandCase{"Back", u"--back", Moved(kHome, {})},
-        CommandCase{"Home", u" --home ", Moved(kHome, {})},
-        CommandCase{"Close", u"--close", Closing()},
-        CommandCase{"EnableTrace", u"--enabletrace", Tracing()},
+        CommandCase{"Back", u"--back", Moved(kHome, {})}, CommandCase{"Home", u" --home ", Moved(kHome, {})},
+        CommandCase{"Close", u"--close", Closing()}, CommandCase{"EnableTrace", u"--enabletrace", Tracing()},
         CommandCase{"DisableTraceWinsOverEnable", u"--disabletrace --enabletrace", Outcome{}},
         CommandCase{"PushedEntryComesBeforeTheSwitchedFromPage",
                     u"--switchtopage Velora://Music --pushontohistory Velora://Music\\Songs.page",
                     Moved("Velora://Music", {kHome, "Velora://Music\\Songs.page", kCalls})},
         CommandCase{"BackFollowsTheSwitch", u"--back --switchtopage Velora://Music", Moved(kCalls, {kHome})},
         CommandCase{"HomeFollowsTheSwitch", u"--home --switch Velora://Music\\Albums.page", Moved(kHome, {})},
-        CommandCase{"HideAndShowAreAccepted", u"--hide Velora://Calls.page --show Velora://Home.page --close",
-                    Closing()},
+        CommandCase{
+            "HideAndShowAreAccepted", u"--hide Velora://Calls.page --show Velora://Home.page --close", Closing()},
         CommandCase{"UnknownOptionDropsTheLine", u"--close --back --reboot", Outcome{}},
         CommandCase{"AmbiguousPrefixDropsTheLine", u"--close --set x", Outcome{}},
         CommandCase{"AmbiguousTracePrefixDropsTheLine", u"--close --settrace x", Outcome{}},
         CommandCase{"MissingValueDropsTheLine", u"--close --switchtopage", Outcome{}},
         CommandCase{"StrayWordDropsTheLine", u"--close Velora://Home.page", Outcome{}},
-        CommandCase{"DroppedLineNavigatesNowhere", u"--switchtopage Velora://Music --uimode Fullscreen --home --x",
-                    Outcome{}}),
+        CommandCase{
+            "DroppedLineNavigatesNowhere", u"--switchtopage Velora://Music --uimode Fullscreen --home --x", Outcome{}}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.label); });
 
 TEST_F(CommandLineTest, SettingsAreKeptForTheRunAsNameAndValue) {

@@ -155,7 +155,8 @@ class MainLoopPowerTest : public MainLoopTest {
   // Waits until the platform has queued a notification.
   static void AwaitNotification(HANDLE queue) {
     auto msgQueue = ce::FindMsgQueue(queue);
-    for (int i = 0; i < 2000 && msgQueue->QueuedCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 2000 && msgQueue->QueuedCount() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 
   HANDLE queue_ = nullptr;

@@ -101,8 +101,8 @@ TEST_F(StartupTest, TheNavigationWheelOpensUnlessDisabledInMemoryBeforeStartUp) 
 }
 
 TEST_F(StartupTest, DisableNavigatorSetBeforeStartUpKeepsTheWheelClosed) {
-  Application::Instance()->GetStore()->SetStringValue(Velora::Services::Lifetime_Application, u"DisableNavigator",
-                                                       u"true");
+  Application::Instance()->GetStore()->SetStringValue(
+      Velora::Services::Lifetime_Application, u"DisableNavigator", u"true");
   Start();
   EXPECT_EQ(ZeqNavGetMode(window_), 0u);
 }
@@ -152,8 +152,8 @@ TEST_F(StartupTest, AWindowOfTheSameClassAndTitleIsBroughtForwardInstead) {
   windowClass.lpfnWndProc = RecordingProcedure;
   windowClass.lpszClassName = Velora::WindowMessages::kClassName;
   ASSERT_NE(RegisterClassW(&windowClass), 0);
-  const HWND running = CreateWindowExW(0, Velora::WindowMessages::kClassName, u"Start", 0, 0, 0, 10, 10, nullptr,
-                                       nullptr, nullptr, nullptr);
+  const HWND running = CreateWindowExW(
+      0, Velora::WindowMessages::kClassName, u"Start", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(running, nullptr);
   g_seen.clear();
   EXPECT_FALSE(Velora::InitInstance(nullptr, 1));
@@ -178,8 +178,7 @@ TEST_P(SimCheckTest, TheSimManagerStartsOnlyForACardThatWaitsForACode) {
   Velora::StartupSimCheck();
   const auto lines = ce::ReadJournalLines();
   ASSERT_TRUE(lines.has_value());
-  const bool started =
-      std::find(lines->begin(), lines->end(), "launch \\Windows\\simmanager.exe") != lines->end();
+  const bool started = std::find(lines->begin(), lines->end(), "launch \\Windows\\simmanager.exe") != lines->end();
   EXPECT_EQ(started, GetParam().managerStarts);
 }
 

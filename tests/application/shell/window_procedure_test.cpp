@@ -23,8 +23,8 @@ class WindowProcedureTest : public ShellTest {
   void SetUp() override { Start(); }
 
   void SendCommandLine(const std::u16string& text) {
-    COPYDATASTRUCT data{Messages::kCommandLineDataWord, static_cast<DWORD>(text.size() * 2),
-                        const_cast<char16_t*>(text.data())};
+    COPYDATASTRUCT data{
+        Messages::kCommandLineDataWord, static_cast<DWORD>(text.size() * 2), const_cast<char16_t*>(text.data())};
     SendMessageW(window_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
   }
 

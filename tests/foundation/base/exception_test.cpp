@@ -25,7 +25,8 @@ TEST(VeloraException, HresultIsWrittenInLowerCaseHex) {
 TEST(VeloraException, KeepsItsFieldsThroughCopiesAndAnswersTheStandardWhat) {
   try {
     throw Velora::Exception(Velora::string(u"There are no string properties on CallLog Queries"),
-                            u"Velora::database::CallLogWhereCondition::SetCondition", 17);
+                            u"Velora::database::CallLogWhereCondition::SetCondition",
+                            17);
   } catch (const std::exception& thrown) {
     const auto* e = dynamic_cast<const Velora::Exception*>(&thrown);
     ASSERT_NE(e, nullptr);

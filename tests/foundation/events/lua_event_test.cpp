@@ -235,12 +235,21 @@ TEST_F(LuaArgumentTest, NativeArgumentsArriveConverted) {
       {"double half", [&] { FireToCapture(0.5); }, {Number(0.5)}},
       {"double third", [&] { FireToCapture(1.0 / 3); }, {Number(21845 / 65536.0)}},
       {"float", [&] { FireToCapture(-1.75f); }, {Number(-1.75)}},
-      {"text", [&] { FireToCapture(Velora::string(u"Gr\u00FC\u00DF" "e")); }, {Text("Gr\xC3\xBC\xC3\x9F" "e")}},
+      {"text",
+       [&] {
+         FireToCapture(
+             Velora::string(u"Gr\u00FC\u00DF"
+                            "e"));
+       },
+       {Text("Gr\xC3\xBC\xC3\x9F"
+             "e")}},
       {"lone surrogate", [&] { FireToCapture(Velora::string(loneSurrogate)); }, {Text("a\xEF\xBF\xBD")}},
       {"wide text", [&] { FireToCapture<const char16_t*>(u"abc"); }, {Text("abc")}},
       {"null wide text", [&] { FireToCapture<const char16_t*>(nullptr); }, {Nil()}},
       {"script object without type",
-       [&] { FireToCapture(zentrix::SwigScriptObject{nullptr, nullptr, false}); },
+       [&] {
+         FireToCapture(zentrix::SwigScriptObject{nullptr, nullptr, false});
+       },
        {Nil()}},
       {"no arguments", [&] { FireToCapture(); }, {}},
   };
@@ -370,15 +379,17 @@ TEST_F(LuaEventTest, ScriptsConnectAndDisconnectDuringFiring) {
   const Case cases[] = {
       {"local function once(n) log[#log + 1] = 'once ' .. n; disconnect(once) end\n"
        "connect(once); connect(f)",
-       "once 1, f 1", "f 2"},
+       "once 1, f 1",
+       "f 2"},
       {"connect(function(n) log[#log + 1] = 'a ' .. n; disconnect(g) end); connect(g); connect(h)",
-       "a 1, h 1", "a 2, h 2"},
-      {"connect(function(n) log[#log + 1] = 'a ' .. n; connect(g) end); connect(f)",
-       "a 1, f 1, g 1", "a 2, f 2, g 2"},
+       "a 1, h 1",
+       "a 2, h 2"},
+      {"connect(function(n) log[#log + 1] = 'a ' .. n; connect(g) end); connect(f)", "a 1, f 1, g 1", "a 2, f 2, g 2"},
       {"local fired = false\n"
        "connect(function(n) log[#log + 1] = 'a ' .. n; if not fired then fired = true; fire(n + 10) end end)\n"
        "connect(f)",
-       "a 1, a 11, f 11, f 1", "a 2, f 2"},
+       "a 1, a 11, f 11, f 1",
+       "a 2, f 2"},
   };
   for (const auto& c : cases) {
     IntEvent event;

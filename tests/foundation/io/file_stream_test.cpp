@@ -30,8 +30,8 @@ class FileStreamTest : public velora::testing::DeviceTest {
 
   // Descriptors the process holds, to tell whether a file was really closed.
   static size_t OpenDescriptors() {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                             std::filesystem::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
   }
 };
 
@@ -50,7 +50,8 @@ TEST_F(FileStreamTest, TypedWritersLayValuesOutLittleEndianAndReadBackByteForByt
       {"false", [](FileStream& s) { return s.WriteBool(false); }, {0x00}},
       {"ab", [](FileStream& s) { return s.WriteString(u"ab"); }, {0x02, 0, 0, 0, 0x61, 0, 0x62, 0}},
       {"empty text", [](FileStream& s) { return s.WriteString(u""); }, {0, 0, 0, 0}},
-      {"CJK and surrogate pair", [](FileStream& s) { return s.WriteString(u"中\U0001F600"); },
+      {"CJK and surrogate pair",
+       [](FileStream& s) { return s.WriteString(u"中\U0001F600"); },
        {0x03, 0, 0, 0, 0x2D, 0x4E, 0x3D, 0xD8, 0x00, 0xDE}},
       {"raw bytes",
        [](FileStream& s) {
@@ -207,9 +208,15 @@ TEST_F(FileStreamTest, SeekCountsFromTheOriginTheCallerNames) {
     int32_t answer;
     int32_t position;
   } cases[] = {
-      {"end", 0, 2, 10, 10},         {"before the end", -3, 2, 7, 7}, {"current", 2, 1, 5, 5},
-      {"back from current", -3, 1, 0, 0}, {"beginning", 6, 0, 6, 6},     {"other origin", 6, 7, 6, 6},
-      {"past the end", 15, 0, 15, 15}, {"before the start", -1, 0, 0, 3}, {"back too far", -4, 1, 0, 3},
+      {"end", 0, 2, 10, 10},
+      {"before the end", -3, 2, 7, 7},
+      {"current", 2, 1, 5, 5},
+      {"back from current", -3, 1, 0, 0},
+      {"beginning", 6, 0, 6, 6},
+      {"other origin", 6, 7, 6, 6},
+      {"past the end", 15, 0, 15, 15},
+      {"before the start", -1, 0, 0, 3},
+      {"back too far", -4, 1, 0, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -54,15 +54,15 @@ TEST(ImageFileSize, FollowsTheAspectAndEnlargingRules) {
     bool keepAspect, force;
     imaging::Size expected;
   } cases[] = {
-      {{2000, 1000}, {512, 512}, true, false, {512, 256}},   // shrinks to fit
-      {{300, 200}, {512, 512}, true, false, {300, 200}},     // fits: never enlarged
-      {{100, 50}, {512, 512}, true, true, {512, 256}},       // enlarging allowed
-      {{600, 100}, {512, 512}, true, false, {512, 85}},      // one side too large is enough
+      {{2000, 1000}, {512, 512}, true, false, {512, 256}},  // shrinks to fit
+      {{300, 200}, {512, 512}, true, false, {300, 200}},    // fits: never enlarged
+      {{100, 50}, {512, 512}, true, true, {512, 256}},      // enlarging allowed
+      {{600, 100}, {512, 512}, true, false, {512, 85}},     // one side too large is enough
       {{100, 600}, {512, 512}, true, false, {85, 512}},
       {{512, 512}, {512, 512}, true, false, {512, 512}},
-      {{40, 20}, {30, 30}, false, false, {30, 20}},          // each side clamped
+      {{40, 20}, {30, 30}, false, false, {30, 20}},  // each side clamped
       {{40, 20}, {100, 10}, false, false, {40, 10}},
-      {{40, 20}, {100, 100}, false, true, {100, 100}},       // exactly the box
+      {{40, 20}, {100, 100}, false, true, {100, 100}},  // exactly the box
       {{40, 20}, {10, 10}, false, true, {10, 10}},
   };
   for (const auto& c : cases) {
@@ -176,8 +176,12 @@ TEST_F(ImageFileTest, SaveScaledCopySizes) {
     bool keepAspect, force;
     imaging::Size expected;
   } cases[] = {
-      {20, 20, true, false, {20, 10}},    {100, 100, true, false, {40, 20}}, {100, 100, true, true, {100, 50}},
-      {30, 30, false, false, {30, 20}},   {100, 10, false, false, {40, 10}}, {100, 100, false, true, {100, 100}},
+      {20, 20, true, false, {20, 10}},
+      {100, 100, true, false, {40, 20}},
+      {100, 100, true, true, {100, 50}},
+      {30, 30, false, false, {30, 20}},
+      {100, 10, false, false, {40, 10}},
+      {100, 100, false, true, {100, 100}},
   };
   ImageFile file;
   ASSERT_EQ(file.Open(u"\\Pictures\\src.png"), S_OK);

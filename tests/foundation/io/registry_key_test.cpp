@@ -121,12 +121,20 @@ TEST_F(RegistryKeyTest, WritesAndReadsMeetVeloraDeviceInAnotherProcess) {
   RegistryKey key(HKEY_CURRENT_USER, kKey);
   ASSERT_TRUE(key.WriteString(u"FromShell", u"written \u4E2D"));
   const std::string device = device_.path().string();
-  const auto get = RunProgram({ProgramPath("velora-device"), "--device", device, "reg", "get", "HKCU",
-                               "Software\\Zeq\\Velora", "FromShell"});
+  const auto get = RunProgram(
+      {ProgramPath("velora-device"), "--device", device, "reg", "get", "HKCU", "Software\\Zeq\\Velora", "FromShell"});
   EXPECT_EQ(get.out, "written \xE4\xB8\xAD\n");
 
-  ASSERT_EQ(RunProgram({ProgramPath("velora-device"), "--device", device, "reg", "set", "HKCU",
-                        "Software\\Zeq\\Velora", "FromDevice", "dword", "42"})
+  ASSERT_EQ(RunProgram({ProgramPath("velora-device"),
+                        "--device",
+                        device,
+                        "reg",
+                        "set",
+                        "HKCU",
+                        "Software\\Zeq\\Velora",
+                        "FromDevice",
+                        "dword",
+                        "42"})
                 .exitCode,
             0);
   uint32_t value = 0;

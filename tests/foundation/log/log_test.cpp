@@ -109,7 +109,8 @@ NumberCase Number(const char* type, T number) {
   std::ostringstream out;
   out << number << ' ' << std::hex << number;
   const std::string text = out.str();
-  return {type, [number](LogStream& stream) { stream << number << u' ' << std::hex << number; },
+  return {type,
+          [number](LogStream& stream) { stream << number << u' ' << std::hex << number; },
           std::u16string(text.begin(), text.end())};
 }
 

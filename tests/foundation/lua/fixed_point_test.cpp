@@ -29,65 +29,51 @@ void PrintTo(const FloatCase& c, std::ostream* os) {
 
 class FloatToFixedTest : public ::testing::TestWithParam<FloatCase> {};
 
-TEST_P(FloatToFixedTest, Converts) {
-  EXPECT_EQ(FloatToFixed(GetParam().value), GetParam().expected);
-}
+TEST_P(FloatToFixedTest, Converts) { EXPECT_EQ(FloatToFixed(GetParam().value), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    InRange, FloatToFixedTest,
-    ::testing::Values(FloatCase{"One", 1.0f, 65536},
-                      FloatCase{"MinusHalf", -0.5f, -32768},
-                      FloatCase{"Half", 0.5f, 32768},
-                      FloatCase{"MinusOneAndThreeQuarters", -1.75f, -114688},
-                      FloatCase{"ExponentWithoutShift", 256.0f, 16777216},
-                      FloatCase{"ExponentWithoutShiftAndFraction", 300.5f, 19693568},
-                      FloatCase{"OneStep", FromBits(0x37800000), 1},
-                      FloatCase{"ShiftOf23KeepsOnlyTheHiddenBit", FromBits(0x37FFFFFF), 1},
-                      FloatCase{"JustUnder32768", FromBits(0x46FFFFFF), 2147483520},
-                      FloatCase{"MinusJustUnder32768", FromBits(0xC6FFFFFF), -2147483520}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(InRange, FloatToFixedTest,
+                         ::testing::Values(FloatCase{"One", 1.0f, 65536}, FloatCase{"MinusHalf", -0.5f, -32768},
+                                           FloatCase{"Half", 0.5f, 32768},
+                                           FloatCase{"MinusOneAndThreeQuarters", -1.75f, -114688},
+                                           FloatCase{"ExponentWithoutShift", 256.0f, 16777216},
+                                           FloatCase{"ExponentWithoutShiftAndFraction", 300.5f, 19693568},
+                                           FloatCase{"OneStep", FromBits(0x37800000), 1},
+                                           FloatCase{"ShiftOf23KeepsOnlyTheHiddenBit", FromBits(0x37FFFFFF), 1},
+                                           FloatCase{"JustUnder32768", FromBits(0x46FFFFFF), 2147483520},
+                                           FloatCase{"MinusJustUnder32768", FromBits(0xC6FFFFFF), -2147483520}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    TruncatesTowardZero, FloatToFixedTest,
-    ::testing::Values(FloatCase{"JustUnderTwo", 1.99999f, 131071},
-                      FloatCase{"MinusJustUnderTwo", -1.99999f, -131071},
-                      FloatCase{"SevenTenths", 0.7f, 45875},
-                      FloatCase{"MinusSevenTenths", -0.7f, -45875},
-                      FloatCase{"OneAndAHalfSteps", FromBits(0x37C00000), 1},
-                      FloatCase{"MinusOneAndAHalfSteps", FromBits(0xB7C00000), -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TruncatesTowardZero, FloatToFixedTest,
+                         ::testing::Values(FloatCase{"JustUnderTwo", 1.99999f, 131071},
+                                           FloatCase{"MinusJustUnderTwo", -1.99999f, -131071},
+                                           FloatCase{"SevenTenths", 0.7f, 45875},
+                                           FloatCase{"MinusSevenTenths", -0.7f, -45875},
+                                           FloatCase{"OneAndAHalfSteps", FromBits(0x37C00000), 1},
+                                           FloatCase{"MinusOneAndAHalfSteps", FromBits(0xB7C00000), -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Below one step nothing is rounded away: the value reads as one step, until
 // the exponent is so small (0 to 5) that the shift wraps round and gives 0.
 INSTANTIATE_TEST_SUITE_P(
     Tiny, FloatToFixedTest,
-    ::testing::Values(FloatCase{"OneHundredThousandth", 0.00001f, 1},
-                      FloatCase{"TenToTheMinusTen", 1.0e-10f, 1},
-                      FloatCase{"MinusTenToTheMinusTen", -1.0e-10f, -1},
-                      FloatCase{"HalfAStep", FromBits(0x37000000), 1},
-                      FloatCase{"SmallestExponentGivingOneStep", FromBits(0x03000000), 1},
-                      FloatCase{"MinusSmallestExponentGivingOneStep", FromBits(0x83000000), -1},
-                      FloatCase{"Zero", 0.0f, 0},
-                      FloatCase{"MinusZero", -0.0f, 0},
-                      FloatCase{"SmallestSubnormal", FromBits(0x00000001), 0},
-                      FloatCase{"LargestSubnormal", FromBits(0x007FFFFF), 0},
-                      FloatCase{"ExponentOne", FromBits(0x00800000), 0},
-                      FloatCase{"ExponentTwo", FromBits(0x01400000), 0},
-                      FloatCase{"ExponentThree", FromBits(0x01800001), 0},
-                      FloatCase{"ExponentFour", FromBits(0x02000000), 0},
-                      FloatCase{"ExponentFive", FromBits(0x02FFFFFF), 0},
-                      FloatCase{"MinusExponentFive", FromBits(0x82FFFFFF), 0}),
+    ::testing::Values(
+        FloatCase{"OneHundredThousandth", 0.00001f, 1}, FloatCase{"TenToTheMinusTen", 1.0e-10f, 1},
+        FloatCase{"MinusTenToTheMinusTen", -1.0e-10f, -1}, FloatCase{"HalfAStep", FromBits(0x37000000), 1},
+        FloatCase{"SmallestExponentGivingOneStep", FromBits(0x03000000), 1},
+        FloatCase{"MinusSmallestExponentGivingOneStep", FromBits(0x83000000), -1}, FloatCase{"Zero", 0.0f, 0},
+        FloatCase{"MinusZero", -0.0f, 0}, FloatCase{"SmallestSubnormal", FromBits(0x00000001), 0},
+        FloatCase{"LargestSubnormal", FromBits(0x007FFFFF), 0}, FloatCase{"ExponentOne", FromBits(0x00800000), 0},
+        FloatCase{"ExponentTwo", FromBits(0x01400000), 0}, FloatCase{"ExponentThree", FromBits(0x01800001), 0},
+        FloatCase{"ExponentFour", FromBits(0x02000000), 0}, FloatCase{"ExponentFive", FromBits(0x02FFFFFF), 0},
+        FloatCase{"MinusExponentFive", FromBits(0x82FFFFFF), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, FloatToFixedTest,
-    ::testing::Values(FloatCase{"Exactly32768", 32768.0f, kMax},
-                      FloatCase{"MinusExactly32768", -32768.0f, kMin},
+    ::testing::Values(FloatCase{"Exactly32768", 32768.0f, kMax}, FloatCase{"MinusExactly32768", -32768.0f, kMin},
                       FloatCase{"ShiftOf31", FromBits(0x52C00000), kMax},
-                      FloatCase{"ShiftOf32", FromBits(0x53000000), kMax},
-                      FloatCase{"OneBillion", 1.0e9f, kMax},
-                      FloatCase{"MinusOneBillion", -1.0e9f, kMin},
-                      FloatCase{"TenToTheTwenty", 1.0e20f, kMax},
+                      FloatCase{"ShiftOf32", FromBits(0x53000000), kMax}, FloatCase{"OneBillion", 1.0e9f, kMax},
+                      FloatCase{"MinusOneBillion", -1.0e9f, kMin}, FloatCase{"TenToTheTwenty", 1.0e20f, kMax},
                       FloatCase{"LargestFinite", std::numeric_limits<float>::max(), kMax},
                       FloatCase{"MinusLargestFinite", std::numeric_limits<float>::lowest(), kMin},
                       FloatCase{"Infinity", std::numeric_limits<float>::infinity(), kMax},

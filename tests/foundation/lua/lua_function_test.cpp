@@ -79,10 +79,10 @@ TEST_F(LuaFunctionTest, ValuesShareARecordWhenRawEqual) {
     bool shared;
   };
   const Case cases[] = {
-      {"a", "b", true},    // strings by value
-      {"n", "m", true},    // numbers by value
-      {"t", "t", true},    // one table
-      {"t", "u", false},   // two tables, however alike
+      {"a", "b", true},   // strings by value
+      {"n", "m", true},   // numbers by value
+      {"t", "t", true},   // one table
+      {"t", "u", false},  // two tables, however alike
       {"a", "t", false},
   };
   for (const auto& c : cases) {

@@ -93,10 +93,18 @@ struct TextCase {
 TEST(LuaValues, TextEntersAsUtf16) {
   const TextCase cases[] = {
       {"ascii", "Velora", u"Velora"},
-      {"umlauts", "Gr\xC3\xBC\xC3\x9F" "e", u"Gr\u00FC\u00DF" "e"},
+      {"umlauts",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       u"Gr\u00FC\u00DF"
+       "e"},
       {"outside the basic plane", "\xF0\x9F\x98\x80", u"\U0001F600"},
       {"zero byte inside", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
-      {"bad byte", "a\xFF" "b", u"a\uFFFD" "b"},
+      {"bad byte",
+       "a\xFF"
+       "b",
+       u"a\uFFFD"
+       "b"},
       {"cut sequence, one replacement per byte", "a\xE4\xB8", u"a\uFFFD\uFFFD"},
       {"empty", "", u""},
   };
@@ -106,11 +114,18 @@ TEST(LuaValues, TextEntersAsUtf16) {
 TEST(LuaValues, TextLeavesAsUtf8) {
   const TextCase cases[] = {
       {"ascii", "Velora", u"Velora"},
-      {"umlauts", "Gr\xC3\xBC\xC3\x9F" "e", u"Gr\u00FC\u00DF" "e"},
+      {"umlauts",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       u"Gr\u00FC\u00DF"
+       "e"},
       {"surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
       {"zero unit inside", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
       {"lone high surrogate", "a\xEF\xBF\xBD", std::u16string(u"a") + char16_t(0xD800)},
-      {"lone low surrogate", "\xEF\xBF\xBD" "b", std::u16string(1, char16_t(0xDC00)) + u"b"},
+      {"lone low surrogate",
+       "\xEF\xBF\xBD"
+       "b",
+       std::u16string(1, char16_t(0xDC00)) + u"b"},
   };
   for (const auto& c : cases) EXPECT_EQ(zentrix::StringToLua(c.utf16), c.utf8) << c.what;
 }

@@ -46,7 +46,9 @@ TEST(MapIterator, WalksInKeyOrderAndComesBackRound) {
         {Step::kNext, true, 9},
         {Step::kNext, false, -1},
         {Step::kNext, true, 3}}},
-      {"First goes back to the start", {1, 2}, {{Step::kNext, true, 1}, {Step::kNext, true, 2}, {Step::kFirst, true, -1}, {Step::kNext, true, 1}}},
+      {"First goes back to the start",
+       {1, 2},
+       {{Step::kNext, true, 1}, {Step::kNext, true, 2}, {Step::kFirst, true, -1}, {Step::kNext, true, 1}}},
   };
   for (const auto& c : cases) {
     std::vector<Page> pages(c.keys.size());

@@ -85,8 +85,9 @@ TEST_P(BStringNumberTest, ReadsLikeTheCLibrary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BStringNumberTest,
-                         ::testing::Values(NumberCase{u"12abc", true, 12, true, 12}, NumberCase{u"abc", false, 0, false, 0},
-                                           NumberCase{u"", false, 0, false, 0}, NumberCase{u"  \t-7", true, -7, true, 4294967289u},
+                         ::testing::Values(NumberCase{u"12abc", true, 12, true, 12},
+                                           NumberCase{u"abc", false, 0, false, 0}, NumberCase{u"", false, 0, false, 0},
+                                           NumberCase{u"  \t-7", true, -7, true, 4294967289u},
                                            NumberCase{u"+5", true, 5, true, 5}, NumberCase{u"-", false, 0, false, 0},
                                            NumberCase{u"-1", true, -1, true, 4294967295u},
                                            NumberCase{u"4294967296", true, 0, true, 0},

@@ -84,7 +84,9 @@ struct MisuseCase {
 
 TEST(BStringLifecycle, MisuseIsReportedAndTheProgramCarriesOn) {
   const MisuseCase cases[] = {
-      {"null text", [] { BString s(static_cast<const char16_t*>(nullptr)); }, u"BString::Failure in (char *) constructor\n"},
+      {"null text",
+       [] { BString s(static_cast<const char16_t*>(nullptr)); },
+       u"BString::Failure in (char *) constructor\n"},
       {"negative trunc",
        [] {
          BString s(u"abc");

@@ -93,14 +93,14 @@ TEST_P(TagbstringAppendTest, ReservesOnlyWhenTheResultReachesTheCapacity) {
   ExpectTerminated(target.get());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TagbstringAppendTest,
-                         ::testing::Values(CopyCase{"BelowTheCapacity", u"abc", 8, u"def", u"abcdef", 8},
-                                           CopyCase{"ReachingTheCapacity", u"abc", 8, u"defg", u"abcdefg", 16},
-                                           CopyCase{"Empty", u"abc", 8, u"", u"abc", 8},
-                                           CopyCase{"EmptyToAFullBuffer", u"abc", 4, u"", u"abc", 8},
-                                           CopyCase{"Long", u"abc", 8, u"defghijklmnopqrstuvwxyz",
-                                                    u"abcdefghijklmnopqrstuvwxyz", 32}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagbstringAppendTest,
+    ::testing::Values(CopyCase{"BelowTheCapacity", u"abc", 8, u"def", u"abcdef", 8},
+                      CopyCase{"ReachingTheCapacity", u"abc", 8, u"defg", u"abcdefg", 16},
+                      CopyCase{"Empty", u"abc", 8, u"", u"abc", 8},
+                      CopyCase{"EmptyToAFullBuffer", u"abc", 4, u"", u"abc", 8},
+                      CopyCase{"Long", u"abc", 8, u"defghijklmnopqrstuvwxyz", u"abcdefghijklmnopqrstuvwxyz", 32}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TagbstringEditTest, AppendingARecordToItselfDoublesIt) {
   struct Case {
@@ -397,7 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShortMemoryCase{"Append", [](tagbstring* r) { return tbappend(r, &kThreeUnits); }, u"abcdefghxyz"},
         ShortMemoryCase{"Insert", [](tagbstring* r) { return tbinsert(r, 1, &kThreeUnits, u'.'); }, u"axyzbcdefgh"},
         ShortMemoryCase{"Replace", [](tagbstring* r) { return tbreplace(r, 0, 1, &kThreeUnits, u'.'); }, u"xyzbcdefgh"},
-        ShortMemoryCase{"FindReplace", [](tagbstring* r) { return tbfindreplace(r, &kFindA, &kThreeUnits, 0, tbfind); },
+        ShortMemoryCase{"FindReplace",
+                        [](tagbstring* r) { return tbfindreplace(r, &kFindA, &kThreeUnits, 0, tbfind); },
                         u"xyzbcdefgh"},
         ShortMemoryCase{
             "FindReplaceIntoACopy",

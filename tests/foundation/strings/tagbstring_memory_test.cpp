@@ -47,8 +47,8 @@ TEST_P(TagbstringGrowthTest, ReservesByTheGrowthRule) {
 INSTANTIATE_TEST_SUITE_P(Requests, TagbstringGrowthTest,
                          ::testing::Values(GrowthCase{"EightInEightGrowsToSixteen", 8, u"abc", 8, BSTR_OK, 16},
                                            GrowthCase{"SevenInEightStays", 8, u"abc", 7, BSTR_OK, 8},
-                                           GrowthCase{"HundredInEightGivesTheNextPowerOfTwo", 8, u"abc", 100, BSTR_OK,
-                                                      128},
+                                           GrowthCase{
+                                               "HundredInEightGivesTheNextPowerOfTwo", 8, u"abc", 100, BSTR_OK, 128},
                                            GrowthCase{"PowerOfTwoGoesStrictlyAbove", 16, u"abc", 16, BSTR_OK, 32},
                                            GrowthCase{"SmallRequestGivesEight", 2, u"a", 5, BSTR_OK, 8},
                                            GrowthCase{"ZeroIsRefused", 8, u"abc", 0, BSTR_ERR, 8},

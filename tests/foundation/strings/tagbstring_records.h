@@ -27,7 +27,9 @@ inline Record WithCapacity(std::u16string_view text, int32_t capacity) {
   return Record(record);
 }
 
-inline Record FromText(std::u16string_view text) { return Record(Bstrlib::tbfromtext(std::u16string(text).c_str(), 0)); }
+inline Record FromText(std::u16string_view text) {
+  return Record(Bstrlib::tbfromtext(std::u16string(text).c_str(), 0));
+}
 
 // A read-only record over text that is not ours, as the string class makes them.
 inline Bstrlib::tagbstring View(std::u16string_view text) {

@@ -65,15 +65,15 @@ TEST_P(TagbstringFindReverseTest, FindsTheLastMatchStartingAtOrBeforePos) {
   EXPECT_EQ(Search(tbfindreverse, GetParam()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TagbstringFindReverseTest,
-                         ::testing::Values(SearchCase{u"abcabc", 6, u"bc",
-                                                      4},  // from the length: the last possible start
-                                           SearchCase{u"abcabc", 4, u"bc", 4}, SearchCase{u"abcabc", 3, u"bc", 1},
-                                           SearchCase{u"abcabc", 0, u"bc", -1}, SearchCase{u"abcabc", 6, u"c", 5},
-                                           SearchCase{u"abcabc", 5, u"abc", 3}, SearchCase{u"abcabc", 2, u"abc", 0},
-                                           SearchCase{u"abc", 3, u"", 3}, SearchCase{u"abc", 1, u"", 1},
-                                           SearchCase{u"ab", 2, u"abc", -1}, SearchCase{u"abc", 4, u"a", -1},
-                                           SearchCase{u"abc", -1, u"a", -1}, SearchCase{u"abc", 3, u"x", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagbstringFindReverseTest,
+    ::testing::Values(SearchCase{u"abcabc", 6, u"bc", 4},  // from the length: the last possible start
+                      SearchCase{u"abcabc", 4, u"bc", 4}, SearchCase{u"abcabc", 3, u"bc", 1},
+                      SearchCase{u"abcabc", 0, u"bc", -1}, SearchCase{u"abcabc", 6, u"c", 5},
+                      SearchCase{u"abcabc", 5, u"abc", 3}, SearchCase{u"abcabc", 2, u"abc", 0},
+                      SearchCase{u"abc", 3, u"", 3}, SearchCase{u"abc", 1, u"", 1}, SearchCase{u"ab", 2, u"abc", -1},
+                      SearchCase{u"abc", 4, u"a", -1}, SearchCase{u"abc", -1, u"a", -1},
+                      SearchCase{u"abc", 3, u"x", -1}));
 
 class TagbstringFindCaselessTest : public ::testing::TestWithParam<SearchCase> {};
 

@@ -16,8 +16,8 @@ namespace {
 using zentrix::URL;
 using zentrix::WebURL;
 
-using velora::testing::Text;
 using Velora::Log::Level::kTrace;
+using velora::testing::Text;
 
 TEST(UrlLogString, MasksThePasswordOfAWebUrl) {
   const struct {
@@ -82,8 +82,8 @@ TEST(UrlLogStream, WritesTheMaskedFormWhateverTheStaticType) {
   *manager.GetScopedLog(u"http")->CreateStream(kTrace) << u"fetch " << asBase;
   *manager.GetScopedLog(u"http")->CreateStream(kTrace) << web;
   *manager.GetScopedLog(u"http")->CreateStream(kTrace) << URL(u"http://bob:pw@h/x");
-  const std::vector<std::u16string> expected = {u"fetch http://alice:***@example.com:80/x",
-                                                u"http://alice:***@example.com:80/x", u"http://bob:***@h/x"};
+  const std::vector<std::u16string> expected = {
+      u"fetch http://alice:***@example.com:80/x", u"http://alice:***@example.com:80/x", u"http://bob:***@h/x"};
   EXPECT_EQ(sink.lines, expected);
   // The caller's URL is not parsed behind its back.
   EXPECT_TRUE(web.NeedsParse());

@@ -42,7 +42,10 @@ TEST(UrlParse, DetectsTheKindAndSplitsOffTheScheme) {
       {u"x?u=http://y", URL::kHttp, u"y", u"", u"http://y"},
       {u"https://h/p", URL::kHttps, u"h/p", u"", u"h/p"},
       {u"ftp://h/x", URL::kOtherScheme, u"h/x", u"ftp://", u"ftp://h/x"},
-      {u"Velora://Phone\\call.page?n=1", URL::kOtherScheme, u"Phone\\call.page", u"Velora://",
+      {u"Velora://Phone\\call.page?n=1",
+       URL::kOtherScheme,
+       u"Phone\\call.page",
+       u"Velora://",
        u"Velora://Phone\\call.page?n=1"},
       {u"\\a://b", URL::kFile, u"\\a://b", u"", u"\\a://b"},
   };

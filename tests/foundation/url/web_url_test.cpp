@@ -25,7 +25,12 @@ TEST(WebUrl, SplitsUserPasswordHostPortAndPath) {
     const char16_t* rendered;
   } cases[] = {
       {u"http://h/dir/page?a=1", u"", u"", u"h", 80, u"/dir/page?a=1", u"http://h:80/dir/page?a=1"},
-      {u"http://alice:s3cret@example.com:8080/x", u"alice", u"s3cret", u"example.com", 8080, u"/x",
+      {u"http://alice:s3cret@example.com:8080/x",
+       u"alice",
+       u"s3cret",
+       u"example.com",
+       8080,
+       u"/x",
        u"http://alice:s3cret@example.com:8080/x"},
       {u"http://h:abc/x", u"", u"", u"h", 80, u"/x", u"http://h:80/x"},
       {u"http://h: 81x/x", u"", u"", u"h", 81, u"/x", u"http://h:81/x"},

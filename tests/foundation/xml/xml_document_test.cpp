@@ -54,11 +54,12 @@ class XmlDocumentTest : public velora::testing::DeviceTest {
 };
 
 TEST_F(XmlDocumentTest, ReadsChineseTextAndAttributesFromAUtf16File) {
-  Put("config.xml", Utf16File(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n"
-                              u"<!-- settings -->\r\n"
-                              u"<配置 标题=\"中文设置\">\r\n"
-                              u"  <项 名=\"一\">你好，世界</项>\r\n"
-                              u"</配置>\r\n"));
+  Put("config.xml",
+      Utf16File(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n"
+                u"<!-- settings -->\r\n"
+                u"<配置 标题=\"中文设置\">\r\n"
+                u"  <项 名=\"一\">你好，世界</项>\r\n"
+                u"</配置>\r\n"));
   const XmlNode root = XmlDocument::Create(u"\\CONFIG.xml");
   ASSERT_TRUE(root.IsValid());
   EXPECT_EQ(Utf8(root.GetName()), "配置");
@@ -123,14 +124,13 @@ TEST(XmlDocumentBytesTest, NestingIsLimitedBeforeParsing) {
       {"one level too deep", Nested(limit + 1, u"<a>"), false},
       {"an empty element one level too deep", Nested(limit, u"<a>", u"<b/>"), false},
       {"hostile depth", Nested(100000, u"<a>"), false},
-      {"end tags in attribute values do not count",
-       Nested(limit + 1, u"<a x=\"</a></a>\" y='</a>'>"), false},
+      {"end tags in attribute values do not count", Nested(limit + 1, u"<a x=\"</a></a>\" y='</a>'>"), false},
       {"end tags in comments do not count", Nested(limit + 1, u"<a><!-- </a></a> -->"), false},
       {"end tags in CDATA do not count", Nested(limit + 1, u"<a><![CDATA[</a></a>]]>"), false},
       {"start tags in comments and CDATA do not count",
-       u"<r><!--" + Nested(1000, u"<a>") + u"--><![CDATA[" + Nested(1000, u"<a>") + u"]]></r>", true},
-      {"start tags in a DOCTYPE do not count",
-       u"<!DOCTYPE r [" + std::u16string(1000, u'<') + u"]><r/>", true},
+       u"<r><!--" + Nested(1000, u"<a>") + u"--><![CDATA[" + Nested(1000, u"<a>") + u"]]></r>",
+       true},
+      {"start tags in a DOCTYPE do not count", u"<!DOCTYPE r [" + std::u16string(1000, u'<') + u"]><r/>", true},
       {"many siblings", u"<r>" + Siblings(1000) + u"</r>", true},
   };
   for (const auto& c : cases) {

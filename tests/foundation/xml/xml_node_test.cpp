@@ -94,8 +94,12 @@ TEST_F(XmlNodeTest, AttributesAreFoundByExactNameFirstOneWinning) {
     bool found;
     const char* value;
   } cases[] = {
-      {u"id", true, "2"},          {u"empty", true, ""},        {u"dup", true, "first"},
-      {u"ID", false, "untouched"}, {u"missing", false, "untouched"}, {u"", false, "untouched"},
+      {u"id", true, "2"},
+      {u"empty", true, ""},
+      {u"dup", true, "first"},
+      {u"ID", false, "untouched"},
+      {u"missing", false, "untouched"},
+      {u"", false, "untouched"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.name));
@@ -117,8 +121,12 @@ TEST_F(XmlNodeTest, BooleanAttributesAreTrueOnlyForTheTextTrue) {
     bool found;
     bool value;
   } cases[] = {
-      {u"on", true, true}, {u"up", true, true},     {u"one", true, false},
-      {u"yes", true, false}, {u"empty", true, false}, {u"absent", false, true},
+      {u"on", true, true},
+      {u"up", true, true},
+      {u"one", true, false},
+      {u"yes", true, false},
+      {u"empty", true, false},
+      {u"absent", false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.name));

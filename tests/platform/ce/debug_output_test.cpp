@@ -116,8 +116,7 @@ TEST(DebugOutput, WritesFromManyThreadsStayWhole) {
   constexpr int kWrites = 200;
   // Each write is long enough that a torn append would show inside it.
   auto textOf = [](int thread, int write) {
-    return u"<" + std::u16string(64, static_cast<char16_t>(u'a' + thread)) + u":" +
-           ce::Format(u"%d", write) + u">";
+    return u"<" + std::u16string(64, static_cast<char16_t>(u'a' + thread)) + u":" + ce::Format(u"%d", write) + u">";
   };
   ce::DebugOutputCapture capture(true);
   std::vector<std::thread> threads;

@@ -46,8 +46,8 @@ TEST_P(KernelIoRefusalTest, RefusedCallsJournalNothing) {
   const BadControl& c = GetParam();
   const uint64_t input = kRegionIdTag;
   DWORD output = 0;
-  EXPECT_FALSE(KernelIoControl(c.code, &input, c.inputSize, c.withOutput ? &output : nullptr,
-                               c.withOutput ? sizeof output : 0, nullptr));
+  EXPECT_FALSE(KernelIoControl(
+      c.code, &input, c.inputSize, c.withOutput ? &output : nullptr, c.withOutput ? sizeof output : 0, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.error));
   EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{});
 }

@@ -25,7 +25,11 @@ TEST_F(Locale, TheClockFollowsTheTimePicture) {
     const char16_t* picture;
     const char16_t* clock;
   } cases[] = {
-      {u"h:mm:ss tt", u"0"}, {u"HH:mm:ss", u"1"}, {u"H:mm", u"1"}, {u"'H' h:mm", u"0"}, {u"hh'h' mm", u"0"},
+      {u"h:mm:ss tt", u"0"},
+      {u"HH:mm:ss", u"1"},
+      {u"H:mm", u"1"},
+      {u"'H' h:mm", u"0"},
+      {u"hh'h' mm", u"0"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, c.picture));

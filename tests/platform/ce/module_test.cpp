@@ -46,15 +46,17 @@ TEST_P(GetModuleFileNameTest, CopiesTruncatesOrFails) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetModuleFileNameTest,
-    ::testing::Values(
-        ModuleCase{nullptr, MAX_PATH, kLength, std::u16string(kName), kUntouched},
-        ModuleCase{nullptr, kLength + 1, kLength, std::u16string(kName), kUntouched},
-        ModuleCase{nullptr, kLength, kLength, std::u16string(kName.substr(0, kLength - 1)),
-                   static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)},
-        ModuleCase{nullptr, 4, 4, u"\\Pr", static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)},
-        ModuleCase{nullptr, 1, 1, u"", static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)},
-        ModuleCase{nullptr, 0, 0, u"", static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)},
-        ModuleCase{kOtherModule, MAX_PATH, 0, u"", static_cast<DWORD>(ERROR_INVALID_HANDLE)}));
+    ::testing::Values(ModuleCase{nullptr, MAX_PATH, kLength, std::u16string(kName), kUntouched},
+                      ModuleCase{nullptr, kLength + 1, kLength, std::u16string(kName), kUntouched},
+                      ModuleCase{nullptr,
+                                 kLength,
+                                 kLength,
+                                 std::u16string(kName.substr(0, kLength - 1)),
+                                 static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)},
+                      ModuleCase{nullptr, 4, 4, u"\\Pr", static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)},
+                      ModuleCase{nullptr, 1, 1, u"", static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)},
+                      ModuleCase{nullptr, 0, 0, u"", static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER)},
+                      ModuleCase{kOtherModule, MAX_PATH, 0, u"", static_cast<DWORD>(ERROR_INVALID_HANDLE)}));
 
 TEST(ModuleFileName, IsTheCeFormOfTheProgram) { EXPECT_EQ(ce::ModuleFileName(), kName); }
 

@@ -18,20 +18,21 @@ TEST_P(Utf8ToUtf16Test, ConvertsOrReplaces) {
   EXPECT_EQ(ce::TryUtf8ToUtf16(c.utf8).has_value(), c.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8ToUtf16Test,
-    ::testing::Values(Utf8Case{"", u"", true}, Utf8Case{"abc", u"abc", true},
-                      Utf8Case{"\xC3\xA4", u"\u00E4", true},                 // ä
-                      Utf8Case{"\xE4\xB8\xAD", u"\u4E2D", true},             // 中
-                      Utf8Case{"\xF0\x9F\x98\x80", u"\U0001F600", true},     // surrogate pair
-                      Utf8Case{"a\xFFz", u"a\uFFFDz", false},                // invalid byte
-                      Utf8Case{"\xC0\xAF", u"\uFFFD\uFFFD", false},          // overlong
-                      Utf8Case{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},  // encoded surrogate
-                      Utf8Case{"\xE4\xB8", u"\uFFFD\uFFFD", false}));        // truncated
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8ToUtf16Test,
+                         ::testing::Values(Utf8Case{"", u"", true}, Utf8Case{"abc", u"abc", true},
+                                           Utf8Case{"\xC3\xA4", u"\u00E4", true},                   // ä
+                                           Utf8Case{"\xE4\xB8\xAD", u"\u4E2D", true},               // 中
+                                           Utf8Case{"\xF0\x9F\x98\x80", u"\U0001F600", true},       // surrogate pair
+                                           Utf8Case{"a\xFFz", u"a\uFFFDz", false},                  // invalid byte
+                                           Utf8Case{"\xC0\xAF", u"\uFFFD\uFFFD", false},            // overlong
+                                           Utf8Case{"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", false},  // encoded surrogate
+                                           Utf8Case{"\xE4\xB8", u"\uFFFD\uFFFD", false}));          // truncated
 
 TEST(Utf16ToUtf8, LoneSurrogateIsReplacedAndStrictFormRefuses) {
   const std::u16string lone = {u'a', static_cast<char16_t>(0xD800), u'b'};
-  EXPECT_EQ(ce::Utf16ToUtf8(lone), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(ce::Utf16ToUtf8(lone),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_FALSE(ce::TryUtf16ToUtf8(lone).has_value());
   EXPECT_EQ(ce::Utf16ToUtf8(u"\u4E2D\U0001F600"), "\xE4\xB8\xAD\xF0\x9F\x98\x80");
 }

@@ -54,9 +54,12 @@ TEST(ImagingEncoder, ParametersEachEncoderTakesOrRefuses) {
     std::optional<int32_t> quality;
     HRESULT expected;
   } cases[] = {
-      {imaging::Codec::Jpeg, std::nullopt, S_OK}, {imaging::Codec::Jpeg, 0, S_OK},
-      {imaging::Codec::Jpeg, 100, S_OK},          {imaging::Codec::Jpeg, -1, E_INVALIDARG},
-      {imaging::Codec::Jpeg, 101, E_INVALIDARG},  {imaging::Codec::Png, std::nullopt, S_OK},
+      {imaging::Codec::Jpeg, std::nullopt, S_OK},
+      {imaging::Codec::Jpeg, 0, S_OK},
+      {imaging::Codec::Jpeg, 100, S_OK},
+      {imaging::Codec::Jpeg, -1, E_INVALIDARG},
+      {imaging::Codec::Jpeg, 101, E_INVALIDARG},
+      {imaging::Codec::Png, std::nullopt, S_OK},
       {imaging::Codec::Png, 50, E_INVALIDARG},
   };
   for (const auto& c : cases) {

@@ -15,9 +15,9 @@ TEST(ImagingScale, FitInsideKeepsTheProportionsWithTheSmallerFactor) {
       {{300, 200}, {512, 512}, {512, 341}},  // enlarges: fitting is not clamping
       {{100, 50}, {512, 512}, {512, 256}},   // 50 × (float)5.12 is 255.99… unless the product is a float too
       {{640, 480}, {160, 160}, {160, 120}},
-      {{3, 7}, {10, 10}, {4, 10}},            // 3 × (10/7) = 4.28 truncated
-      {{1000, 1}, {10, 10}, {10, 0}},         // truncates to nothing
-      {{400, 400}, {100, 50}, {50, 50}},      // the height limits
+      {{3, 7}, {10, 10}, {4, 10}},        // 3 × (10/7) = 4.28 truncated
+      {{1000, 1}, {10, 10}, {10, 0}},     // truncates to nothing
+      {{400, 400}, {100, 50}, {50, 50}},  // the height limits
   };
   for (const auto& c : cases) {
     EXPECT_EQ(imaging::FitInside(c.picture, c.box), c.expected)
@@ -74,8 +74,12 @@ TEST(ImagingBitmap, CreateRefusesEmptyAndOversizedPictures) {
     int32_t width, height;
     HRESULT expected;
   } cases[] = {
-      {1, 1, S_OK},       {0, 5, E_INVALIDARG},        {5, 0, E_INVALIDARG},
-      {-1, 5, E_INVALIDARG}, {65535, 65535, E_OUTOFMEMORY}, {8192, 8193, E_OUTOFMEMORY},
+      {1, 1, S_OK},
+      {0, 5, E_INVALIDARG},
+      {5, 0, E_INVALIDARG},
+      {-1, 5, E_INVALIDARG},
+      {65535, 65535, E_OUTOFMEMORY},
+      {8192, 8193, E_OUTOFMEMORY},
   };
   for (const auto& c : cases) {
     imaging::Bitmap bitmap;

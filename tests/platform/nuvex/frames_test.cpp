@@ -60,13 +60,16 @@ TEST_F(FramesTest, ScriptsRequestAtLeastTheFramesTheyAskFor) {
 }
 
 TEST_F(FramesTest, AClipAskingFromItsUpdateKeepsFramesComing) {
-  const auto path = BuildMovie("animated", {
-      {"manifest.json", R"({"name": "A", "main": "main.lua", "docks": ["Dock"], "locales": {"en-us": {}},
+  const auto path =
+      BuildMovie("animated",
+                 {
+                     {"manifest.json", R"({"name": "A", "main": "main.lua", "docks": ["Dock"], "locales": {"en-us": {}},
           "libraries": [{"name": "Anim", "characters": [{"name": "Fade", "script": "fade.lua"}]}]})"},
-      {"main.lua", "animateUntil = 0"},
-      {"fade.lua", "local clip = ...\n"
-                   "function clip:OnUpdate(frame) if frame < animateUntil then nuvex.RequestFrames(1) end end"},
-  });
+                     {"main.lua", "animateUntil = 0"},
+                     {"fade.lua",
+                      "local clip = ...\n"
+                      "function clip:OnUpdate(frame) if frame < animateUntil then nuvex.RequestFrames(1) end end"},
+                 });
   nuvex::Movie movie;
   ASSERT_TRUE(movie.Load(path, u"en-us", false));
   Component fade;
@@ -103,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"opacity as before", [](Component& c, nuvex::Movie&) { c.SetOpacity(Component::kOpaque); }, false},
         Change{"smart", [](Component& c, nuvex::Movie&) { c.SetSmartComponent(true); }, false},
         Change{"detached", [](Component& c, nuvex::Movie&) { c.Detach(); }, true},
-        Change{"clip replaced", [](Component& c, nuvex::Movie&) { c.SetComponentClipCharacter(u"Gizmos", u"Request"); },
+        Change{"clip replaced",
+               [](Component& c, nuvex::Movie&) { c.SetComponentClipCharacter(u"Gizmos", u"Request"); },
                true},
         Change{"update reset", [](Component&, nuvex::Movie& m) { m.UpdateReset(); }, true}));
 
@@ -187,11 +191,12 @@ TEST_F(FramesTest, AFrameKeepsTheViewportItWasDrawnWith) {
 }
 
 TEST_F(FramesTest, RequestsOfAReferencedMoviesClipsCount) {
-  const auto path = BuildMovie("ticker", {
-      {"manifest.json", R"({"name": "T", "locales": {"en-us": {}},
+  const auto path = BuildMovie("ticker",
+                               {
+                                   {"manifest.json", R"({"name": "T", "locales": {"en-us": {}},
           "libraries": [{"name": "Ticker", "characters": [{"name": "Tick", "script": "tick.lua"}]}]})"},
-      {"tick.lua", "nuvex.RequestFrames(3)"},
-  });
+                                   {"tick.lua", "nuvex.RequestFrames(3)"},
+                               });
   auto ticker = std::make_shared<nuvex::Movie>();
   ASSERT_TRUE(ticker->Load(path, u"en-us", true));
   movie_->GetLibraryManager().AddReferencedLibrary(ticker);

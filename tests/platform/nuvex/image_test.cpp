@@ -46,7 +46,7 @@ TEST_F(EngineImage, AFailedLoadKeepsTheEarlierPicture) {
 
 TEST(EngineImageMemory, LoadMemoryHonoursTheStride) {
   // Two rows of 2 pixels, each row padded to 12 bytes with bytes that must not show.
-  std::vector<uint8_t> bits = {1, 2, 3, 4, 5, 6, 7, 8, 0xEE, 0xEE, 0xEE, 0xEE,
+  std::vector<uint8_t> bits = {1, 2,  3,  4,  5,  6,  7,  8,  0xEE, 0xEE, 0xEE, 0xEE,
                                9, 10, 11, 12, 13, 14, 15, 16, 0xEE, 0xEE, 0xEE, 0xEE};
   nuvex::Image image;
   ASSERT_TRUE(image.LoadMemory(bits.data(), 2, 2, 32, 12));
@@ -60,8 +60,11 @@ TEST(EngineImageMemory, LoadMemoryRefusesWhatItCannotHold) {
     const void* bits;
     int32_t width, height, depth, stride;
   } cases[] = {
-      {nullptr, 2, 2, 32, 0}, {bits.data(), 2, 2, 24, 0}, {bits.data(), 0, 2, 32, 0},
-      {bits.data(), 2, 0, 32, 0}, {bits.data(), 2, 2, 32, 4},
+      {nullptr, 2, 2, 32, 0},
+      {bits.data(), 2, 2, 24, 0},
+      {bits.data(), 0, 2, 32, 0},
+      {bits.data(), 2, 0, 32, 0},
+      {bits.data(), 2, 2, 32, 4},
   };
   for (const auto& c : cases) {
     nuvex::Image image = Loaded(FourByTwo());

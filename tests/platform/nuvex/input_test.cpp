@@ -8,8 +8,8 @@
 namespace {
 
 using nuvex::Component;
-using velora::testing::RunLua;
 using ::testing::HasSubstr;
+using velora::testing::RunLua;
 
 // R1 and R2 in GizmoDock, R3 in ModalDock: top-most first is R3, R2, R1.
 class InputTest : public velora::testing::HomeMovieTest {
@@ -77,8 +77,9 @@ TEST_F(InputTest, AFailingHandlerIsTracedAndDoesNotTakeTheEvent) {
   EXPECT_FALSE(movie_->ProcessKeyEvent(1, 8, false));
   ASSERT_EQ(traces_.Texts().size(), before + 1);
   EXPECT_THAT(traces_.Texts().back(), HasSubstr("gizmos/broken.lua:2: key handler failed"));
-  EXPECT_THAT(traces_.Texts().back(), HasSubstr("stack traceback:\n\t[C]: in function 'error'\n"
-                                                "\tgizmos/broken.lua:2: in function <gizmos/broken.lua:2>"));
+  EXPECT_THAT(traces_.Texts().back(),
+              HasSubstr("stack traceback:\n\t[C]: in function 'error'\n"
+                        "\tgizmos/broken.lua:2: in function <gizmos/broken.lua:2>"));
   EXPECT_EQ(Events(), "R3 key 1 8 false;R2 key 1 8 false;R1 key 1 8 false;");
 }
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-using velora::testing::GlobalText;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using velora::testing::GlobalText;
 
 class MovieLoadTest : public velora::testing::EngineTest {
  protected:
@@ -87,8 +87,7 @@ struct BadFile {
   std::string bytes;
 };
 
-const std::string kManifestWithoutScript =
-    R"({"name": "M", "main": "main.lua", "locales": {"en-us": {}}})";
+const std::string kManifestWithoutScript = R"({"name": "M", "main": "main.lua", "locales": {"en-us": {}}})";
 
 class MovieLoadRejectTest : public MovieLoadTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -127,8 +126,9 @@ TEST_F(MovieLoadTest, AMissingFileOrAPathOutsideTheDeviceFails) {
 }
 
 TEST_F(MovieLoadTest, TheScriptStateEventFiresBeforeTheFirstScriptLine) {
-  const auto path = BuildMovie("early", {{"manifest.json", R"({"name": "E", "main": "main.lua", "locales": {"en-us": {}}})"},
-                                         {"main.lua", "seenAtStart = fromListener .. ' ' .. tostring(second)"}});
+  const auto path = BuildMovie("early",
+                               {{"manifest.json", R"({"name": "E", "main": "main.lua", "locales": {"en-us": {}}})"},
+                                {"main.lua", "seenAtStart = fromListener .. ' ' .. tostring(second)"}});
   std::vector<std::string> calls;
   lua_State* announced = nullptr;
   movie_.OnScriptState().Connect([&](lua_State* L) {
@@ -187,8 +187,9 @@ TEST_F(MovieLoadTest, ADisconnectedListenerHearsNothing) {
 }
 
 TEST_F(MovieLoadTest, AFailingMainScriptIsTracedAndTheMovieLoads) {
-  const auto path = BuildMovie("failing", {{"manifest.json", R"({"name": "F", "main": "main.lua", "locales": {"en-us": {}}})"},
-                                           {"main.lua", "before = true\nerror('main failed')\nafter = true"}});
+  const auto path = BuildMovie("failing",
+                               {{"manifest.json", R"({"name": "F", "main": "main.lua", "locales": {"en-us": {}}})"},
+                                {"main.lua", "before = true\nerror('main failed')\nafter = true"}});
   ASSERT_TRUE(movie_.Load(path, u"en-us", false));
   EXPECT_EQ(GlobalText(movie_.GetLuaState(), "before"), "true");
   EXPECT_EQ(GlobalText(movie_.GetLuaState(), "after"), "nil");
@@ -199,9 +200,11 @@ TEST_F(MovieLoadTest, AFailingMainScriptIsTracedAndTheMovieLoads) {
 }
 
 TEST_F(MovieLoadTest, ScriptsFindTheStandardLibrariesAndTheEngineTable) {
-  const auto path = BuildMovie("libs", {{"manifest.json", R"({"name": "L", "main": "main.lua", "locales": {"en-us": {}}})"},
-                                        {"main.lua", "kinds = type(string.format) .. type(os.time) .. "
-                                                     "type(package.preload) .. type(nuvex.RequestFrames)"}});
+  const auto path = BuildMovie("libs",
+                               {{"manifest.json", R"({"name": "L", "main": "main.lua", "locales": {"en-us": {}}})"},
+                                {"main.lua",
+                                 "kinds = type(string.format) .. type(os.time) .. "
+                                 "type(package.preload) .. type(nuvex.RequestFrames)"}});
   ASSERT_TRUE(movie_.Load(path, u"en-us", false));
   EXPECT_EQ(GlobalText(movie_.GetLuaState(), "kinds"), "functionfunctiontablefunction");
 }

@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MovieManifestRejectTest,
     ::testing::Values(
         BadManifest{R"({"name": )", "manifest is not valid JSON: "},
-        BadManifest{R"([1, 2])", "manifest: expected an object"},
-        BadManifest{R"({})", "manifest: missing \"name\""},
+        BadManifest{R"([1, 2])", "manifest: expected an object"}, BadManifest{R"({})", "manifest: missing \"name\""},
         BadManifest{R"({"name": ""})", "name: expected a non-empty name"},
         BadManifest{R"({"name": 7})", "name: expected a string"},
         BadManifest{R"({"name": "m", "main": ""})", "main: \"\" is not a relative path"},

@@ -18,7 +18,9 @@ std::string WithTrailer(const std::string& content) {
 }
 
 std::string U32(uint32_t value) {
-  return std::string{static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+  return std::string{static_cast<char>(value),
+                     static_cast<char>(value >> 8),
+                     static_cast<char>(value >> 16),
                      static_cast<char>(value >> 24)};
 }
 
@@ -59,15 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
     Corruptions, MoviePackageRejectTest,
     ::testing::Values(
         BadPackage{"empty", ""}, BadPackage{"shorter than a trailer", std::string(63, 'x')},
-        BadPackage{"a trailer alone", WithTrailer("")},
-        BadPackage{"a flipped content byte", Flipped(kGood, 20)},
+        BadPackage{"a trailer alone", WithTrailer("")}, BadPackage{"a flipped content byte", Flipped(kGood, 20)},
         BadPackage{"a flipped digest byte", Flipped(kGood, kGood.size() - 64)},
         BadPackage{"one byte cut off", kGood.substr(0, kGood.size() - 1)},
         BadPackage{"wrong magic", WithTrailer("NUVEXMOW" + U32(1) + U32(0))},
         BadPackage{"wrong version", WithTrailer("NUVEXMOV" + U32(2) + U32(0))},
         BadPackage{"more entries than present", WithTrailer("NUVEXMOV" + U32(1) + U32(2) + Text("a") + Text("b"))},
         BadPackage{"an entry past the end", WithTrailer("NUVEXMOV" + U32(1) + U32(1) + Text("a") + U32(100) + "b")},
-        BadPackage{"bytes after the last entry", WithTrailer("NUVEXMOV" + U32(1) + U32(1) + Text("a") + Text("b") + "!")},
+        BadPackage{"bytes after the last entry",
+                   WithTrailer("NUVEXMOV" + U32(1) + U32(1) + Text("a") + Text("b") + "!")},
         BadPackage{"a repeated name",
                    WithTrailer("NUVEXMOV" + U32(1) + U32(2) + Text("a") + Text("1") + Text("a") + Text("2"))}));
 

@@ -109,7 +109,13 @@ TEST_F(ScenePublishTest, TheSceneOfAnEndedProcessIsNotShown) {
 TEST_F(ScenePublishTest, FilesThatAreNotOursAreNotShown) {
   const std::string pid = std::to_string(getpid());
   const std::vector<std::string> texts = {
-      "", pid, "x" + pid + "\nmovie\n", pid + "x\nmovie\n", "0\nmovie\n", "-" + pid + "\nmovie\n", " " + pid + "\nmovie\n",
+      "",
+      pid,
+      "x" + pid + "\nmovie\n",
+      pid + "x\nmovie\n",
+      "0\nmovie\n",
+      "-" + pid + "\nmovie\n",
+      " " + pid + "\nmovie\n",
   };
   for (const auto& text : texts) {
     WriteFile(text);

@@ -122,8 +122,7 @@ TEST_F(SceneTest, ClipsAreFoundThroughTheMoviesLibraries) {
 TEST_F(SceneTest, AFailingCharacterScriptIsTracedAndKeepsWhatItSet) {
   Component& broken = Add(*gizmoDock_, u"Broken");
   ASSERT_EQ(traces_.Texts().size(), 1u);
-  EXPECT_NE(traces_.Texts()[0].find("gizmos/broken.lua:3: broken character"), std::string::npos)
-      << traces_.Texts()[0];
+  EXPECT_NE(traces_.Texts()[0].find("gizmos/broken.lua:3: broken character"), std::string::npos) << traces_.Texts()[0];
   EXPECT_FALSE(movie_->ProcessKeyEvent(1, 5, false));
   ASSERT_EQ(traces_.Texts().size(), 2u) << "its OnKey was set before the failure and ran";
   EXPECT_NE(traces_.Texts()[1].find("key handler failed"), std::string::npos);
@@ -152,13 +151,14 @@ TEST_F(SceneTest, LibrariesNameTheirCharactersByIndexAndName) {
 class LibraryManagerTest : public velora::testing::HomeMovieTest {
  protected:
   LibraryManagerTest() {
-    const auto path = BuildMovie("widgets", {
-        {"manifest.json", R"({"name": "W", "main": "main.lua", "locales": {"en-us": {}},
+    const auto path = BuildMovie("widgets",
+                                 {
+                                     {"manifest.json", R"({"name": "W", "main": "main.lua", "locales": {"en-us": {}},
             "libraries": [{"name": "Widgets", "characters": [{"name": "Dial", "script": "dial.lua"}]},
                           {"name": "Spares", "characters": []}]})"},
-        {"main.lua", "dials = 0"},
-        {"dial.lua", "dials = dials + 1"},
-    });
+                                     {"main.lua", "dials = 0"},
+                                     {"dial.lua", "dials = dials + 1"},
+                                 });
     EXPECT_TRUE(widgets_->Load(path, u"en-us", true));
   }
 

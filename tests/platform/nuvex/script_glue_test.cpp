@@ -13,10 +13,10 @@
 
 namespace {
 
-using velora::testing::GlobalText;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using velora::testing::GlobalText;
 
 class ScriptGlueTest : public velora::testing::HomeMovieTest {
  protected:
@@ -71,8 +71,7 @@ TEST_F(ScriptGlueTest, LuaErrorTracesAnyErrorValueAndPopsIt) {
   EXPECT_EQ(lua_tointeger(L(), 1), 7);
   lua_pop(L(), 1);
   nuvex::LuaError(L());
-  EXPECT_THAT(traces_.Texts(),
-              ElementsAre("it broke", "(error object is a table value)", "2.5", "(no error value)"));
+  EXPECT_THAT(traces_.Texts(), ElementsAre("it broke", "(error object is a table value)", "2.5", "(no error value)"));
 }
 
 TEST_F(ScriptGlueTest, AssertFailureIsTracedAndReturns) {

@@ -42,27 +42,31 @@ INSTANTIATE_TEST_SUITE_P(
     States, SimQueryTest,
     ::testing::Values(
         QueryCase{"NothingStoredIsAReadyCard", [] {}, S_OK, SIM_LOCKEDSTATE_READY},
-        QueryCase{"Unknown", [] { SetState(u"LockedState", SIM_LOCKEDSTATE_UNKNOWN); }, S_OK,
-                  SIM_LOCKEDSTATE_UNKNOWN},
-        QueryCase{"LockedByPin", [] { SetState(u"LockedState", SIM_LOCKEDSTATE_SIM_PIN); }, S_OK,
-                  SIM_LOCKEDSTATE_SIM_PIN},
+        QueryCase{"Unknown", [] { SetState(u"LockedState", SIM_LOCKEDSTATE_UNKNOWN); }, S_OK, SIM_LOCKEDSTATE_UNKNOWN},
+        QueryCase{
+            "LockedByPin", [] { SetState(u"LockedState", SIM_LOCKEDSTATE_SIM_PIN); }, S_OK, SIM_LOCKEDSTATE_SIM_PIN},
         QueryCase{"AnyOtherLock", [] { SetState(u"LockedState", 7); }, S_OK, 7},
         QueryCase{"NoCard",
                   [] {
                     SetState(u"LockedState", SIM_LOCKEDSTATE_SIM_PIN);
                     SetState(u"QueryError", static_cast<DWORD>(kSimErrorNoCard));
                   },
-                  kSimErrorNoCard, 0},
-        QueryCase{"NoRadio", [] { SetState(u"QueryError", static_cast<DWORD>(kSimErrorNoRadio)); },
-                  kSimErrorNoRadio, 0},
-        QueryCase{"SuccessCodeIsNoFailure", [] { SetState(u"QueryError", static_cast<DWORD>(S_FALSE)); }, S_OK,
+                  kSimErrorNoCard,
+                  0},
+        QueryCase{
+            "NoRadio", [] { SetState(u"QueryError", static_cast<DWORD>(kSimErrorNoRadio)); }, kSimErrorNoRadio, 0},
+        QueryCase{"SuccessCodeIsNoFailure",
+                  [] { SetState(u"QueryError", static_cast<DWORD>(S_FALSE)); },
+                  S_OK,
                   SIM_LOCKEDSTATE_READY},
         QueryCase{"StateOfTheWrongType",
                   [] { ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, kSimStateKey, u"LockedState", u"2"), S_OK); },
-                  E_FAIL, 0},
+                  E_FAIL,
+                  0},
         QueryCase{"ErrorOfTheWrongType",
                   [] { ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, kSimStateKey, u"QueryError", u"x"), S_OK); },
-                  E_FAIL, 0}),
+                  E_FAIL,
+                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimTest, LimitedFailuresCountDownThenTheStateIsAnswered) {

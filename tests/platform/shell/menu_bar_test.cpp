@@ -36,8 +36,8 @@ class MenuBarTest : public velora::testing::DeviceTest {
     windowClass.lpfnWndProc = ParentProc;
     windowClass.lpszClassName = u"MenuBarTestParent";
     RegisterClassW(&windowClass);
-    parent_ = CreateWindowExW(0, u"MenuBarTestParent", u"Velora", 0, 0, 0, 240, 320, nullptr, nullptr, kInstance,
-                              nullptr);
+    parent_ =
+        CreateWindowExW(0, u"MenuBarTestParent", u"Velora", 0, 0, 0, 240, 320, nullptr, nullptr, kInstance, nullptr);
     ASSERT_NE(parent_, nullptr);
     shell::DefineMenuBarResource(kInstance, kToolBar, {kLeft, kRight});
   }
@@ -46,7 +46,9 @@ class MenuBarTest : public velora::testing::DeviceTest {
     DestroyWindow(parent_);
   }
 
-  SHMENUBARINFO Info() const { return SHMENUBARINFO{kShMenuBarInfoSize, parent_, SHCMBF_HIDESIPBUTTON, kToolBar, kInstance, nullptr}; }
+  SHMENUBARINFO Info() const {
+    return SHMENUBARINFO{kShMenuBarInfoSize, parent_, SHCMBF_HIDESIPBUTTON, kToolBar, kInstance, nullptr};
+  }
 
   void CreateBar() {
     SHMENUBARINFO info = Info();
@@ -116,12 +118,14 @@ TEST_P(MenuBarRefusalTest, RefusesWithoutAWindowOrLabels) {
 INSTANTIATE_TEST_SUITE_P(
     Records, MenuBarRefusalTest,
     ::testing::Values(
-        BadRecord{"HostSize", [](SHMENUBARINFO& i) { i.cbSize = sizeof(SHMENUBARINFO); }, ERROR_INVALID_PARAMETER,
-                  false},
+        BadRecord{
+            "HostSize", [](SHMENUBARINFO& i) { i.cbSize = sizeof(SHMENUBARINFO); }, ERROR_INVALID_PARAMETER, false},
         BadRecord{"ZeroSize", [](SHMENUBARINFO& i) { i.cbSize = 0; }, ERROR_INVALID_PARAMETER, false},
         BadRecord{"NoParent", [](SHMENUBARINFO& i) { i.hwndParent = nullptr; }, ERROR_INVALID_HANDLE, true},
-        BadRecord{"DeadParent", [](SHMENUBARINFO& i) { i.hwndParent = reinterpret_cast<HWND>(uintptr_t{8}); },
-                  ERROR_INVALID_HANDLE, true},
+        BadRecord{"DeadParent",
+                  [](SHMENUBARINFO& i) { i.hwndParent = reinterpret_cast<HWND>(uintptr_t{8}); },
+                  ERROR_INVALID_HANDLE,
+                  true},
         BadRecord{"UnknownToolBar", [](SHMENUBARINFO& i) { i.nToolBarId = 103; }, 1814, true},
         BadRecord{"OtherInstance", [](SHMENUBARINFO& i) { i.hInstRes = nullptr; }, 1814, true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -15,8 +15,11 @@ const char* const kCharacters[] = {"Home", "Calls", "Secret", "Albums", "Artists
 
 std::string CharacterScript(const std::string& name) {
   return "local clip = ...\n"
-         "note(\"" + name + " made \" .. type(_request))\n"
-         "function clip:OnReady() note(\"" + name + " ready\") end\n";
+         "note(\"" +
+         name +
+         " made \" .. type(_request))\n"
+         "function clip:OnReady() note(\"" +
+         name + " ready\") end\n";
 }
 
 std::map<std::string, std::string> PagesMovie() {
@@ -31,7 +34,8 @@ std::map<std::string, std::string> PagesMovie() {
   files["manifest.json"] = R"({
   "name": "Pages",
   "main": "main.lua",
-  "libraries": [{"name": "Pages", "characters": [)" + characters + R"(]}],
+  "libraries": [{"name": "Pages", "characters": [)" +
+                           characters + R"(]}],
   "locales": {"en-us": {}}
 })";
   files["main.lua"] = "seen = \"\"\nfunction note(text) seen = seen .. text .. \";\" end\n";
@@ -107,8 +111,8 @@ std::vector<std::string> PagesTest::History() {
 
 void PagesTest::SetHidden(const std::u16string& pageName, bool hidden) {
   const std::u16string name = u"Velora://" + pageName + u".hidden";
-  ASSERT_TRUE(App().GetStore()->SetIntValue(Velora::Services::Lifetime_Permanent, Velora::string(name.c_str()),
-                                            hidden ? 1 : 0));
+  ASSERT_TRUE(App().GetStore()->SetIntValue(
+      Velora::Services::Lifetime_Permanent, Velora::string(name.c_str()), hidden ? 1 : 0));
   Nav().GetPageGroup()->GetPages().at(Velora::string(pageName.c_str()))->RefreshVisibility();
 }
 

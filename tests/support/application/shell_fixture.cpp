@@ -95,8 +95,8 @@ bool ShellLog::Contains(const std::string& line) {
 
 bool ShellLog::Mentions(const std::string& text) {
   ce::MutexLock lock(mutex_);
-  return std::any_of(lines_.begin(), lines_.end(),
-                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  return std::any_of(
+      lines_.begin(), lines_.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 ShellTest::ShellTest() { ResetShellState(); }

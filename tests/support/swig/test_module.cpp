@@ -74,7 +74,8 @@ using velora::swig::Function;
 velora::swig::Module Declare() {
   velora::swig::Module m("test_svc");
   m.Class<Shape>("Shape", "Velora::Test::Shape")
-      .Constructor(velora::swig::Overload<"new_Shape", Case<0, velora::swig::Construct<Shape>>,
+      .Constructor(velora::swig::Overload<"new_Shape",
+                                          Case<0, velora::swig::Construct<Shape>>,
                                           Case<1, velora::swig::Construct<Shape, int32_t>>>)
       .Method<&Shape::Describe>("Describe")
       .Method<&Shape::IsNull>("IsNull")
@@ -93,7 +94,9 @@ velora::swig::Module Declare() {
       .Method<&Square::Describe>("Describe")
       .Attribute<&Square::GetSide>("Side");
   m.Class<Counter>("Counter", "Velora::Test::Counter").Constructor<>().Method<&Counter::Count>("Count");
-  m.Class<Point>("Point", "Velora::Test::Point").Attribute<&Point::GetX, &Point::SetX>("X").Method<&Point::ToText>("__tostring");
+  m.Class<Point>("Point", "Velora::Test::Point")
+      .Attribute<&Point::GetX, &Point::SetX>("X")
+      .Method<&Point::ToText>("__tostring");
   m.Class<Item>("Item", "Velora::Test::Item").Attribute<&Item::GetName>("Name");
   Velora::bindings::DeclareCollectionNotify(m);
   Velora::bindings::DeclareCollection<Item>(m, "Item", "Velora::Test::Item");
@@ -121,9 +124,12 @@ velora::swig::Module Declare() {
       .Function<&Half>("Half")
       .Function<&Echo>("Echo")
       .Function<&LooseItem, Dependent>("LooseItem")
-      .Function("Kind", velora::swig::Overload<"Kind", Case<1, Function<&KindShape>, 1, velora::swig::IsObject<Shape>>,
-                                               Case<1, Function<&KindBool>, 1, velora::swig::IsBoolean>,
-                                               Case<1, Function<&KindNumber>>, Case<2, Function<&KindPair>>>)
+      .Function("Kind",
+                velora::swig::Overload<"Kind",
+                                       Case<1, Function<&KindShape>, 1, velora::swig::IsObject<Shape>>,
+                                       Case<1, Function<&KindBool>, 1, velora::swig::IsBoolean>,
+                                       Case<1, Function<&KindNumber>>,
+                                       Case<2, Function<&KindPair>>>)
       .Variable<&Version>("TestVersion")
       .Integer("TEST_ANSWER", 42)
       .Integer("TEST_BIG", 100000)
@@ -131,8 +137,8 @@ velora::swig::Module Declare() {
       .String("TEST_TEXT", "text")
       .Character("TEST_CHAR", 'x')
       .Pointer("TEST_SHAPE", &TheShape())
-      .Enumeration<Color::Value>("Color", "Velora::Test::Color::Value",
-                                 {{"Red", Color::Red}, {"Green", Color::Green}, {"Blue", Color::Blue}});
+      .Enumeration<Color::Value>(
+          "Color", "Velora::Test::Color::Value", {{"Red", Color::Red}, {"Green", Color::Green}, {"Blue", Color::Blue}});
   return m;
 }
 
@@ -148,7 +154,10 @@ int luaopen_test(lua_State* L) { return TestModule().Open(L); }
 velora::swig::Module& ExtraModule() {
   static velora::swig::Module module = [] {
     velora::swig::Module m("extra_svc");
-    m.Class<Circle>("Circle", "Velora::Test::Circle").Base<Shape>().Constructor<>().Attribute<&Circle::GetRadius>("Radius");
+    m.Class<Circle>("Circle", "Velora::Test::Circle")
+        .Base<Shape>()
+        .Constructor<>()
+        .Attribute<&Circle::GetRadius>("Radius");
     return m;
   }();
   return module;

@@ -29,8 +29,7 @@ class CollectionBindingTest : public TestModuleState {
 TEST_F(CollectionBindingTest, ScriptChangesFireOneEventEachWithTheNewStateVisible) {
   Run("c.OnItemsAdded:Connect(function() log[#log + 1] = 'count ' .. c:GetCount() end)\n"
       "c:Insert(0, 'a') c:Insert(1, 'b') c:Insert(0, 'z') c:Replace(1, 'A') c:Move(0, 2) c:Remove(1) c:Reset()");
-  EXPECT_EQ(Log(),
-            "added 0 1;count 1;added 1 1;count 2;added 0 1;count 3;replaced 1 1;moved 0 2 1;removed 1 1;reset ");
+  EXPECT_EQ(Log(), "added 0 1;count 1;added 1 1;count 2;added 0 1;count 3;replaced 1 1;moved 0 2 1;removed 1 1;reset ");
   EXPECT_EQ(Eval("c:GetCount()"), "0");
 }
 
@@ -127,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, NativeListenerTest,
                                            NativeCase{"c:Remove(1)", "removed 1 1;"},
                                            NativeCase{"c:Replace(2, 'C')", "replaced 2 1;"},
                                            NativeCase{"c:Move(2, 0)", "moved 2 0 1;"},
-                                           NativeCase{"c:Reset()", "reset;"},
-                                           NativeCase{"c:AddItem(c[0])", ""}));
+                                           NativeCase{"c:Reset()", "reset;"}, NativeCase{"c:AddItem(c[0])", ""}));
 
 TEST_F(CollectionBindingTest, ListenerConnectedLaterSeesNoEarlierChange) {
   Run("c:Insert(0, 'a') late = {} c.OnItemsAdded:Connect(function(i, n) late[#late + 1] = i end) c:Insert(1, 'b')");

@@ -27,23 +27,22 @@ TEST_P(BindingErrorTest, RaisesTheExactText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BindingErrorTest,
-    ::testing::Values(
-        ErrorCase{"shape.Describe()", "Invalid argument 1"},
-        ErrorCase{"shape.Describe(collection)", "Invalid argument 1"},
-        ErrorCase{"shape:IsNull(collection)", "Invalid argument 2"},
-        ErrorCase{"shape:Same(nil)", "Invalid argument 2"},
-        ErrorCase{"SetNativeCounter(shape)", "Invalid argument 1"},
-        ErrorCase{"shape.Name = 'x'", "Attempt to set immutable variable: Name"},
-        ErrorCase{"square.OnChanged = 1", "Attempt to set immutable variable: OnChanged"},
-        ErrorCase{"TestVersion = 4", "This variable is immutable"},
-        ErrorCase{"shape.Partner = collection",
-                  "Error in Shape_Partner_set, expected a Velora::Test::Shape * at argument number 2\n"},
-        ErrorCase{"Kind()", "No matching function for overloaded 'Kind'"},
-        ErrorCase{"Kind(1, 2, 3)", "No matching function for overloaded 'Kind'"},
-        ErrorCase{"Shape(1, 2)", "No matching function for overloaded 'new_Shape'"},
-        ErrorCase{"shape.OnChanged:Connect()", "No matching function for overloaded 'ILuaEvent_Connect'"},
-        ErrorCase{"LooseItem(1)", "SWIG_Lua_NewDepPointerObj: invalid object at index 1"},
-        ErrorCase{"shape.Unknown = 1", "<nil>"}));
+    ::testing::Values(ErrorCase{"shape.Describe()", "Invalid argument 1"},
+                      ErrorCase{"shape.Describe(collection)", "Invalid argument 1"},
+                      ErrorCase{"shape:IsNull(collection)", "Invalid argument 2"},
+                      ErrorCase{"shape:Same(nil)", "Invalid argument 2"},
+                      ErrorCase{"SetNativeCounter(shape)", "Invalid argument 1"},
+                      ErrorCase{"shape.Name = 'x'", "Attempt to set immutable variable: Name"},
+                      ErrorCase{"square.OnChanged = 1", "Attempt to set immutable variable: OnChanged"},
+                      ErrorCase{"TestVersion = 4", "This variable is immutable"},
+                      ErrorCase{"shape.Partner = collection",
+                                "Error in Shape_Partner_set, expected a Velora::Test::Shape * at argument number 2\n"},
+                      ErrorCase{"Kind()", "No matching function for overloaded 'Kind'"},
+                      ErrorCase{"Kind(1, 2, 3)", "No matching function for overloaded 'Kind'"},
+                      ErrorCase{"Shape(1, 2)", "No matching function for overloaded 'new_Shape'"},
+                      ErrorCase{"shape.OnChanged:Connect()", "No matching function for overloaded 'ILuaEvent_Connect'"},
+                      ErrorCase{"LooseItem(1)", "SWIG_Lua_NewDepPointerObj: invalid object at index 1"},
+                      ErrorCase{"shape.Unknown = 1", "<nil>"}));
 
 TEST_F(BindingRuntimeTest, NullResultsAreNil) {
   EXPECT_EQ(Eval("NoShape()"), "nil");

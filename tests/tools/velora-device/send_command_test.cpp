@@ -31,8 +31,8 @@ class SendCommandTest : public velora::testing::DeviceTest {
   }
 
   int Send(const std::string& state) {
-    const auto result = RunProgram(
-        {ProgramPath("velora-device"), "--device", device_.path().string(), "send", "backlight", state});
+    const auto result =
+        RunProgram({ProgramPath("velora-device"), "--device", device_.path().string(), "send", "backlight", state});
     EXPECT_EQ(result.err, "");
     return result.exitCode;
   }

@@ -89,42 +89,71 @@ TEST_P(SendInputTest, PostsExactlyThisSequence) {
 
 // WM_KEYDOWN 256, WM_KEYUP 257, WM_CHAR 258; WM_MOUSEMOVE 512,
 // WM_LBUTTONDOWN 513, WM_LBUTTONUP 514; MK_LBUTTON 1.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SendInputTest,
-    ::testing::Values(
-        InputCase{{"key", "65"}, {"256 65 1", "258 65 1", "257 65 3221225473"}},
-        InputCase{{"key", "13"}, {"256 13 1", "258 13 1", "257 13 3221225473"}},
-        InputCase{{"key", "8"}, {"256 8 1", "257 8 3221225473"}},
-        InputCase{{"key", "254"}, {"256 254 1", "257 254 3221225473"}},
-        InputCase{{"tap", "10", "20"}, {"513 1 1310730", "514 0 1310730"}},
-        InputCase{{"tap", "-1", "-2"}, {"513 1 4294901759", "514 0 4294901759"}},
-        InputCase{{"tap", "32767", "-32768"}, {"513 1 2147516415", "514 0 2147516415"}},
-        InputCase{{"flick", "up"},
-                  {Pen(513, 1, 240, 268), Pen(512, 1, 240, 228), Pen(512, 1, 240, 188), Pen(512, 1, 240, 148),
-                   Pen(512, 1, 240, 108), Pen(512, 1, 240, 68), Pen(514, 0, 240, 68)}},
-        InputCase{{"flick", "down"},
-                  {Pen(513, 1, 240, 268), Pen(512, 1, 240, 308), Pen(512, 1, 240, 348), Pen(512, 1, 240, 388),
-                   Pen(512, 1, 240, 428), Pen(512, 1, 240, 468), Pen(514, 0, 240, 468)}},
-        InputCase{{"flick", "left"},
-                  {Pen(513, 1, 240, 268), Pen(512, 1, 200, 268), Pen(512, 1, 160, 268), Pen(512, 1, 120, 268),
-                   Pen(512, 1, 80, 268), Pen(512, 1, 40, 268), Pen(514, 0, 40, 268)}},
-        InputCase{{"flick", "right"},
-                  {Pen(513, 1, 240, 268), Pen(512, 1, 280, 268), Pen(512, 1, 320, 268), Pen(512, 1, 360, 268),
-                   Pen(512, 1, 400, 268), Pen(512, 1, 440, 268), Pen(514, 0, 440, 268)}}),
-    [](const ::testing::TestParamInfo<InputCase>& info) {
-      std::string name;
-      for (const auto& word : info.param.words) {
-        for (const char c : word) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        name += '_';
-      }
-      return name + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, SendInputTest,
+                         ::testing::Values(InputCase{{"key", "65"}, {"256 65 1", "258 65 1", "257 65 3221225473"}},
+                                           InputCase{{"key", "13"}, {"256 13 1", "258 13 1", "257 13 3221225473"}},
+                                           InputCase{{"key", "8"}, {"256 8 1", "257 8 3221225473"}},
+                                           InputCase{{"key", "254"}, {"256 254 1", "257 254 3221225473"}},
+                                           InputCase{{"tap", "10", "20"}, {"513 1 1310730", "514 0 1310730"}},
+                                           InputCase{{"tap", "-1", "-2"}, {"513 1 4294901759", "514 0 4294901759"}},
+                                           InputCase{{"tap", "32767", "-32768"},
+                                                     {"513 1 2147516415", "514 0 2147516415"}},
+                                           InputCase{{"flick", "up"},
+                                                     {Pen(513, 1, 240, 268),
+                                                      Pen(512, 1, 240, 228),
+                                                      Pen(512, 1, 240, 188),
+                                                      Pen(512, 1, 240, 148),
+                                                      Pen(512, 1, 240, 108),
+                                                      Pen(512, 1, 240, 68),
+                                                      Pen(514, 0, 240, 68)}},
+                                           InputCase{{"flick", "down"},
+                                                     {Pen(513, 1, 240, 268),
+                                                      Pen(512, 1, 240, 308),
+                                                      Pen(512, 1, 240, 348),
+                                                      Pen(512, 1, 240, 388),
+                                                      Pen(512, 1, 240, 428),
+                                                      Pen(512, 1, 240, 468),
+                                                      Pen(514, 0, 240, 468)}},
+                                           InputCase{{"flick", "left"},
+                                                     {Pen(513, 1, 240, 268),
+                                                      Pen(512, 1, 200, 268),
+                                                      Pen(512, 1, 160, 268),
+                                                      Pen(512, 1, 120, 268),
+                                                      Pen(512, 1, 80, 268),
+                                                      Pen(512, 1, 40, 268),
+                                                      Pen(514, 0, 40, 268)}},
+                                           InputCase{{"flick", "right"},
+                                                     {Pen(513, 1, 240, 268),
+                                                      Pen(512, 1, 280, 268),
+                                                      Pen(512, 1, 320, 268),
+                                                      Pen(512, 1, 360, 268),
+                                                      Pen(512, 1, 400, 268),
+                                                      Pen(512, 1, 440, 268),
+                                                      Pen(514, 0, 440, 268)}}),
+                         [](const ::testing::TestParamInfo<InputCase>& info) {
+                           std::string name;
+                           for (const auto& word : info.param.words) {
+                             for (const char c : word) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             name += '_';
+                           }
+                           return name + std::to_string(info.index);
+                         });
 
 TEST_F(SendShellTest, OnlyEnterSpaceDigitsAndCapitalsTypeACharacter) {
-  const std::vector<std::pair<int, bool>> keys = {{13, true},  {32, true},  {48, true},  {57, true},
-                                                  {65, true},  {90, true},  {12, false}, {31, false},
-                                                  {47, false}, {58, false}, {64, false}, {91, false},
-                                                  {97, false}, {122, false}};
+  const std::vector<std::pair<int, bool>> keys = {{13, true},
+                                                  {32, true},
+                                                  {48, true},
+                                                  {57, true},
+                                                  {65, true},
+                                                  {90, true},
+                                                  {12, false},
+                                                  {31, false},
+                                                  {47, false},
+                                                  {58, false},
+                                                  {64, false},
+                                                  {91, false},
+                                                  {97, false},
+                                                  {122, false}};
   auto peer = StartPeer();
   std::vector<std::string> expected;
   for (const auto& [code, types] : keys) {
@@ -164,7 +193,8 @@ TEST_F(SendShellTest, MessagePrintsTheShellsAnswer) {
       {{"WMVeloraAppPing", "7", "100"}, "93\n", std::to_string(ping) + " 7 100"},
       {{"wmveloraappping", "0", "0"}, "0\n", std::to_string(ping) + " 0 0"},
       {{"1026", "0", "0xFFFFFFFFFFFFFFFF"}, "-1\n", "1026 0 -1"},
-      {{"0", "18446744073709551615", "9223372036854775807"}, "-9223372036854775808\n",
+      {{"0", "18446744073709551615", "9223372036854775807"},
+       "-9223372036854775808\n",
        "0 18446744073709551615 9223372036854775807"},
   };
   std::vector<std::string> lines;

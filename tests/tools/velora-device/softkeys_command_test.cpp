@@ -31,8 +31,8 @@ class SoftkeysCommandTest : public velora::testing::DeviceTest {
     windowClass.lpfnWndProc = ShellProc;
     windowClass.lpszClassName = u"SoftkeysCommandTestShell";
     RegisterClassW(&windowClass);
-    shell_ = CreateWindowExW(0, u"SoftkeysCommandTestShell", u"Velora", 0, 0, 0, 240, 320, nullptr, nullptr,
-                             kInstance, nullptr);
+    shell_ = CreateWindowExW(
+        0, u"SoftkeysCommandTestShell", u"Velora", 0, 0, 0, 240, 320, nullptr, nullptr, kInstance, nullptr);
     ASSERT_NE(shell_, nullptr);
     shell::DefineMenuBarResource(kInstance, kToolBar, {kLeft, kRight});
   }

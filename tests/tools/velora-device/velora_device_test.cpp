@@ -108,18 +108,15 @@ TEST_P(VeloraDeviceExitTest, FailuresAndBadUsageHaveTheirStatusAndOneLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VeloraDeviceExitTest,
-    ::testing::Values(ExitCase{{"reg", "get", "HKCU", "Missing", "X"}, 1},
-                      ExitCase{{"reg", "delete", "HKCU", "Missing"}, 1},
-                      ExitCase{{"reg", "watch", "HKCU", "Missing", "X", "--timeout", "1"}, 1},
-                      ExitCase{{"reg", "get", "HKXX", "Key"}, 2},
-                      ExitCase{{"reg", "set", "HKCU", "Key", "V", "dword", "-3"}, 2},
-                      ExitCase{{"reg", "set", "HKCU", "Key", "V", "float", "1"}, 2},
-                      ExitCase{{"reg", "watch", "HKCU", "Key", "--count", "zero"}, 2},
-                      ExitCase{{"reg"}, 2},
-                      ExitCase{{"fly"}, 2},
-                      ExitCase{{}, 2}));
+INSTANTIATE_TEST_SUITE_P(Cases, VeloraDeviceExitTest,
+                         ::testing::Values(ExitCase{{"reg", "get", "HKCU", "Missing", "X"}, 1},
+                                           ExitCase{{"reg", "delete", "HKCU", "Missing"}, 1},
+                                           ExitCase{{"reg", "watch", "HKCU", "Missing", "X", "--timeout", "1"}, 1},
+                                           ExitCase{{"reg", "get", "HKXX", "Key"}, 2},
+                                           ExitCase{{"reg", "set", "HKCU", "Key", "V", "dword", "-3"}, 2},
+                                           ExitCase{{"reg", "set", "HKCU", "Key", "V", "float", "1"}, 2},
+                                           ExitCase{{"reg", "watch", "HKCU", "Key", "--count", "zero"}, 2},
+                                           ExitCase{{"reg"}, 2}, ExitCase{{"fly"}, 2}, ExitCase{{}, 2}));
 
 class VeloraDeviceInitTest : public VeloraDeviceTest {
  protected:
@@ -141,8 +138,14 @@ TEST_F(VeloraDeviceInitTest, CopiesTheSampleDeviceAndImportsItsRegistry) {
   struct stat info {};
   ASSERT_EQ(stat((root / "run").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
-  const auto get = RunProgram({ProgramPath("velora-device"), "--device", root.string(), "reg", "get", "HKCU",
-                               "Software\\Zeq\\Velora", "EnableLandscape"});
+  const auto get = RunProgram({ProgramPath("velora-device"),
+                               "--device",
+                               root.string(),
+                               "reg",
+                               "get",
+                               "HKCU",
+                               "Software\\Zeq\\Velora",
+                               "EnableLandscape"});
   EXPECT_EQ(get.out, "false\n");
 
   const auto again = Init(root);

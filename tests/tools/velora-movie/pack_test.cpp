@@ -39,8 +39,9 @@ TEST_F(PackTest, PacksTheManifestThenEachNamedScriptOnce) {
   ASSERT_TRUE(packed) << error;
   const auto entries = nuvex::DecodeMoviePackage(*packed);
   ASSERT_TRUE(entries);
-  EXPECT_EQ(*entries, (std::vector<nuvex::MovieEntry>{
-                          {"manifest.json", manifest}, {"main.lua", "x = 1"}, {"gizmos/a.lua", "y = 2"}}));
+  EXPECT_EQ(
+      *entries,
+      (std::vector<nuvex::MovieEntry>{{"manifest.json", manifest}, {"main.lua", "x = 1"}, {"gizmos/a.lua", "y = 2"}}));
 }
 
 struct BadFolder {

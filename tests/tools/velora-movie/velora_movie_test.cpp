@@ -12,11 +12,11 @@
 
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using velora::testing::ProcessResult;
 using velora::testing::ProgramPath;
 using velora::testing::RunProgram;
-using ::testing::HasSubstr;
-using ::testing::StartsWith;
 
 ProcessResult RunMovieTool(std::vector<std::string> words) {
   words.insert(words.begin(), ProgramPath("velora-movie"));
@@ -80,7 +80,8 @@ TEST_F(VeloraMovieTest, AFolderThatCannotBePackedExitsWithOneAndOneLine) {
 }
 
 TEST_F(VeloraMovieTest, AMissingFolderExitsWithOne) {
-  const auto result = RunMovieTool({"pack", (device_.path() / "nowhere").string(), (device_.path() / "out.nuvex").string()});
+  const auto result =
+      RunMovieTool({"pack", (device_.path() / "nowhere").string(), (device_.path() / "out.nuvex").string()});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.err, StartsWith("velora-movie: "));
   EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);

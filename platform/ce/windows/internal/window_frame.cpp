@@ -68,15 +68,9 @@ std::vector<uint8_t> EncodeRequest(const Request& request) {
       PutOptionalText(body, request.find.className);
       PutOptionalText(body, request.find.title);
       break;
-    case RequestKind::kSend:
-      PutMessage(body, request.message, true);
-      break;
-    case RequestKind::kPost:
-      PutMessage(body, request.message, false);
-      break;
-    case RequestKind::kAlive:
-      body.Put64(request.message.window);
-      break;
+    case RequestKind::kSend: PutMessage(body, request.message, true); break;
+    case RequestKind::kPost: PutMessage(body, request.message, false); break;
+    case RequestKind::kAlive: body.Put64(request.message.window); break;
     case RequestKind::kActivate:
       body.Put64(request.activate.window);
       body.Put8(request.activate.active ? 1 : 0);
@@ -95,8 +89,8 @@ std::optional<RequestHeader> DecodeRequestHeader(std::span<const uint8_t, kReque
   const auto magic = in.Get32();
   const auto kind = in.Get32();
   const auto length = in.Get32();
-  if (!magic || *magic != kFrameMagic || !kind || *kind < 1 ||
-      *kind > static_cast<uint32_t>(RequestKind::kActivate) || !length || *length > kMaxRequestBody) {
+  if (!magic || *magic != kFrameMagic || !kind || *kind < 1 || *kind > static_cast<uint32_t>(RequestKind::kActivate) ||
+      !length || *length > kMaxRequestBody) {
     return std::nullopt;
   }
   return RequestHeader{static_cast<RequestKind>(*kind), *length};
@@ -135,8 +129,7 @@ std::optional<Request> DecodeRequestBody(RequestKind kind, std::span<const uint8
       request.activate = ActivateRequest{*window, *active == 1};
       break;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   if (!in.AtEnd()) return std::nullopt;
   return request;

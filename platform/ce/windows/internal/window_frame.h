@@ -22,9 +22,9 @@ constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxRequestBody = kMaxCopyData + 64 * 1024;
 
 enum class RequestKind : uint32_t {
-  kFind = 1,   // body: class, title (each: present u8, then text) -> value: handle or 0
-  kSend = 2,   // body: message fields -> value: the procedure's result
-  kPost = 3,   // body: message fields (no data) -> value: 0
+  kFind = 1,      // body: class, title (each: present u8, then text) -> value: handle or 0
+  kSend = 2,      // body: message fields -> value: the procedure's result
+  kPost = 3,      // body: message fields (no data) -> value: 0
   kAlive = 4,     // body: handle u64 -> error 0 and the owner's thread number when the window exists
   kActivate = 5,  // body: handle u64, active u8 (0 or 1) -> value: 0
 };

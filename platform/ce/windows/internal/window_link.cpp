@@ -116,11 +116,8 @@ DWORD ExchangeOn(int fd, const Request& request, std::optional<Clock::time_point
           error = 0;
         }
         break;
-      case ReadResult::kTimeout:
-        error = ERROR_TIMEOUT;
-        break;
-      case ReadResult::kClosed:
-        break;
+      case ReadResult::kTimeout: error = ERROR_TIMEOUT; break;
+      case ReadResult::kClosed: break;
     }
   }
   close(fd);
@@ -147,8 +144,7 @@ Reply Answer(Request& request) {
     }
     case RequestKind::kActivate:
       return Reply{ActivateLocalWindow(LocalHandle(request.activate.window), request.activate.active), 0};
-    case RequestKind::kPost:
-      break;  // answered by Serve as the message is queued
+    case RequestKind::kPost: break;  // answered by Serve as the message is queued
     case RequestKind::kSend: {
       if (!IsLocalWindow(window)) return Reply{ERROR_INVALID_HANDLE, 0};
       COPYDATASTRUCT copy{};
@@ -181,9 +177,10 @@ void Serve(int fd) {
             // this one, and a message that ends this process does not cost
             // its sender the answer.
             const MessageRequest& m = request->message;
-            const DWORD error = PostToLocalWindow(LocalHandle(m.window), m.message, m.wParam,
-                                                  static_cast<LPARAM>(m.lParam),
-                                                  [fd] { WriteAll(fd, EncodeReply(Reply{0, 0})); });
+            const DWORD error =
+                PostToLocalWindow(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam), [fd] {
+                  WriteAll(fd, EncodeReply(Reply{0, 0}));
+                });
             if (error != 0) WriteAll(fd, EncodeReply(Reply{error, 0}));
           } else {
             WriteAll(fd, EncodeReply(Answer(*request)));

@@ -16,9 +16,12 @@ namespace fs = std::filesystem;
 class MapPathTest : public velora::testing::DeviceTest {
  protected:
   MapPathTest() {
-    for (const char* file : {"Windows/x.lnk", "Program Files/Velora/velora.xml", "Dup/ABC", "Dup/aBc",
+    for (const char* file : {"Windows/x.lnk",
+                             "Program Files/Velora/velora.xml",
+                             "Dup/ABC",
+                             "Dup/aBc",
                              "\xE4\xB8\xAD\xE6\x96\x87/\xE6\x96\x87\xE4\xBB\xB6.txt",  // 中文/文件.txt
-                             "\xC3\x84/a"}) {                                            // Ä/a
+                             "\xC3\x84/a"}) {                                          // Ä/a
       const fs::path path = ce::FileSystemRoot() / file;
       fs::create_directories(path.parent_path());
       std::ofstream(path) << "x";
@@ -52,29 +55,24 @@ TEST_P(MapPathTableTest, MapsOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapPathTableTest,
     ::testing::Values(
-        MapCase{u"\\Windows\\x.lnk", "Windows/x.lnk"},
-        MapCase{u"\\WINDOWS\\X.LNK", "Windows/x.lnk"},
-        MapCase{u"windows\\x.lnk", "Windows/x.lnk"},                 // the leading separator is optional
-        MapCase{u"/windows//./X.lnk", "Windows/x.lnk"},              // forward slashes, empty and "."
+        MapCase{u"\\Windows\\x.lnk", "Windows/x.lnk"}, MapCase{u"\\WINDOWS\\X.LNK", "Windows/x.lnk"},
+        MapCase{u"windows\\x.lnk", "Windows/x.lnk"},     // the leading separator is optional
+        MapCase{u"/windows//./X.lnk", "Windows/x.lnk"},  // forward slashes, empty and "."
         MapCase{u"\\program files\\VELORA\\Velora.XML", "Program Files/Velora/velora.xml"},
         MapCase{u"\\Windows\\New Folder\\Doc.TXT", "Windows/New Folder/Doc.TXT"},  // missing parts as given
-        MapCase{u"\\Missing\\WINDOWS", "Missing/WINDOWS"},           // nothing is looked up below a missing part
-        MapCase{u"\\Dup\\aBc", "Dup/aBc"},                            // an exact match wins
-        MapCase{u"\\Dup\\abc", "Dup/ABC"},                            // else the first in byte order
-        MapCase{u"\\\u00E4\\a", "\xC3\xA4/a"},                         // only ASCII letters ignore case
+        MapCase{u"\\Missing\\WINDOWS", "Missing/WINDOWS"},  // nothing is looked up below a missing part
+        MapCase{u"\\Dup\\aBc", "Dup/aBc"},                  // an exact match wins
+        MapCase{u"\\Dup\\abc", "Dup/ABC"},                  // else the first in byte order
+        MapCase{u"\\\u00E4\\a", "\xC3\xA4/a"},              // only ASCII letters ignore case
         MapCase{u"\\\u4E2D\u6587\\\u6587\u4EF6.TXT", "\xE4\xB8\xAD\xE6\x96\x87/\xE6\x96\x87\xE4\xBB\xB6.txt"},
         MapCase{u"\\\u4E2D\u6587\\\u65B0", "\xE4\xB8\xAD\xE6\x96\x87/\xE6\x96\xB0"},
         MapCase{u"\\Windows\\..\\program files\\.\\Velora\\..\\velora", "Program Files/Velora"},
-        MapCase{u"\\Missing\\..\\windows", "Windows"},
-        MapCase{u"", ""},
-        MapCase{u"\\", ""},
-        MapCase{u"\\Windows\\..", ""},
-        MapCase{u"..", std::nullopt},
-        MapCase{u"..\\..\\registry.db", std::nullopt},
+        MapCase{u"\\Missing\\..\\windows", "Windows"}, MapCase{u"", ""}, MapCase{u"\\", ""},
+        MapCase{u"\\Windows\\..", ""}, MapCase{u"..", std::nullopt}, MapCase{u"..\\..\\registry.db", std::nullopt},
         MapCase{u"\\a\\..\\..\\etc\\passwd", std::nullopt},
-        MapCase{u"\\Windows\\..\\..\\fs\\Windows", std::nullopt},    // refused even when it would come back
+        MapCase{u"\\Windows\\..\\..\\fs\\Windows", std::nullopt},  // refused even when it would come back
         MapCase{u"/Windows/../../../etc/passwd", std::nullopt},
-        MapCase{std::u16string(u"\\bad\xD800name"), std::nullopt},    // no host form of a lone surrogate
+        MapCase{std::u16string(u"\\bad\xD800name"), std::nullopt},  // no host form of a lone surrogate
         MapCase{std::u16string(u"\\nul\0name", 9), std::nullopt}));
 
 TEST_F(MapPathTest, SymbolicLinkOutOfTheFileSystemIsRefused) {

@@ -20,8 +20,8 @@ TEST_F(KeyboardDriverStandIn, OpensOnlyTheKeyboardByName) {
   const struct {
     const char16_t* name;
     bool opens;
-  } cases[] = {{u"KBD1:", true}, {u"kbd1:", true}, {u"KBD2:", false}, {u"KBD1", false}, {u"", false},
-               {u"KBD1:x", false}};
+  } cases[] = {
+      {u"KBD1:", true}, {u"kbd1:", true}, {u"KBD2:", false}, {u"KBD1", false}, {u"", false}, {u"KBD1:x", false}};
   for (const auto& c : cases) {
     SetLastError(0);
     HANDLE driver = ce::OpenDriver(c.name);

@@ -18,9 +18,10 @@ TEST_F(ProcessStartTest, AStartIsJournalledWithItsCommandLine) {
   EXPECT_TRUE(CreateProcessW(u"\\Windows\\calc.exe", nullptr));
   EXPECT_TRUE(CreateProcessW(u"\\Windows\\iexplore.exe", u"http://example.org/a b"));
   EXPECT_TRUE(CreateProcessW(u"\\Windows\\pword.exe", u""));
-  EXPECT_EQ(ce::ReadJournalLines(), (std::vector<std::string>{"launch \\Windows\\calc.exe",
-                                                              "launch \\Windows\\iexplore.exe http://example.org/a b",
-                                                              "launch \\Windows\\pword.exe"}));
+  EXPECT_EQ(ce::ReadJournalLines(),
+            (std::vector<std::string>{"launch \\Windows\\calc.exe",
+                                      "launch \\Windows\\iexplore.exe http://example.org/a b",
+                                      "launch \\Windows\\pword.exe"}));
 }
 
 TEST_F(ProcessStartTest, AProgramIsNeeded) {

@@ -52,8 +52,10 @@ TEST_F(RegistryCrashTest, KilledWriterLeavesAWholeValue) {
     EXPECT_EQ(writer.Wait().exitCode, 128 + SIGKILL);
 
     const auto blob = ReadBlob();
-    const bool first = blob.size() == 256 * 1024 && std::all_of(blob.begin(), blob.end(), [](BYTE b) { return b == 0xAA; });
-    const bool second = blob.size() == 128 * 1024 && std::all_of(blob.begin(), blob.end(), [](BYTE b) { return b == 0x55; });
+    const bool first =
+        blob.size() == 256 * 1024 && std::all_of(blob.begin(), blob.end(), [](BYTE b) { return b == 0xAA; });
+    const bool second =
+        blob.size() == 128 * 1024 && std::all_of(blob.begin(), blob.end(), [](BYTE b) { return b == 0x55; });
     EXPECT_TRUE(first || second) << "torn value of " << blob.size() << " bytes after " << delayMs << " ms";
     EXPECT_EQ(IntegrityCheck(device_.path() / "registry.db"), "ok");
     EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\Crash", u"After", 1), S_OK)

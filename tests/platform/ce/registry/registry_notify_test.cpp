@@ -141,7 +141,9 @@ TEST_F(RegistryNotifyTest, CallbackMayWriteAndAddAndCloseWatches) {
   std::atomic<int> calls{0};
   HREGNOTIFY first = nullptr;
   ASSERT_EQ(ce::RegistryWatch(
-                HKEY_CURRENT_USER, kKey, u"Ping",
+                HKEY_CURRENT_USER,
+                kKey,
+                u"Ping",
                 [&](HREGNOTIFY self, const ce::registry::Change&) {
                   ++calls;
                   HREGNOTIFY other = nullptr;
@@ -176,7 +178,9 @@ TEST_F(RegistryNotifyTest, ClosingWaitsForTheCallbackInFlight) {
   std::atomic<int> calls{0};
   HREGNOTIFY watch = nullptr;
   ASSERT_EQ(ce::RegistryWatch(
-                HKEY_CURRENT_USER, kKey, u"Slow",
+                HKEY_CURRENT_USER,
+                kKey,
+                u"Slow",
                 [&](HREGNOTIFY, const ce::registry::Change&) {
                   if (++calls > 1) return;
                   running = true;
@@ -213,7 +217,9 @@ TEST_F(RegistryNotifyTest, ThrowingCallbackIsReportedAndDeliveryGoesOn) {
   ChangeCollector collector;
   HREGNOTIFY throwing = nullptr;
   ASSERT_EQ(ce::RegistryWatch(
-                HKEY_CURRENT_USER, kKey, u"Bad",
+                HKEY_CURRENT_USER,
+                kKey,
+                u"Bad",
                 [](HREGNOTIFY, const ce::registry::Change&) { throw std::runtime_error("listener broke"); },
                 &throwing),
             S_OK);
@@ -268,8 +274,7 @@ TEST_F(RegistryNotifyTest, PlatformCallbackGetsItsHandleUserDataAndNewData) {
 TEST_F(RegistryNotifyTest, ConditionsAreRefused) {
   HREGNOTIFY handle = nullptr;
   const auto* condition = reinterpret_cast<const NOTIFICATIONCONDITION*>(&handle);
-  EXPECT_EQ(RegistryNotifyCallback(HKEY_CURRENT_USER, kKey, u"X", RecordCall, nullptr, condition, &handle),
-            E_NOTIMPL);
+  EXPECT_EQ(RegistryNotifyCallback(HKEY_CURRENT_USER, kKey, u"X", RecordCall, nullptr, condition, &handle), E_NOTIMPL);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ class RegistryNotifyWindowTest : public velora::testing::DeviceTest {
 
 TEST_F(RegistryNotifyWindowTest, EveryChangePostsTheMessageWithTheUserData) {
   HREGNOTIFY watch = nullptr;
-  ASSERT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", window_, 102036, 9,
-                                 nullptr, &watch),
+  ASSERT_EQ(RegistryNotifyWindow(
+                HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", window_, 102036, 9, nullptr, &watch),
             S_OK);
   ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", u"--home"), S_OK);
   ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, u"Software\\Zeq", u"Other", u"x"), S_OK);
@@ -61,8 +61,14 @@ TEST_F(RegistryNotifyWindowTest, EveryChangePostsTheMessageWithTheUserData) {
 TEST_F(RegistryNotifyWindowTest, NoWindowOrAConditionIsRefused) {
   HREGNOTIFY watch = nullptr;
   EXPECT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, u"Software", u"X", nullptr, 1, 0, nullptr, &watch), E_INVALIDARG);
-  EXPECT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER, u"Software", u"X", window_, 1, 0,
-                                 reinterpret_cast<const NOTIFICATIONCONDITION*>(&watch), &watch),
+  EXPECT_EQ(RegistryNotifyWindow(HKEY_CURRENT_USER,
+                                 u"Software",
+                                 u"X",
+                                 window_,
+                                 1,
+                                 0,
+                                 reinterpret_cast<const NOTIFICATIONCONDITION*>(&watch),
+                                 &watch),
             E_NOTIMPL);
 }
 

@@ -23,8 +23,8 @@ class RegistryTest : public DeviceTest {
     return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   }
   static LONG SetText(HKEY key, const char16_t* name, const std::u16string& text) {
-    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>((text.size() + 1) * 2));
+    return RegSetValueExW(
+        key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>((text.size() + 1) * 2));
   }
   static std::vector<std::u16string> SubKeys(HKEY key) {
     std::vector<std::u16string> names;
@@ -46,9 +46,9 @@ TEST_F(RegistryTest, KeyPathsAndValueNamesIgnoreCaseAndKeepTheFirstCase) {
 
   HKEY again = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"\\SOFTWARE\\zeq\\VELORA", 0, nullptr, 0, 0, nullptr, &again,
-                            &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_CURRENT_USER, u"\\SOFTWARE\\zeq\\VELORA", 0, nullptr, 0, 0, nullptr, &again, &disposition),
+      ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
   DWORD value = 0, size = sizeof value, type = 0;
   ASSERT_EQ(RegQueryValueExW(again, u"enablelandscape", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
@@ -156,8 +156,18 @@ TEST_F(RegistryTest, EnumerationByIndexEndsWithNoMoreItems) {
   EXPECT_EQ(RegEnumKeyExW(key, 0, small, &smallSize, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
 
   DWORD subKeys = 0, maxSubKey = 0, values = 0, maxValueName = 0, maxValue = 0;
-  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxValueName,
-                             &maxValue, nullptr, nullptr),
+  ASSERT_EQ(RegQueryInfoKeyW(key,
+                             nullptr,
+                             nullptr,
+                             nullptr,
+                             &subKeys,
+                             &maxSubKey,
+                             nullptr,
+                             &values,
+                             &maxValueName,
+                             &maxValue,
+                             nullptr,
+                             nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(subKeys, 3u);
   EXPECT_EQ(maxSubKey, 8u);
@@ -241,13 +251,13 @@ TEST_P(RegistryServicesTest, TypedReadsTakeOnlyTheirType) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RegistryServicesTest,
-    ::testing::Values(ServiceCase{"dword", REG_DWORD, {7, 0, 0, 0}, true, false},
-                      ServiceCase{"short dword", REG_DWORD, {7, 0}, false, false},
-                      ServiceCase{"text", REG_SZ, {'h', 0, 'i', 0, 0, 0}, false, true},
-                      ServiceCase{"text without terminator", REG_SZ, {'h', 0, 'i', 0}, false, true},
-                      ServiceCase{"binary", REG_BINARY, {1, 2, 3, 4}, false, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryServicesTest,
+                         ::testing::Values(ServiceCase{"dword", REG_DWORD, {7, 0, 0, 0}, true, false},
+                                           ServiceCase{"short dword", REG_DWORD, {7, 0}, false, false},
+                                           ServiceCase{"text", REG_SZ, {'h', 0, 'i', 0, 0, 0}, false, true},
+                                           ServiceCase{
+                                               "text without terminator", REG_SZ, {'h', 0, 'i', 0}, false, true},
+                                           ServiceCase{"binary", REG_BINARY, {1, 2, 3, 4}, false, false}));
 
 TEST_F(RegistryTest, ServiceHelpersCreateKeysAndRefuseShortBuffers) {
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\New", u"N", 9), S_OK);

@@ -20,8 +20,8 @@ FILETIME At(uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t
 
 std::string Text(const SYSTEMTIME& t) {
   char text[40];
-  snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-           t.wSecond);
+  snprintf(
+      text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
   return text;
 }
 

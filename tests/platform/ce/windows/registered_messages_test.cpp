@@ -33,7 +33,7 @@ TEST_F(RegisteredMessagesTest, NumbersAreStableDistinctAndIgnoreAsciiCase) {
 TEST_F(RegisteredMessagesTest, ADamagedTableIsRefusedNotRenumbered) {
   const std::vector<std::string> damaged = {
       std::string("JUNK"),
-      std::string("VWMN\x01\x00\x00\x00", 8),                  // one name promised, none there
+      std::string("VWMN\x01\x00\x00\x00", 8),                   // one name promised, none there
       std::string("VWMN\x01\x00\x00\x00\x05\x00\x00\x00", 12),  // name longer than the file
       std::string("VWMN\x00\x00\x00\x00\x01", 9),               // trailing byte
   };

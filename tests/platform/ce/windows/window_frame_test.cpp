@@ -19,7 +19,8 @@ using ce::detail::RequestKind;
 
 std::optional<Request> RoundTrip(const Request& request) {
   const auto frame = EncodeRequest(request);
-  const auto header = DecodeRequestHeader(std::span<const uint8_t, kRequestHeaderSize>(frame.data(), kRequestHeaderSize));
+  const auto header =
+      DecodeRequestHeader(std::span<const uint8_t, kRequestHeaderSize>(frame.data(), kRequestHeaderSize));
   if (!header || header->kind != request.kind || header->bodyLength != frame.size() - kRequestHeaderSize) {
     return std::nullopt;
   }
@@ -45,8 +46,12 @@ TEST(WindowFrameTest, FindKeepsAbsentAndEmptyTextsApart) {
 TEST(WindowFrameTest, SendCarriesFullWidthParametersAndTheData) {
   Request request;
   request.kind = RequestKind::kSend;
-  request.message = MessageRequest{0x1234567890ABCDEFull, 0xC001, 0xFFFFFFFF00000001ull, 0x8000000000000002ull,
-                                   1, {0x20, 0x00, 0x2D, 0x00, 0x00, 0xD8}};
+  request.message = MessageRequest{0x1234567890ABCDEFull,
+                                   0xC001,
+                                   0xFFFFFFFF00000001ull,
+                                   0x8000000000000002ull,
+                                   1,
+                                   {0x20, 0x00, 0x2D, 0x00, 0x00, 0xD8}};
   const auto decoded = RoundTrip(request);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->message.window, request.message.window);
@@ -61,11 +66,12 @@ TEST(WindowFrameTest, FieldsAreLittleEndianAtFixedOffsets) {
   Request request;
   request.kind = RequestKind::kAlive;
   request.message.window = 0x0102030405060708ull;
-  const std::vector<uint8_t> expected = {0x56, 0x57, 0x4D, 0x31, 4, 0, 0, 0, 8, 0, 0, 0,
-                                         0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
+  const std::vector<uint8_t> expected = {0x56, 0x57, 0x4D, 0x31, 4,    0,    0,    0,    8,    0,
+                                         0,    0,    0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
   EXPECT_EQ(EncodeRequest(request), expected);
   const auto reply = EncodeReply({1460, 0x0A0B});
-  const std::array<uint8_t, 16> expectedReply = {0x56, 0x57, 0x4D, 0x31, 0xB4, 0x05, 0, 0, 0x0B, 0x0A, 0, 0, 0, 0, 0, 0};
+  const std::array<uint8_t, 16> expectedReply = {
+      0x56, 0x57, 0x4D, 0x31, 0xB4, 0x05, 0, 0, 0x0B, 0x0A, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(reply, expectedReply);
   const auto decoded = DecodeReply(reply);
   ASSERT_TRUE(decoded);
@@ -78,8 +84,9 @@ TEST(WindowFrameTest, ActivateCarriesTheHandleAndTheStateAtFixedOffsets) {
     Request request;
     request.kind = RequestKind::kActivate;
     request.activate = {0x0102030405060708ull, active};
-    const std::vector<uint8_t> expected = {0x56, 0x57, 0x4D, 0x31, 5,    0,    0,    0,    9,    0,   0,
-                                           0,    0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, static_cast<uint8_t>(active)};
+    const std::vector<uint8_t> expected = {0x56, 0x57, 0x4D, 0x31, 5,    0,    0,
+                                           0,    9,    0,    0,    0,    0x08, 0x07,
+                                           0x06, 0x05, 0x04, 0x03, 0x02, 0x01, static_cast<uint8_t>(active)};
     EXPECT_EQ(EncodeRequest(request), expected) << active;
     const auto decoded = RoundTrip(request);
     ASSERT_TRUE(decoded);
@@ -90,9 +97,9 @@ TEST(WindowFrameTest, ActivateCarriesTheHandleAndTheStateAtFixedOffsets) {
 
 TEST(WindowFrameTest, MalformedHeadersAreRefused) {
   const std::vector<std::array<uint8_t, kRequestHeaderSize>> cases = {
-      {0x56, 0x57, 0x4D, 0x32, 1, 0, 0, 0, 0, 0, 0, 0},        // wrong magic
-      {0x56, 0x57, 0x4D, 0x31, 0, 0, 0, 0, 0, 0, 0, 0},        // kind 0
-      {0x56, 0x57, 0x4D, 0x31, 6, 0, 0, 0, 0, 0, 0, 0},        // unknown kind
+      {0x56, 0x57, 0x4D, 0x32, 1, 0, 0, 0, 0, 0, 0, 0},              // wrong magic
+      {0x56, 0x57, 0x4D, 0x31, 0, 0, 0, 0, 0, 0, 0, 0},              // kind 0
+      {0x56, 0x57, 0x4D, 0x31, 6, 0, 0, 0, 0, 0, 0, 0},              // unknown kind
       {0x56, 0x57, 0x4D, 0x31, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},  // body beyond the limit
   };
   for (const auto& header : cases) EXPECT_FALSE(DecodeRequestHeader(header)) << int(header[4]);
@@ -125,7 +132,8 @@ TEST(WindowFrameTest, MalformedBodiesAreRefused) {
          body.insert(body.end(), {0x10, 0, 0, 0, 0xAA});
          return body;
        }()},
-      {"post with data", RequestKind::kPost,
+      {"post with data",
+       RequestKind::kPost,
        [] {
          std::vector<uint8_t> body(28, 0);
          body.push_back(1);

@@ -93,8 +93,12 @@ TEST_F(WindowProcessTest, FindsThePeersWindowByClassAndTitleUntilItEnds) {
     bool found;
   };
   const Case cases[] = {
-      {u"VeloraPeer", u"Start", true},  {u"veloraPEER", u"START", true}, {u"VeloraPeer", nullptr, true},
-      {nullptr, u"Start", true},        {u"VeloraPeer", u"Stop", false}, {u"Other", u"Start", false},
+      {u"VeloraPeer", u"Start", true},
+      {u"veloraPEER", u"START", true},
+      {u"VeloraPeer", nullptr, true},
+      {nullptr, u"Start", true},
+      {u"VeloraPeer", u"Stop", false},
+      {u"Other", u"Start", false},
       {u"VeloraPeer", u"", false},
   };
   HWND window = nullptr;
@@ -197,8 +201,7 @@ TEST_F(WindowProcessTest, RegisteredMessagesAgreeAcrossProcesses) {
   ASSERT_NE(window, nullptr);
   Close(*peer, window);
   const std::string out = peer->Wait().out;
-  EXPECT_NE(out.find("message " + std::to_string(ping) + "\nmessage " + std::to_string(here) + "\n"),
-            std::string::npos)
+  EXPECT_NE(out.find("message " + std::to_string(ping) + "\nmessage " + std::to_string(here) + "\n"), std::string::npos)
       << out;
 }
 
@@ -213,7 +216,12 @@ TEST_F(WindowProcessTest, MalformedFramesAreDroppedAndThePeerGoesOn) {
   lying[8] = 40;  // claims more body than is sent
   auto sendWithNoWindow = std::vector<uint8_t>{0x56, 0x57, 0x4D, 0x31, 2, 0, 0, 0, 3, 0, 0, 0, 1, 2, 3};
   const std::vector<std::vector<uint8_t>> garbage = {
-      {}, {0x00}, {'G', 'E', 'T', ' ', '/', '\n'}, oversized, lying, sendWithNoWindow,
+      {},
+      {0x00},
+      {'G', 'E', 'T', ' ', '/', '\n'},
+      oversized,
+      lying,
+      sendWithNoWindow,
   };
   for (const auto& bytes : garbage) EXPECT_TRUE(Talk(socketPath, bytes).empty()) << bytes.size() << " bytes";
   EXPECT_EQ(Talk(socketPath, FindFrame()).size(), ce::detail::kReplySize) << "a well-formed frame is answered";

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr UINT kAsk = WM_USER + 10;      // answers wParam * 2, noting the thread and order
-constexpr UINT kNote = WM_USER + 11;     // posted: only noted
-constexpr UINT kBounce = WM_USER + 12;   // sends kAsk to the window in lParam and answers its result
+constexpr UINT kAsk = WM_USER + 10;     // answers wParam * 2, noting the thread and order
+constexpr UINT kNote = WM_USER + 11;    // posted: only noted
+constexpr UINT kBounce = WM_USER + 12;  // sends kAsk to the window in lParam and answers its result
 constexpr UINT kStop = WM_USER + 13;
 
 struct Log {
@@ -37,9 +37,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND MakeWindow() {
-  return CreateWindowExW(0, u"SendTest", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-}
+HWND MakeWindow() { return CreateWindowExW(0, u"SendTest", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr); }
 
 // A thread that owns one window; it runs a message loop only when told to.
 class Owner {

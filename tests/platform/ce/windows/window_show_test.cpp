@@ -139,9 +139,15 @@ TEST_F(WindowShowTest, ShowAnswersWhetherTheWindowWasVisible) {
     BOOL iconic;
   };
   const Step steps[] = {
-      {SW_SHOW, FALSE, FALSE},    {SW_MINIMIZE, TRUE, TRUE},    {SW_HIDE, TRUE, FALSE},
-      {SW_MINIMIZE, FALSE, TRUE}, {SW_SHOWNORMAL, TRUE, FALSE}, {SW_HIDE, TRUE, FALSE},
-      {SW_RESTORE, FALSE, FALSE}, {SW_HIDE, TRUE, FALSE},       {SW_HIDE, FALSE, FALSE},
+      {SW_SHOW, FALSE, FALSE},
+      {SW_MINIMIZE, TRUE, TRUE},
+      {SW_HIDE, TRUE, FALSE},
+      {SW_MINIMIZE, FALSE, TRUE},
+      {SW_SHOWNORMAL, TRUE, FALSE},
+      {SW_HIDE, TRUE, FALSE},
+      {SW_RESTORE, FALSE, FALSE},
+      {SW_HIDE, TRUE, FALSE},
+      {SW_HIDE, FALSE, FALSE},
   };
   const HWND window = Make(0);
   for (const auto& step : steps) {

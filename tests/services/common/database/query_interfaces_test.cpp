@@ -28,7 +28,9 @@ class RecordingCondition : public IWhereCondition {
     Record("int", field, op, std::to_string(value));
   }
   void SetCondition(const Velora::string& field, Operator::Value op, boost::gregorian::date value) override {
-    Record("date", field, op,
+    Record("date",
+           field,
+           op,
            std::to_string(value.year()) + "-" + std::to_string(value.month().as_number()) + "-" +
                std::to_string(value.day().as_number()));
   }
@@ -74,18 +76,22 @@ TEST_P(ConditionFormTest, ValueChoosesTheForm) {
 INSTANTIATE_TEST_SUITE_P(
     Values, ConditionFormTest,
     ::testing::Values(
-        ConditionCase{"Bool", [](IWhereCondition& c) { c.SetCondition(u"Name", Operator::Like, true); }, "bool",
-                      "true"},
+        ConditionCase{
+            "Bool", [](IWhereCondition& c) { c.SetCondition(u"Name", Operator::Like, true); }, "bool", "true"},
         ConditionCase{"Int", [](IWhereCondition& c) { c.SetCondition(u"Name", Operator::Like, 5); }, "int", "5"},
         ConditionCase{
             "Date",
             [](IWhereCondition& c) { c.SetCondition(u"Name", Operator::Like, boost::gregorian::date(2026, 12, 14)); },
-            "date", "2026-12-14"},
+            "date",
+            "2026-12-14"},
         ConditionCase{"String",
                       [](IWhereCondition& c) { c.SetCondition(u"Name", Operator::Like, Velora::string(u"Ann")); },
-                      "string", "Ann"},
-        ConditionCase{"TextLiteral", [](IWhereCondition& c) { c.SetCondition(u"Name", Operator::Like, u"Ann"); },
-                      "string", "Ann"}),
+                      "string",
+                      "Ann"},
+        ConditionCase{"TextLiteral",
+                      [](IWhereCondition& c) { c.SetCondition(u"Name", Operator::Like, u"Ann"); },
+                      "string",
+                      "Ann"}),
     [](const ::testing::TestParamInfo<ConditionCase>& info) { return std::string(info.param.label); });
 
 struct EnumCase {

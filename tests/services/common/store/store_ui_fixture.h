@@ -48,8 +48,16 @@ class StoreUiTest : public UiDispatcherTest {
 
   // `velora-device reg set HKCU "Software\Zeq\Velora" NAME TYPE VALUE` in another process.
   int SetFromAnotherProgram(const std::string& name, const std::string& type, const std::string& value) {
-    return RunProgram({ProgramPath("velora-device"), "--device", device_.path().string(), "reg", "set", "HKCU",
-                       "Software\\Zeq\\Velora", name, type, value})
+    return RunProgram({ProgramPath("velora-device"),
+                       "--device",
+                       device_.path().string(),
+                       "reg",
+                       "set",
+                       "HKCU",
+                       "Software\\Zeq\\Velora",
+                       name,
+                       type,
+                       value})
         .exitCode;
   }
 

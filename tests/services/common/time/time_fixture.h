@@ -21,8 +21,16 @@ inline Velora::Services::Time At(uint16_t year, uint16_t month, uint16_t day, ui
 
 inline std::string Text(const SYSTEMTIME& t) {
   char text[48];
-  snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-           t.wSecond, t.wMilliseconds);
+  snprintf(text,
+           sizeof text,
+           "%04u-%02u-%02u %02u:%02u:%02u.%03u",
+           t.wYear,
+           t.wMonth,
+           t.wDay,
+           t.wHour,
+           t.wMinute,
+           t.wSecond,
+           t.wMilliseconds);
   return text;
 }
 

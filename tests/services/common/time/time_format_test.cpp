@@ -125,10 +125,14 @@ TEST_F(TimeStrings, HourAndMarkerFollowTheClock) {
     bool am;
     bool pm;
   } cases[] = {
-      {false, At(2027, 3, 5, 0, 30), 12, true, false},  {false, At(2027, 3, 5, 11, 59), 11, true, false},
-      {false, At(2027, 3, 5, 12, 30), 12, false, true}, {false, At(2027, 3, 5, 13, 5), 1, false, true},
-      {false, At(2027, 3, 5, 23, 0), 11, false, true},  {false, At(2027, 3, 5, 1, 0), 1, true, false},
-      {true, At(2027, 3, 5, 0, 30), 0, false, false},   {true, At(2027, 3, 5, 13, 5), 13, false, false},
+      {false, At(2027, 3, 5, 0, 30), 12, true, false},
+      {false, At(2027, 3, 5, 11, 59), 11, true, false},
+      {false, At(2027, 3, 5, 12, 30), 12, false, true},
+      {false, At(2027, 3, 5, 13, 5), 1, false, true},
+      {false, At(2027, 3, 5, 23, 0), 11, false, true},
+      {false, At(2027, 3, 5, 1, 0), 1, true, false},
+      {true, At(2027, 3, 5, 0, 30), 0, false, false},
+      {true, At(2027, 3, 5, 13, 5), 13, false, false},
   };
   for (const auto& c : cases) {
     c.twentyFourHours ? UseTwentyFourHourClock() : UseTwelveHourClock();

@@ -22,9 +22,15 @@ TEST(Time, ValidWhenADateOrClockFieldIsSet) {
     SYSTEMTIME fields;
     bool valid;
   } cases[] = {
-      {{0, 0, 0, 0, 0, 0, 0, 0}, false}, {{1, 0, 0, 0, 0, 0, 0, 0}, true},  {{0, 1, 0, 0, 0, 0, 0, 0}, true},
-      {{0, 0, 0, 1, 0, 0, 0, 0}, true},  {{0, 0, 0, 0, 1, 0, 0, 0}, true},  {{0, 0, 0, 0, 0, 1, 0, 0}, true},
-      {{0, 0, 6, 0, 0, 0, 0, 0}, false}, {{0, 0, 0, 0, 0, 0, 59, 0}, false}, {{0, 0, 0, 0, 0, 0, 0, 999}, false},
+      {{0, 0, 0, 0, 0, 0, 0, 0}, false},
+      {{1, 0, 0, 0, 0, 0, 0, 0}, true},
+      {{0, 1, 0, 0, 0, 0, 0, 0}, true},
+      {{0, 0, 0, 1, 0, 0, 0, 0}, true},
+      {{0, 0, 0, 0, 1, 0, 0, 0}, true},
+      {{0, 0, 0, 0, 0, 1, 0, 0}, true},
+      {{0, 0, 6, 0, 0, 0, 0, 0}, false},
+      {{0, 0, 0, 0, 0, 0, 59, 0}, false},
+      {{0, 0, 0, 0, 0, 0, 0, 999}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(Time(c.fields).IsValid(), c.valid) << Text(c.fields);
   EXPECT_FALSE(Time().IsValid());

@@ -28,7 +28,9 @@ LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA: {
       const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
       const std::u16string text(static_cast<const char16_t*>(copy->lpData), copy->cbData / 2);
-      std::printf("copydata %lu %u %s\n", static_cast<unsigned long>(copy->dwData), copy->cbData,
+      std::printf("copydata %lu %u %s\n",
+                  static_cast<unsigned long>(copy->dwData),
+                  copy->cbData,
                   ce::Utf16ToUtf8(text).c_str());
       std::fflush(stdout);
       return 1;
@@ -37,8 +39,7 @@ LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       std::printf("posted %lu %ld\n", static_cast<unsigned long>(wParam), static_cast<long>(lParam));
       std::fflush(stdout);
       return 0;
-    case WM_USER + 2:
-      return static_cast<LRESULT>(wParam) + lParam;
+    case WM_USER + 2: return static_cast<LRESULT>(wParam) + lParam;
     case WM_USER + 3: {
       const HWND caller = FindWindowW(u"VeloraCaller", nullptr);
       return caller == nullptr ? -1 : SendMessageW(caller, WM_USER + 2, wParam, lParam);
@@ -49,19 +50,14 @@ LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (foreground == window) return 1;
       return foreground == FindWindowW(u"VeloraCaller", nullptr) ? 2 : 3;
     }
-    case WM_USER + 5:
-      return ShowWindow(window, SW_MINIMIZE);
-    case WM_USER + 6:
-      return SetForegroundWindow(FindWindowW(u"VeloraCaller", nullptr));
+    case WM_USER + 5: return ShowWindow(window, SW_MINIMIZE);
+    case WM_USER + 6: return SetForegroundWindow(FindWindowW(u"VeloraCaller", nullptr));
     case WM_ACTIVATE:
       std::printf("activate %u %u\n", LOWORD(wParam), HIWORD(wParam));
       std::fflush(stdout);
       return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
