@@ -23,7 +23,8 @@ constexpr UINT kMenuBarResource = 102;
 constexpr int32_t kKeyDown = 1;
 constexpr int32_t kKeyUp = 2;
 constexpr LPARAM kRepeatedKey = 1 << 30;
-constexpr DWORD kLongestTestCommandLine = 100000;
+// With its terminator, in units; a longer text is not taken.
+constexpr size_t kLongestTestCommandLine = 100000;
 
 int32_t g_closeAttemptsLeft = 32;
 Velora::string g_lastTestCommandLine;
@@ -71,9 +72,10 @@ void ReceiveCommandLine(const char16_t* units, size_t count) {
 }
 
 void OnTestCommandLineChanged() {
-  std::u16string text(kLongestTestCommandLine, u'\0');
-  if (FAILED(RegistryGetString(
-          HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", text.data(), kLongestTestCommandLine))) {
+  // Read at its own size: the longest text taken is no reason to allocate it.
+  std::u16string text;
+  if (FAILED(ce::RegistryReadString(HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", &text)) ||
+      text.size() >= kLongestTestCommandLine) {
     return;
   }
   const Velora::string value(text.c_str());

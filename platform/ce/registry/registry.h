@@ -5,6 +5,8 @@
 // own, with UTF-16 text and 32-bit types.
 #pragma once
 
+#include <string>
+
 #include "platform/ce/errors.h"
 #include "platform/ce/types.h"
 
@@ -72,3 +74,11 @@ HRESULT RegistryGetDWORD(HKEY key, const char16_t* subKey, const char16_t* value
 HRESULT RegistryGetString(HKEY key, const char16_t* subKey, const char16_t* valueName, char16_t* data, UINT cchData);
 HRESULT RegistrySetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD data);
 HRESULT RegistrySetString(HKEY key, const char16_t* subKey, const char16_t* valueName, const char16_t* data);
+
+namespace ce {
+
+// A text value read at its own size, up to its first terminator (a stored
+// text may or may not carry one); REG_SZ or REG_EXPAND_SZ only.
+HRESULT RegistryReadString(HKEY key, const char16_t* subKey, const char16_t* valueName, std::u16string* text);
+
+}  // namespace ce

@@ -1,5 +1,8 @@
 // The services library's registry helpers, over the platform's calls.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
@@ -50,21 +53,39 @@ HRESULT RegistryGetDWORD(HKEY key, const char16_t* subKey, const char16_t* value
 
 HRESULT RegistryGetString(HKEY key, const char16_t* subKey, const char16_t* valueName, char16_t* data, UINT cchData) {
   if (data == nullptr || cchData == 0) return E_INVALIDARG;
-  SubKey k(key, subKey, false);
-  if (k.result() != ERROR_SUCCESS) return HRESULT_FROM_WIN32(k.result());
-  DWORD type = 0, size = 0;
-  LONG rc = RegQueryValueExW(k.get(), valueName, nullptr, &type, nullptr, &size);
-  if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
-  if (type != REG_SZ && type != REG_EXPAND_SZ) return E_INVALIDARG;
-  std::u16string text(size / 2, u'\0');
-  rc = RegQueryValueExW(k.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
-  if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
-  // A stored text may or may not carry its terminator.
-  text.resize(std::min<size_t>(text.size(), ce::TextLength(text.c_str())));
+  std::u16string text;
+  if (const HRESULT hr = ce::RegistryReadString(key, subKey, valueName, &text); FAILED(hr)) return hr;
   if (text.size() + 1 > cchData) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
   std::memcpy(data, text.c_str(), (text.size() + 1) * sizeof(char16_t));
   return S_OK;
 }
+
+namespace ce {
+
+HRESULT RegistryReadString(HKEY key, const char16_t* subKey, const char16_t* valueName, std::u16string* text) {
+  if (text == nullptr) return E_INVALIDARG;
+  SubKey k(key, subKey, false);
+  if (k.result() != ERROR_SUCCESS) return HRESULT_FROM_WIN32(k.result());
+  DWORD type = 0, size = 0;
+  LONG rc = RegQueryValueExW(k.get(), valueName, nullptr, &type, nullptr, &size);
+  std::u16string read;
+  // A writer may grow the value between the size and the read: read again at
+  // its new size.
+  while (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA) {
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return E_INVALIDARG;
+    read.assign((size + 1) / 2, u'\0');
+    rc = RegQueryValueExW(k.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(read.data()), &size);
+    if (rc == ERROR_SUCCESS) break;
+  }
+  if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return E_INVALIDARG;
+  // A stored text may or may not carry its terminator.
+  read.resize(std::min<size_t>(size / 2, ce::TextLength(read.c_str())));
+  *text = std::move(read);
+  return S_OK;
+}
+
+}  // namespace ce
 
 HRESULT RegistrySetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD data) {
   SubKey k(key, subKey, true);

@@ -76,6 +76,17 @@ TEST_F(WindowProcedureTest, TheTestCommandLineRunsOnlyWhenItChanges) {
   EXPECT_TRUE(log_->Contains("veloramain: Command line: --back"));
 }
 
+TEST_F(WindowProcedureTest, ATestCommandLineIsTakenUpTo99999Units) {
+  const std::u16string longest = u"--back" + std::u16string(99999 - 6, u' ');
+  const std::u16string tooLong = u"--home" + std::u16string(100000 - 6, u' ');
+  for (const std::u16string& value : {tooLong, longest}) {
+    ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, u"Software\\Zeq", u"VeloraTestCommandLine", value.c_str()), S_OK);
+    SendMessageW(window_, Messages::kTestCommandLineChanged, 0, 0);
+  }
+  EXPECT_EQ(CommandLinesLogged(), 1);
+  EXPECT_TRUE(log_->Mentions("veloramain: Command line: --back "));
+}
+
 TEST_F(WindowProcedureTest, TheHomeKeyBringsTheShellForward) {
   ASSERT_TRUE(IsIconic(window_));
   PostMessageW(window_, Messages::kHomeKey, 0, 0);

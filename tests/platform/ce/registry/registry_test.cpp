@@ -274,4 +274,52 @@ TEST_F(RegistryTest, ServiceHelpersCreateKeysAndRefuseShortBuffers) {
             HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 }
 
+struct ReadStringCase {
+  const char* what;
+  DWORD type;
+  std::vector<BYTE> data;
+  HRESULT result;
+  std::u16string text;
+};
+
+std::vector<BYTE> Bytes(const std::u16string& text) {
+  const auto* first = reinterpret_cast<const BYTE*>(text.data());
+  return {first, first + text.size() * sizeof(char16_t)};
+}
+
+class RegistryReadStringTest : public RegistryTest, public ::testing::WithParamInterface<ReadStringCase> {};
+
+TEST_P(RegistryReadStringTest, ReadsTheTextAtItsOwnSize) {
+  const auto& c = GetParam();
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Zeq\\Velora");
+  ASSERT_EQ(RegSetValueExW(key, u"V", 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size())), ERROR_SUCCESS);
+  RegCloseKey(key);
+  std::u16string text = u"unset";
+  EXPECT_EQ(ce::RegistryReadString(HKEY_CURRENT_USER, u"Software\\Zeq\\Velora", u"V", &text), c.result) << c.what;
+  EXPECT_EQ(text, c.text) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryReadStringTest,
+    ::testing::Values(ReadStringCase{"terminated", REG_SZ, Bytes(std::u16string(u"--home", 7)), S_OK, u"--home"},
+                      ReadStringCase{"without terminator", REG_SZ, Bytes(u"--home"), S_OK, u"--home"},
+                      ReadStringCase{
+                          "up to the first terminator", REG_SZ, Bytes(std::u16string(u"ab\0cd", 5)), S_OK, u"ab"},
+                      ReadStringCase{"odd byte count", REG_SZ, {'h', 0, 'i'}, S_OK, u"h"},
+                      ReadStringCase{"empty", REG_SZ, {}, S_OK, u""},
+                      ReadStringCase{"expandable", REG_EXPAND_SZ, Bytes(u"%TEMP%"), S_OK, u"%TEMP%"},
+                      ReadStringCase{"longer than any buffer the shell had",
+                                     REG_SZ,
+                                     Bytes(std::u16string(150000, u'x')),
+                                     S_OK,
+                                     std::u16string(150000, u'x')},
+                      ReadStringCase{"dword", REG_DWORD, {7, 0, 0, 0}, E_INVALIDARG, u"unset"}));
+
+TEST_F(RegistryTest, ReadingAMissingStringSaysSoAndLeavesTheText) {
+  std::u16string text = u"unset";
+  EXPECT_EQ(ce::RegistryReadString(HKEY_CURRENT_USER, u"Software\\Zeq", u"Missing", &text),
+            HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(text, u"unset");
+}
+
 }  // namespace
