@@ -1,6 +1,7 @@
 // The registry's DWORD read and write against the same point query and update
 // done straight on SQLite, on the same file. The read should cost no more than
-// twice the raw query.
+// twice the raw query, and a write that is flushed no more than twice a plain
+// write.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -50,7 +51,7 @@ class RawDatabase {
  public:
   RawDatabase() {
     sqlite3_open_v2(Device().database().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_prepare_v3(db_,
                        "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2",
                        -1,
@@ -121,6 +122,17 @@ void RegistryWriteDword(benchmark::State& state) {
 }
 BENCHMARK(RegistryWriteDword);
 
+// A settings write as the registry key wrapper makes it: set, then flush.
+void RegistryWriteAndFlushDword(benchmark::State& state) {
+  const HKEY key = Device().key();
+  DWORD value = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RegistrySetDWORD(key, nullptr, u"Volume", ++value));
+    benchmark::DoNotOptimize(RegFlushKey(key));
+  }
+}
+BENCHMARK(RegistryWriteAndFlushDword);
+
 void RawSqliteWrite(benchmark::State& state) {
   Device();
   RawDatabase raw;
@@ -132,8 +144,10 @@ BENCHMARK(RawSqliteWrite);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return velora::bench::RunWithRatios(argc,
-                                      argv,
-                                      {{"registry read / raw SQLite", "RegistryReadDword", "RawSqliteRead", 2.0},
-                                       {"registry write / raw SQLite", "RegistryWriteDword", "RawSqliteWrite", 0}});
+  return velora::bench::RunWithRatios(
+      argc,
+      argv,
+      {{"registry read / raw SQLite", "RegistryReadDword", "RawSqliteRead", 2.0},
+       {"registry write / raw SQLite", "RegistryWriteDword", "RawSqliteWrite", 0},
+       {"registry set and flush / set", "RegistryWriteAndFlushDword", "RegistryWriteDword", 2.0}});
 }

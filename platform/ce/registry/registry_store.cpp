@@ -56,6 +56,15 @@ bool IsPredefined(HKEY key, Root* root) {
   return false;
 }
 
+constexpr int64_t kSynchronousFull = 2;
+
+// PRAGMA synchronous as the connection answers it: 0 OFF, 1 NORMAL, 2 FULL,
+// 3 EXTRA.
+int64_t SynchronousLevel(sqlite::Connection& db) {
+  sqlite::Statement pragma = db.Prepare("PRAGMA synchronous");
+  return pragma.Step() == SQLITE_ROW ? pragma.ColumnInt(0) : 0;
+}
+
 // Switching to WAL needs the database to itself: when two processes open a
 // new registry at once, one of them has to try again.
 bool UseWriteAheadLog(sqlite::Connection& db) {
@@ -111,11 +120,12 @@ std::shared_ptr<Store> Store::Current() {
 
 Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "registry.db"), db_(file_) {
   if (!db_.ok()) return;
-  // WAL lets readers of every process go on while one writes; NORMAL keeps
-  // each commit atomic across a killed process, and RegFlushKey makes it
-  // durable.
+  // WAL lets readers of every process go on while one writes; FULL syncs the
+  // log at every commit, so a write is durable when it returns and
+  // RegFlushKey has nothing left to do.
   if (!UseWriteAheadLog(db_)) return;
-  db_.Execute("PRAGMA synchronous=NORMAL");
+  db_.Execute("PRAGMA synchronous=FULL");
+  durableCommits_ = SynchronousLevel(db_) >= kSynchronousFull;
   {
     sqlite::WriteTransaction transaction(db_);
     if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !transaction.Commit()) return;
@@ -400,6 +410,7 @@ LONG Store::QueryInfo(const KeyRef& key, KeyInfo* out) {
 
 LONG Store::Flush() {
   MutexLock lock(mutex_);
+  if (durableCommits_) return ERROR_SUCCESS;
   // A checkpoint syncs the log and then the database file.
   const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   return rc == SQLITE_OK || rc == SQLITE_BUSY ? ERROR_SUCCESS : ERROR_CANTWRITE;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,23 @@ TEST_F(RegistryCrashTest, KilledWriterLeavesAWholeValue) {
     EXPECT_EQ(IntegrityCheck(device_.path() / "registry.db"), "ok");
     EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\Crash", u"After", 1), S_OK)
         << "the dead writer holds no lock";
+  }
+}
+
+// A write whose flush has returned survives the writer's death.
+TEST_F(RegistryCrashTest, AFlushedWriteOutlivesAKilledWriter) {
+  for (const int rounds : {1, 5, 20}) {
+    ChildProcess writer({ProgramPath("test-registry-writer"), device_.path().string(), "--flush"});
+    ASSERT_TRUE(writer.WaitForOutput("flushed " + std::to_string(rounds) + "\n")) << writer.Wait().err;
+    writer.Kill(SIGKILL);
+    const std::string out = writer.Wait().out;
+    const size_t last = out.rfind("flushed ");
+    ASSERT_NE(last, std::string::npos);
+    const unsigned long acknowledged = std::stoul(out.substr(last + 8));
+    DWORD round = 0;
+    ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\Crash", u"Round", &round), S_OK);
+    EXPECT_GE(round, acknowledged) << "a flushed round was lost";
+    EXPECT_EQ(IntegrityCheck(device_.path() / "registry.db"), "ok");
   }
 }
 

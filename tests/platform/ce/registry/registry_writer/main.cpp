@@ -1,14 +1,18 @@
 // Rewrites one large binary value as fast as it can, alternating two contents
 // of different sizes, until it is killed. Says "ready" after the first write.
+// With --flush it also counts its rounds in the DWORD "Round", flushes the key
+// after each and then says "flushed <round>".
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/registry/registry.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: test-registry-writer DEVICE_ROOT\n");
+  const bool flush = argc == 3 && std::strcmp(argv[2], "--flush") == 0;
+  if (argc != 2 && !flush) {
+    std::fprintf(stderr, "usage: test-registry-writer DEVICE_ROOT [--flush]\n");
     return 2;
   }
   ce::SetDeviceRoot(argv[1]);
@@ -18,13 +22,21 @@ int main(int argc, char** argv) {
       ERROR_SUCCESS) {
     return 1;
   }
-  for (unsigned long i = 0;; ++i) {
+  for (DWORD i = 0;; ++i) {
     const auto& data = contents[i % 2];
     if (RegSetValueExW(key, u"Blob", 0, REG_BINARY, data.data(), static_cast<DWORD>(data.size())) != ERROR_SUCCESS) {
       return 1;
     }
     if (i == 0) {
       std::puts("ready");
+      std::fflush(stdout);
+    }
+    if (flush) {
+      if (RegSetValueExW(key, u"Round", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), sizeof i) != ERROR_SUCCESS ||
+          RegFlushKey(key) != ERROR_SUCCESS) {
+        return 1;
+      }
+      std::printf("flushed %u\n", static_cast<unsigned>(i));
       std::fflush(stdout);
     }
   }
