@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <exception>
@@ -33,7 +32,8 @@ bool WatchTarget::Matches(const Change& change, const std::u16string& changePath
          changeName == *foldedValueName;
 }
 
-Notifier::Notifier(const std::filesystem::path& databaseFile) : file_(databaseFile), db_(databaseFile) {
+Notifier::Notifier(const std::filesystem::path& databaseFile)
+    : file_(databaseFile), db_(databaseFile), signal_(databaseFile) {
   if (!db_.ok()) return;
   readChanges_ =
       db_.Prepare("SELECT seq, root, path, name, kind, type, data FROM changes WHERE seq > ?1 ORDER BY seq LIMIT ?2");
@@ -42,12 +42,7 @@ Notifier::Notifier(const std::filesystem::path& databaseFile) : file_(databaseFi
   lastSequence_ = last.ColumnInt(0);
 
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  inotifyFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (wakeFd_ < 0) return;
-  // Without inotify the thread still looks every kLookEveryMs.
-  if (inotifyFd_ >= 0) {
-    inotify_add_watch(inotifyFd_, databaseFile.parent_path().c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
-  }
   ok_ = true;
   thread_ = std::thread([this] { Run(); });
 }
@@ -67,7 +62,6 @@ Notifier::~Notifier() {
     }
   }
   if (wakeFd_ >= 0) close(wakeFd_);
-  if (inotifyFd_ >= 0) close(inotifyFd_);
 }
 
 uint64_t Notifier::Add(WatchTarget target, int64_t afterSequence, ChangeCallback callback) {
@@ -98,15 +92,18 @@ void Notifier::Wake() {
 }
 
 void Notifier::Run() {
-  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {inotifyFd_, POLLIN, 0}};
+  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {signal_.fd(), POLLIN, 0}};
+  const bool signalled = signal_.ok();
   for (;;) {
     {
       MutexLock lock(mutex_);
       if (stop_) return;
     }
-    poll(fds, inotifyFd_ >= 0 ? 2 : 1, kLookEveryMs);
+    poll(fds, signalled ? 2 : 1, signalled ? -1 : kLookEveryMs);
+    // Drained before the log is read: a write signalled meanwhile wakes the
+    // next poll.
     Drain(wakeFd_);
-    if (inotifyFd_ >= 0) Drain(inotifyFd_);
+    signal_.Drain();
     ReadChanges();
   }
 }

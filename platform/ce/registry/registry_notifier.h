@@ -1,7 +1,9 @@
 // Delivers registry changes to this process's watches: one thread follows the
 // change log that every process appends to, and calls each matching watch in
-// write order. Another process's write is seen within 50 ms: the thread wakes
-// on inotify events of the device root and looks at least that often.
+// write order. The thread sleeps until something is written: this process's
+// writes wake it directly, other processes' through the change signal
+// (change_signal.h). Only where inotify is missing does it look on its own,
+// every 50 ms.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/registry/change_signal.h"
 #include "platform/ce/registry/registry_change.h"
 #include "platform/ce/sqlite_connection.h"
 
@@ -65,7 +68,7 @@ class Notifier {
   sqlite::Statement readChanges_;
   bool ok_ = false;
   int wakeFd_ = -1;
-  int inotifyFd_ = -1;
+  ChangeSignalWatch signal_;
   int64_t lastSequence_ = 0;
 
   // The watches and their closed marks, the callback in flight and the stop

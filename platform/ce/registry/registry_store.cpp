@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/registry/change_signal.h"
 #include "platform/ce/registry/registry_notifier.h"
 #include "platform/ce/text.h"
 
@@ -443,6 +444,7 @@ int64_t Store::LastChange() {
 
 void Store::WakeNotifier() {
   if (notifier_) notifier_->Wake();
+  RaiseChangeSignal(file_, LastChange());
 }
 
 LONG Store::Watch(const KeyRef& parent, std::u16string_view subKey, const char16_t* valueName, ChangeCallback callback,

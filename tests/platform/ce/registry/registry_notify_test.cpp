@@ -1,9 +1,11 @@
 #include "platform/ce/registry/registry_notify.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <stdexcept>
@@ -14,6 +16,7 @@
 #include "platform/ce/debug_output.h"
 #include "tests/support/change_collector.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -275,6 +278,60 @@ TEST_F(RegistryNotifyTest, ConditionsAreRefused) {
   HREGNOTIFY handle = nullptr;
   const auto* condition = reinterpret_cast<const NOTIFICATIONCONDITION*>(&handle);
   EXPECT_EQ(RegistryNotifyCallback(HKEY_CURRENT_USER, kKey, u"X", RecordCall, nullptr, condition, &handle), E_NOTIMPL);
+}
+
+// Another process's writes wake a notifier that sleeps: every one is reported,
+// in write order, also after the log was checkpointed and truncated.
+class RegistryNotifyAcrossProcessesTest : public RegistryNotifyTest {
+ protected:
+  void WriteCountsInAnotherProcess(int last) {
+    const auto result = velora::testing::RunProgram({velora::testing::ProgramPath("test-registry-writer"),
+                                                     device_.path().string(),
+                                                     "--count",
+                                                     std::to_string(last)});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+
+  void TruncateTheLog() {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((device_.path() / "registry.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(std::filesystem::file_size(device_.path() / "registry.db-wal"), 0u);
+  }
+
+  static std::vector<DWORD> Counts(const std::vector<ChangeCollector::Report>& reports) {
+    std::vector<DWORD> counts;
+    for (const auto& report : reports) counts.push_back(ReadDword(report.change.data));
+    return counts;
+  }
+
+  static std::vector<DWORD> OneTo(DWORD last, DWORD first = 1) {
+    std::vector<DWORD> counts;
+    for (DWORD i = first; i <= last; ++i) counts.push_back(i);
+    return counts;
+  }
+};
+
+TEST_F(RegistryNotifyAcrossProcessesTest, EveryWriteOfAnotherProcessIsReportedInOrder) {
+  ChangeCollector collector;
+  const HREGNOTIFY watch = Watch(u"Count", collector, u"Software\\Zeq\\Crash");
+  WriteCountsInAnotherProcess(200);
+  EXPECT_EQ(Counts(collector.WaitFor(200)), OneTo(200));
+  RegistryCloseNotification(watch);
+}
+
+TEST_F(RegistryNotifyAcrossProcessesTest, WritesAfterTheLogWasTruncatedAreReported) {
+  ChangeCollector collector;
+  const HREGNOTIFY watch = Watch(u"Count", collector, u"Software\\Zeq\\Crash");
+  WriteCountsInAnotherProcess(3);
+  ASSERT_EQ(collector.WaitFor(3).size(), 3u);
+  TruncateTheLog();
+  WriteCountsInAnotherProcess(5);
+  std::vector<DWORD> expected = OneTo(3);
+  for (DWORD i : OneTo(5)) expected.push_back(i);
+  EXPECT_EQ(Counts(collector.WaitFor(8)), expected);
+  RegistryCloseNotification(watch);
 }
 
 }  // namespace

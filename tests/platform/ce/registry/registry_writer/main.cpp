@@ -1,8 +1,10 @@
 // Rewrites one large binary value as fast as it can, alternating two contents
 // of different sizes, until it is killed. Says "ready" after the first write.
 // With --flush it also counts its rounds in the DWORD "Round", flushes the key
-// after each and then says "flushed <round>".
+// after each and then says "flushed <round>". With --count N it only writes
+// the DWORD "Count" = 1 to N, one write each, and ends.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,11 +13,19 @@
 
 int main(int argc, char** argv) {
   const bool flush = argc == 3 && std::strcmp(argv[2], "--flush") == 0;
-  if (argc != 2 && !flush) {
-    std::fprintf(stderr, "usage: test-registry-writer DEVICE_ROOT [--flush]\n");
+  const bool count = argc == 4 && std::strcmp(argv[2], "--count") == 0;
+  if (argc != 2 && !flush && !count) {
+    std::fprintf(stderr, "usage: test-registry-writer DEVICE_ROOT [--flush | --count N]\n");
     return 2;
   }
   ce::SetDeviceRoot(argv[1]);
+  if (count) {
+    const DWORD last = static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10));
+    for (DWORD i = 1; i <= last; ++i) {
+      if (RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\Crash", u"Count", i) != S_OK) return 1;
+    }
+    return 0;
+  }
   const std::vector<BYTE> contents[2] = {std::vector<BYTE>(256 * 1024, 0xAA), std::vector<BYTE>(128 * 1024, 0x55)};
   HKEY key = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Zeq\\Crash", 0, nullptr, 0, 0, nullptr, &key, nullptr) !=
