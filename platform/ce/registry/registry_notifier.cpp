@@ -33,13 +33,14 @@ bool WatchTarget::Matches(const Change& change, const std::u16string& changePath
 }
 
 Notifier::Notifier(const std::filesystem::path& databaseFile)
-    : file_(databaseFile), db_(databaseFile), signal_(databaseFile) {
-  if (!db_.ok()) return;
+    : file_(databaseFile), db_(databaseFile), signal_(databaseFile), mark_(databaseFile) {
+  if (!db_.ok() || !mark_.ok()) return;
   readChanges_ =
       db_.Prepare("SELECT seq, root, path, name, kind, type, data FROM changes WHERE seq > ?1 ORDER BY seq LIMIT ?2");
   sqlite::Statement last = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
   if (!readChanges_.valid() || last.Step() != SQLITE_ROW) return;
   lastSequence_ = last.ColumnInt(0);
+  mark_.Advance(lastSequence_);
 
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd_ < 0) return;
@@ -134,6 +135,7 @@ void Notifier::ReadChanges() {
       lastSequence_ = change.sequence;
       Deliver(change);
     }
+    if (!changes.empty()) mark_.Advance(lastSequence_);
     if (changes.size() < static_cast<size_t>(kChangesPerRead)) return;
   }
 }

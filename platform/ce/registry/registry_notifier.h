@@ -17,6 +17,7 @@
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/registry/change_signal.h"
+#include "platform/ce/registry/reader_marks.h"
 #include "platform/ce/registry/registry_change.h"
 #include "platform/ce/sqlite_connection.h"
 
@@ -69,6 +70,8 @@ class Notifier {
   bool ok_ = false;
   int wakeFd_ = -1;
   ChangeSignalWatch signal_;
+  // Published before the log's end is read; advanced after each delivery.
+  ReaderMark mark_;
   int64_t lastSequence_ = 0;
 
   // The watches and their closed marks, the callback in flight and the stop

@@ -1,11 +1,13 @@
 #include "platform/ce/registry/registry_store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/registry/change_signal.h"
+#include "platform/ce/registry/reader_marks.h"
 #include "platform/ce/registry/registry_notifier.h"
 #include "platform/ce/text.h"
 
@@ -35,10 +37,6 @@ CREATE TABLE IF NOT EXISTS changes(
   type INTEGER NOT NULL,
   data BLOB NOT NULL);
 )sql";
-
-// The change log only has to outlive the slowest watcher's next look.
-constexpr int64_t kChangeLogKeepMs = 60'000;
-constexpr uint64_t kPruneEveryWrites = 64;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -141,7 +139,7 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
   deleteValue_ = db_.Prepare("DELETE FROM vals WHERE key = ?1 AND name = ?2 RETURNING name");
   logChange_ =
       db_.Prepare("INSERT INTO changes(at, root, path, name, kind, type, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  pruneChanges_ = db_.Prepare("DELETE FROM changes WHERE at < ?1");
+  pruneChanges_ = db_.Prepare("DELETE FROM changes WHERE seq <= ?1");
   enumKey_ = db_.Prepare("SELECT name FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
   enumValue_ = db_.Prepare("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
   lastChange_ = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
@@ -431,9 +429,11 @@ bool Store::LogChange(Root root, std::u16string_view path, std::u16string_view n
 }
 
 void Store::PruneChangeLog() {
-  if (++writes_ % kPruneEveryWrites != 0) return;
+  // The change just logged stays: the log's last sequence is where a new
+  // watch starts.
+  const int64_t latest = LastChange();
   sqlite::StatementUse use(pruneChanges_);
-  pruneChanges_.Bind(1, NowMs() - kChangeLogKeepMs);
+  pruneChanges_.Bind(1, std::min(DeliveredToAll(file_, latest), latest - 1));
   pruneChanges_.Step();
 }
 

@@ -102,7 +102,6 @@ class Store {
   bool ok_ = false;
   // Every commit is synced as it returns, so a flush adds nothing.
   bool durableCommits_ = false;
-  uint64_t writes_ GUARDED_BY(mutex_) = 0;
   uintptr_t nextHandle_ GUARDED_BY(mutex_) = 0x1000;
   std::unordered_map<uintptr_t, KeyRef> handles_ GUARDED_BY(mutex_);
 

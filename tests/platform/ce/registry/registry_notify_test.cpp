@@ -1,6 +1,7 @@
 #include "platform/ce/registry/registry_notify.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -332,6 +333,66 @@ TEST_F(RegistryNotifyAcrossProcessesTest, WritesAfterTheLogWasTruncatedAreReport
   for (DWORD i : OneTo(5)) expected.push_back(i);
   EXPECT_EQ(Counts(collector.WaitFor(8)), expected);
   RegistryCloseNotification(watch);
+}
+
+TEST_F(RegistryNotifyAcrossProcessesTest, AWatcherThatFallsBehindLosesNothing) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ChangeCollector collector;
+  HREGNOTIFY watch = nullptr;
+  ASSERT_EQ(ce::RegistryWatch(
+                HKEY_CURRENT_USER,
+                u"Software\\Zeq\\Crash",
+                u"Count",
+                [&](HREGNOTIFY, const ce::registry::Change& change) {
+                  collector.Add(change);
+                  released.wait();
+                },
+                &watch),
+            S_OK);
+  WriteCountsInAnotherProcess(1);
+  ASSERT_EQ(collector.WaitFor(1).size(), 1u);
+  // Held in the first report while 500 more writes each prune the log.
+  WriteCountsInAnotherProcess(500);
+  release.set_value();
+  std::vector<DWORD> expected = {1};
+  for (DWORD i : OneTo(500)) expected.push_back(i);
+  EXPECT_EQ(Counts(collector.WaitFor(501)), expected);
+  RegistryCloseNotification(watch);
+}
+
+class ChangeLogTest : public RegistryNotifyAcrossProcessesTest {
+ protected:
+  int64_t LoggedChanges() {
+    sqlite3* db = nullptr;
+    int64_t rows = -1;
+    if (sqlite3_open((device_.path() / "registry.db").c_str(), &db) == SQLITE_OK) {
+      sqlite3_stmt* stmt = nullptr;
+      sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM changes", -1, &stmt, nullptr);
+      if (sqlite3_step(stmt) == SQLITE_ROW) rows = sqlite3_column_int64(stmt, 0);
+      sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+  }
+};
+
+TEST_F(ChangeLogTest, WithoutWatchersEveryWriterKeepsTheLogShort) {
+  for (int run = 0; run < 20; ++run) WriteCountsInAnotherProcess(1);
+  EXPECT_LE(LoggedChanges(), 1);
+}
+
+TEST_F(ChangeLogTest, TheLogWaitsForAStoppedWatcherAndNotForADeadOne) {
+  velora::testing::ChildProcess watcher(
+      {velora::testing::ProgramPath("test-registry-writer"), device_.path().string(), "--watch"});
+  ASSERT_TRUE(watcher.WaitForOutput("watching\n")) << watcher.Wait().err;
+  watcher.Kill(SIGSTOP);
+  WriteCountsInAnotherProcess(30);
+  EXPECT_GE(LoggedChanges(), 30) << "a live watcher has not read them yet";
+  watcher.Kill(SIGKILL);
+  watcher.Wait();
+  WriteCountsInAnotherProcess(1);
+  EXPECT_LE(LoggedChanges(), 1) << "a dead watcher holds nothing";
 }
 
 }  // namespace

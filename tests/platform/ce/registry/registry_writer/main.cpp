@@ -2,7 +2,9 @@
 // of different sizes, until it is killed. Says "ready" after the first write.
 // With --flush it also counts its rounds in the DWORD "Round", flushes the key
 // after each and then says "flushed <round>". With --count N it only writes
-// the DWORD "Count" = 1 to N, one write each, and ends.
+// the DWORD "Count" = 1 to N, one write each, and ends. With --watch it only
+// watches "Count", says "watching" and waits to be killed.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,15 +12,31 @@
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/ce/registry/registry_notify.h"
 
 int main(int argc, char** argv) {
   const bool flush = argc == 3 && std::strcmp(argv[2], "--flush") == 0;
   const bool count = argc == 4 && std::strcmp(argv[2], "--count") == 0;
-  if (argc != 2 && !flush && !count) {
-    std::fprintf(stderr, "usage: test-registry-writer DEVICE_ROOT [--flush | --count N]\n");
+  const bool watch = argc == 3 && std::strcmp(argv[2], "--watch") == 0;
+  if (argc != 2 && !flush && !count && !watch) {
+    std::fprintf(stderr, "usage: test-registry-writer DEVICE_ROOT [--flush | --count N | --watch]\n");
     return 2;
   }
   ce::SetDeviceRoot(argv[1]);
+  if (watch) {
+    HREGNOTIFY handle = nullptr;
+    if (ce::RegistryWatch(
+            HKEY_CURRENT_USER,
+            u"Software\\Zeq\\Crash",
+            u"Count",
+            [](HREGNOTIFY, const ce::registry::Change&) {},
+            &handle) != S_OK) {
+      return 1;
+    }
+    std::puts("watching");
+    std::fflush(stdout);
+    for (;;) pause();
+  }
   if (count) {
     const DWORD last = static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10));
     for (DWORD i = 1; i <= last; ++i) {
