@@ -65,6 +65,12 @@ std::u16string Statement::ColumnText16(int column) const {
   return text == nullptr ? std::u16string() : std::u16string(text, static_cast<size_t>(bytes) / 2);
 }
 
+std::string Statement::ColumnUtf8(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  const int bytes = sqlite3_column_bytes(stmt_, column);
+  return text == nullptr ? std::string() : std::string(text, static_cast<size_t>(bytes));
+}
+
 std::span<const uint8_t> Statement::ColumnBlob(int column) const {
   const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
   const int bytes = sqlite3_column_bytes(stmt_, column);

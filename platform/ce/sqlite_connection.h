@@ -37,6 +37,10 @@ class Statement {
 
   int64_t ColumnInt(int column) const;
   std::u16string ColumnText16(int column) const;
+  // Text as the database holds it, byte for byte: bound back with the UTF-8
+  // Bind it compares equal to itself, which a round trip through UTF-16 does
+  // not promise.
+  std::string ColumnUtf8(int column) const;
   std::span<const uint8_t> ColumnBlob(int column) const;
 
  private:

@@ -80,6 +80,38 @@ bool UseWriteAheadLog(sqlite::Connection& db) {
   }
 }
 
+// The length of a text in UTF-16 code units, measured as a name read back
+// through ColumnText16 would be: length() counts code points and stops at a
+// NUL.
+void Utf16Length(sqlite3_context* context, int, sqlite3_value** args) {
+  sqlite3_result_int64(context, sqlite3_value_bytes16(args[0]) / 2);
+}
+
+// Every write logs a change in its own transaction, and a change's sequence
+// number only grows (the log is pruned only of changes older than the one
+// just logged): the newest one names the state of the registry. A listing
+// reads it in the same statement, hence the same snapshot, as its row.
+#define VELORA_NEWEST_CHANGE "(SELECT COALESCE(MAX(seq), 0) FROM changes)"
+
+// The index'th name in name order, and past a name: the same order, in the
+// same collation as the index, so that both agree on which name comes next.
+constexpr char kEnumKeySql[] =
+    "SELECT name, " VELORA_NEWEST_CHANGE " FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2";
+constexpr char kEnumKeyAfterSql[] =
+    "SELECT name, " VELORA_NEWEST_CHANGE " FROM keys WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1";
+constexpr char kEnumValueSql[] =
+    "SELECT name, " VELORA_NEWEST_CHANGE ", type, data FROM vals WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2";
+constexpr char kEnumValueAfterSql[] =
+    "SELECT name, " VELORA_NEWEST_CHANGE ", type, data FROM vals WHERE key = ?1 AND name > ?2 ORDER BY name LIMIT 1";
+constexpr char kKeyInfoSql[] = "SELECT " VELORA_NEWEST_CHANGE R"sql(, EXISTS(SELECT 1 FROM keys WHERE id = ?1),
+  k.count, k.longest, v.count, v.longest, v.largest
+FROM (SELECT count(*) AS count, COALESCE(max(utf16_length(name)), 0) AS longest FROM keys WHERE parent = ?1) AS k,
+  (SELECT count(*) AS count, COALESCE(max(utf16_length(name)), 0) AS longest, COALESCE(max(length(data)), 0) AS largest
+   FROM vals WHERE key = ?1) AS v)sql";
+#undef VELORA_NEWEST_CHANGE
+
+constexpr size_t kKeyMemos = 16;
+
 // The store of the device root in force, and that root's generation.
 Mutex g_currentMutex;
 std::shared_ptr<Store> g_current GUARDED_BY(g_currentMutex);
@@ -140,11 +172,26 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
   logChange_ =
       db_.Prepare("INSERT INTO changes(at, root, path, name, kind, type, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   pruneChanges_ = db_.Prepare("DELETE FROM changes WHERE seq <= ?1");
-  enumKey_ = db_.Prepare("SELECT name FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
-  enumValue_ = db_.Prepare("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2");
+  enumKey_ = db_.Prepare(kEnumKeySql);
+  enumKeyAfter_ = db_.Prepare(kEnumKeyAfterSql);
+  enumValue_ = db_.Prepare(kEnumValueSql);
+  enumValueAfter_ = db_.Prepare(kEnumValueAfterSql);
+  if (sqlite3_create_function(db_.get(),
+                              "utf16_length",
+                              1,
+                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                              nullptr,
+                              Utf16Length,
+                              nullptr,
+                              nullptr) != SQLITE_OK) {
+    return;
+  }
+  keyInfo_ = db_.Prepare(kKeyInfoSql);
   lastChange_ = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
+  memos_.reserve(kKeyMemos);
   ok_ = keyExists_.valid() && findChild_.valid() && insertKey_.valid() && queryValue_.valid() && upsertValue_.valid() &&
-        deleteValue_.valid() && logChange_.valid() && pruneChanges_.valid() && enumKey_.valid() && enumValue_.valid() &&
+        deleteValue_.valid() && logChange_.valid() && pruneChanges_.valid() && enumKey_.valid() &&
+        enumKeyAfter_.valid() && enumValue_.valid() && enumValueAfter_.valid() && keyInfo_.valid() &&
         lastChange_.valid();
 }
 
@@ -357,53 +404,102 @@ LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
   return ERROR_SUCCESS;
 }
 
+KeyMemo& Store::Memo(int64_t id) {
+  ++memoClock_;
+  KeyMemo* slot = nullptr;
+  for (auto& memo : memos_) {
+    if (memo.id == id) {
+      memo.lastUse = memoClock_;
+      return memo;
+    }
+    if (slot == nullptr || memo.lastUse < slot->lastUse) slot = &memo;
+  }
+  if (memos_.size() < kKeyMemos) slot = &memos_.emplace_back();
+  *slot = KeyMemo();
+  slot->id = id;
+  slot->lastUse = memoClock_;
+  return *slot;
+}
+
+// Answers exactly what the OFFSET statement would answer now: the cursor is
+// followed only while the registry is in the state it was read in. On success
+// the row is left on *row for the caller to read and reset.
+LONG Store::StepToIndex(int64_t id, DWORD index, EnumCursor& cursor, sqlite::Statement& atOffset,
+                        sqlite::Statement& after, sqlite::Statement** row) {
+  if (cursor.change >= 0 && index > 0 && cursor.index == index - 1) {
+    after.Bind(1, id);
+    after.Bind(2, std::string_view(cursor.name));
+    const int rc = after.Step();
+    if (rc == SQLITE_ROW && after.ColumnInt(1) == cursor.change) {
+      cursor.index = index;
+      cursor.name = after.ColumnUtf8(0);
+      *row = &after;
+      return ERROR_SUCCESS;
+    }
+    after.Reset();
+    // Changes only grow: the same newest change after the seek means the seek
+    // saw the cursor's state, in which the key exists.
+    if (rc == SQLITE_DONE && LastChange() == cursor.change) return ERROR_NO_MORE_ITEMS;
+  }
+  cursor.change = -1;
+  if (!KeyExists(id)) return ERROR_KEY_DELETED;
+  atOffset.Bind(1, id);
+  atOffset.Bind(2, static_cast<int64_t>(index));
+  const int rc = atOffset.Step();
+  if (rc != SQLITE_ROW) {
+    atOffset.Reset();
+    return rc == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : ERROR_BADDB;
+  }
+  cursor = EnumCursor{atOffset.ColumnInt(1), index, atOffset.ColumnUtf8(0)};
+  *row = &atOffset;
+  return ERROR_SUCCESS;
+}
+
 LONG Store::EnumKey(const KeyRef& key, DWORD index, std::u16string* name) {
   MutexLock lock(mutex_);
-  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
-  sqlite::StatementUse use(enumKey_);
-  enumKey_.Bind(1, key.id);
-  enumKey_.Bind(2, static_cast<int64_t>(index));
-  const int rc = enumKey_.Step();
-  if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
-  if (rc != SQLITE_ROW) return ERROR_BADDB;
-  *name = enumKey_.ColumnText16(0);
+  sqlite::Statement* row = nullptr;
+  if (const LONG rc = StepToIndex(key.id, index, Memo(key.id).subKeys, enumKey_, enumKeyAfter_, &row);
+      rc != ERROR_SUCCESS) {
+    return rc;
+  }
+  sqlite::StatementUse use(*row);
+  *name = row->ColumnText16(0);
   return ERROR_SUCCESS;
 }
 
 LONG Store::EnumValue(const KeyRef& key, DWORD index, EnumeratedValue* out) {
   MutexLock lock(mutex_);
-  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
-  sqlite::StatementUse use(enumValue_);
-  enumValue_.Bind(1, key.id);
-  enumValue_.Bind(2, static_cast<int64_t>(index));
-  const int rc = enumValue_.Step();
-  if (rc == SQLITE_DONE) return ERROR_NO_MORE_ITEMS;
-  if (rc != SQLITE_ROW) return ERROR_BADDB;
-  out->name = enumValue_.ColumnText16(0);
-  out->value.type = static_cast<DWORD>(enumValue_.ColumnInt(1));
-  const auto data = enumValue_.ColumnBlob(2);
+  sqlite::Statement* row = nullptr;
+  if (const LONG rc = StepToIndex(key.id, index, Memo(key.id).values, enumValue_, enumValueAfter_, &row);
+      rc != ERROR_SUCCESS) {
+    return rc;
+  }
+  sqlite::StatementUse use(*row);
+  out->name = row->ColumnText16(0);
+  out->value.type = static_cast<DWORD>(row->ColumnInt(2));
+  const auto data = row->ColumnBlob(3);
   out->value.data.assign(data.begin(), data.end());
   return ERROR_SUCCESS;
 }
 
+// Counting a large key reads all of it, so the answer is kept for as long as
+// the registry stays in the state it was read in.
 LONG Store::QueryInfo(const KeyRef& key, KeyInfo* out) {
   MutexLock lock(mutex_);
-  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
-  KeyInfo info;
-  sqlite::Statement keys = db_.Prepare("SELECT name FROM keys WHERE parent = ?1");
-  keys.Bind(1, key.id);
-  while (keys.Step() == SQLITE_ROW) {
-    ++info.subKeys;
-    info.maxSubKeyLength = std::max(info.maxSubKeyLength, static_cast<DWORD>(keys.ColumnText16(0).size()));
+  KeyMemo& memo = Memo(key.id);
+  if (memo.infoChange >= 0 && LastChange() == memo.infoChange) {
+    *out = memo.info;
+    return ERROR_SUCCESS;
   }
-  sqlite::Statement values = db_.Prepare("SELECT name, length(data) FROM vals WHERE key = ?1");
-  values.Bind(1, key.id);
-  while (values.Step() == SQLITE_ROW) {
-    ++info.values;
-    info.maxValueNameLength = std::max(info.maxValueNameLength, static_cast<DWORD>(values.ColumnText16(0).size()));
-    info.maxValueLength = std::max(info.maxValueLength, static_cast<DWORD>(values.ColumnInt(1)));
-  }
-  *out = info;
+  memo.infoChange = -1;
+  sqlite::StatementUse use(keyInfo_);
+  keyInfo_.Bind(1, key.id);
+  if (keyInfo_.Step() != SQLITE_ROW) return ERROR_BADDB;
+  if (keyInfo_.ColumnInt(1) == 0) return ERROR_KEY_DELETED;
+  const auto column = [&](int index) { return static_cast<DWORD>(keyInfo_.ColumnInt(index)); };
+  memo.info = KeyInfo{column(2), column(3), column(4), column(5), column(6)};
+  memo.infoChange = keyInfo_.ColumnInt(0);
+  *out = memo.info;
   return ERROR_SUCCESS;
 }
 

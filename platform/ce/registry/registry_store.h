@@ -45,6 +45,27 @@ struct KeyInfo {
   DWORD maxValueLength = 0;
 };
 
+// Where the last enumeration of a key's sub-keys or values stood, valid for
+// one state of the registry: the newest change's sequence number when it was
+// read. Asking for the next index then seeks past this name instead of
+// counting from the first one.
+struct EnumCursor {
+  int64_t change = -1;  // -1: none
+  DWORD index = 0;
+  std::string name;  // as stored, byte for byte
+};
+
+// What the store keeps of a key it listed recently, each part with the state
+// of the registry it holds for.
+struct KeyMemo {
+  int64_t id = 0;
+  uint64_t lastUse = 0;
+  EnumCursor subKeys;
+  EnumCursor values;
+  int64_t infoChange = -1;  // -1: none
+  KeyInfo info;
+};
+
 class Store {
  public:
   // The store of the device root in force, opened on first use and opened
@@ -91,6 +112,9 @@ class Store {
   void PruneChangeLog() REQUIRES(mutex_);
   LONG DeleteSubtree(const KeyRef& top) REQUIRES(mutex_);
   int64_t LastChange() REQUIRES(mutex_);
+  KeyMemo& Memo(int64_t id) REQUIRES(mutex_);
+  LONG StepToIndex(int64_t id, DWORD index, EnumCursor& cursor, sqlite::Statement& atOffset, sqlite::Statement& after,
+                   sqlite::Statement** row) REQUIRES(mutex_);
   void WakeNotifier() REQUIRES(mutex_);
 
   // The connection and its statements, the open handles and the notifier:
@@ -104,11 +128,16 @@ class Store {
   bool durableCommits_ = false;
   uintptr_t nextHandle_ GUARDED_BY(mutex_) = 0x1000;
   std::unordered_map<uintptr_t, KeyRef> handles_ GUARDED_BY(mutex_);
+  // A few keys, the least recently used making room: enough for a walk down
+  // a tree to find its parents' cursors when it comes back up.
+  std::vector<KeyMemo> memos_ GUARDED_BY(mutex_);
+  uint64_t memoClock_ GUARDED_BY(mutex_) = 0;
 
   sqlite::Statement keyExists_ GUARDED_BY(mutex_), findChild_ GUARDED_BY(mutex_), insertKey_ GUARDED_BY(mutex_),
       queryValue_ GUARDED_BY(mutex_), upsertValue_ GUARDED_BY(mutex_), deleteValue_ GUARDED_BY(mutex_),
       logChange_ GUARDED_BY(mutex_), pruneChanges_ GUARDED_BY(mutex_), enumKey_ GUARDED_BY(mutex_),
-      enumValue_ GUARDED_BY(mutex_), lastChange_ GUARDED_BY(mutex_);
+      enumKeyAfter_ GUARDED_BY(mutex_), enumValue_ GUARDED_BY(mutex_),
+      enumValueAfter_ GUARDED_BY(mutex_), keyInfo_ GUARDED_BY(mutex_), lastChange_ GUARDED_BY(mutex_);
 
   std::unique_ptr<Notifier> notifier_ GUARDED_BY(mutex_);
 };
