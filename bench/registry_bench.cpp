@@ -1,7 +1,8 @@
 // The registry's DWORD read and write against the same point query and update
 // done straight on SQLite, on the same file. The read should cost no more than
 // twice the raw query, and a write that is flushed no more than twice a plain
-// write.
+// write. Listing a key of 100,000 values by index should cost no more than
+// twice one SELECT over the same rows, and RegQueryInfoKey on it at most 50 us.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr char16_t kKey[] = u"Software\\Zeq\\Velora";
+constexpr char16_t kLargeKey[] = u"Software\\Zeq\\Large";
+constexpr int kLargeValues = 100'000;
 
 // One device root for the whole run, with the value in place.
 class BenchDevice {
@@ -141,6 +144,96 @@ void RawSqliteWrite(benchmark::State& state) {
 }
 BENCHMARK(RawSqliteWrite);
 
+// The large key, written once, and its id.
+HKEY LargeKey() {
+  static const HKEY key = [] {
+    Device();
+    HKEY made = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kLargeKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr);
+    for (int i = 0; i < kLargeValues; ++i) {
+      char16_t name[16];
+      for (int digit = 5, n = i; digit >= 0; --digit, n /= 10) name[digit] = static_cast<char16_t>(u'0' + n % 10);
+      name[6] = 0;
+      const DWORD data = static_cast<DWORD>(i);
+      RegSetValueExW(made, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+    }
+    return made;
+  }();
+  return key;
+}
+
+void RegistryListLargeKey(benchmark::State& state) {
+  const HKEY key = LargeKey();
+  for (auto _ : state) {
+    char16_t name[16];
+    DWORD value = 0, index = 0;
+    for (;; ++index) {
+      DWORD nameSize = 16, type = 0, size = sizeof value;
+      if (RegEnumValueW(key, index, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+          ERROR_SUCCESS) {
+        break;
+      }
+    }
+    if (index != kLargeValues) state.SkipWithError("short listing");
+  }
+}
+BENCHMARK(RegistryListLargeKey)->Unit(benchmark::kMillisecond);
+
+void RawSqliteListLargeKey(benchmark::State& state) {
+  LargeKey();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(Device().database().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_stmt* list = nullptr;
+  sqlite3_prepare_v3(db,
+                     "SELECT name, type, data FROM vals WHERE key = (SELECT id FROM keys WHERE name = 'Large') "
+                     "ORDER BY name",
+                     -1,
+                     SQLITE_PREPARE_PERSISTENT,
+                     &list,
+                     nullptr);
+  for (auto _ : state) {
+    int rows = 0;
+    while (sqlite3_step(list) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_text16(list, 0));
+      benchmark::DoNotOptimize(sqlite3_column_int64(list, 1));
+      benchmark::DoNotOptimize(sqlite3_column_blob(list, 2));
+      ++rows;
+    }
+    sqlite3_reset(list);
+    if (rows != kLargeValues) state.SkipWithError("short listing");
+  }
+  sqlite3_finalize(list);
+  sqlite3_close(db);
+}
+BENCHMARK(RawSqliteListLargeKey)->Unit(benchmark::kMillisecond);
+
+void RegistryQueryInfoLargeKey(benchmark::State& state) {
+  const HKEY key = LargeKey();
+  for (auto _ : state) {
+    DWORD values = 0, longestName = 0, largest = 0;
+    RegQueryInfoKeyW(
+        key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, &longestName, &largest, nullptr, nullptr);
+    if (values != kLargeValues) state.SkipWithError("wrong count");
+  }
+}
+BENCHMARK(RegistryQueryInfoLargeKey)->Unit(benchmark::kMicrosecond);
+
+// The first RegQueryInfoKey after a write, which has to count the key again.
+void RegistryQueryInfoLargeKeyAfterWrite(benchmark::State& state) {
+  const HKEY key = LargeKey();
+  DWORD written = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    RegistrySetDWORD(Device().key(), nullptr, u"Volume", ++written);
+    state.ResumeTiming();
+    DWORD values = 0;
+    RegQueryInfoKeyW(
+        key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+    if (values != kLargeValues) state.SkipWithError("wrong count");
+  }
+}
+BENCHMARK(RegistryQueryInfoLargeKeyAfterWrite)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,5 +242,6 @@ int main(int argc, char** argv) {
       argv,
       {{"registry read / raw SQLite", "RegistryReadDword", "RawSqliteRead", 2.0},
        {"registry write / raw SQLite", "RegistryWriteDword", "RawSqliteWrite", 0},
-       {"registry set and flush / set", "RegistryWriteAndFlushDword", "RegistryWriteDword", 2.0}});
+       {"registry set and flush / set", "RegistryWriteAndFlushDword", "RegistryWriteDword", 2.0},
+       {"list 100,000 values by index / one SELECT", "RegistryListLargeKey", "RawSqliteListLargeKey", 2.0}});
 }
