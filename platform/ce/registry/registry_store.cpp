@@ -496,8 +496,9 @@ LONG Store::QueryInfo(const KeyRef& key, KeyInfo* out) {
   keyInfo_.Bind(1, key.id);
   if (keyInfo_.Step() != SQLITE_ROW) return ERROR_BADDB;
   if (keyInfo_.ColumnInt(1) == 0) return ERROR_KEY_DELETED;
-  const auto column = [&](int index) { return static_cast<DWORD>(keyInfo_.ColumnInt(index)); };
-  memo.info = KeyInfo{column(2), column(3), column(4), column(5), column(6)};
+  DWORD columns[5];
+  for (int i = 0; i < 5; ++i) columns[i] = static_cast<DWORD>(keyInfo_.ColumnInt(2 + i));
+  memo.info = KeyInfo{columns[0], columns[1], columns[2], columns[3], columns[4]};
   memo.infoChange = keyInfo_.ColumnInt(0);
   *out = memo.info;
   return ERROR_SUCCESS;
