@@ -1,0 +1,52 @@
+// Page switches through the test command-line value, as a test harness drives
+// the shell: the CPU time the shell spends per switch, and its resident memory
+// after 8,000 switches against after 100, with the growth per switch (the
+// navigation history keeps every page switched from).
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "bench/shell_process.h"
+
+namespace {
+
+constexpr int kWarmUp = 100;
+constexpr int kSwitches = 8000;
+
+bool Switch(velora::bench::BenchShell& shell, int n) {
+  const std::string page = n % 2 == 0 ? "calls.page" : "music.page";
+  // The number makes every value a change, even to the same page.
+  const std::string line = "--switchtopage Velora://" + page + " --setting round=" + std::to_string(n);
+  return shell.Device({"reg", "set", "HKCU", "Software\\Zeq", "VeloraTestCommandLine", "sz", line}) == 0 &&
+         shell.WaitForLog("Navigate in complete: Velora://" + page);
+}
+
+}  // namespace
+
+int main() {
+  velora::bench::BenchShell shell;
+  if (!shell.Start("Navigate in complete: Velora://home.page")) {
+    std::fprintf(stderr, "page_switch_bench: the shell did not show its home page\n");
+    return 1;
+  }
+  for (int n = 0; n < kWarmUp; ++n) {
+    if (!Switch(shell, n)) return 1;
+  }
+  const long warmKb = shell.ResidentKb();
+  const auto cpuBefore = shell.CpuTime();
+  for (int n = kWarmUp; n < kSwitches; ++n) {
+    if (!Switch(shell, n)) {
+      std::fprintf(stderr, "page_switch_bench: switch %d did not complete\n", n);
+      return 1;
+    }
+  }
+  const auto perSwitch = (shell.CpuTime() - cpuBefore) / (kSwitches - kWarmUp);
+  const long grownKb = shell.ResidentKb() - warmKb;
+  std::printf("%-40s %6.1f us\n", "shell CPU per page switch", static_cast<double>(perSwitch.count()));
+  std::printf("%-40s %6.2f  (%ld KB, %.0f bytes a switch)\n",
+              "memory after 8,000 / after 100 switches",
+              static_cast<double>(warmKb + grownKb) / static_cast<double>(warmKb),
+              grownKb,
+              static_cast<double>(grownKb) * 1024 / (kSwitches - kWarmUp));
+  return 0;
+}

@@ -1,0 +1,52 @@
+// A shell started for a benchmark on a fresh sample device of its own, with
+// its log read as it comes; the device and the shell go with the object.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velora::bench {
+
+// Runs a program of build/bin and answers its exit status (-1 when it could
+// not be run or did not exit).
+int RunProgram(const std::vector<std::string>& words);
+
+class BenchShell {
+ public:
+  BenchShell();
+  ~BenchShell();
+  BenchShell(const BenchShell&) = delete;
+  BenchShell& operator=(const BenchShell&) = delete;
+
+  // Starts the shell and waits until its log names `line`.
+  bool Start(const std::string& line);
+  // Waits until the log names `line` again after everything read so far.
+  bool WaitForLog(const std::string& line, std::chrono::seconds timeout = std::chrono::seconds(30));
+  // From now on the log is read and dropped on a thread of its own.
+  void DrainLog();
+  // velora-device with these words, on this shell's device.
+  int Device(std::vector<std::string> words) const;
+
+  pid_t pid() const { return pid_; }
+  // Voluntary context switches of all the shell's threads.
+  long WakeUps() const;
+  // User and system CPU time of the whole process.
+  std::chrono::microseconds CpuTime() const;
+  // Resident memory in kilobytes.
+  long ResidentKb() const;
+
+ private:
+  std::filesystem::path folder_;
+  std::string root_;
+  pid_t pid_ = -1;
+  int log_ = -1;
+  std::string unread_;
+  std::thread drain_;
+};
+
+}  // namespace velora::bench
