@@ -102,6 +102,11 @@ class Movie {
   bool sceneChanged_ = false;
   uint64_t frameCount_ = 0;
   Viewport viewport_;
+  // UpdateAndRender's snapshot of the scene and the script states it asks for
+  // frames, empty between frames; members so that a frame allocates nothing
+  // once the scene has settled.
+  std::vector<Asset::Handle> frameScene_;
+  std::vector<std::shared_ptr<ScriptState>> frameStates_;
   std::shared_ptr<ScriptStateEvent> onScriptState_;
   std::shared_ptr<ScriptState> state_;
   std::vector<std::unique_ptr<Library>> libraries_;

@@ -10,7 +10,8 @@ bool Movie::UpdateAndRender(GLESStage& stage, RenderContext& context) {
   ++frameCount_;
   viewport_ = context.GetViewport();
 
-  std::vector<Asset::Handle> scene;
+  std::vector<Asset::Handle>& scene = frameScene_;
+  std::vector<std::shared_ptr<ScriptState>>& states = frameStates_;
   root_.Collect(scene, false);
   for (const auto& handle : scene) {
     Asset* asset = *handle;
@@ -19,7 +20,7 @@ bool Movie::UpdateAndRender(GLESStage& stage, RenderContext& context) {
 
   // Clips of characters from referenced movies run in those movies' states:
   // their requests count for the frames of the movie that shows them.
-  std::vector<std::shared_ptr<ScriptState>> states{state_};
+  states.push_back(state_);
   scene.clear();
   root_.Collect(scene, false);
   for (const auto& handle : scene) {
@@ -30,6 +31,10 @@ bool Movie::UpdateAndRender(GLESStage& stage, RenderContext& context) {
   }
   bool wanted = updateForced_ || sceneChanged_;
   for (const auto& state : states) wanted = state->TakeRequestedFrame() || wanted;
+  // Emptied, keeping their room for the next frame: no handle or state is
+  // held between frames.
+  scene.clear();
+  states.clear();
   sceneChanged_ = false;
   scenePublisher_.AfterFrame(*this, wanted);
   return wanted;
