@@ -1,8 +1,10 @@
 // Strings from 8-bit and UTF-8 texts, and numbers from strings.
 #include <cstring>
+#include <new>
 
 #include "foundation/base/text_exception.h"
 #include "foundation/strings/bstring.h"
+#include "foundation/strings/bstring_internal.h"
 #include "foundation/strings/decimal_scan.h"
 #include "platform/ce/text.h"
 
@@ -15,15 +17,21 @@ BString BString::__UTF8ToBString(const char* text) {
 
 BString BString::__UTF8ToBString(const char* bytes, int32_t count) {
   if (bytes == nullptr) throw Velora::TextException("BString::__UTF8ToBString -- null pointer passed.");
-  if (count <= 0) return BString();
+  // Every path returns `result`, so that it is built in the caller's string
+  // rather than moved there.
+  BString result;
+  if (count <= 0) return result;
   // Decoded straight into the new string's buffer. Zero bytes inside the
   // count become zero characters; bytes that do not convert give the empty
   // string.
-  BString result;
-  result.Allocate(count + 1);
+  result.header_ = NewHeader(nullptr, 0, count + 1);
+  if (result.header_ == nullptr) throw std::bad_alloc();
   tagbstring& record = result.header_->record;
   const int64_t units = ce::DecodeUtf8Into(std::string_view(bytes, static_cast<size_t>(count)), record.text);
-  if (units <= 0) return BString();
+  if (units <= 0) {
+    result.Release();
+    return result;
+  }
   record.size = static_cast<int32_t>(units);
   record.text[record.size] = 0;
   return result;

@@ -9,7 +9,6 @@
 #include "foundation/strings/bstring_internal.h"
 #include "foundation/strings/growth_rule.h"
 #include "platform/ce/text.h"
-#include "platform/lua/fast_alloc.h"
 
 namespace Bstrlib {
 namespace {
@@ -17,26 +16,6 @@ namespace {
 constexpr int32_t kLazyCapacity = 8;
 
 static_assert(sizeof(BStringHeader) == kInlineBufferOffset);
-
-// A private header with room for `capacity` units right behind it, in one
-// block, holding `count` code units of `text`; null when no memory.
-BStringHeader* NewHeader(const char16_t* text, int32_t count, int32_t capacity) {
-  void* block = fast_malloc(sizeof(BStringHeader) + static_cast<size_t>(capacity) * sizeof(char16_t));
-  if (block == nullptr) return nullptr;
-  auto* header = new (block) BStringHeader{{capacity, count, nullptr}, 1};
-  header->record.text = reinterpret_cast<char16_t*>(header + 1);
-  if (count > 0) std::memcpy(header->record.text, text, static_cast<size_t>(count) * sizeof(char16_t));
-  header->record.text[count] = 0;
-  return header;
-}
-
-void FreeHeader(BStringHeader* header) {
-  if (header->record.capacity != kNotOwnedCapacity && !HasInlineBuffer(&header->record)) {
-    fast_free(header->record.text);
-  }
-  header->~BStringHeader();
-  fast_free(header);
-}
 
 }  // namespace
 

@@ -17,6 +17,13 @@ constexpr int32_t kNotOwnedCapacity = -2;
 // What a null handle reads as: an empty, terminated text.
 extern const tagbstring kEmptyRecord;
 
+// A private header with room for `capacity` units right behind it, in one
+// block, holding `count` code units of `text`; null when no memory.
+BStringHeader* NewHeader(const char16_t* text, int32_t count, int32_t capacity);
+// Frees the header, with its buffer when that is a block of its own and the
+// header's.
+void FreeHeader(BStringHeader* header);
+
 // Misuse goes to the debug output, and the program carries on.
 void Report(const char16_t* message);
 

@@ -48,6 +48,8 @@ void* fast_realloc(void* block, size_t size) {
 
 void fast_compact() { malloc_trim(0); }
 
+bool fast_allocation_permitted() { return !ThisAllocationFails(); }
+
 namespace lua_extras {
 
 void FailAllocationAfter(uint64_t nth, uint64_t count) {

@@ -10,6 +10,10 @@ void fast_free(void* block);
 void* fast_realloc(void* block, size_t size);
 // Gives unused heap memory back to the system.
 void fast_compact();
+// Counts an allocation that a caller answers from blocks it keeps for reuse,
+// so that the failure hook below fails it like any other: false when it is to
+// fail.
+bool fast_allocation_permitted();
 
 namespace lua_extras {
 

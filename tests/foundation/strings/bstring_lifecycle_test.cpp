@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <functional>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -262,6 +264,45 @@ TEST(BStringLifecycle, CopiesCrossThreadsSafely) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(ReferencesOf(shared), 1);
   EXPECT_EQ(Text(shared), u"posted with a callback");
+}
+
+// The blocks of short strings are kept by the thread that frees them, which
+// need not be the one that made them, and are reused there. Each round every
+// thread makes a batch, short and long texts mixed, then checks and frees the
+// batch its neighbour made while making and freeing strings of its own.
+TEST(BStringLifecycle, StringsFreedOnAnotherThreadLeaveEveryTextIntact) {
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 200;
+  constexpr int kBatch = 100;
+  const auto textOf = [](int thread, int round, int item) {
+    // 3 to 16 units: both sides of the block size that is kept.
+    std::u16string text(static_cast<size_t>(3 + (round + item) % 14), u'a' + static_cast<char16_t>(thread));
+    text[0] = u'0' + static_cast<char16_t>(item % 10);
+    text[1] = u'0' + static_cast<char16_t>(round % 10);
+    return text;
+  };
+  std::vector<std::vector<BString>> batches(kThreads);
+  std::barrier roundEnd(kThreads);
+  std::vector<int> damaged(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const int neighbour = (t + 1) % kThreads;
+      for (int round = 0; round < kRounds; ++round) {
+        for (int item = 0; item < kBatch; ++item) batches[t].emplace_back(textOf(t, round, item).c_str());
+        roundEnd.arrive_and_wait();
+        for (int item = 0; item < kBatch; ++item) {
+          const BString own(textOf(t, round, item).c_str());
+          if (Text(own) != textOf(t, round, item)) ++damaged[t];
+          if (Text(batches[neighbour][item]) != textOf(neighbour, round, item)) ++damaged[t];
+        }
+        batches[neighbour].clear();
+        roundEnd.arrive_and_wait();
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(damaged, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace

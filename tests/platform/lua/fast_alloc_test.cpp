@@ -59,4 +59,13 @@ TEST_F(FastAllocTest, ReallocToZeroFreesAndIsNotCountedAsAnAllocation) {
   fast_compact();
 }
 
+TEST_F(FastAllocTest, AllocationsAnsweredFromKeptBlocksCountTowardsTheFailures) {
+  lua_extras::FailAllocationAfter(2);
+  EXPECT_TRUE(fast_allocation_permitted());
+  EXPECT_FALSE(fast_allocation_permitted());
+  void* after = fast_malloc(8);
+  EXPECT_NE(after, nullptr);
+  fast_free(after);
+}
+
 }  // namespace
