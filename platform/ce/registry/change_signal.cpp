@@ -17,11 +17,11 @@ std::filesystem::path ChangeSignalFile(const std::filesystem::path& databaseFile
   return file;
 }
 
-void RaiseChangeSignal(const std::filesystem::path& databaseFile, int64_t sequence) {
+void RaiseChangeSignal(const std::filesystem::path& databaseFile) {
   const int fd = OpenSignalFile(ChangeSignalFile(databaseFile));
   if (fd < 0) return;
-  // The write itself is the signal; its content only helps a person looking.
-  [[maybe_unused]] const ssize_t written = pwrite(fd, &sequence, sizeof sequence, 0);
+  const char signal = 1;
+  [[maybe_unused]] const ssize_t written = pwrite(fd, &signal, sizeof signal, 0);
   close(fd);
 }
 

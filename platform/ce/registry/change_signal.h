@@ -6,7 +6,6 @@
 // commit becomes visible only after its last write to them.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 
 namespace ce::registry {
@@ -15,8 +14,8 @@ std::filesystem::path ChangeSignalFile(const std::filesystem::path& databaseFile
 
 // The writer's side, after each commit. The file is opened by its name each
 // time, so that a file made anew (a reader makes a missing one) is the one
-// written. `sequence` is the last change written; readers do not depend on it.
-void RaiseChangeSignal(const std::filesystem::path& databaseFile, int64_t sequence);
+// written; the write itself is the signal.
+void RaiseChangeSignal(const std::filesystem::path& databaseFile);
 
 // The reader's side: an inotify descriptor that becomes readable when any
 // process raises the signal. Drain it before reading the change log, so that

@@ -288,10 +288,7 @@ LONG Store::Create(const KeyRef& from, std::u16string_view subKey, KeyRef* out, 
       ref.path = JoinKeyPath(ref.path, storedName);
     }
   }
-  if (madeAny) {
-    if (!transaction.Commit()) return ERROR_CANTWRITE;
-    WakeNotifier();
-  }
+  if (madeAny && !CommitWrite(transaction)) return ERROR_CANTWRITE;
   *out = std::move(ref);
   if (created != nullptr) *created = madeLast;
   return ERROR_SUCCESS;
@@ -306,9 +303,7 @@ LONG Store::DeleteKey(const KeyRef& from, std::u16string_view subKey) {
   if (!transaction.began()) return ERROR_CANTWRITE;
   if (!KeyExists(target.id)) return ERROR_FILE_NOT_FOUND;
   if (const LONG rc = DeleteSubtree(target); rc != ERROR_SUCCESS) return rc;
-  if (!transaction.Commit()) return ERROR_CANTWRITE;
-  WakeNotifier();
-  return ERROR_SUCCESS;
+  return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 // Children go before their parent, and a key's values before the key, so
@@ -376,10 +371,7 @@ LONG Store::SetValue(const KeyRef& key, std::u16string_view name, DWORD type, co
     if (upsertValue_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
   }
   if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueSet, type, bytes)) return ERROR_CANTWRITE;
-  PruneChangeLog();
-  if (!transaction.Commit()) return ERROR_CANTWRITE;
-  WakeNotifier();
-  return ERROR_SUCCESS;
+  return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
@@ -399,9 +391,7 @@ LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
     if (deleteValue_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
   }
   if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueDeleted, REG_NONE, {})) return ERROR_CANTWRITE;
-  if (!transaction.Commit()) return ERROR_CANTWRITE;
-  WakeNotifier();
-  return ERROR_SUCCESS;
+  return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 KeyMemo& Store::Memo(int64_t id) {
@@ -525,23 +515,24 @@ bool Store::LogChange(Root root, std::u16string_view path, std::u16string_view n
   return logChange_.Step() == SQLITE_DONE;
 }
 
-void Store::PruneChangeLog() {
-  // The change just logged stays: the log's last sequence is where a new
-  // watch starts.
-  const int64_t latest = LastChange();
-  sqlite::StatementUse use(pruneChanges_);
-  pruneChanges_.Bind(1, std::min(DeliveredToAll(file_, latest), latest - 1));
-  pruneChanges_.Step();
+// Every write logs its change last, so the connection's last insert is it; it
+// stays in the log, since the log's last sequence is where a new watch starts.
+bool Store::CommitWrite(sqlite::WriteTransaction& transaction) {
+  const int64_t logged = sqlite3_last_insert_rowid(db_.get());
+  {
+    sqlite::StatementUse use(pruneChanges_);
+    pruneChanges_.Bind(1, std::min(DeliveredToAll(file_, logged), logged - 1));
+    pruneChanges_.Step();
+  }
+  if (!transaction.Commit()) return false;
+  if (notifier_) notifier_->Wake();
+  RaiseChangeSignal(file_);
+  return true;
 }
 
 int64_t Store::LastChange() {
   sqlite::StatementUse use(lastChange_);
   return lastChange_.Step() == SQLITE_ROW ? lastChange_.ColumnInt(0) : 0;
-}
-
-void Store::WakeNotifier() {
-  if (notifier_) notifier_->Wake();
-  RaiseChangeSignal(file_, LastChange());
 }
 
 LONG Store::Watch(const KeyRef& parent, std::u16string_view subKey, const char16_t* valueName, ChangeCallback callback,

@@ -109,13 +109,14 @@ class Store {
   LONG FindChild(int64_t parent, std::u16string_view name, int64_t* id, std::u16string* storedName) REQUIRES(mutex_);
   bool LogChange(Root root, std::u16string_view path, std::u16string_view name, ChangeKind kind, DWORD type,
                  std::span<const uint8_t> data) REQUIRES(mutex_);
-  void PruneChangeLog() REQUIRES(mutex_);
+  // Ends every write: prunes the change log, commits, and tells this
+  // process's notifier and every other process's; false when the commit failed.
+  bool CommitWrite(sqlite::WriteTransaction& transaction) REQUIRES(mutex_);
   LONG DeleteSubtree(const KeyRef& top) REQUIRES(mutex_);
   int64_t LastChange() REQUIRES(mutex_);
   KeyMemo& Memo(int64_t id) REQUIRES(mutex_);
   LONG StepToIndex(int64_t id, DWORD index, EnumCursor& cursor, sqlite::Statement& atOffset, sqlite::Statement& after,
                    sqlite::Statement** row) REQUIRES(mutex_);
-  void WakeNotifier() REQUIRES(mutex_);
 
   // The connection and its statements, the open handles and the notifier:
   // one SQLite connection serves every thread of the process, one call at a
