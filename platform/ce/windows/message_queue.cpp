@@ -61,19 +61,11 @@ std::shared_ptr<MessageQueue> MessageQueue::ForThisThread() {
   return queue;
 }
 
-void MessageQueue::Post(const MSG& message) {
+void MessageQueue::Post(const MSG& message, const std::function<void()>& whileQueued) {
   {
     std::lock_guard lock(mutex_);
     posted_.push_back(message);
-  }
-  changed_.notify_all();
-}
-
-void MessageQueue::PostAnswered(const MSG& message, const std::function<void()>& answer) {
-  {
-    std::lock_guard lock(mutex_);
-    posted_.push_back(message);
-    answer();
+    if (whileQueued) whileQueued();
   }
   changed_.notify_all();
 }

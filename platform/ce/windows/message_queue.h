@@ -36,11 +36,11 @@ class MessageQueue {
   // The calling thread's queue, made on first use.
   static std::shared_ptr<MessageQueue> ForThisThread();
 
-  void Post(const MSG& message);
-  // Queues a message and runs `answer` before the owner thread can take it:
-  // a post from another process is answered first, even when handling it ends
-  // this process, and a later post from anyone queues behind it.
-  void PostAnswered(const MSG& message, const std::function<void()>& answer);
+  // Queues a message; `whileQueued` runs before the owner thread can take it
+  // (a post from another process is answered there: even when handling it
+  // ends this process its sender has the answer, and a later post from anyone
+  // queues behind it).
+  void Post(const MSG& message, const std::function<void()>& whileQueued = {});
   // Queues a message for the owner thread, which handles it at its next Get
   // before anything posted, and answers the sender's queue when done.
   void Send(std::shared_ptr<SentMessage> sent);

@@ -356,7 +356,7 @@ DWORD LocalWindowThread(HWND hwnd) {
 DWORD PostToLocalWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& answer) {
   Window window;
   if (!LookUpWindow(hwnd, &window)) return ERROR_INVALID_HANDLE;
-  window.queue->PostAnswered(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}}, answer);
+  window.queue->Post(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}}, answer);
   return 0;
 }
 
