@@ -2,7 +2,9 @@
 // done straight on SQLite, on the same file. The read should cost no more than
 // twice the raw query, and a write that is flushed no more than twice a plain
 // write. Listing a key of 100,000 values by index should cost no more than
-// twice one SELECT over the same rows, and RegQueryInfoKey on it at most 50 us.
+// twice one SELECT over the same rows, and RegQueryInfoKey on it at most 50 us,
+// also after a write to another key (a write to the key itself makes it count
+// the key again: measured, no goal).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -218,13 +220,20 @@ void RegistryQueryInfoLargeKey(benchmark::State& state) {
 }
 BENCHMARK(RegistryQueryInfoLargeKey)->Unit(benchmark::kMicrosecond);
 
-// The first RegQueryInfoKey after a write, which has to count the key again.
-void RegistryQueryInfoLargeKeyAfterWrite(benchmark::State& state) {
+// The first RegQueryInfoKey after a write to another key, which leaves the
+// large key's counts good, and after a write to the large key itself, which
+// has to count it again.
+void QueryInfoAfterWriting(benchmark::State& state, bool toTheLargeKey) {
   const HKEY key = LargeKey();
   DWORD written = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    RegistrySetDWORD(Device().key(), nullptr, u"Volume", ++written);
+    // The large key's first value is rewritten, so that its count stays.
+    if (toTheLargeKey) {
+      RegistrySetDWORD(key, nullptr, u"000000", ++written);
+    } else {
+      RegistrySetDWORD(Device().key(), nullptr, u"Volume", ++written);
+    }
     state.ResumeTiming();
     DWORD values = 0;
     RegQueryInfoKeyW(
@@ -232,7 +241,10 @@ void RegistryQueryInfoLargeKeyAfterWrite(benchmark::State& state) {
     if (values != kLargeValues) state.SkipWithError("wrong count");
   }
 }
-BENCHMARK(RegistryQueryInfoLargeKeyAfterWrite)->Unit(benchmark::kMicrosecond);
+void RegistryQueryInfoLargeKeyAfterAWriteElsewhere(benchmark::State& state) { QueryInfoAfterWriting(state, false); }
+BENCHMARK(RegistryQueryInfoLargeKeyAfterAWriteElsewhere)->Unit(benchmark::kMicrosecond);
+void RegistryQueryInfoLargeKeyAfterAWriteToIt(benchmark::State& state) { QueryInfoAfterWriting(state, true); }
+BENCHMARK(RegistryQueryInfoLargeKeyAfterAWriteToIt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -243,5 +255,8 @@ int main(int argc, char** argv) {
       {{"registry read / raw SQLite", "RegistryReadDword", "RawSqliteRead", 2.0},
        {"registry write / raw SQLite", "RegistryWriteDword", "RawSqliteWrite", 0},
        {"registry set and flush / set", "RegistryWriteAndFlushDword", "RegistryWriteDword", 2.0},
-       {"list 100,000 values by index / one SELECT", "RegistryListLargeKey", "RawSqliteListLargeKey", 2.0}});
+       {"list 100,000 values by index / one SELECT", "RegistryListLargeKey", "RawSqliteListLargeKey", 2.0}},
+      {{"key info at 100,000 values", "RegistryQueryInfoLargeKey", 50},
+       {"key info, after a write to another key", "RegistryQueryInfoLargeKeyAfterAWriteElsewhere", 50},
+       {"key info, after a write to the key", "RegistryQueryInfoLargeKeyAfterAWriteToIt", 0}});
 }

@@ -59,6 +59,8 @@ void Statement::Reset() {
 
 int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
 
+bool Statement::ColumnIsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
 std::u16string Statement::ColumnText16(int column) const {
   const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
   const int bytes = sqlite3_column_bytes16(stmt_, column);

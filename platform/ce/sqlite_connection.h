@@ -36,6 +36,7 @@ class Statement {
   void Reset();
 
   int64_t ColumnInt(int column) const;
+  bool ColumnIsNull(int column) const;
   std::u16string ColumnText16(int column) const;
   // Text as the database holds it, byte for byte: bound back with the UTF-8
   // Bind it compares equal to itself, which a round trip through UTF-16 does

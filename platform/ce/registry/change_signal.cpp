@@ -2,10 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace ce::registry {
 namespace {
+
+// The file: the count in its first eight bytes, then the byte whose write is
+// the signal.
+constexpr off_t kSignalByte = sizeof(uint64_t);
+constexpr off_t kFileSize = 16;
 
 int OpenSignalFile(const std::filesystem::path& file) { return open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
 
@@ -17,12 +26,32 @@ std::filesystem::path ChangeSignalFile(const std::filesystem::path& databaseFile
   return file;
 }
 
-void RaiseChangeSignal(const std::filesystem::path& databaseFile) {
-  const int fd = OpenSignalFile(ChangeSignalFile(databaseFile));
-  if (fd < 0) return;
+ChangeSignal::ChangeSignal(const std::filesystem::path& databaseFile)
+    : fd_(OpenSignalFile(ChangeSignalFile(databaseFile))) {
+  if (fd_ < 0) return;
+  // Processes that open a new file at once both grow it to the same size; a
+  // mapping past the file's end would fault.
+  struct stat status {};
+  if (fstat(fd_, &status) != 0 || (status.st_size < kFileSize && ftruncate(fd_, kFileSize) != 0)) return;
+  void* mapped = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (mapped != MAP_FAILED) count_ = static_cast<uint64_t*>(mapped);
+}
+
+ChangeSignal::~ChangeSignal() {
+  if (count_ != nullptr) munmap(count_, sizeof(uint64_t));
+  if (fd_ >= 0) close(fd_);
+}
+
+void ChangeSignal::Raise() {
+  if (count_ != nullptr) std::atomic_ref<uint64_t>(*count_).fetch_add(1, std::memory_order_release);
+  if (fd_ < 0) return;
   const char signal = 1;
-  [[maybe_unused]] const ssize_t written = pwrite(fd, &signal, sizeof signal, 0);
-  close(fd);
+  [[maybe_unused]] const ssize_t written = pwrite(fd_, &signal, sizeof signal, kSignalByte);
+}
+
+uint64_t ChangeSignal::Count() {
+  if (count_ == nullptr) return ++unmappedCount_;
+  return std::atomic_ref<uint64_t>(*count_).load(std::memory_order_acquire);
 }
 
 ChangeSignalWatch::ChangeSignalWatch(const std::filesystem::path& databaseFile)

@@ -1,6 +1,7 @@
 // The platform's registry calls over the store.
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_store.h"
@@ -23,7 +24,7 @@ LONG Begin(HKEY key, std::shared_ptr<Store>* store, KeyRef* ref) {
 }
 
 // Copies a name with its terminator into a caller's buffer sized in characters.
-LONG CopyName(const std::u16string& name, char16_t* buffer, DWORD* size) {
+LONG CopyName(std::u16string_view name, char16_t* buffer, DWORD* size) {
   if (buffer == nullptr || size == nullptr) return ERROR_INVALID_PARAMETER;
   if (name.size() + 1 > *size) return ERROR_MORE_DATA;
   std::copy(name.begin(), name.end(), buffer);
@@ -34,17 +35,17 @@ LONG CopyName(const std::u16string& name, char16_t* buffer, DWORD* size) {
 
 // Hands out a value's type and bytes the way the platform does: a size query
 // without a buffer, ERROR_MORE_DATA for a short buffer.
-LONG CopyData(const ce::registry::Value& value, DWORD* type, BYTE* data, DWORD* size) {
+LONG CopyData(DWORD valueType, std::span<const uint8_t> bytes, DWORD* type, BYTE* data, DWORD* size) {
   if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
-  if (type != nullptr) *type = value.type;
+  if (type != nullptr) *type = valueType;
   if (size == nullptr) return ERROR_SUCCESS;
-  const auto needed = static_cast<DWORD>(value.data.size());
+  const auto needed = static_cast<DWORD>(bytes.size());
   if (data != nullptr) {
     if (*size < needed) {
       *size = needed;
       return ERROR_MORE_DATA;
     }
-    std::copy(value.data.begin(), value.data.end(), data);
+    std::copy(bytes.begin(), bytes.end(), data);
   }
   *size = needed;
   return ERROR_SUCCESS;
@@ -83,7 +84,7 @@ LONG RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD*, DWORD* type, 
   if (const LONG rc = Begin(key, &store, &ref); rc != ERROR_SUCCESS) return rc;
   ce::registry::Value value;
   if (const LONG rc = store->QueryValue(ref, View(valueName), &value); rc != ERROR_SUCCESS) return rc;
-  return CopyData(value, type, data, size);
+  return CopyData(value.type, value.data, type, data, size);
 }
 
 LONG RegSetValueExW(HKEY key, const char16_t* valueName, DWORD, DWORD type, const BYTE* data, DWORD size) {
@@ -109,12 +110,11 @@ LONG RegDeleteKeyW(HKEY key, const char16_t* subKey) {
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD*, char16_t* keyClass, DWORD* classSize,
                    FILETIME* lastWriteTime) {
-  std::shared_ptr<Store> store;
-  KeyRef ref;
-  if (const LONG rc = Begin(key, &store, &ref); rc != ERROR_SUCCESS) return rc;
-  std::u16string found;
-  if (const LONG rc = store->EnumKey(ref, index, &found); rc != ERROR_SUCCESS) return rc;
-  if (const LONG rc = CopyName(found, name, nameSize); rc != ERROR_SUCCESS) return rc;
+  const std::shared_ptr<Store> store = Store::Current();
+  if (!store->ok()) return ERROR_BADDB;
+  const LONG rc =
+      store->EnumKey(key, index, [&](std::u16string_view found) { return CopyName(found, name, nameSize); });
+  if (rc != ERROR_SUCCESS) return rc;
   // Keys carry no class and no write time here.
   if (keyClass != nullptr && classSize != nullptr && *classSize > 0) keyClass[0] = 0;
   if (classSize != nullptr) *classSize = 0;
@@ -124,23 +124,21 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD
 
 LONG RegEnumValueW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD*, DWORD* type, BYTE* data,
                    DWORD* dataSize) {
-  std::shared_ptr<Store> store;
-  KeyRef ref;
-  if (const LONG rc = Begin(key, &store, &ref); rc != ERROR_SUCCESS) return rc;
-  ce::registry::EnumeratedValue found;
-  if (const LONG rc = store->EnumValue(ref, index, &found); rc != ERROR_SUCCESS) return rc;
-  if (const LONG rc = CopyName(found.name, name, nameSize); rc != ERROR_SUCCESS) return rc;
-  return CopyData(found.value, type, data, dataSize);
+  const std::shared_ptr<Store> store = Store::Current();
+  if (!store->ok()) return ERROR_BADDB;
+  return store->EnumValue(key, index, [&](const ce::registry::ListedValue& found) {
+    if (const LONG rc = CopyName(found.name, name, nameSize); rc != ERROR_SUCCESS) return rc;
+    return CopyData(found.type, found.data, type, data, dataSize);
+  });
 }
 
 LONG RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classSize, DWORD*, DWORD* subKeys, DWORD* maxSubKeyLength,
                       DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength, DWORD* maxValueLength,
                       DWORD* securityDescriptor, FILETIME* lastWriteTime) {
-  std::shared_ptr<Store> store;
-  KeyRef ref;
-  if (const LONG rc = Begin(key, &store, &ref); rc != ERROR_SUCCESS) return rc;
+  const std::shared_ptr<Store> store = Store::Current();
+  if (!store->ok()) return ERROR_BADDB;
   ce::registry::KeyInfo info;
-  if (const LONG rc = store->QueryInfo(ref, &info); rc != ERROR_SUCCESS) return rc;
+  if (const LONG rc = store->QueryInfo(key, &info); rc != ERROR_SUCCESS) return rc;
   if (keyClass != nullptr && classSize != nullptr && *classSize > 0) keyClass[0] = 0;
   if (classSize != nullptr) *classSize = 0;
   if (subKeys != nullptr) *subKeys = info.subKeys;

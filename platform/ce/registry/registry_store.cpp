@@ -19,6 +19,7 @@ CREATE TABLE IF NOT EXISTS keys(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   parent INTEGER NOT NULL,
   name TEXT NOT NULL COLLATE NOCASE,
+  changed INTEGER NOT NULL DEFAULT 0,
   UNIQUE(parent, name));
 INSERT OR IGNORE INTO keys(id, parent, name) VALUES (1, 0, 'HKEY_LOCAL_MACHINE'), (2, 0, 'HKEY_CURRENT_USER');
 CREATE TABLE IF NOT EXISTS vals(
@@ -80,6 +81,13 @@ bool UseWriteAheadLog(sqlite::Connection& db) {
   }
 }
 
+// A registry made before keys knew when they last changed gains the column;
+// its keys start out as never changed.
+bool AddChangedColumn(sqlite::Connection& db) {
+  if (db.Prepare("SELECT changed FROM keys LIMIT 0").valid()) return true;
+  return db.Execute("ALTER TABLE keys ADD COLUMN changed INTEGER NOT NULL DEFAULT 0") == SQLITE_OK;
+}
+
 // The length of a text in UTF-16 code units, measured as a name read back
 // through ColumnText16 would be: length() counts code points and stops at a
 // NUL.
@@ -87,28 +95,27 @@ void Utf16Length(sqlite3_context* context, int, sqlite3_value** args) {
   sqlite3_result_int64(context, sqlite3_value_bytes16(args[0]) / 2);
 }
 
-// Every write logs a change in its own transaction, and a change's sequence
-// number only grows (the log is pruned only of changes older than the one
-// just logged): the newest one names the state of the registry. A listing
-// reads it in the same statement, hence the same snapshot, as its row.
-#define VELORA_NEWEST_CHANGE "(SELECT COALESCE(MAX(seq), 0) FROM changes)"
-
-// The index'th name in name order, and past a name: the same order, in the
+// A listing's rows from an index, and past a name: the same order, in the
 // same collation as the index, so that both agree on which name comes next.
-constexpr char kEnumKeySql[] =
-    "SELECT name, " VELORA_NEWEST_CHANGE " FROM keys WHERE parent = ?1 ORDER BY name LIMIT 1 OFFSET ?2";
-constexpr char kEnumKeyAfterSql[] =
-    "SELECT name, " VELORA_NEWEST_CHANGE " FROM keys WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT 1";
-constexpr char kEnumValueSql[] =
-    "SELECT name, " VELORA_NEWEST_CHANGE ", type, data FROM vals WHERE key = ?1 ORDER BY name LIMIT 1 OFFSET ?2";
+constexpr char kEnumKeySql[] = "SELECT name FROM keys WHERE parent = ?1 ORDER BY name LIMIT ?3 OFFSET ?2";
+constexpr char kEnumKeyAfterSql[] = "SELECT name FROM keys WHERE parent = ?1 AND name > ?2 ORDER BY name LIMIT ?3";
+constexpr char kEnumValueSql[] = "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY name LIMIT ?3 OFFSET ?2";
 constexpr char kEnumValueAfterSql[] =
-    "SELECT name, " VELORA_NEWEST_CHANGE ", type, data FROM vals WHERE key = ?1 AND name > ?2 ORDER BY name LIMIT 1";
-constexpr char kKeyInfoSql[] = "SELECT " VELORA_NEWEST_CHANGE R"sql(, EXISTS(SELECT 1 FROM keys WHERE id = ?1),
+    "SELECT name, type, data FROM vals WHERE key = ?1 AND name > ?2 ORDER BY name LIMIT ?3";
+// When the key last changed is read in the same statement, hence the same
+// snapshot, as the counts; NULL once the key is gone.
+constexpr char kKeyInfoSql[] = R"sql(SELECT (SELECT changed FROM keys WHERE id = ?1),
   k.count, k.longest, v.count, v.longest, v.largest
 FROM (SELECT count(*) AS count, COALESCE(max(utf16_length(name)), 0) AS longest FROM keys WHERE parent = ?1) AS k,
   (SELECT count(*) AS count, COALESCE(max(utf16_length(name)), 0) AS longest, COALESCE(max(length(data)), 0) AS largest
    FROM vals WHERE key = ?1) AS v)sql";
-#undef VELORA_NEWEST_CHANGE
+
+// A first batch is small, for callers that look at a row or two; each next
+// one doubles, up to a size that keeps the statements few. A batch also ends
+// once its values hold this many bytes, past its first row.
+constexpr DWORD kFirstBatchRows = 8;
+constexpr DWORD kLargestBatchRows = 1024;
+constexpr size_t kBatchBytes = 256 * 1024;
 
 constexpr size_t kKeyMemos = 16;
 
@@ -149,7 +156,7 @@ std::shared_ptr<Store> Store::Current() {
   return g_current;
 }
 
-Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "registry.db"), db_(file_) {
+Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "registry.db"), db_(file_), signal_(file_) {
   if (!db_.ok()) return;
   // WAL lets readers of every process go on while one writes; FULL syncs the
   // log at every commit, so a write is durable when it returns and
@@ -159,7 +166,9 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
   durableCommits_ = SynchronousLevel(db_) >= kSynchronousFull;
   {
     sqlite::WriteTransaction transaction(db_);
-    if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !transaction.Commit()) return;
+    if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !AddChangedColumn(db_) || !transaction.Commit()) {
+      return;
+    }
   }
   keyExists_ = db_.Prepare("SELECT 1 FROM keys WHERE id = ?1");
   findChild_ = db_.Prepare("SELECT id, name FROM keys WHERE parent = ?1 AND name = ?2");
@@ -188,25 +197,33 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
   }
   keyInfo_ = db_.Prepare(kKeyInfoSql);
   lastChange_ = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
+  keyChanged_ = db_.Prepare("SELECT changed FROM keys WHERE id = ?1");
+  markChanged_ = db_.Prepare("UPDATE keys SET changed = ?2 WHERE id = ?1");
   memos_.reserve(kKeyMemos);
   ok_ = keyExists_.valid() && findChild_.valid() && insertKey_.valid() && queryValue_.valid() && upsertValue_.valid() &&
         deleteValue_.valid() && logChange_.valid() && pruneChanges_.valid() && enumKey_.valid() &&
         enumKeyAfter_.valid() && enumValue_.valid() && enumValueAfter_.valid() && keyInfo_.valid() &&
-        lastChange_.valid();
+        lastChange_.valid() && keyChanged_.valid() && markChanged_.valid();
 }
 
 Store::~Store() = default;
 
-LONG Store::Resolve(HKEY key, KeyRef* out) {
+const KeyRef* Store::Find(HKEY key) {
   Root root;
   if (IsPredefined(key, &root)) {
-    *out = KeyRef{static_cast<int64_t>(root), root, {}};
-    return ERROR_SUCCESS;
+    static const KeyRef kRoots[] = {{static_cast<int64_t>(Root::LocalMachine), Root::LocalMachine, {}},
+                                    {static_cast<int64_t>(Root::CurrentUser), Root::CurrentUser, {}}};
+    return &kRoots[root == Root::LocalMachine ? 0 : 1];
   }
-  MutexLock lock(mutex_);
   const auto it = handles_.find(reinterpret_cast<uintptr_t>(key));
-  if (it == handles_.end()) return ERROR_INVALID_HANDLE;
-  *out = it->second;
+  return it == handles_.end() ? nullptr : &it->second;
+}
+
+LONG Store::Resolve(HKEY key, KeyRef* out) {
+  MutexLock lock(mutex_);
+  const KeyRef* ref = Find(key);
+  if (ref == nullptr) return ERROR_INVALID_HANDLE;
+  *out = *ref;
   return ERROR_SUCCESS;
 }
 
@@ -273,14 +290,19 @@ LONG Store::Create(const KeyRef& from, std::u16string_view subKey, KeyRef* out, 
     const LONG rc = FindChild(ref.id, name, &ref.id, &storedName);
     madeLast = rc == ERROR_FILE_NOT_FOUND;
     if (madeLast) {
-      sqlite::StatementUse use(insertKey_);
-      insertKey_.Bind(1, ref.id);
-      insertKey_.Bind(2, name);
-      if (insertKey_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+      const int64_t parent = ref.id;
+      {
+        sqlite::StatementUse use(insertKey_);
+        insertKey_.Bind(1, parent);
+        insertKey_.Bind(2, name);
+        if (insertKey_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+      }
       ref.id = sqlite3_last_insert_rowid(db_.get());
       storedName = name;
       ref.path = JoinKeyPath(ref.path, storedName);
-      if (!LogChange(ref.root, ref.path, {}, ChangeKind::KeyCreated, REG_NONE, {})) return ERROR_CANTWRITE;
+      if (!LogChange(ref.root, ref.path, {}, ChangeKind::KeyCreated, REG_NONE, {}) || !MarkChanged(parent)) {
+        return ERROR_CANTWRITE;
+      }
       madeAny = true;
     } else if (rc != ERROR_SUCCESS) {
       return rc;
@@ -331,10 +353,14 @@ LONG Store::DeleteSubtree(const KeyRef& top) {
   for (const auto& name : names) {
     if (!LogChange(top.root, top.path, name, ChangeKind::ValueDeleted, REG_NONE, {})) return ERROR_CANTWRITE;
   }
-  sqlite::Statement deleteKey = db_.Prepare("DELETE FROM keys WHERE id = ?1");
+  sqlite::Statement deleteKey = db_.Prepare("DELETE FROM keys WHERE id = ?1 RETURNING parent");
   deleteKey.Bind(1, top.id);
+  if (deleteKey.Step() != SQLITE_ROW) return ERROR_CANTWRITE;
+  const int64_t parent = deleteKey.ColumnInt(0);
   if (deleteKey.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
-  return LogChange(top.root, top.path, {}, ChangeKind::KeyDeleted, REG_NONE, {}) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return LogChange(top.root, top.path, {}, ChangeKind::KeyDeleted, REG_NONE, {}) && MarkChanged(parent)
+             ? ERROR_SUCCESS
+             : ERROR_CANTWRITE;
 }
 
 LONG Store::QueryValue(const KeyRef& key, std::u16string_view name, Value* out) {
@@ -370,7 +396,9 @@ LONG Store::SetValue(const KeyRef& key, std::u16string_view name, DWORD type, co
     storedName = upsertValue_.ColumnText16(0);
     if (upsertValue_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
   }
-  if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueSet, type, bytes)) return ERROR_CANTWRITE;
+  if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueSet, type, bytes) || !MarkChanged(key.id)) {
+    return ERROR_CANTWRITE;
+  }
   return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
@@ -390,7 +418,9 @@ LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
     storedName = deleteValue_.ColumnText16(0);
     if (deleteValue_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
   }
-  if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueDeleted, REG_NONE, {})) return ERROR_CANTWRITE;
+  if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueDeleted, REG_NONE, {}) || !MarkChanged(key.id)) {
+    return ERROR_CANTWRITE;
+  }
   return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
@@ -411,85 +441,125 @@ KeyMemo& Store::Memo(int64_t id) {
   return *slot;
 }
 
-// Answers exactly what the OFFSET statement would answer now: the cursor is
-// followed only while the registry is in the state it was read in. On success
-// the row is left on *row for the caller to read and reset.
-LONG Store::StepToIndex(int64_t id, DWORD index, EnumCursor& cursor, sqlite::Statement& atOffset,
-                        sqlite::Statement& after, sqlite::Statement** row) {
-  if (cursor.change >= 0 && index > 0 && cursor.index == index - 1) {
-    after.Bind(1, id);
-    after.Bind(2, std::string_view(cursor.name));
-    const int rc = after.Step();
-    if (rc == SQLITE_ROW && after.ColumnInt(1) == cursor.change) {
-      cursor.index = index;
-      cursor.name = after.ColumnUtf8(0);
-      *row = &after;
-      return ERROR_SUCCESS;
+// Answers exactly what an OFFSET statement would answer now: the rows read
+// ahead are used only while no process has written since they were read.
+LONG Store::ReadAhead(int64_t id, DWORD index, ListingBatch& batch, sqlite::Statement& atOffset,
+                      sqlite::Statement& after, bool withData) {
+  const uint64_t count = signal_.Count();
+  const bool current = batch.valid && batch.count == count;
+  const DWORD end = batch.first + static_cast<DWORD>(batch.rows.size());
+  if (current && index >= batch.first && index < end) return ERROR_SUCCESS;
+  if (current && index >= end && batch.reachedEnd) return ERROR_NO_MORE_ITEMS;
+  // The count is read before the rows: a write it missed changes it again.
+  const bool continues = current && index == end && !batch.rows.empty();
+  const DWORD rows =
+      continues ? std::min(kLargestBatchRows, static_cast<DWORD>(batch.rows.size()) * 2) : kFirstBatchRows;
+  sqlite::Statement& statement = continues ? after : atOffset;
+  sqlite::StatementUse use(statement);
+  statement.Bind(1, id);
+  if (continues) {
+    statement.Bind(2, std::string_view(batch.lastName));
+  } else {
+    statement.Bind(2, static_cast<int64_t>(index));
+  }
+  statement.Bind(3, static_cast<int64_t>(rows));
+  batch.valid = false;
+  batch.names.clear();
+  batch.data.clear();
+  batch.rows.clear();
+  int rc;
+  while ((rc = statement.Step()) == SQLITE_ROW) {
+    ListingBatch::Row row;
+    const std::u16string name = statement.ColumnText16(0);
+    row.nameAt = static_cast<uint32_t>(batch.names.size());
+    row.nameLength = static_cast<uint32_t>(name.size());
+    batch.names += name;
+    if (withData) {
+      row.type = static_cast<DWORD>(statement.ColumnInt(1));
+      const auto data = statement.ColumnBlob(2);
+      row.dataAt = static_cast<uint32_t>(batch.data.size());
+      row.dataLength = static_cast<uint32_t>(data.size());
+      batch.data.insert(batch.data.end(), data.begin(), data.end());
     }
-    after.Reset();
-    // Changes only grow: the same newest change after the seek means the seek
-    // saw the cursor's state, in which the key exists.
-    if (rc == SQLITE_DONE && LastChange() == cursor.change) return ERROR_NO_MORE_ITEMS;
+    batch.rows.push_back(row);
+    if (batch.rows.size() == rows || batch.data.size() >= kBatchBytes) {
+      batch.lastName = statement.ColumnUtf8(0);
+      break;
+    }
   }
-  cursor.change = -1;
-  if (!KeyExists(id)) return ERROR_KEY_DELETED;
-  atOffset.Bind(1, id);
-  atOffset.Bind(2, static_cast<int64_t>(index));
-  const int rc = atOffset.Step();
-  if (rc != SQLITE_ROW) {
-    atOffset.Reset();
-    return rc == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : ERROR_BADDB;
-  }
-  cursor = EnumCursor{atOffset.ColumnInt(1), index, atOffset.ColumnUtf8(0)};
-  *row = &atOffset;
-  return ERROR_SUCCESS;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return ERROR_BADDB;
+  if (batch.rows.empty() && !KeyExists(id)) return ERROR_KEY_DELETED;
+  batch.valid = true;
+  batch.count = count;
+  batch.first = index;
+  batch.reachedEnd = rc == SQLITE_DONE;
+  return batch.rows.empty() ? ERROR_NO_MORE_ITEMS : ERROR_SUCCESS;
 }
 
-LONG Store::EnumKey(const KeyRef& key, DWORD index, std::u16string* name) {
+LONG Store::EnumKey(HKEY key, DWORD index, const std::function<LONG(std::u16string_view name)>& take) {
   MutexLock lock(mutex_);
-  sqlite::Statement* row = nullptr;
-  if (const LONG rc = StepToIndex(key.id, index, Memo(key.id).subKeys, enumKey_, enumKeyAfter_, &row);
-      rc != ERROR_SUCCESS) {
+  const KeyRef* ref = Find(key);
+  if (ref == nullptr) return ERROR_INVALID_HANDLE;
+  ListingBatch& batch = Memo(ref->id).subKeys;
+  if (const LONG rc = ReadAhead(ref->id, index, batch, enumKey_, enumKeyAfter_, false); rc != ERROR_SUCCESS) {
     return rc;
   }
-  sqlite::StatementUse use(*row);
-  *name = row->ColumnText16(0);
-  return ERROR_SUCCESS;
+  const ListingBatch::Row& row = batch.rows[index - batch.first];
+  return take(std::u16string_view(batch.names).substr(row.nameAt, row.nameLength));
 }
 
-LONG Store::EnumValue(const KeyRef& key, DWORD index, EnumeratedValue* out) {
+LONG Store::EnumValue(HKEY key, DWORD index, const std::function<LONG(const ListedValue& value)>& take) {
   MutexLock lock(mutex_);
-  sqlite::Statement* row = nullptr;
-  if (const LONG rc = StepToIndex(key.id, index, Memo(key.id).values, enumValue_, enumValueAfter_, &row);
-      rc != ERROR_SUCCESS) {
+  const KeyRef* ref = Find(key);
+  if (ref == nullptr) return ERROR_INVALID_HANDLE;
+  ListingBatch& batch = Memo(ref->id).values;
+  if (const LONG rc = ReadAhead(ref->id, index, batch, enumValue_, enumValueAfter_, true); rc != ERROR_SUCCESS) {
     return rc;
   }
-  sqlite::StatementUse use(*row);
-  out->name = row->ColumnText16(0);
-  out->value.type = static_cast<DWORD>(row->ColumnInt(2));
-  const auto data = row->ColumnBlob(3);
-  out->value.data.assign(data.begin(), data.end());
-  return ERROR_SUCCESS;
+  const ListingBatch::Row& row = batch.rows[index - batch.first];
+  return take(ListedValue{std::u16string_view(batch.names).substr(row.nameAt, row.nameLength),
+                          row.type,
+                          std::span<const uint8_t>(batch.data).subspan(row.dataAt, row.dataLength)});
+}
+
+bool Store::MarkChanged(int64_t id) {
+  sqlite::StatementUse use(markChanged_);
+  markChanged_.Bind(1, id);
+  markChanged_.Bind(2, sqlite3_last_insert_rowid(db_.get()));
+  return markChanged_.Step() == SQLITE_DONE;
 }
 
 // Counting a large key reads all of it, so the answer is kept for as long as
-// the registry stays in the state it was read in.
-LONG Store::QueryInfo(const KeyRef& key, KeyInfo* out) {
+// no write touches the key: while nothing was written at all, without asking
+// the database, and otherwise while the key's mark is the one counted with.
+LONG Store::QueryInfo(HKEY key, KeyInfo* out) {
   MutexLock lock(mutex_);
-  KeyMemo& memo = Memo(key.id);
-  if (memo.infoChange >= 0 && LastChange() == memo.infoChange) {
+  const KeyRef* ref = Find(key);
+  if (ref == nullptr) return ERROR_INVALID_HANDLE;
+  KeyMemo& memo = Memo(ref->id);
+  const uint64_t count = signal_.Count();
+  if (memo.infoValid && memo.infoCount != count) {
+    sqlite::StatementUse use(keyChanged_);
+    keyChanged_.Bind(1, ref->id);
+    // The count was read before the mark, so a write the mark missed changes
+    // the count again.
+    if (keyChanged_.Step() == SQLITE_ROW && keyChanged_.ColumnInt(0) == memo.infoChanged) memo.infoCount = count;
+  }
+  if (memo.infoValid && memo.infoCount == count) {
     *out = memo.info;
     return ERROR_SUCCESS;
   }
-  memo.infoChange = -1;
+  memo.infoValid = false;
   sqlite::StatementUse use(keyInfo_);
-  keyInfo_.Bind(1, key.id);
+  keyInfo_.Bind(1, ref->id);
   if (keyInfo_.Step() != SQLITE_ROW) return ERROR_BADDB;
-  if (keyInfo_.ColumnInt(1) == 0) return ERROR_KEY_DELETED;
+  if (keyInfo_.ColumnIsNull(0)) return ERROR_KEY_DELETED;
   DWORD columns[5];
-  for (int i = 0; i < 5; ++i) columns[i] = static_cast<DWORD>(keyInfo_.ColumnInt(2 + i));
+  for (int i = 0; i < 5; ++i) columns[i] = static_cast<DWORD>(keyInfo_.ColumnInt(1 + i));
   memo.info = KeyInfo{columns[0], columns[1], columns[2], columns[3], columns[4]};
-  memo.infoChange = keyInfo_.ColumnInt(0);
+  memo.infoValid = true;
+  memo.infoCount = count;
+  memo.infoChanged = keyInfo_.ColumnInt(0);
   *out = memo.info;
   return ERROR_SUCCESS;
 }
@@ -525,8 +595,8 @@ bool Store::CommitWrite(sqlite::WriteTransaction& transaction) {
     pruneChanges_.Step();
   }
   if (!transaction.Commit()) return false;
+  signal_.Raise();
   if (notifier_) notifier_->Wake();
-  RaiseChangeSignal(file_);
   return true;
 }
 

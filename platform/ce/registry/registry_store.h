@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/registry/change_signal.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_change.h"
 #include "platform/ce/sqlite_connection.h"
@@ -32,11 +35,6 @@ struct Value {
   std::vector<uint8_t> data;
 };
 
-struct EnumeratedValue {
-  std::u16string name;
-  Value value;
-};
-
 struct KeyInfo {
   DWORD subKeys = 0;
   DWORD maxSubKeyLength = 0;
@@ -45,24 +43,45 @@ struct KeyInfo {
   DWORD maxValueLength = 0;
 };
 
-// Where the last enumeration of a key's sub-keys or values stood, valid for
-// one state of the registry: the newest change's sequence number when it was
-// read. Asking for the next index then seeks past this name instead of
-// counting from the first one.
-struct EnumCursor {
-  int64_t change = -1;  // -1: none
-  DWORD index = 0;
-  std::string name;  // as stored, byte for byte
+// A value as a listing hands it out: views into the store's read-ahead, valid
+// during the call that receives them.
+struct ListedValue {
+  std::u16string_view name;
+  DWORD type = REG_NONE;
+  std::span<const uint8_t> data;
 };
 
-// What the store keeps of a key it listed recently, each part with the state
-// of the registry it holds for.
+// Rows of a key's sub-keys or values read ahead in one statement, in name
+// order from index `first` on, for one state of the registry: the change
+// count when they were read. Listing by index then answers from memory, and
+// the next rows are read past the last name instead of counting from the
+// first one.
+struct ListingBatch {
+  struct Row {
+    uint32_t nameAt = 0, nameLength = 0;
+    DWORD type = REG_NONE;
+    uint32_t dataAt = 0, dataLength = 0;
+  };
+  bool valid = false;
+  uint64_t count = 0;
+  DWORD first = 0;
+  bool reachedEnd = false;  // the key has no rows past these
+  std::string lastName;     // the last row's name as stored, byte for byte
+  std::u16string names;     // every row's name, back to back
+  std::vector<uint8_t> data;
+  std::vector<Row> rows;
+};
+
+// What the store keeps of a key it listed recently. Its counts stay good past
+// writes to other keys: every write marks the key whose counts it changes.
 struct KeyMemo {
   int64_t id = 0;
   uint64_t lastUse = 0;
-  EnumCursor subKeys;
-  EnumCursor values;
-  int64_t infoChange = -1;  // -1: none
+  ListingBatch subKeys;
+  ListingBatch values;
+  bool infoValid = false;
+  uint64_t infoCount = 0;   // the change count it was last known good at
+  int64_t infoChanged = 0;  // the key's mark it was counted with
   KeyInfo info;
 };
 
@@ -92,9 +111,11 @@ class Store {
   LONG SetValue(const KeyRef& key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size);
   LONG DeleteValue(const KeyRef& key, std::u16string_view name);
 
-  LONG EnumKey(const KeyRef& key, DWORD index, std::u16string* name);
-  LONG EnumValue(const KeyRef& key, DWORD index, EnumeratedValue* out);
-  LONG QueryInfo(const KeyRef& key, KeyInfo* out);
+  // Listing by index hands the row to `take`, under the store's lock, and
+  // answers what `take` answers.
+  LONG EnumKey(HKEY key, DWORD index, const std::function<LONG(std::u16string_view name)>& take);
+  LONG EnumValue(HKEY key, DWORD index, const std::function<LONG(const ListedValue& value)>& take);
+  LONG QueryInfo(HKEY key, KeyInfo* out);
   LONG Flush();
 
   // Change notifications: a watch reports every change after the moment it is
@@ -114,9 +135,15 @@ class Store {
   bool CommitWrite(sqlite::WriteTransaction& transaction) REQUIRES(mutex_);
   LONG DeleteSubtree(const KeyRef& top) REQUIRES(mutex_);
   int64_t LastChange() REQUIRES(mutex_);
+  const KeyRef* Find(HKEY key) REQUIRES(mutex_);
   KeyMemo& Memo(int64_t id) REQUIRES(mutex_);
-  LONG StepToIndex(int64_t id, DWORD index, EnumCursor& cursor, sqlite::Statement& atOffset, sqlite::Statement& after,
-                   sqlite::Statement** row) REQUIRES(mutex_);
+  // The batch holding row `index`, read anew when it holds no such row or the
+  // registry changed since it was read.
+  LONG ReadAhead(int64_t id, DWORD index, ListingBatch& batch, sqlite::Statement& atOffset, sqlite::Statement& after,
+                 bool withData) REQUIRES(mutex_);
+  // Marks the key whose values or direct sub-keys the change just logged
+  // changed, with that change's number.
+  bool MarkChanged(int64_t id) REQUIRES(mutex_);
 
   // The connection and its statements, the open handles and the notifier:
   // one SQLite connection serves every thread of the process, one call at a
@@ -134,11 +161,14 @@ class Store {
   std::vector<KeyMemo> memos_ GUARDED_BY(mutex_);
   uint64_t memoClock_ GUARDED_BY(mutex_) = 0;
 
+  ChangeSignal signal_ GUARDED_BY(mutex_);
+
   sqlite::Statement keyExists_ GUARDED_BY(mutex_), findChild_ GUARDED_BY(mutex_), insertKey_ GUARDED_BY(mutex_),
       queryValue_ GUARDED_BY(mutex_), upsertValue_ GUARDED_BY(mutex_), deleteValue_ GUARDED_BY(mutex_),
       logChange_ GUARDED_BY(mutex_), pruneChanges_ GUARDED_BY(mutex_), enumKey_ GUARDED_BY(mutex_),
       enumKeyAfter_ GUARDED_BY(mutex_), enumValue_ GUARDED_BY(mutex_),
-      enumValueAfter_ GUARDED_BY(mutex_), keyInfo_ GUARDED_BY(mutex_), lastChange_ GUARDED_BY(mutex_);
+      enumValueAfter_ GUARDED_BY(mutex_), keyInfo_ GUARDED_BY(mutex_), lastChange_ GUARDED_BY(mutex_),
+      keyChanged_ GUARDED_BY(mutex_), markChanged_ GUARDED_BY(mutex_);
 
   std::unique_ptr<Notifier> notifier_ GUARDED_BY(mutex_);
 };

@@ -193,6 +193,57 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ManyValues", ManyNames(), {}}),
     [](const auto& info) { return info.param.what; });
 
+// Values too large to read ahead many at a time are still listed whole, and a
+// caller told ERROR_MORE_DATA that asks again with room gets the same row.
+TEST_F(RegistryEnumTest, LargeValuesAreListedWholeAndAskingAgainWithRoomGetsTheSameRow) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Zeq\\Large");
+  for (char16_t i = 0; i < 6; ++i) SetBytes(key, std::u16string(1, static_cast<char16_t>(u'f' - i)), 150'000 + i);
+  const auto expected = ReferenceValues(key);
+  ASSERT_EQ(expected.size(), 6u);
+  for (DWORD i = 0; i <= expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    char16_t name[8];
+    DWORD nameSize = 8;
+    std::vector<BYTE> data(16);
+    DWORD size = static_cast<DWORD>(data.size());
+    const LONG rc = RegEnumValueW(key, i, name, &nameSize, nullptr, nullptr, data.data(), &size);
+    if (i == expected.size()) {
+      EXPECT_EQ(rc, ERROR_NO_MORE_ITEMS);
+      break;
+    }
+    ASSERT_EQ(rc, ERROR_MORE_DATA);
+    ASSERT_EQ(size, expected[i].data.size());
+    data.resize(size);
+    nameSize = 8;
+    ASSERT_EQ(RegEnumValueW(key, i, name, &nameSize, nullptr, nullptr, data.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ((Row{std::u16string(name, nameSize), data}), expected[i]);
+  }
+  RegCloseKey(key);
+}
+
+// A registry written before keys recorded their last change opens, and its
+// keys' counts follow writes like any other's.
+TEST_F(RegistryEnumTest, ARegistryFromBeforeKeysRecordedTheirChangesIsUpgraded) {
+  {
+    ce::sqlite::Connection db(device_.path() / "registry.db");
+    ASSERT_EQ(db.Execute(R"sql(
+      CREATE TABLE keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL,
+        name TEXT NOT NULL COLLATE NOCASE, UNIQUE(parent, name));
+      INSERT INTO keys(id, parent, name) VALUES (1, 0, 'HKEY_LOCAL_MACHINE'), (2, 0, 'HKEY_CURRENT_USER'),
+        (3, 2, 'Old');
+      CREATE TABLE vals(key INTEGER NOT NULL, name TEXT NOT NULL COLLATE NOCASE, type INTEGER NOT NULL,
+        data BLOB NOT NULL, PRIMARY KEY(key, name)) WITHOUT ROWID;
+      INSERT INTO vals VALUES (3, 'Kept', 4, x'01000000');)sql"),
+              SQLITE_OK);
+  }
+  HKEY key = Create(HKEY_CURRENT_USER, u"Old");
+  EXPECT_EQ(Info(key).values, 1u);
+  EXPECT_EQ(ListValues(key), (std::vector<Row>{{u"Kept", {1, 0, 0, 0}}}));
+  SetBytes(key, u"Added", 3);
+  EXPECT_EQ(Info(key).values, 2u);
+  RegCloseKey(key);
+}
+
 // A change between two calls, made through this process's store or through a
 // second connection to the same file (as another process would).
 enum class By { ThisStore, OtherConnection };
@@ -332,6 +383,70 @@ TEST_F(RegistryEnumSequenceTest, InfoFollowsChangesFromEitherConnection) {
   EXPECT_EQ(info.maxValueLength, 4u);
   EXPECT_EQ(info.subKeys, 5u);
   EXPECT_EQ(info.maxSubKeyLength, 3u);
+}
+
+// Writes elsewhere leave the key's counts as they were; writes to its values
+// or its direct sub-keys change them, made by this store or another
+// connection, whatever other writes came between.
+TEST_F(RegistryEnumSequenceTest, InfoIsKeptAcrossWritesElsewhereAndRedoneAfterWritesToTheKey) {
+  enum Action { MakeKey, SetValue, DropKey };
+  struct Write {
+    const char* what;
+    Action action;
+    const char16_t* key;  // under HKEY_CURRENT_USER
+    By by;
+  };
+  const Write writes[] = {
+      {"a sibling whose name starts with the key's", SetValue, u"Software\\Zeq\\Changing2", By::OtherConnection},
+      {"a value of a sub-key", SetValue, u"Software\\Zeq\\Changing\\c", By::ThisStore},
+      {"a grandchild key", MakeKey, u"Software\\Zeq\\Changing\\c\\deeper", By::OtherConnection},
+      {"a grandchild key gone", DropKey, u"Software\\Zeq\\Changing\\c\\deeper", By::ThisStore},
+      {"a value of the key", SetValue, u"Software\\Zeq\\Changing", By::OtherConnection},
+      {"a value of the parent", SetValue, u"Software\\Zeq", By::ThisStore},
+      {"a sub-key of the key", MakeKey, u"Software\\Zeq\\CHANGING\\Longest", By::OtherConnection},
+      {"a value of the key, again", SetValue, u"Software\\Zeq\\Changing", By::ThisStore},
+      {"a sub-key of the key gone", DropKey, u"Software\\Zeq\\Changing\\Longest", By::ThisStore},
+      {"another one gone", DropKey, u"Software\\Zeq\\Changing\\c", By::OtherConnection},
+  };
+  KeyRef root;
+  ASSERT_EQ(other_->Resolve(HKEY_CURRENT_USER, &root), ERROR_SUCCESS);
+  Info(key_);
+  for (size_t i = 0; i < std::size(writes); ++i) {
+    const Write& write = writes[i];
+    SCOPED_TRACE(write.what);
+    // Each write to a value makes a name of its own, longer than the last.
+    const std::u16string name(i + 2, u'v');
+    const BYTE data[7] = {};
+    if (write.by == By::ThisStore) {
+      if (write.action == DropKey) {
+        ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, write.key), ERROR_SUCCESS);
+      } else {
+        HKEY key = Create(HKEY_CURRENT_USER, write.key);
+        if (write.action == SetValue) {
+          ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, REG_BINARY, data, 7), ERROR_SUCCESS);
+        }
+        RegCloseKey(key);
+      }
+    } else if (write.action == DropKey) {
+      ASSERT_EQ(other_->DeleteKey(root, write.key), ERROR_SUCCESS);
+    } else {
+      KeyRef key;
+      ASSERT_EQ(other_->Create(root, write.key, &key, nullptr), ERROR_SUCCESS);
+      if (write.action == SetValue) {
+        ASSERT_EQ(other_->SetValue(key, name, REG_BINARY, data, 7), ERROR_SUCCESS);
+      }
+    }
+    const auto values = ReferenceValues(key_);
+    const auto subKeys = ReferenceSubKeys(key_);
+    const auto info = Info(key_);
+    EXPECT_EQ(info.values, values.size());
+    EXPECT_EQ(info.subKeys, subKeys.size());
+    DWORD longestValueName = 0, longestSubKey = 0;
+    for (const auto& row : values) longestValueName = std::max(longestValueName, static_cast<DWORD>(row.name.size()));
+    for (const auto& row : subKeys) longestSubKey = std::max(longestSubKey, static_cast<DWORD>(row.name.size()));
+    EXPECT_EQ(info.maxValueNameLength, longestValueName);
+    EXPECT_EQ(info.maxSubKeyLength, longestSubKey);
+  }
 }
 
 TEST_F(RegistryEnumSequenceTest, AKeyDeletedByAnotherConnectionMidListingIsDeleted) {
