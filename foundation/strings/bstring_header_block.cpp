@@ -25,18 +25,29 @@
 namespace Bstrlib {
 namespace {
 
-// Buffers of up to this many units get blocks of one size, the size kept.
-constexpr int32_t kPooledUnits = 8;
-constexpr size_t kPooledBlockSize = sizeof(BStringHeader) + kPooledUnits * sizeof(char16_t);
+// Buffers of up to 8 units get blocks of one size, and those of up to 32 of
+// another: the sizes kept. Most names and words fit the first, a short text
+// with something appended the second.
+constexpr int32_t kPooledUnits[] = {8, 32};
+constexpr int kSizes = 2;
+constexpr size_t BlockSize(int32_t units) { return sizeof(BStringHeader) + static_cast<size_t>(units) * sizeof(char16_t); }
 // Enough for the strings of a burst of work; more would only hold memory.
 constexpr int kMostKeptBlocks = 64;
+
+// The kept size a buffer of `units` gets, or -1 when its block is not kept.
+int SizeFor(int32_t units) {
+  for (int size = 0; size < kSizes; ++size) {
+    if (units <= kPooledUnits[size]) return size;
+  }
+  return -1;
+}
 
 enum class ListState : uint8_t { kUnused, kOpen, kClosed };
 
 // Blocks freed on a thread are kept by that thread, whichever made them.
 struct KeptBlocks {
-  void* blocks[kMostKeptBlocks];
-  int count;
+  void* blocks[kSizes][kMostKeptBlocks];
+  int count[kSizes];
   ListState state;
 };
 
@@ -48,15 +59,15 @@ constinit thread_local KeptBlocks t_kept{};
 // The address sanitizer cannot see a kept block as freed: it is poisoned
 // instead, so that a use of a freed string is still reported until its block
 // is reused.
-void Poison([[maybe_unused]] void* block) {
+void Poison([[maybe_unused]] void* block, [[maybe_unused]] int size) {
 #ifdef VELORA_POISON_KEPT_BLOCKS
-  ASAN_POISON_MEMORY_REGION(block, kPooledBlockSize);
+  ASAN_POISON_MEMORY_REGION(block, BlockSize(kPooledUnits[size]));
 #endif
 }
 
-void Unpoison([[maybe_unused]] void* block) {
+void Unpoison([[maybe_unused]] void* block, [[maybe_unused]] int size) {
 #ifdef VELORA_POISON_KEPT_BLOCKS
-  ASAN_UNPOISON_MEMORY_REGION(block, kPooledBlockSize);
+  ASAN_UNPOISON_MEMORY_REGION(block, BlockSize(kPooledUnits[size]));
 #endif
 }
 
@@ -69,10 +80,12 @@ struct ListCloser {
   ~ListCloser() {
     KeptBlocks& kept = t_kept;
     kept.state = ListState::kClosed;
-    while (kept.count > 0) {
-      void* block = kept.blocks[--kept.count];
-      Unpoison(block);
-      fast_free(block);
+    for (int size = 0; size < kSizes; ++size) {
+      while (kept.count[size] > 0) {
+        void* block = kept.blocks[size][--kept.count[size]];
+        Unpoison(block, size);
+        fast_free(block);
+      }
     }
   }
 };
@@ -86,24 +99,25 @@ void OpenList(KeptBlocks& kept) {
 // Taking a kept block counts as an allocation for the allocator's failure
 // hook, as asking the allocator would.
 void* AllocateBlock(int32_t units) {
-  if (units > kPooledUnits) return fast_malloc(sizeof(BStringHeader) + static_cast<size_t>(units) * sizeof(char16_t));
+  const int size = SizeFor(units);
+  if (size < 0) return fast_malloc(BlockSize(units));
   KeptBlocks& kept = t_kept;
-  if (kept.count == 0) return fast_malloc(kPooledBlockSize);
+  if (kept.count[size] == 0) return fast_malloc(BlockSize(kPooledUnits[size]));
   if (!fast_allocation_permitted()) return nullptr;
-  void* block = kept.blocks[--kept.count];
-  Unpoison(block);
+  void* block = kept.blocks[size][--kept.count[size]];
+  Unpoison(block, size);
   return block;
 }
 
-void FreeBlock(void* block, bool pooledSize) {
+void FreeBlock(void* block, int size) {
   KeptBlocks& kept = t_kept;
-  if (!pooledSize || kept.count == kMostKeptBlocks || kept.state == ListState::kClosed) {
+  if (size < 0 || kept.count[size] == kMostKeptBlocks || kept.state == ListState::kClosed) {
     fast_free(block);
     return;
   }
   if (kept.state == ListState::kUnused) OpenList(kept);
-  Poison(block);
-  kept.blocks[kept.count++] = block;
+  Poison(block, size);
+  kept.blocks[size][kept.count[size]++] = block;
 }
 
 }  // namespace
@@ -124,10 +138,10 @@ void FreeHeader(BStringHeader* header) {
   if (record.capacity != kNotOwnedCapacity && !inlineBuffer) fast_free(record.text);
   // While the buffer is still in its block, its capacity is the units the
   // block was asked for (Allocate notes fewer for tiny ones, never more), so
-  // it tells whether the block is of the size that is kept.
-  const bool pooledSize = inlineBuffer && record.capacity > 0 && record.capacity <= kPooledUnits;
+  // it tells which kept size, if any, the block is of.
+  const int size = inlineBuffer && record.capacity > 0 ? SizeFor(record.capacity) : -1;
   header->~BStringHeader();
-  FreeBlock(header, pooledSize);
+  FreeBlock(header, size);
 }
 
 }  // namespace Bstrlib

@@ -275,8 +275,8 @@ TEST(BStringLifecycle, StringsFreedOnAnotherThreadLeaveEveryTextIntact) {
   constexpr int kRounds = 200;
   constexpr int kBatch = 100;
   const auto textOf = [](int thread, int round, int item) {
-    // 3 to 16 units: both sides of the block size that is kept.
-    std::u16string text(static_cast<size_t>(3 + (round + item) % 14), u'a' + static_cast<char16_t>(thread));
+    // 3 to 48 units: both sides of both block sizes that are kept.
+    std::u16string text(static_cast<size_t>(3 + (round + item) % 46), u'a' + static_cast<char16_t>(thread));
     text[0] = u'0' + static_cast<char16_t>(item % 10);
     text[1] = u'0' + static_cast<char16_t>(round % 10);
     return text;
