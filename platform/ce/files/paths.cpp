@@ -1,10 +1,10 @@
 #include "platform/ce/files/paths.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/resolves_inside.h"
 #include "platform/ce/text.h"
 
 namespace ce {
@@ -65,18 +65,6 @@ std::optional<std::string> FindEntry(const fs::path& directory, const Component&
     if (!found || entry < *found) found = std::move(entry);
   }
   return found;
-}
-
-// Resolves every symbolic link of `path`, which exists. A dangling link counts
-// as outside: creating a file through it would land wherever it points.
-bool ResolvesInside(const fs::path& path, const fs::path& root) {
-  std::error_code ec;
-  const fs::path resolvedRoot = fs::canonical(root, ec);
-  if (ec) return false;
-  const fs::path resolved = fs::canonical(path, ec);
-  if (ec) return false;
-  return std::mismatch(resolvedRoot.begin(), resolvedRoot.end(), resolved.begin(), resolved.end()).first ==
-         resolvedRoot.end();
 }
 
 }  // namespace
