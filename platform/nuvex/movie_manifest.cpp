@@ -138,7 +138,9 @@ std::vector<std::string> MovieManifest::Scripts() const {
 std::optional<MovieManifest> ParseMovieManifest(std::string_view text, std::string& error) {
   try {
     return Parse(json::parse(text));
-  } catch (const json::parse_error& failure) {
+  } catch (const json::exception& failure) {
+    // Not only syntax errors: a number beyond a double's range ("1e999")
+    // comes as out_of_range, and a movie file is input like any other.
     error = std::string("manifest is not valid JSON: ") + failure.what();
     return std::nullopt;
   } catch (const ManifestError& failure) {

@@ -106,6 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"no manifest", nuvex::EncodeMoviePackage({{"main.lua", "x = 1"}})},
         BadFile{"a manifest that is not JSON", nuvex::EncodeMoviePackage({{"manifest.json", "{"}})},
         BadFile{"an invalid manifest", nuvex::EncodeMoviePackage({{"manifest.json", R"({"locales": {}})"}})},
+        BadFile{"a manifest with a number beyond a double",
+                nuvex::EncodeMoviePackage({{"manifest.json",
+                                            R"({"name": "M", "scale": 1e999, "locales": {"en-us": {}}})"}})},
         BadFile{"a script the file lacks", nuvex::EncodeMoviePackage({{"manifest.json", kManifestWithoutScript}})}));
 
 TEST_F(MovieLoadTest, ACorruptedOrTruncatedFileFails) {

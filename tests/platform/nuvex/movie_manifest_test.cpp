@@ -89,6 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "libraries[0].characters[1].name: \"C\" appears twice"},
         BadManifest{R"({"name": "m", "locales": {"en-us": {"Title": 1}}})", "locales.en-us.Title: expected a string"},
         BadManifest{R"({"name": "m", "locales": {"en-us": {}, "EN-US": {}}})", "the locale appears twice"},
-        BadManifest{R"({"name": "m", "locales": ["en-us"]})", "locales: expected an object"}));
+        BadManifest{R"({"name": "m", "locales": ["en-us"]})", "locales: expected an object"},
+        // Numbers beyond a double are refused where they stand, even in a
+        // field that nothing reads; the manifest has no numeric fields, so
+        // any number where a name or text belongs is refused as such.
+        BadManifest{R"({"name": "m", "scale": 1e999})", "number overflow parsing '1e999'"},
+        BadManifest{R"({"name": "m", "locales": {"en-us": {"Title": -1E+400}}})", "number overflow"},
+        BadManifest{R"({"name": "m", "docks": [123456789012345678901234567890e300]})", "number overflow"},
+        BadManifest{R"({"name": 18446744073709551616})", "name: expected a string"},
+        BadManifest{R"({"name": "m", "docks": [-1]})", "docks[0]: expected a string"},
+        BadManifest{R"({"name": "m", "main": 1.5})", "main: expected a string"}));
 
 }  // namespace
