@@ -1,7 +1,11 @@
 #include "tools/velora-movie/commands.h"
 
-#include <fstream>
+#include <cstring>
+#include <filesystem>
+#include <span>
 
+#include "platform/ce/files/replace_file.h"
+#include "platform/ce/files/resolves_inside.h"
 #include "tools/velora-movie/pack.h"
 
 namespace velora::movie {
@@ -12,20 +16,30 @@ int RunPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "velora-movie: pack needs a movie folder and an output file\n" << kUsage;
     return kExitUsage;
   }
+  const std::string& folder = args[0];
+  const std::string& output = args[1];
+  // Packing onto a file of the folder (its own manifest.json, say) would
+  // replace the source with the movie made of it.
+  std::error_code ec;
+  if (ce::ResolvesInside(std::filesystem::absolute(output, ec).parent_path(), folder)) {
+    err << "velora-movie: " << output << " is inside the movie folder " << folder << "\n";
+    return kExitFailed;
+  }
   std::string error;
-  const auto packed = PackMovieDirectory(args[0], error);
+  const auto packed = PackMovieDirectory(folder, error);
   if (!packed) {
     err << "velora-movie: " << error << "\n";
     return kExitFailed;
   }
-  std::ofstream file(args[1], std::ios::binary | std::ios::trunc);
-  file.write(packed->data(), static_cast<std::streamsize>(packed->size()));
-  file.close();
-  if (!file) {
-    err << "velora-movie: cannot write " << args[1] << "\n";
+  // Written beside the output and renamed over it once complete, so that a
+  // full disk leaves the previous movie as it was.
+  const int failure =
+      ce::ReplaceFileContents(output, std::span(reinterpret_cast<const uint8_t*>(packed->data()), packed->size()));
+  if (failure != 0) {
+    err << "velora-movie: cannot write " << output << ": " << std::strerror(failure) << "\n";
     return kExitFailed;
   }
-  out << "packed " << args[1] << " (" << packed->size() << " bytes)\n";
+  out << "packed " << output << " (" << packed->size() << " bytes)\n";
   return kExitOk;
 }
 

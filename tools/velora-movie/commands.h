@@ -1,6 +1,7 @@
 // velora-movie: builds the engine's movie files. Exit status: 0 success, 1 a
-// movie folder that cannot be packed or an output that cannot be written (with
-// a one-line message), 2 bad usage.
+// movie folder that cannot be packed, an output inside that folder or one that
+// cannot be written (with a one-line message; a previous output file stays as
+// it was), 2 bad usage.
 #pragma once
 
 #include <ostream>

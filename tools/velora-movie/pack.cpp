@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lua.hpp"
+#include "platform/ce/files/resolves_inside.h"
 #include "platform/lua/call_context.h"
 #include "platform/nuvex/movie_manifest.h"
 #include "platform/nuvex/movie_package.h"
@@ -12,13 +13,35 @@
 namespace velora::movie {
 namespace {
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+namespace fs = std::filesystem;
+
+std::optional<std::string> ReadFile(const fs::path& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream file(path, std::ios::binary);
   std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) return std::nullopt;
   return content;
+}
+
+// A movie is its folder: a symbolic link out of it would pack whatever it
+// points to (another movie's script, a file of the host). One line naming the
+// first such link on the way from the folder to `entry`; links that stay
+// inside are read like any file.
+std::optional<std::string> LinkLeavingFolder(const fs::path& folder, const std::string& entry) {
+  fs::path step;
+  for (const auto& part : fs::path(entry)) {
+    step /= part;
+    const fs::path host = folder / step;
+    std::error_code ec;
+    // Missing, or a dangling link: nothing is read, and the read says so.
+    if (!fs::exists(host, ec)) break;
+    if (fs::is_symlink(fs::symlink_status(host, ec)) && !ce::ResolvesInside(host, folder)) {
+      return step.generic_string() + ": the link to " + fs::read_symlink(host, ec).string() +
+             " leads outside the movie folder";
+    }
+  }
+  return std::nullopt;
 }
 
 // A script with a syntax error would only show at run time on the phone;
@@ -34,7 +57,11 @@ std::optional<std::string> CompileError(const std::string& name, const std::stri
 
 }  // namespace
 
-std::optional<std::string> PackMovieDirectory(const std::filesystem::path& directory, std::string& error) {
+std::optional<std::string> PackMovieDirectory(const fs::path& directory, std::string& error) {
+  if (auto link = LinkLeavingFolder(directory, nuvex::kMovieManifestName)) {
+    error = *link;
+    return std::nullopt;
+  }
   const auto manifestText = ReadFile(directory / nuvex::kMovieManifestName);
   if (!manifestText) {
     error = directory.string() + " has no readable " + nuvex::kMovieManifestName;
@@ -48,6 +75,10 @@ std::optional<std::string> PackMovieDirectory(const std::filesystem::path& direc
   }
   std::vector<nuvex::MovieEntry> entries{{nuvex::kMovieManifestName, *manifestText}};
   for (const auto& script : manifest->Scripts()) {
+    if (auto link = LinkLeavingFolder(directory, script)) {
+      error = *link;
+      return std::nullopt;
+    }
     auto source = ReadFile(directory / script);
     if (!source) {
       error = script + ": cannot read the file";
