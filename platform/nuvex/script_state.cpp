@@ -6,6 +6,7 @@
 
 #include "platform/lua/call_context.h"
 #include "platform/nuvex/script_errors.h"
+#include "platform/nuvex/script_libraries.h"
 
 namespace nuvex {
 
@@ -37,7 +38,7 @@ ScriptState::ScriptState(lua_State* L, std::shared_ptr<ScriptStateEvent> event) 
 ScriptState::~ScriptState() { lua_close(L_); }
 
 int ScriptState::Prepare(lua_State* L) {
-  luaL_openlibs(L);
+  OpenScriptLibraries(L);
   lua_createtable(L, 0, 1);
   lua_pushvalue(L, 1);  // the ScriptState, as light userdata
   lua_pushcclosure(L, RequestFrames, 1);

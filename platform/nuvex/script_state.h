@@ -31,10 +31,11 @@ class ScriptStateEvent {
   Event<lua_State*> event_;
 };
 
-// A movie's Lua state with the standard libraries, the engine's table
-// `nuvex` and the engine's error handler in its call context. Shared by the
-// movie and by every clip made from the movie's characters, so that a clip
-// never outlives the state its table lives in.
+// A movie's Lua state with the scripts' standard libraries
+// (OpenScriptLibraries), the engine's table `nuvex` and the engine's error
+// handler in its call context. Shared by the movie and by every clip made
+// from the movie's characters, so that a clip never outlives the state its
+// table lives in.
 class ScriptState {
  public:
   // Null when the state cannot be made (memory).
