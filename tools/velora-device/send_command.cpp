@@ -85,22 +85,12 @@ std::optional<std::u16string> MessageName(const std::string& word) {
   return ce::TryUtf8ToUtf16(word);
 }
 
-int Message(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 3) return Usage(err);
-  auto message = ParseMessageNumber(args[0]);
-  const auto name = message ? std::nullopt : MessageName(args[0]);
-  const auto wParam = ParseWParam(args[1]);
-  const auto lParam = ParseLParam(args[2]);
-  if ((!message && !name) || !wParam || !lParam) return Usage(err);
-  if (name) {
-    // Registers the name when the shell has not yet, as its own call would.
-    message = RegisterWindowMessageW(name->c_str());
-    if (*message == 0) return Fail(err, "cannot register the message " + args[0]);
-  }
+// Sends and prints the shell's answer.
+int SendToShell(UINT message, WPARAM wParam, LPARAM lParam, std::ostream& out, std::ostream& err) {
   const HWND shell = FindShell();
   if (shell == nullptr) return Fail(err, kNoShell);
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutW(shell, *message, *wParam, *lParam, SMTO_NORMAL, kAnswerTimeoutMs, &result)) {
+  if (!SendMessageTimeoutW(shell, message, wParam, lParam, SMTO_NORMAL, kAnswerTimeoutMs, &result)) {
     const DWORD error = GetLastError();
     if (error == static_cast<DWORD>(ERROR_TIMEOUT)) {
       return Fail(err, "the shell did not answer within " + std::to_string(kAnswerTimeoutMs) + " ms");
@@ -111,12 +101,46 @@ int Message(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return kExitOk;
 }
 
+int Message(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 3) return Usage(err);
+  auto message = ParseMessageNumber(args[0]);
+  const auto name = message ? std::nullopt : MessageName(args[0]);
+  const auto wParam = ParseWParam(args[1]);
+  const auto lParam = ParseLParam(args[2]);
+  if ((!message && !name) || !wParam || !lParam) return Usage(err);
+  if (message == WM_COPYDATA) {
+    // Its lParam points at the data: a number typed here points nowhere.
+    err << "velora-device: message " << WM_COPYDATA << " (WM_COPYDATA) carries data, not a number: "
+        << "use send copydata WORD TEXT\n"
+        << UsageText();
+    return kExitUsage;
+  }
+  if (name) {
+    // Registers the name when the shell has not yet, as its own call would.
+    message = RegisterWindowMessageW(name->c_str());
+    if (*message == 0) return Fail(err, "cannot register the message " + args[0]);
+  }
+  return SendToShell(*message, *wParam, *lParam, out, err);
+}
+
+// The text goes as UTF-16 without a terminator, as a second start of the
+// shell sends its command line.
+int CopyData(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) return Usage(err);
+  const auto word = ParseDataWord(args[0]);
+  auto text = ce::TryUtf8ToUtf16(args[1]);
+  if (!word || !text) return Usage(err);
+  COPYDATASTRUCT data{*word, static_cast<DWORD>(text->size() * sizeof(char16_t)), text->data()};
+  return SendToShell(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), out, err);
+}
+
 int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err);
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "backlight") return Backlight(rest, err);
   if (args[0] == "home") return Home(rest, err);
   if (args[0] == "message") return Message(rest, out, err);
+  if (args[0] == "copydata") return CopyData(rest, out, err);
   const auto input = InputFor(args[0], rest);
   if (!input) return Usage(err);
   return PostToShell(*input, err);
@@ -132,7 +156,9 @@ const Command kSendCommand{"send",
                            "send backlight on|off\tswitch the backlight (BKL1: to D0 or D4)\n"
                            "send close\task the shell to end\n"
                            "send message MSG WPARAM LPARAM\tsend the shell a message (a number or a registered\n"
-                           "\tmessage's name), print its answer\n",
+                           "\tmessage's name), print its answer\n"
+                           "send copydata WORD TEXT\tsend the shell WM_COPYDATA with this data word and\n"
+                           "\ttext (UTF-16), print its answer\n",
                            RunSend};
 
 }  // namespace velora::device

@@ -29,6 +29,8 @@ std::optional<UINT> ParseMessageNumber(std::string_view word) { return ParseUnsi
 
 std::optional<WPARAM> ParseWParam(std::string_view word) { return ParseUnsigned<WPARAM>(word); }
 
+std::optional<ULONG_PTR> ParseDataWord(std::string_view word) { return ParseUnsigned<ULONG_PTR>(word); }
+
 std::optional<LPARAM> ParseLParam(std::string_view word) {
   if (IsHex(word)) {
     const auto bits = ParseWhole<uintptr_t>(word.substr(2), 16);

@@ -13,6 +13,8 @@ namespace velora::device {
 std::optional<UINT> ParseMessageNumber(std::string_view word);
 // Decimal or 0x hex.
 std::optional<WPARAM> ParseWParam(std::string_view word);
+// WM_COPYDATA's data word: decimal or 0x hex.
+std::optional<ULONG_PTR> ParseDataWord(std::string_view word);
 // Decimal (negative too) or 0x hex; hex gives the bits as they are.
 std::optional<LPARAM> ParseLParam(std::string_view word);
 // A window coordinate in a pen message: decimal, -32768..32767.

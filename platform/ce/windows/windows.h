@@ -77,7 +77,8 @@ struct PAINTSTRUCT {
 };
 
 // What WM_COPYDATA carries in its lParam; the bytes reach another process
-// as a copy, valid while its window procedure runs.
+// as a copy, valid while its window procedure runs. Sent there, it needs
+// this structure: a null lParam fails with ERROR_INVALID_PARAMETER.
 struct COPYDATASTRUCT {
   ULONG_PTR dwData;
   DWORD cbData;
@@ -188,7 +189,8 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 
 // Any thread, any process; a null window posts to the calling thread's own
-// queue. Another process gets only the numbers, never what they point to.
+// queue. Another process gets only the numbers, never what they point to, so
+// WM_COPYDATA cannot be posted to it (ERROR_MESSAGE_SYNC_ONLY).
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A window of the calling thread: its procedure at once. Otherwise the owner
 // thread handles it at its next GetMessage or PeekMessage, and the caller

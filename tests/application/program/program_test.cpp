@@ -1,6 +1,7 @@
 // The velora program itself, started as separate processes on a temporary
 // device root.
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -16,8 +17,11 @@
 #include "platform/ce/kernel/named_mutex.h"
 #include "platform/ce/kernel/power.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/windows/internal/window_frame.h"
+#include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/window_socket.h"
 
 namespace {
 
@@ -120,6 +124,36 @@ TEST_F(ProgramTest, TheForwardedCommandLineIsTheTextWithItsByteCountAndDataWordO
   PostMessageW(window, WM_NULL, 0, 0);
   firstInstance.join();
   CloseHandle(mutex);
+}
+
+// Any program of the device's user may write to the shell's window socket: a
+// WM_COPYDATA whose frame lacks its data must never reach the procedure with
+// the frame's lParam for an address, while one with its data arrives whole.
+TEST_F(ProgramTest, CopyDataFromAnotherProgramArrivesAsDataAndAFrameWithoutItIsDropped) {
+  ChildProcess shell(Velora());
+  ASSERT_NE(StartFirst(shell), nullptr);
+  const auto window = ce::detail::FindRemoteWindow(std::u16string(Messages::kClassName), std::nullopt);
+  ASSERT_TRUE(window.has_value());
+  ce::detail::Request request;
+  request.kind = ce::detail::RequestKind::kSend;
+  request.message = ce::detail::MessageRequest{window->handle, WM_COPYDATA, 0, 12345, std::nullopt, {}};
+  EXPECT_TRUE(velora::testing::TalkToWindowSocket(window->socket, ce::detail::EncodeRequest(request)).empty());
+  EXPECT_TRUE(shell.WaitForErrorOutput("Window link: dropped a malformed request from process " +
+                                       std::to_string(getpid()) + "\n"))
+      << shell.ErrorOutput();
+
+  const ProcessResult sent = RunProgram({ProgramPath("velora-device"),
+                                         "--device",
+                                         device_.path().string(),
+                                         "send",
+                                         "copydata",
+                                         "1",
+                                         "--switchtopage Velora://Page two"});
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  EXPECT_TRUE(shell.WaitForErrorOutput("veloramain - Command line: --switchtopage Velora://Page two\n"))
+      << shell.ErrorOutput();
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
 }
 
 TEST_F(ProgramTest, ACloseWithThePairEndsTheShellAndANewStartIsTheFirstAgain) {

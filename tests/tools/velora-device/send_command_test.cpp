@@ -97,6 +97,15 @@ TEST_F(SendCommandTest, WrongWordsAreUsageErrorsThatChangeNothing) {
       {"send", "message", "1026", "0", "0x"},
       {"send", "message", "1026", "0", "+1"},
       {"send", "message", "1026", "0", "99999999999999999999"},
+      {"send", "message", "74", "0", "12345"},
+      {"send", "message", "0x4a", "0", "0"},
+      {"send", "copydata"},
+      {"send", "copydata", "1"},
+      {"send", "copydata", "1", "--home", "--back"},
+      {"send", "copydata", "-1", "--home"},
+      {"send", "copydata", "0x10000000000000000", "--home"},
+      {"send", "copydata", "one", "--home"},
+      {"send", "copydata", "1", "\xFF"},
       {"send", "press"},
   };
   for (const auto& words : cases) {

@@ -1,4 +1,4 @@
-// velora-device send home|key|tap|flick|close|message against stand-in
+// velora-device send home|key|tap|flick|close|message|copydata against stand-in
 // shells (test-shell-peer), each in its own process on the test's device root.
 #include <gtest/gtest.h>
 
@@ -177,7 +177,7 @@ TEST_F(SendShellTest, CloseCarriesThePairThatTheShellHonours) {
   static_assert(Velora::WindowMessages::kClosePairLParam == 1380009304);
 }
 
-TEST_F(SendShellTest, MessagePrintsTheShellsAnswer) {
+TEST_F(SendShellTest, MessageAndCopyDataPrintTheShellsAnswer) {
   auto peer = StartPeer();
   const UINT ping = RegisterWindowMessageW(u"WMVeloraAppPing");
   ASSERT_NE(ping, 0u);
@@ -186,28 +186,50 @@ TEST_F(SendShellTest, MessagePrintsTheShellsAnswer) {
     std::string answer;
     std::string line;
   };
-  // The peer answers lParam - wParam.
+  // The peer answers lParam - wParam, and a WM_COPYDATA with its byte count.
   const std::vector<Sent> sent = {
-      {{"0x8001", "5", "-12"}, "-17\n", "32769 5 -12"},
-      {{"1933", "0X2", "0x10"}, "14\n", "1933 2 16"},
-      {{"WMVeloraAppPing", "7", "100"}, "93\n", std::to_string(ping) + " 7 100"},
-      {{"wmveloraappping", "0", "0"}, "0\n", std::to_string(ping) + " 0 0"},
-      {{"1026", "0", "0xFFFFFFFFFFFFFFFF"}, "-1\n", "1026 0 -1"},
-      {{"0", "18446744073709551615", "9223372036854775807"},
+      {{"message", "0x8001", "5", "-12"}, "-17\n", "32769 5 -12"},
+      {{"message", "1933", "0X2", "0x10"}, "14\n", "1933 2 16"},
+      {{"message", "WMVeloraAppPing", "7", "100"}, "93\n", std::to_string(ping) + " 7 100"},
+      {{"message", "wmveloraappping", "0", "0"}, "0\n", std::to_string(ping) + " 0 0"},
+      {{"message", "1026", "0", "0xFFFFFFFFFFFFFFFF"}, "-1\n", "1026 0 -1"},
+      {{"message", "0", "18446744073709551615", "9223372036854775807"},
        "-9223372036854775808\n",
        "0 18446744073709551615 9223372036854775807"},
+      {{"copydata", "1", "--switchtopage Velora://Page two"},
+       "64\n",
+       "74 0 data 1 64 --switchtopage Velora://Page two"},
+      {{"copydata", "0xFFFFFFFFFFFFFFFF", "h\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+       "10\n",
+       "74 0 data 18446744073709551615 10 h\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {{"copydata", "0", ""}, "0\n", "74 0 data 0 0 "},
   };
   std::vector<std::string> lines;
   for (const auto& message : sent) {
-    std::vector<std::string> words = {"message"};
-    words.insert(words.end(), message.words.begin(), message.words.end());
-    const auto result = Run(words);
+    const auto result = Run(message.words);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, message.answer) << message.words[0];
+    EXPECT_EQ(result.out, message.answer) << message.words[1];
     EXPECT_EQ(result.err, "");
     lines.push_back(message.line);
   }
   EXPECT_EQ(Received(*peer), Lines(lines));
+}
+
+// Its lParam would be taken for an address, of the tool's or of the shell's.
+TEST_F(SendShellTest, AMessageCannotBeCopyDataWithANumberForItsData) {
+  auto peer = StartPeer();
+  for (const auto& words :
+       std::vector<std::vector<std::string>>{{"message", "74", "0", "12345"}, {"message", "0x4A", "7", "0"}}) {
+    const auto result = Run(words);
+    EXPECT_EQ(result.exitCode, 2) << words[1] << ": " << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("velora-device: message 74 (WM_COPYDATA) carries data, not a number: use send "
+                               "copydata WORD TEXT\nusage: ",
+                               0),
+              0u)
+        << result.err;
+  }
+  EXPECT_EQ(Received(*peer), "");
 }
 
 TEST_F(SendShellTest, AShellThatDoesNotAnswerTimesOut) {
@@ -221,8 +243,12 @@ TEST_F(SendShellTest, AShellThatDoesNotAnswerTimesOut) {
 TEST_F(SendShellTest, WithoutAShellEachCommandFailsWithOneLine) {
   // A window of another class is not the shell.
   auto other = StartPeer("Dialer");
-  for (const auto& words : std::vector<std::vector<std::string>>{
-           {"key", "65"}, {"tap", "1", "2"}, {"flick", "up"}, {"close"}, {"message", "1026", "0", "0"}}) {
+  for (const auto& words : std::vector<std::vector<std::string>>{{"key", "65"},
+                                                                 {"tap", "1", "2"},
+                                                                 {"flick", "up"},
+                                                                 {"close"},
+                                                                 {"message", "1026", "0", "0"},
+                                                                 {"copydata", "1", "--home"}}) {
     const auto result = Run(words);
     EXPECT_EQ(result.exitCode, 1) << words[0];
     EXPECT_EQ(result.out, "") << words[0];

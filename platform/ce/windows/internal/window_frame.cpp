@@ -35,14 +35,16 @@ void PutMessage(ByteWriter& out, const MessageRequest& m, bool withData) {
   }
 }
 
-std::optional<MessageRequest> GetMessageFields(ByteReader& in, bool dataAllowed) {
+std::optional<MessageRequest> GetMessageFields(ByteReader& in, RequestKind kind) {
   MessageRequest m;
   const auto window = in.Get64();
   const auto message = in.Get32();
   const auto wParam = in.Get64();
   const auto lParam = in.Get64();
   const auto hasData = in.Get8();
-  if (!window || !message || !wParam || !lParam || !hasData || *hasData > (dataAllowed ? 1 : 0)) return std::nullopt;
+  if (!window || !message || !wParam || !lParam || !hasData) return std::nullopt;
+  const bool copyData = *message == WM_COPYDATA;
+  if (kind == RequestKind::kPost ? copyData || *hasData != 0 : *hasData != (copyData ? 1 : 0)) return std::nullopt;
   m.window = *window;
   m.message = *message;
   m.wParam = *wParam;
@@ -111,7 +113,7 @@ std::optional<Request> DecodeRequestBody(RequestKind kind, std::span<const uint8
     }
     case RequestKind::kSend:
     case RequestKind::kPost: {
-      auto message = GetMessageFields(in, kind == RequestKind::kSend);
+      auto message = GetMessageFields(in, kind);
       if (!message) return std::nullopt;
       request.message = std::move(*message);
       break;

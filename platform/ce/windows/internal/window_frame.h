@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/windows/windows.h"
+
 namespace ce::detail {
 
 constexpr uint32_t kFrameMagic = 0x314D5756;  // "VWM1"
@@ -35,7 +37,10 @@ struct FindRequest {
 };
 
 // Message fields: handle u64, message u32, wParam u64, lParam u64, has data u8,
-// and with data: data word u64, byte count u32, bytes.
+// and with data: data word u64, byte count u32, bytes. A send of WM_COPYDATA
+// has the data and no other message has: the receiver points the procedure's
+// lParam at its own copy of them, never at a number from the frame. A post
+// never carries WM_COPYDATA, whose lParam could only be the sender's address.
 struct MessageRequest {
   uint64_t window = 0;
   uint32_t message = 0;
@@ -72,7 +77,8 @@ struct RequestHeader {
 std::vector<uint8_t> EncodeRequest(const Request& request);
 // nullopt for a wrong magic, an unknown kind or a body over the limit.
 std::optional<RequestHeader> DecodeRequestHeader(std::span<const uint8_t, kRequestHeaderSize> header);
-// nullopt unless the body is exactly one well-formed request of the kind.
+// nullopt unless the body is exactly one well-formed request of the kind,
+// the data part with WM_COPYDATA as above.
 std::optional<Request> DecodeRequestBody(RequestKind kind, std::span<const uint8_t> body);
 
 std::array<uint8_t, kReplySize> EncodeReply(const Reply& reply);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/windows/internal/window_frame.h"
@@ -161,33 +162,38 @@ Reply Answer(Request& request) {
   return Reply{ERROR_INVALID_PARAMETER, 0};
 }
 
-// Anything malformed ends the connection without an answer; the listener
-// and every other connection go on.
-void Serve(int fd) {
+// The one request a connection carries; nullopt when it ends or stalls
+// before a whole request came, or sends anything but a well-formed one.
+std::optional<Request> ReadRequest(int fd) {
   std::array<uint8_t, kRequestHeaderSize> headerBytes{};
   const auto deadline = Clock::now() + kPromptAnswer;
-  if (ReadExact(fd, headerBytes, deadline) == ReadResult::kDone) {
-    if (const auto header = DecodeRequestHeader(headerBytes)) {
-      std::vector<uint8_t> body(header->bodyLength);
-      if (ReadExact(fd, body, deadline) == ReadResult::kDone) {
-        if (auto request = DecodeRequestBody(header->kind, body)) {
-          if (request->kind == RequestKind::kPost) {
-            // Answered once queued and before the owner thread can take it:
-            // the sender's next post, or anyone's after it, queues behind
-            // this one, and a message that ends this process does not cost
-            // its sender the answer.
-            const MessageRequest& m = request->message;
-            const DWORD error =
-                PostToLocalWindow(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam), [fd] {
-                  WriteAll(fd, EncodeReply(Reply{0, 0}));
-                });
-            if (error != 0) WriteAll(fd, EncodeReply(Reply{error, 0}));
-          } else {
-            WriteAll(fd, EncodeReply(Answer(*request)));
-          }
-        }
-      }
-    }
+  if (ReadExact(fd, headerBytes, deadline) != ReadResult::kDone) return std::nullopt;
+  const auto header = DecodeRequestHeader(headerBytes);
+  if (!header) return std::nullopt;
+  std::vector<uint8_t> body(header->bodyLength);
+  if (ReadExact(fd, body, deadline) != ReadResult::kDone) return std::nullopt;
+  return DecodeRequestBody(header->kind, body);
+}
+
+// Anything malformed ends the connection without an answer; the listener
+// and every other connection go on. The debug line names the sender, since
+// only a program of the device's own user can have sent it.
+void Serve(int fd) {
+  if (auto request = ReadRequest(fd); !request) {
+    const auto peer = PeerCredentials(fd);
+    NKDbgPrintfW(u"Window link: dropped a malformed request from process %d\n", peer ? peer->pid : 0);
+  } else if (request->kind == RequestKind::kPost) {
+    // Answered once queued and before the owner thread can take it: the
+    // sender's next post, or anyone's after it, queues behind this one, and a
+    // message that ends this process does not cost its sender the answer.
+    const MessageRequest& m = request->message;
+    const DWORD error =
+        PostToLocalWindow(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam), [fd] {
+          WriteAll(fd, EncodeReply(Reply{0, 0}));
+        });
+    if (error != 0) WriteAll(fd, EncodeReply(Reply{error, 0}));
+  } else {
+    WriteAll(fd, EncodeReply(Answer(*request)));
   }
   close(fd);
 }
@@ -345,7 +351,8 @@ DWORD SendToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam
   Request request;
   request.kind = RequestKind::kSend;
   request.message = MessageRequest{window.handle, message, wParam, static_cast<uint64_t>(lParam), std::nullopt, {}};
-  if (message == WM_COPYDATA && lParam != 0) {
+  if (message == WM_COPYDATA) {
+    if (lParam == 0) return ERROR_INVALID_PARAMETER;
     const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (copy->cbData > kMaxCopyData || (copy->cbData > 0 && copy->lpData == nullptr)) return ERROR_INVALID_PARAMETER;
     const auto* bytes = static_cast<const uint8_t*>(copy->lpData);
@@ -377,6 +384,8 @@ DWORD SendToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam
 }
 
 DWORD PostToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A post carries numbers only, and this lParam is an address of this process.
+  if (message == WM_COPYDATA) return ERROR_MESSAGE_SYNC_ONLY;
   Request request;
   request.kind = RequestKind::kPost;
   request.message = MessageRequest{window.handle, message, wParam, static_cast<uint64_t>(lParam), std::nullopt, {}};
@@ -385,11 +394,16 @@ DWORD PostToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam
   return error != 0 ? error : reply.error;
 }
 
-bool PeerIsSameUser(int socket) {
+std::optional<ucred> PeerCredentials(int socket) {
   ucred peer{};
   socklen_t size = sizeof(peer);
-  return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof(peer) &&
-         peer.uid == geteuid();
+  if (getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof(peer)) return std::nullopt;
+  return peer;
+}
+
+bool PeerIsSameUser(int socket) {
+  const auto peer = PeerCredentials(socket);
+  return peer && peer->uid == geteuid();
 }
 
 }  // namespace ce::detail

@@ -3,6 +3,7 @@
 // every live listener, a dead one's socket is removed on the way.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -41,12 +42,16 @@ DWORD RemoteWindowThread(const RemoteWindow& window);
 DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active);
 
 // 0 or an error code; no timeout waits for as long as the peer lives. A
-// WM_COPYDATA carries its data word and bytes, other messages only numbers.
+// WM_COPYDATA carries its data word and bytes (ERROR_INVALID_PARAMETER
+// without them), other messages only numbers.
 DWORD SendToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam,
                          std::optional<std::chrono::milliseconds> timeout, LRESULT* result);
+// WM_COPYDATA cannot be posted: ERROR_MESSAGE_SYNC_ONLY.
 DWORD PostToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Only the device's own user may talk to its windows (SO_PEERCRED).
+// What the kernel recorded of a connected peer (SO_PEERCRED).
+std::optional<ucred> PeerCredentials(int socket);
+// Only the device's own user may talk to its windows.
 bool PeerIsSameUser(int socket);
 
 }  // namespace ce::detail

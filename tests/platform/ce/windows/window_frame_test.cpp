@@ -47,7 +47,7 @@ TEST(WindowFrameTest, SendCarriesFullWidthParametersAndTheData) {
   Request request;
   request.kind = RequestKind::kSend;
   request.message = MessageRequest{0x1234567890ABCDEFull,
-                                   0xC001,
+                                   WM_COPYDATA,
                                    0xFFFFFFFF00000001ull,
                                    0x8000000000000002ull,
                                    1,
@@ -105,6 +105,14 @@ TEST(WindowFrameTest, MalformedHeadersAreRefused) {
   for (const auto& header : cases) EXPECT_FALSE(DecodeRequestHeader(header)) << int(header[4]);
 }
 
+// The message fields of a WM_COPYDATA to handle 0, up to its data flag.
+std::vector<uint8_t> CopyDataFields(uint8_t hasData) {
+  std::vector<uint8_t> body(28, 0);
+  body[8] = static_cast<uint8_t>(WM_COPYDATA);
+  body.push_back(hasData);
+  return body;
+}
+
 TEST(WindowFrameTest, MalformedBodiesAreRefused) {
   struct Case {
     const char* what;
@@ -130,6 +138,25 @@ TEST(WindowFrameTest, MalformedBodiesAreRefused) {
          body.push_back(1);
          body.insert(body.end(), 8, 0);
          body.insert(body.end(), {0x10, 0, 0, 0, 0xAA});
+         return body;
+       }()},
+      {"copy data sent without its data", RequestKind::kSend, CopyDataFields(0)},
+      {"copy data posted", RequestKind::kPost, CopyDataFields(0)},
+      {"copy data posted with its data",
+       RequestKind::kPost,
+       [] {
+         std::vector<uint8_t> body = CopyDataFields(1);
+         body.insert(body.end(), 12, 0);
+         return body;
+       }()},
+      {"another message sent with data",
+       RequestKind::kSend,
+       [] {
+         std::vector<uint8_t> body(28, 0);
+         body[8] = 0x01;
+         body[9] = 0xC0;
+         body.push_back(1);
+         body.insert(body.end(), 12, 0);
          return body;
        }()},
       {"post with data",

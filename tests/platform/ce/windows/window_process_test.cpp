@@ -1,8 +1,6 @@
 // Windows of a second, real process on the same device root.
 #include <signal.h>
 #include <sys/fsuid.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,11 +22,13 @@
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/window_socket.h"
 
 namespace {
 
 using velora::testing::ChildProcess;
 using velora::testing::ProgramPath;
+using velora::testing::TalkToWindowSocket;
 
 constexpr UINT kPrint = WM_USER + 1;
 constexpr UINT kAdd = WM_USER + 2;
@@ -59,25 +60,6 @@ class WindowProcessTest : public velora::testing::DeviceTest {
     EXPECT_EQ(peer.Wait().exitCode, 0);
   }
 };
-
-// Connects to a listener and writes raw bytes; answers what came back before
-// the listener closed the connection.
-std::vector<uint8_t> Talk(const std::filesystem::path& socketPath, const std::vector<uint8_t>& bytes) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
-  std::vector<uint8_t> answer;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
-    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    shutdown(fd, SHUT_WR);
-    uint8_t buffer[64];
-    ssize_t n;
-    while ((n = recv(fd, buffer, sizeof(buffer), 0)) > 0) answer.insert(answer.end(), buffer, buffer + n);
-  }
-  close(fd);
-  return answer;
-}
 
 std::vector<uint8_t> FindFrame() {
   ce::detail::Request request;
@@ -223,12 +205,104 @@ TEST_F(WindowProcessTest, MalformedFramesAreDroppedAndThePeerGoesOn) {
       lying,
       sendWithNoWindow,
   };
-  for (const auto& bytes : garbage) EXPECT_TRUE(Talk(socketPath, bytes).empty()) << bytes.size() << " bytes";
-  EXPECT_EQ(Talk(socketPath, FindFrame()).size(), ce::detail::kReplySize) << "a well-formed frame is answered";
+  for (const auto& bytes : garbage)
+    EXPECT_TRUE(TalkToWindowSocket(socketPath, bytes).empty()) << bytes.size() << " bytes";
+  EXPECT_EQ(TalkToWindowSocket(socketPath, FindFrame()).size(), ce::detail::kReplySize)
+      << "a well-formed frame is answered";
   const HWND window = FindWindowW(u"VeloraPeer", u"Start");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(SendMessageW(window, kAdd, 2, 3), 5);
   Close(*peer, window);
+}
+
+// A request for the peer's window with the data part exactly as given: the
+// encoder writes what it is told, as a program of the same user could.
+std::vector<uint8_t> MessageFrame(ce::detail::RequestKind kind, UINT message, LPARAM lParam,
+                                  std::optional<uint64_t> dataWord, std::vector<uint8_t> data) {
+  const auto peer = ce::detail::FindRemoteWindow(u"VeloraPeer", u"Start");
+  ce::detail::Request request;
+  request.kind = kind;
+  request.message = ce::detail::MessageRequest{
+      peer ? peer->handle : 0, message, 0, static_cast<uint64_t>(lParam), dataWord, std::move(data)};
+  return ce::detail::EncodeRequest(request);
+}
+
+// Where the byte count of a send's data part lies: after the header, the
+// handle, the message, both parameters, the data flag and the data word.
+constexpr size_t kByteCountAt = ce::detail::kRequestHeaderSize + 8 + 4 + 8 + 8 + 1 + 8;
+
+std::vector<uint8_t> WithByteCount(std::vector<uint8_t> frame, uint32_t count) {
+  for (size_t i = 0; i < 4; ++i) frame[kByteCountAt + i] = static_cast<uint8_t>(count >> (8 * i));
+  return frame;
+}
+
+// Had the peer taken any of these for a WM_COPYDATA, it would have read its
+// data from a number of the sender's choosing.
+TEST_F(WindowProcessTest, CopyDataFramesOutOfShapeAreDroppedWithADebugLine) {
+  using ce::detail::RequestKind;
+  auto peer = StartPeer();
+  const auto socketPath = ce::detail::WindowSocketPath(peer->pid());
+  const std::vector<uint8_t> text = {'h', 0, 'i', 0};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> frame;
+  };
+  const std::vector<Case> cases = {
+      {"a send without its data", MessageFrame(RequestKind::kSend, WM_COPYDATA, 12345, std::nullopt, {})},
+      {"a byte count beyond the frame", WithByteCount(MessageFrame(RequestKind::kSend, WM_COPYDATA, 0, 1, text), 5)},
+      {"a byte count short of the frame", WithByteCount(MessageFrame(RequestKind::kSend, WM_COPYDATA, 0, 1, text), 2)},
+      {"more bytes than a copy may carry",
+       MessageFrame(RequestKind::kSend,
+                    WM_COPYDATA,
+                    0,
+                    1,
+                    std::vector<uint8_t>(static_cast<size_t>(ce::detail::kMaxCopyData) + 2, 'x'))},
+      {"a post", MessageFrame(RequestKind::kPost, WM_COPYDATA, 12345, std::nullopt, {})},
+      {"data with another message", MessageFrame(RequestKind::kSend, kPrint, 0, 1, text)},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(TalkToWindowSocket(socketPath, c.frame).empty()) << c.what;
+
+  const HWND window = FindWindowW(u"VeloraPeer", u"Start");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SendMessageW(window, kAdd, 2, 3), 5) << "the peer goes on";
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  const auto result = peer->Wait();
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "ready\nclosed\n") << "nothing reached the procedure";
+  const std::string line = "Window link: dropped a malformed request from process " + std::to_string(getpid()) + "\n";
+  size_t lines = 0;
+  for (size_t at = result.err.find(line); at != std::string::npos; at = result.err.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, cases.size()) << result.err;
+}
+
+// The structure stays in the sender's memory: without one, or by a post, no
+// WM_COPYDATA leaves for another process.
+TEST_F(WindowProcessTest, CopyDataGoesOnlyAsASendWithItsStructure) {
+  auto peer = StartPeer();
+  const HWND window = FindWindowW(u"VeloraPeer", u"Start");
+  ASSERT_NE(window, nullptr);
+  char16_t text[] = u"--home";
+  COPYDATASTRUCT copy{1, sizeof(text) - sizeof(char16_t), text};
+  struct Case {
+    const char* what;
+    bool post;
+    LPARAM lParam;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"a send without a structure", false, 0, ERROR_INVALID_PARAMETER},
+      {"a post", true, reinterpret_cast<LPARAM>(&copy), ERROR_MESSAGE_SYNC_ONLY},
+  };
+  for (const auto& c : cases) {
+    SetLastError(0);
+    const LRESULT result =
+        c.post ? PostMessageW(window, WM_COPYDATA, 0, c.lParam) : SendMessageW(window, WM_COPYDATA, 0, c.lParam);
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+  EXPECT_EQ(SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)), 1);
+  Close(*peer, window);
+  EXPECT_EQ(peer->Wait().out, "ready\ncopydata 1 12 --home\nclosed\n");
 }
 
 // While this thread waits for the peer, the peer sends to this thread's
@@ -262,7 +336,7 @@ TEST_F(WindowProcessTest, AConnectionFromAnotherUserIsRefused) {
     if (child == 0) {
       if (uid != 0 && (setresuid(uid, uid, 0) != 0)) _exit(3);
       setfsuid(0);
-      _exit(Talk(socketPath, FindFrame()).size() == ce::detail::kReplySize ? 0 : 1);
+      _exit(TalkToWindowSocket(socketPath, FindFrame()).size() == ce::detail::kReplySize ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

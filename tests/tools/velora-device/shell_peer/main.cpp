@@ -3,7 +3,10 @@
 // once the window can be found, then prints each message its window receives
 // as "<message> <wParam> <lParam>" in decimal, answers each with
 // lParam - wParam, and ends with exit code 0 once WM_CLOSE destroyed the
-// window. With --no-loop it never takes a message (a shell that hangs).
+// window. A WM_COPYDATA is printed with what it points at instead,
+// "74 <wParam> data <data word> <byte count> <bytes as UTF-16 text>", and
+// answered with its byte count. With --no-loop it never takes a message (a
+// shell that hangs).
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +24,20 @@ bool g_ready = false;
 
 LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!g_ready) return DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_COPYDATA) {
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    const std::u16string text =
+        copy->cbData == 0 ? std::u16string()
+                          : std::u16string(static_cast<const char16_t*>(copy->lpData), copy->cbData / sizeof(char16_t));
+    std::printf("%u %ju data %ju %u %s\n",
+                message,
+                static_cast<uintmax_t>(wParam),
+                static_cast<uintmax_t>(copy->dwData),
+                copy->cbData,
+                ce::Utf16ToUtf8(text).c_str());
+    std::fflush(stdout);
+    return copy->cbData;
+  }
   std::printf("%u %ju %jd\n", message, static_cast<uintmax_t>(wParam), static_cast<intmax_t>(lParam));
   std::fflush(stdout);
   if (message == WM_CLOSE) DestroyWindow(window);
