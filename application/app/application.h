@@ -175,7 +175,8 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   // Given to every movie's Lua state before its scripts run.
   void InstallScriptModules(lua_State* L);
   void InstallApplicationGlobal(lua_State* L);
-  // Ends the program at once when a packed main movie fails its integrity test.
+  // Ends the program at once when a packed main movie is missing or fails its
+  // integrity test.
   void EndUnlessTheTrailerHolds(const Velora::string& path);
   void OnNavigate(uint32_t direction);
   void AttachLibraries(PageGroup& group);

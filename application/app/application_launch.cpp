@@ -2,6 +2,8 @@
 // and the main movie.
 #include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "application/app/application.h"
@@ -9,6 +11,7 @@
 #include "application/window/window_messages.h"
 #include "foundation/log/log_stream.h"
 #include "foundation/url/url_module.h"
+#include "platform/ce/files/paths.h"
 #include "platform/ce/system_language.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/nuvex/locale.h"
@@ -19,7 +22,7 @@ namespace Velora {
 namespace {
 
 using Log::Level::kError;
-constexpr int kDamagedMovieExitCode = 3;
+constexpr int kDamagedMovieExitCode = 3;  // a missing movie's too
 
 // Every ".nv" of the path, in any case, becomes ".nuvex".
 Velora::string WithNuvexExtension(const Velora::string& path) {
@@ -89,10 +92,18 @@ void Application::EndUnlessTheTrailerHolds(const Velora::string& path) {
   // Only a packed movie carries a trailer to test.
   const int at = path.find(u".nuvex", 1);
   if (at < 0 || nuvex::MovieTrailerTest(path.view())) return;
-  // A damaged movie is a failed start, not a clean one: the phone's silent
-  // exit 0 would read as success to whoever started the shell.
+  // A damaged or missing movie is a failed start, not a clean one: the
+  // phone's silent exit 0 would read as success to whoever started the shell.
+  // Which of the two it is tells whoever reads the log where to look.
+  const std::optional<std::filesystem::path> file = ce::MapPath(path.view());
+  std::error_code unreadable;
+  const bool missing = !file || !std::filesystem::exists(*file, unreadable);
   Log::ScopedLogPtr log = m_logManager.GetScopedLog(u"veloramain");
-  if (log->IsEnabled(kError)) *log->CreateStream(kError) << u"The main movie failed its integrity test: " << path;
+  if (log->IsEnabled(kError)) {
+    *log->CreateStream(kError) << (missing ? u"The main movie is missing: "
+                                           : u"The main movie failed its integrity test: ")
+                               << path;
+  }
   _exit(kDamagedMovieExitCode);
 }
 

@@ -109,7 +109,7 @@ TEST_F(LaunchTest, ArmedCrashDumpsLeaveADumpOfTheFailedStart) {
   EXPECT_EQ(first.rfind("ExceptionInfo,0xE06D7363,", 0), 0u) << first;
 }
 
-// The main movie replaced by bytes of its own.
+// The main movie replaced by bytes of its own, or removed.
 struct TrailerCase {
   const char* name;
   size_t size;          // 0: the sample movie with its last byte changed
@@ -117,11 +117,15 @@ struct TrailerCase {
   const char* message;  // what stderr says
 };
 
+constexpr size_t kRemoved = SIZE_MAX;
+
 class TrailerTest : public ProgramTest, public ::testing::WithParamInterface<TrailerCase> {};
 
 TEST_P(TrailerTest, OnlyAMovieThatPassesItsTrailerTestIsLoaded) {
   const auto movie = ProgramFile("Velora.nuvex");
-  if (GetParam().size == 0) {
+  if (GetParam().size == kRemoved) {
+    ASSERT_TRUE(std::filesystem::remove(movie));
+  } else if (GetParam().size == 0) {
     std::fstream file(movie, std::ios::in | std::ios::out | std::ios::binary);
     file.seekg(-1, std::ios::end);
     const char last = static_cast<char>(file.get());
@@ -140,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TrailerCase{"Damaged", 0, kDamagedMovieStatus, "veloramain - The main movie failed its integrity test"},
         TrailerCase{"FortyBytes", 40, kDamagedMovieStatus, "veloramain - The main movie failed its integrity test"},
+        TrailerCase{"Missing",
+                    kRemoved,
+                    kDamagedMovieStatus,
+                    "veloramain - The main movie is missing: \\Program Files\\Velora\\Velora.nuvex\n"},
         // Too short to carry a trailer: it passes the test, and loading it fails.
         TrailerCase{
             "TwentyBytes", 20, kThrownStatus, "veloramain - Application::Launch could not create Velora.nv movie"}),
