@@ -96,7 +96,9 @@ int Connection::Execute(const char* sql) {
 }
 
 WriteTransaction::WriteTransaction(Connection& connection) : connection_(connection) {
-  began_ = connection_.Execute("BEGIN IMMEDIATE") == SQLITE_OK;
+  const int rc = connection_.Execute("BEGIN IMMEDIATE");
+  began_ = rc == SQLITE_OK;
+  busy_ = rc == SQLITE_BUSY;
 }
 
 WriteTransaction::~WriteTransaction() {

@@ -90,11 +90,15 @@ class WriteTransaction {
   WriteTransaction& operator=(const WriteTransaction&) = delete;
 
   bool began() const { return began_; }
+  // Not begun because another connection held the write lock for the whole
+  // busy timeout.
+  bool busy() const { return busy_; }
   bool Commit();
 
  private:
   Connection& connection_;
   bool began_ = false;
+  bool busy_ = false;
   bool done_ = false;
 };
 

@@ -68,6 +68,15 @@ std::string Describe(const Target& t) {
          (t.value ? " value \"" + ce::Utf16ToUtf8(*t.value) + "\"" : "");
 }
 
+// A write that did not happen: `action` on the target failed.
+int WriteFailed(std::ostream& err, LONG rc, const std::string& action, const Target& t) {
+  if (rc == ERROR_BUSY) {
+    return Fail(err,
+                "the registry is busy (another program holds its write lock): cannot " + action + " " + Describe(t));
+  }
+  return Fail(err, "cannot " + action + " " + Describe(t));
+}
+
 int Get(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto target = ParseTarget(args, 1, err);
   if (!target || args.size() > 3) return Usage(err, "get");
@@ -90,6 +99,10 @@ int Get(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 int Set(const std::vector<std::string>& args, std::ostream& err) {
   const auto target = ParseTarget(args, 1, err);
   if (!target || args.size() != 5) return Usage(err, "set");
+  if (!IsOneField(args[1]) || !IsOneField(args[2])) {
+    err << "velora-device: a key or value name cannot contain a tab or a line break\n";
+    return kExitUsage;
+  }
   std::string error;
   const auto value = ParseTypedValue(args[3], args[4], &error);
   if (!value) {
@@ -97,17 +110,13 @@ int Set(const std::vector<std::string>& args, std::ostream& err) {
     return kExitUsage;
   }
   OpenedKey key;
-  if (key.Create(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "cannot create " + Describe(*target));
-  if (RegSetValueExW(key.get(),
-                     target->value->c_str(),
-                     0,
-                     value->type,
-                     value->data.data(),
-                     static_cast<DWORD>(value->data.size())) != ERROR_SUCCESS ||
-      RegFlushKey(key.get()) != ERROR_SUCCESS) {
-    return Fail(err, "cannot write " + Describe(*target));
+  if (const LONG rc = key.Create(target->root, target->key); rc != ERROR_SUCCESS) {
+    return WriteFailed(err, rc, "create", *target);
   }
-  return kExitOk;
+  LONG rc = RegSetValueExW(
+      key.get(), target->value->c_str(), 0, value->type, value->data.data(), static_cast<DWORD>(value->data.size()));
+  if (rc == ERROR_SUCCESS) rc = RegFlushKey(key.get());
+  return rc == ERROR_SUCCESS ? kExitOk : WriteFailed(err, rc, "write", *target);
 }
 
 int Delete(const std::vector<std::string>& args, std::ostream& err) {
@@ -116,13 +125,13 @@ int Delete(const std::vector<std::string>& args, std::ostream& err) {
   if (!target->value) {
     const LONG rc = RegDeleteKeyW(target->root, target->key.c_str());
     if (rc == ERROR_FILE_NOT_FOUND) return Fail(err, "no such key: " + Describe(*target));
-    return rc == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot delete " + Describe(*target));
+    return rc == ERROR_SUCCESS ? kExitOk : WriteFailed(err, rc, "delete", *target);
   }
   OpenedKey key;
   if (key.Open(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "no such key: " + Describe(*target));
   const LONG rc = RegDeleteValueW(key.get(), target->value->c_str());
   if (rc == ERROR_FILE_NOT_FOUND) return Fail(err, "no such value: " + Describe(*target));
-  return rc == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot delete " + Describe(*target));
+  return rc == ERROR_SUCCESS ? kExitOk : WriteFailed(err, rc, "delete", *target);
 }
 
 int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -172,6 +181,10 @@ std::optional<long> ParseCount(const std::string& text) {
   return value;
 }
 
+// A year: far beyond any wait a script means, and far from where the wait's
+// deadline would overflow the clock.
+constexpr long kMaxWatchSeconds = 365L * 24 * 60 * 60;
+
 int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> words;
   std::optional<long> count, timeout;
@@ -179,6 +192,10 @@ int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     if ((args[i] == "--count" || args[i] == "--timeout") && i + 1 < args.size()) {
       const auto number = ParseCount(args[i + 1]);
       if (!number) return Usage(err, "watch");
+      if (args[i] == "--timeout" && *number > kMaxWatchSeconds) {
+        err << "velora-device: --timeout takes 1 to " << kMaxWatchSeconds << " seconds, not " << args[i + 1] << "\n";
+        return kExitUsage;
+      }
       (args[i] == "--count" ? count : timeout) = number;
       ++i;
     } else {
@@ -241,7 +258,8 @@ const Command kRegCommand{"reg",
                           "reg delete HKLM|HKCU KEY [VALUE]\tdelete a value, or the key with all below it\n"
                           "reg list   HKLM|HKCU KEY\tsub-keys, then name<TAB>type<TAB>data lines\n"
                           "reg watch  HKLM|HKCU KEY [VALUE] [--count N] [--timeout SEC]"
-                          "\tprint each change as it happens\n",
+                          "\tprint each change as it happens\n"
+                          "\t(SEC at most 31536000, a year)\n",
                           RunReg};
 
 }  // namespace velora::device

@@ -43,6 +43,8 @@ std::optional<SeedValue> ParseValueLine(std::string_view line, std::string* what
 }  // namespace
 
 std::optional<std::vector<SeedKey>> ParseRegistrySeed(std::string_view text, std::string* error) {
+  // Editors on other systems start a UTF-8 file with a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<SeedKey> keys;
   size_t number = 0;
   while (!text.empty()) {

@@ -2,7 +2,8 @@
 // imports. Each key is a line "[HKCU\Software\Zeq\Velora]" (or HKLM, or the
 // long root names), followed by its values, one "name<TAB>type<TAB>data"
 // line each, as `reg list` prints them; an empty name is the default value.
-// Lines starting with "#" and blank lines are skipped.
+// Lines starting with "#" and blank lines are skipped, and so is a UTF-8
+// byte-order mark at the start of the file.
 #pragma once
 
 #include <optional>

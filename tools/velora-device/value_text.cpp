@@ -39,6 +39,8 @@ std::optional<DWORD> ParseDword(std::string_view text) {
 
 }  // namespace
 
+bool IsOneField(std::string_view text) { return text.find_first_of("\t\r\n") == std::string_view::npos; }
+
 std::optional<HKEY> ParseRoot(std::string_view name) {
   if (name == "HKLM" || name == "HKEY_LOCAL_MACHINE") return HKEY_LOCAL_MACHINE;
   if (name == "HKCU" || name == "HKEY_CURRENT_USER") return HKEY_CURRENT_USER;
@@ -57,6 +59,10 @@ std::optional<TypedValue> ParseTypedValue(std::string_view type, std::string_vie
     value.data.resize(sizeof(DWORD));
     std::memcpy(value.data.data(), &*number, sizeof(DWORD));
   } else if (type == "sz") {
+    if (!IsOneField(text)) {
+      *error = "text cannot contain a tab or a line break";
+      return std::nullopt;
+    }
     const auto utf16 = ce::TryUtf8ToUtf16(text);
     if (!utf16) {
       *error = "text is not UTF-8";

@@ -11,6 +11,10 @@
 
 namespace velora::device {
 
+// Whether a name or text has no tab and no line break, so that it stands as
+// one field of the lines `reg list` and a registry seed are made of.
+bool IsOneField(std::string_view text);
+
 // "HKLM" or "HKCU" (or their long names).
 std::optional<HKEY> ParseRoot(std::string_view name);
 

@@ -39,6 +39,8 @@ constexpr DWORD kMaxRegistryKeyName = 255;
 // A sub-key path is "\"-separated and relative to the given key; a leading "\"
 // is ignored. Null or empty names the key itself; a null or empty value name
 // is the key's default value.
+// A write waits for another process's write to end, and fails with ERROR_BUSY
+// when that process holds the registry's write lock for longer than 10 s.
 LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD options, REGSAM access, HKEY* result);
 // Creates every missing key on the path.
 LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD reserved, char16_t* keyClass, DWORD options, REGSAM access,

@@ -88,6 +88,20 @@ bool AddChangedColumn(sqlite::Connection& db) {
   return db.Execute("ALTER TABLE keys ADD COLUMN changed INTEGER NOT NULL DEFAULT 0") == SQLITE_OK;
 }
 
+// A registry made before is opened without a write, so that another process
+// holding the write lock keeps nobody from reading; only a new one, or one
+// from before keys recorded their changes, is given its schema.
+bool HasSchema(sqlite::Connection& db) {
+  sqlite::Statement tables =
+      db.Prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('keys', 'vals', 'changes')");
+  return tables.Step() == SQLITE_ROW && tables.ColumnInt(0) == 3 &&
+         db.Prepare("SELECT changed FROM keys LIMIT 0").valid();
+}
+
+// Why a write did not begin: another process kept the write lock for longer
+// than the wait for it, or the database failed.
+LONG NotBegun(const sqlite::WriteTransaction& transaction) { return transaction.busy() ? ERROR_BUSY : ERROR_CANTWRITE; }
+
 // The length of a text in UTF-16 code units, measured as a name read back
 // through ColumnText16 would be: length() counts code points and stops at a
 // NUL.
@@ -164,7 +178,7 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
   if (!UseWriteAheadLog(db_)) return;
   db_.Execute("PRAGMA synchronous=FULL");
   durableCommits_ = SynchronousLevel(db_) >= kSynchronousFull;
-  {
+  if (!HasSchema(db_)) {
     sqlite::WriteTransaction transaction(db_);
     if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !AddChangedColumn(db_) || !transaction.Commit()) {
       return;
@@ -280,7 +294,7 @@ LONG Store::Create(const KeyRef& from, std::u16string_view subKey, KeyRef* out, 
   }
   MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return ERROR_CANTWRITE;
+  if (!transaction.began()) return NotBegun(transaction);
   if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
   KeyRef ref = from;
   bool madeAny = false;
@@ -322,7 +336,7 @@ LONG Store::DeleteKey(const KeyRef& from, std::u16string_view subKey) {
   if (const LONG rc = Open(from, subKey, &target); rc != ERROR_SUCCESS) return rc;
   MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return ERROR_CANTWRITE;
+  if (!transaction.began()) return NotBegun(transaction);
   if (!KeyExists(target.id)) return ERROR_FILE_NOT_FOUND;
   if (const LONG rc = DeleteSubtree(target); rc != ERROR_SUCCESS) return rc;
   return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
@@ -382,7 +396,7 @@ LONG Store::SetValue(const KeyRef& key, std::u16string_view name, DWORD type, co
   const std::span<const uint8_t> bytes(data, size);
   MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return ERROR_CANTWRITE;
+  if (!transaction.began()) return NotBegun(transaction);
   if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
   std::u16string storedName;
   {
@@ -405,7 +419,7 @@ LONG Store::SetValue(const KeyRef& key, std::u16string_view name, DWORD type, co
 LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
   MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return ERROR_CANTWRITE;
+  if (!transaction.began()) return NotBegun(transaction);
   if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
   std::u16string storedName;
   {

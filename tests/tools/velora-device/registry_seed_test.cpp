@@ -32,6 +32,16 @@ TEST(RegistrySeed, ReadsKeysValuesCommentsAndTheDefaultValue) {
   EXPECT_TRUE((*keys)[2].values.empty());
 }
 
+TEST(RegistrySeed, SkipsAByteOrderMarkAtTheStart) {
+  std::string error;
+  const auto keys = ParseRegistrySeed("\xEF\xBB\xBF[HKCU\\A]\r\nName\tdword\t1\r\n", &error);
+  ASSERT_TRUE(keys) << error;
+  ASSERT_EQ(keys->size(), 1u);
+  EXPECT_EQ((*keys)[0].path, u"A");
+  ASSERT_EQ((*keys)[0].values.size(), 1u);
+  EXPECT_EQ((*keys)[0].values[0].name, u"Name");
+}
+
 struct BadSeed {
   std::string text;
   std::string message;  // the start of the error
@@ -49,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSeedTest,
                          ::testing::Values(BadSeed{"Name\tdword\t1\n", "line 1: a value before"},
                                            BadSeed{"[HKCR\\Foo]\n", "line 1: a key starts"},
                                            BadSeed{"[HKCU\\A]\n# ok\nName dword 1\n", "line 3: a value is"},
-                                           BadSeed{"[HKCU\\A]\nN\tdword\tlots\n", "line 2: not a 32-bit"}));
+                                           BadSeed{"[HKCU\\A]\nN\tdword\tlots\n", "line 2: not a 32-bit"},
+                                           BadSeed{"[HKCU\\A]\nN\tsz\tone\ttwo\n", "line 2: text cannot contain"}));
 
 using RegistrySeedOnDevice = velora::testing::DeviceTest;
 

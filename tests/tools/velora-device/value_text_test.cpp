@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"sz", "hi", true, REG_SZ, {'h', 0, 'i', 0, 0, 0}, "hi"},
                       ValueCase{"sz", "", true, REG_SZ, {0, 0}, ""},
                       ValueCase{"sz", "\xE4\xB8\xAD", true, REG_SZ, {0x2D, 0x4E, 0, 0}, "\xE4\xB8\xAD"},
-                      ValueCase{"sz", "\xFF", false, 0, {}, ""},
+                      ValueCase{"sz", "\xFF", false, 0, {}, ""}, ValueCase{"sz", "a\tb", false, 0, {}, ""},
+                      ValueCase{"sz", "a\nb", false, 0, {}, ""}, ValueCase{"sz", "a\r", false, 0, {}, ""},
                       ValueCase{"binary", "00Ff10", true, REG_BINARY, {0, 255, 16}, "00ff10"},
                       ValueCase{"binary", "", true, REG_BINARY, {}, ""}, ValueCase{"binary", "abc", false, 0, {}, ""},
                       ValueCase{"binary", "zz", false, 0, {}, ""}, ValueCase{"qword", "1", false, 0, {}, ""}));

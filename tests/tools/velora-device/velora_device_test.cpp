@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "platform/ce/registry/registry_notify.h"
@@ -95,6 +97,7 @@ TEST_F(VeloraDeviceTest, GetSetListDeleteRoundTrip) {
 struct ExitCase {
   std::vector<std::string> words;
   int exitCode;
+  std::string message = {};  // when given, the whole of stderr
 };
 
 class VeloraDeviceExitTest : public VeloraDeviceTest, public ::testing::WithParamInterface<ExitCase> {};
@@ -106,17 +109,79 @@ TEST_P(VeloraDeviceExitTest, FailuresAndBadUsageHaveTheirStatusAndOneLine) {
   if (GetParam().exitCode == 1) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
   }
+  if (!GetParam().message.empty()) {
+    EXPECT_EQ(result.err, GetParam().message);
+  }
+  if (GetParam().exitCode == 2) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Key", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
+        << "bad usage writes nothing";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VeloraDeviceExitTest,
-                         ::testing::Values(ExitCase{{"reg", "get", "HKCU", "Missing", "X"}, 1},
-                                           ExitCase{{"reg", "delete", "HKCU", "Missing"}, 1},
-                                           ExitCase{{"reg", "watch", "HKCU", "Missing", "X", "--timeout", "1"}, 1},
-                                           ExitCase{{"reg", "get", "HKXX", "Key"}, 2},
-                                           ExitCase{{"reg", "set", "HKCU", "Key", "V", "dword", "-3"}, 2},
-                                           ExitCase{{"reg", "set", "HKCU", "Key", "V", "float", "1"}, 2},
-                                           ExitCase{{"reg", "watch", "HKCU", "Key", "--count", "zero"}, 2},
-                                           ExitCase{{"reg"}, 2}, ExitCase{{"fly"}, 2}, ExitCase{{}, 2}));
+const std::string kNoTabOrBreakInNames = "velora-device: a key or value name cannot contain a tab or a line break\n";
+const std::string kNoTabOrBreakInText = "velora-device: text cannot contain a tab or a line break\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VeloraDeviceExitTest,
+    ::testing::Values(ExitCase{{"reg", "get", "HKCU", "Missing", "X"}, 1},
+                      ExitCase{{"reg", "delete", "HKCU", "Missing"}, 1},
+                      ExitCase{{"reg", "watch", "HKCU", "Missing", "X", "--timeout", "1"}, 1},
+                      ExitCase{{"reg", "get", "HKXX", "Key"}, 2},
+                      ExitCase{{"reg", "set", "HKCU", "Key", "V", "dword", "-3"}, 2},
+                      ExitCase{{"reg", "set", "HKCU", "Key", "V", "float", "1"}, 2},
+                      ExitCase{{"reg", "watch", "HKCU", "Key", "--count", "zero"}, 2},
+                      ExitCase{{"reg", "watch", "HKCU", "Key", "--timeout", "9223372036854775807"},
+                               2,
+                               "velora-device: --timeout takes 1 to 31536000 seconds, not "
+                               "9223372036854775807\n"},
+                      ExitCase{{"reg", "watch", "HKCU", "Key", "--timeout", "31536001"},
+                               2,
+                               "velora-device: --timeout takes 1 to 31536000 seconds, not "
+                               "31536001\n"},
+                      ExitCase{{"reg", "set", "HKCU", "Key", "Na\tme", "sz", "x"}, 2, kNoTabOrBreakInNames},
+                      ExitCase{{"reg", "set", "HKCU", "Key", "Name\n", "dword", "1"}, 2, kNoTabOrBreakInNames},
+                      ExitCase{{"reg", "set", "HKCU", "Key\\Sub\rName", "V", "dword", "1"}, 2, kNoTabOrBreakInNames},
+                      ExitCase{{"reg", "set", "HKCU", "Key", "V", "sz", "a\tb"}, 2, kNoTabOrBreakInText},
+                      ExitCase{{"reg", "set", "HKCU", "Key", "V", "sz", "line\r\nbreak"}, 2, kNoTabOrBreakInText},
+                      ExitCase{{"reg"}, 2}, ExitCase{{"fly"}, 2}, ExitCase{{}, 2}));
+
+// Another program keeps the registry's write lock for longer than a write
+// waits for it: reads go on, and each kind of write fails saying why.
+TEST_F(VeloraDeviceTest, WritesWhileAnotherProgramHoldsTheWriteLockSayTheRegistryIsBusy) {
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Kept\\Sub", u"Value", 7), S_OK);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((device_.path() / "registry.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  const auto read = Run({"reg", "get", "HKCU", "Kept\\Sub", "Value"});
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(read.out, "7\n");
+
+  struct Write {
+    std::vector<std::string> words;
+    std::string message;
+  };
+  const std::string busy = "velora-device: the registry is busy (another program holds its write lock): cannot ";
+  const std::vector<Write> writes = {
+      {{"reg", "set", "HKCU", "Kept\\Sub", "Value", "dword", "8"}, busy + "create HKCU\\Kept\\Sub value \"Value\"\n"},
+      {{"reg", "delete", "HKCU", "Kept\\Sub", "Value"}, busy + "delete HKCU\\Kept\\Sub value \"Value\"\n"},
+      {{"reg", "delete", "HKCU", "Kept\\Sub"}, busy + "delete HKCU\\Kept\\Sub\n"},
+  };
+  // Each waits out the lock, so they wait side by side.
+  std::vector<std::unique_ptr<ChildProcess>> writers;
+  for (const auto& write : writes) writers.push_back(std::make_unique<ChildProcess>(Command(write.words)));
+  for (size_t i = 0; i < writes.size(); ++i) {
+    const auto result = writers[i]->Wait();
+    EXPECT_EQ(result.exitCode, 1) << writes[i].words[1];
+    EXPECT_EQ(result.err, writes[i].message);
+  }
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  DWORD value = 0;
+  EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"Kept\\Sub", u"Value", &value), S_OK);
+  EXPECT_EQ(value, 7u);
+}
 
 class VeloraDeviceInitTest : public VeloraDeviceTest {
  protected:
