@@ -6,19 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "foundation/xml/xml_document.h"
-#include "platform/ce/text.h"
 #include "tests/support/foundation/utf8.h"
 
 namespace velora::testing {
-
-std::string Utf16File(std::string_view utf8) {
-  std::string bytes("\xFF\xFE", 2);
-  for (const char16_t unit : ce::Utf8ToUtf16(utf8)) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
 
 zentrix::XmlNode ParseConfig(std::string_view utf8) {
   const std::string bytes = Utf16File(utf8);

@@ -15,12 +15,11 @@
 #include "foundation/strings/bstring.h"
 #include "foundation/url/url.h"
 #include "foundation/xml/xml_node.h"
+#include "tests/support/foundation/utf16_file.h"
 #include "tests/support/foundation/utf8.h"
 
 namespace velora::testing {
 
-// The text as a file's bytes: UTF-16 little-endian after its byte order mark.
-std::string Utf16File(std::string_view utf8);
 // The root element of the text, parsed as a file holding it would be.
 zentrix::XmlNode ParseConfig(std::string_view utf8);
 // Writes the file's bytes as the program's velora.xml under the device root.
