@@ -32,18 +32,14 @@ bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 # Each fuzz target runs for FUZZ_SECONDS on its saved corpus, with clang's
-# libFuzzer and the address and undefined-behaviour sanitizers.
+# libFuzzer and the address and undefined-behaviour sanitizers over the target
+# and every library it links; a table of each target's coverage closes the run.
 FUZZ_BUILD   := build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DVELORA_FUZZ=ON -DSANITIZE=ON > /dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	@for target in $(FUZZ_BUILD)/bin/*_fuzz; do \
-	  name=$$(basename $$target _fuzz); \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
-	  echo "== $$name"; \
-	  $$target $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name -max_total_time=$(FUZZ_SECONDS) || exit 1; \
-	done
+	@tools/fuzz-targets $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Everything built with clang, whose -Wthread-safety checks the locking
 # annotations (platform/ce/thread_annotations.h).
