@@ -1,10 +1,16 @@
 # Velora: `make run` and `make test` do all set-up on a fresh Debian machine.
-BUILD    := build
 SANITIZE ?= 0
+SANITIZED := $(if $(filter 1 ON on yes,$(SANITIZE)),ON,OFF)
+# The sanitizer build has a tree of its own, so that switching between the two
+# rebuilds neither.
+BUILD    ?= $(if $(filter ON,$(SANITIZED)),build-asan,build)
 JOBS     ?= $(shell nproc)
 DEVICE   ?= device
+# `make test LAYERS="platform foundation"` builds and runs the tests of those
+# top-level folders only.
+LAYERS   ?=
 
-CMAKE_FLAGS := -G Ninja -DSANITIZE=$(if $(filter 1 ON on yes,$(SANITIZE)),ON,OFF)
+CMAKE_FLAGS := -G Ninja -DSANITIZE=$(SANITIZED)
 
 .PHONY: all deps configure build run test bench fuzz clang coverage clean
 
@@ -25,8 +31,11 @@ run: build
 	@if [ ! -e "$(DEVICE)" ]; then $(BUILD)/bin/velora-device --device "$(DEVICE)" init; fi
 	@$(BUILD)/bin/velora --device "$(DEVICE)"
 
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+empty :=
+space := $(empty) $(empty)
+test: $(if $(LAYERS),configure,build)
+	@$(if $(LAYERS),cmake --build $(BUILD) -j $(JOBS) --target $(addprefix tests_,$(LAYERS)))
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(if $(LAYERS),-L '^($(subst $(space),|,$(strip $(LAYERS))))(/|$$)')
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b || exit 1; done

@@ -70,11 +70,17 @@ endfunction()
 
 # velora_tests(NAME LABEL label DEPS ...): one GoogleTest program from every
 # source of the calling folder's tree, each test registered with CTest under
-# LABEL.
+# LABEL. The target tests_<layer> (the label's first folder) builds the
+# programs of a layer alone, for a run of only its tests.
 function(velora_tests name)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
   velora_folder_sources(sources)
   add_executable(${name} ${sources})
+  string(REGEX REPLACE "/.*$" "" layer ${ARG_LABEL})
+  if(NOT TARGET tests_${layer})
+    add_custom_target(tests_${layer})
+  endif()
+  add_dependencies(tests_${layer} ${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   velora_test_code(${name})
   gtest_discover_tests(${name}
