@@ -1,24 +1,22 @@
 // The velora program on Linux: picks the device root, turns the arguments
 // back into the one command-line text the phone hands a program, ends on
-// SIGINT and SIGTERM as a close from a companion program would, and runs the
-// shell's entry under the crash filter.
+// SIGINT and SIGTERM as a close from a companion program would (or at once
+// when the shell does not answer it), and runs the shell's entry under the
+// crash filter.
 #include <pthread.h>
 #include <signal.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "application/crash/crash_filter.h"
 #include "application/pages/movie_script_state.h"
+#include "application/program/close_on_signals.h"
 #include "application/program/service_modules.h"
-#include "application/shell/shell_state.h"
 #include "application/shell/startup.h"
-#include "application/window/window_messages.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
-#include "platform/ce/windows/windows.h"
 
 namespace {
 
@@ -40,19 +38,6 @@ std::string QuoteWord(const std::string& word) {
   quoted.append(backslashes * 2, '\\');
   quoted += '"';
   return quoted;
-}
-
-// A close with the pair, posted once the window exists: the shell then ends
-// through its own close path and returns its exit code.
-void CloseOnSignals(sigset_t signals) {
-  int signal = 0;
-  while (sigwait(&signals, &signal) == 0) {
-    HWND window = nullptr;
-    while ((window = Velora::GetShellState().m_mainWindow.load()) == nullptr) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    PostMessageW(window, WM_CLOSE, Velora::WindowMessages::kClosePairWParam, Velora::WindowMessages::kClosePairLParam);
-  }
 }
 
 }  // namespace
@@ -77,7 +62,7 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread(CloseOnSignals, signals).detach();
+  std::thread(Velora::Program::CloseOnSignals, signals).detach();
 
   Velora::SetServiceModules(Velora::Program::ServiceModules());
   return Velora::RunGuarded([&commandLine] {

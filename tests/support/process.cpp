@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 extern char** environ;
 
@@ -105,6 +107,30 @@ bool ChildProcess::WaitFor(const std::string& collected, const int& fd, const st
     Drain(10);
   }
   return true;
+}
+
+namespace {
+
+// The signals sent to the whole process and not yet taken, from /proc.
+uint64_t PendingSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string field = "ShdPnd:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ChildProcess::WaitForSignalTaken(int signal, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const uint64_t bit = uint64_t{1} << (signal - 1);
+  while ((PendingSignals(pid_) & bit) != 0) {
+    if (std::chrono::steady_clock::now() >= deadline || !Running()) return false;
+    Drain(1);
+  }
+  return Running();
 }
 
 ProcessResult ChildProcess::Wait(std::chrono::milliseconds timeout) {

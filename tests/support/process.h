@@ -39,6 +39,10 @@ class ChildProcess {
   bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // The same on its standard error.
   bool WaitForErrorOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits until the process has taken the signal sent to it (it is no longer
+  // pending), so that another one of its kind is not merged with it; false
+  // when the process ends or the timeout passes first.
+  bool WaitForSignalTaken(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // What the process wrote on its standard error so far.
   const std::string& ErrorOutput() const { return result_.err; }
   // Whether the process is still running now.

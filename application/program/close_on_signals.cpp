@@ -1,0 +1,80 @@
+#include "application/program/close_on_signals.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "application/app/application.h"
+#include "application/shell/shell_state.h"
+#include "application/window/window_messages.h"
+#include "foundation/log/log_stream.h"
+#include "platform/ce/windows/windows.h"
+
+namespace Velora::Program {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Log::Level::kError;
+
+constexpr auto kAnswerTime = std::chrono::seconds(5);
+// How often a signal that came before the window was made looks for it.
+constexpr auto kWindowLook = std::chrono::milliseconds(10);
+// A sink that blocks (a full pipe, a stalled trace socket) must not keep the
+// process alive either: past this it ends without its line.
+constexpr auto kLineTime = std::chrono::seconds(1);
+
+timespec Timeout(Clock::duration left) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+  return timespec{static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
+}
+
+bool PostClose() {
+  const HWND window = GetShellState().m_mainWindow.load();
+  if (window == nullptr) return false;
+  PostMessageW(window, WM_CLOSE, WindowMessages::kClosePairWParam, WindowMessages::kClosePairLParam);
+  return true;
+}
+
+[[noreturn]] void EndUnanswered(const char16_t* why) {
+  auto written = std::make_shared<std::promise<void>>();
+  std::future<void> done = written->get_future();
+  std::thread([written, why] {
+    try {
+      const Log::ScopedLogPtr log = Application::TryScopedLog(u"veloramain");
+      if (log && log->IsEnabled(kError)) *log->CreateStream(kError) << why;
+    } catch (...) {
+      // The line is the least of it: the process ends either way.
+    }
+    written->set_value();
+  }).detach();
+  done.wait_for(kLineTime);
+  _exit(kUnansweredCloseStatus);
+}
+
+}  // namespace
+
+void CloseOnSignals(sigset_t signals) {
+  int first = 0;
+  if (sigwait(&signals, &first) != 0) return;
+  const Clock::time_point deadline = Clock::now() + kAnswerTime;
+  bool posted = false;
+  for (;;) {
+    if (!posted) posted = PostClose();
+    const Clock::duration left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) {
+      EndUnanswered(u"The shell did not answer its close within 5 s: ended at once");
+    }
+    const timespec wait = Timeout(posted ? left : std::min<Clock::duration>(left, kWindowLook));
+    if (sigtimedwait(&signals, nullptr, &wait) > 0) {
+      EndUnanswered(u"The shell did not answer its close before another signal: ended at once");
+    }
+  }
+}
+
+}  // namespace Velora::Program

@@ -1,0 +1,22 @@
+// How the velora program ends on SIGINT and SIGTERM: as a close from a
+// companion program would, with the close pair posted to the shell's window,
+// so that the shell ends through its own close path with its own exit code.
+// A UI thread that never reads the close (a script looping forever) must not
+// keep the process alive: a second signal, or the first one left unanswered
+// for five seconds, ends the process at once with kUnansweredCloseStatus and
+// one line on "veloramain".
+#pragma once
+
+#include <signal.h>
+
+namespace Velora::Program {
+
+// Apart from the shell's 0, the damaged movie's 3 and the filter's exception
+// codes.
+constexpr int kUnansweredCloseStatus = 1;
+
+// Waits for the signals on the calling thread: they must be blocked in every
+// thread of the process.
+void CloseOnSignals(sigset_t signals);
+
+}  // namespace Velora::Program
