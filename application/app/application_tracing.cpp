@@ -1,11 +1,14 @@
 // Where the log goes while tracing is on: the debug output, a trace file and
 // a trace socket, and the engine's own trace texts on the channel "nuvex".
 #include "application/app/application.h"
+#include "foundation/log/log_file_sink.h"
+#include "foundation/log/log_stream.h"
 #include "platform/nuvex/debug.h"
 
 namespace Velora {
 namespace {
 
+using Log::Level::kError;
 using Log::Level::kTrace;
 
 }  // namespace
@@ -43,7 +46,14 @@ void Application::SetTraceFile(const Velora::string& path) {
     cePath += u"\\";
     cePath += path;
   }
-  ReplaceTraceSink(m_traceFileSink, std::make_unique<Log::FileSink>(cePath));
+  auto sink = std::make_unique<Log::FileSink>(cePath);
+  const Log::FileSink::Opening opening = sink->GetOpening();
+  ReplaceTraceSink(m_traceFileSink, std::move(sink));
+  if (opening == Log::FileSink::Opening::kOpen || !m_log->IsEnabled(kError)) return;
+  *m_log->CreateStream(kError) << u"The trace file " << cePath
+                               << (opening == Log::FileSink::Opening::kNotRegularFile ? u" is not a regular file"
+                                                                                      : u" cannot be opened")
+                               << u": nothing is traced to it";
 }
 
 void Application::SetTraceSocket(const Velora::string& address, uint16_t port) {

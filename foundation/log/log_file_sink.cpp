@@ -1,8 +1,11 @@
 #include "foundation/log/log_file_sink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 
 #include "platform/ce/files/paths.h"
 
@@ -10,7 +13,25 @@ namespace Velora::Log {
 
 FileSink::FileSink(const Velora::string& cePath) {
   const auto host = ce::MapPath(std::u16string_view(cePath.c_str(), cePath.length()));
-  if (host) fd_ = open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (!host) return;
+  // Non-blocking: opening a FIFO for writing otherwise waits for a reader. A
+  // regular file is written the same either way.
+  const int fd = open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    // A FIFO nobody reads (or a device without its driver) answers ENXIO, a
+    // folder EISDIR.
+    if (errno == ENXIO || errno == EISDIR) opening_ = Opening::kNotRegularFile;
+    return;
+  }
+  struct stat info {};
+  const bool known = fstat(fd, &info) == 0;
+  if (known && S_ISREG(info.st_mode)) {
+    fd_ = fd;
+    opening_ = Opening::kOpen;
+    return;
+  }
+  if (known) opening_ = Opening::kNotRegularFile;
+  close(fd);
 }
 
 FileSink::~FileSink() {

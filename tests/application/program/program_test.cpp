@@ -1,6 +1,7 @@
 // The velora program itself, started as separate processes on a temporary
 // device root.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -185,6 +186,19 @@ TEST_F(ProgramTest, TerminationSignalsCloseTheShellCleanly) {
     const ProcessResult result = shell.Wait();
     EXPECT_EQ(result.exitCode, 0) << "signal " << signal << ": " << result.err;
   }
+}
+
+TEST_F(ProgramTest, AFifoNamedAsTraceFileIsRefusedAndTheShellGoesOnToItsHomePage) {
+  ASSERT_EQ(mkfifo(ProgramFile("trace.fifo").c_str(), 0600), 0);
+  ChildProcess shell(Velora({"--settracefile", "trace.fifo"}));
+  EXPECT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
+  EXPECT_NE(shell.ErrorOutput().find(
+                "application - The trace file \\Program Files\\Velora\\\\trace.fifo is not a regular file: nothing "
+                "is traced to it\n"),
+            std::string::npos)
+      << shell.ErrorOutput();
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
 }
 
 TEST_F(ProgramTest, ADarkBacklightStopsMessageHandlingUntilItIsOnAgain) {

@@ -1,8 +1,11 @@
 #include "foundation/log/log.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -206,8 +209,64 @@ TEST_F(LogFileTest, FileHoldsUtf16LinesWithCrLfAndNoByteOrderMark) {
 TEST_F(LogFileTest, AFileThatCannotBeMadeLeavesTheSinkInert) {
   FileSink sink(u"\\NoSuchFolder\\trace.txt");
   EXPECT_FALSE(sink.IsOpen());
+  EXPECT_EQ(sink.GetOpening(), FileSink::Opening::kFailed);
   sink.Write({}, Level::kTrace, u"a", u"b");
 }
+
+// What stands at \ZeqLog\trace. A FIFO would otherwise hold the opening
+// thread until someone reads it, or take the trace away from any file.
+enum class SpecialFile { kFifo, kFifoWithReader, kFolder, kSocket };
+
+struct SpecialFileCase {
+  const char* name;
+  SpecialFile kind;
+};
+
+class LogSpecialFileTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<SpecialFileCase> {
+ protected:
+  ~LogSpecialFileTest() override {
+    if (held_ >= 0) close(held_);
+  }
+
+  void Make(const std::filesystem::path& path) {
+    switch (GetParam().kind) {
+      case SpecialFile::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+      case SpecialFile::kFifoWithReader:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        held_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(held_, 0);
+        break;
+      case SpecialFile::kFolder: ASSERT_TRUE(std::filesystem::create_directory(path)); break;
+      case SpecialFile::kSocket: {
+        held_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.native().size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, path.c_str());
+        ASSERT_EQ(bind(held_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        break;
+      }
+    }
+  }
+
+  int held_ = -1;  // the FIFO's reader or the socket
+};
+
+TEST_P(LogSpecialFileTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
+  const auto folder = device_.path() / "fs" / "ZeqLog";
+  std::filesystem::create_directories(folder);
+  ASSERT_NO_FATAL_FAILURE(Make(folder / "trace"));
+  FileSink sink(u"\\ZeqLog\\trace");
+  EXPECT_FALSE(sink.IsOpen());
+  EXPECT_EQ(sink.GetOpening(), FileSink::Opening::kNotRegularFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LogSpecialFileTest,
+                         ::testing::Values(SpecialFileCase{"FifoWithoutReader", SpecialFile::kFifo},
+                                           SpecialFileCase{"FifoWithReader", SpecialFile::kFifoWithReader},
+                                           SpecialFileCase{"Folder", SpecialFile::kFolder},
+                                           SpecialFileCase{"Socket", SpecialFile::kSocket}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Log, TraceFileNamesStayInTheLogFolder) {
   const struct {
