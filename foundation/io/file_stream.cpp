@@ -42,7 +42,7 @@ bool FileStream::OpenHandle(const char16_t* path, int flags) {
   Close();
   const auto hostPath = ce::MapPath(std::u16string_view(path, ce::TextLength(path)));
   if (!hostPath) return false;
-  const int handle = ::open(hostPath->c_str(), flags | O_CLOEXEC, 0644);
+  const int handle = ::open(hostPath->c_str(), flags | O_CLOEXEC, 0600);
   if (handle < 0) return false;
   // The phone opens files only, never folders, and keeps lengths in 32 bits:
   // anything else fails as the size query would.

@@ -16,10 +16,10 @@ FileSink::FileSink(const Velora::string& cePath) {
   if (!host) return;
   // Non-blocking: opening a FIFO for writing otherwise waits for a reader. A
   // regular file is written the same either way.
-  const int fd = open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  const int fd = open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
   if (fd < 0) {
-    // A FIFO nobody reads (or a device without its driver) answers ENXIO, a
-    // folder EISDIR.
+    // A FIFO nobody reads, a socket or a device without its driver answers
+    // ENXIO, a folder EISDIR.
     if (errno == ENXIO || errno == EISDIR) opening_ = Opening::kNotRegularFile;
     return;
   }

@@ -62,8 +62,8 @@ class StatementUse {
 
 class Connection {
  public:
-  // Opens (creating when missing) with a busy timeout, so that writers of
-  // other processes are waited for rather than failed.
+  // Opens (creating a missing one 0600) with a busy timeout, so that writers
+  // of other processes are waited for rather than failed.
   explicit Connection(const std::filesystem::path& file);
   ~Connection();
   Connection(const Connection&) = delete;

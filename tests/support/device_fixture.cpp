@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -14,15 +15,21 @@ TempDeviceRoot::TempDeviceRoot() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velora-device-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
-  std::filesystem::create_directories(path_ / "fs");
-  std::filesystem::create_directories(path_ / "run");
-  chmod((path_ / "run").c_str(), 0700);
+  if (!ce::CreateDeviceRoot(path_)) throw std::runtime_error("cannot make the device root");
   ce::SetDeviceRoot(path_);
 }
 
 TempDeviceRoot::~TempDeviceRoot() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return "missing";
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", info.st_mode & 07777);
+  return text;
 }
 
 }  // namespace velora::testing

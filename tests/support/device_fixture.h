@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@ class TempDeviceRoot {
  private:
   std::filesystem::path path_;
 };
+
+// A path's permission bits as octal text ("0700"), not following a link;
+// "missing" when nothing is there.
+std::string ModeOf(const std::filesystem::path& path);
 
 class DeviceTest : public ::testing::Test {
  protected:

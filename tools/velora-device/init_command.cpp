@@ -1,10 +1,10 @@
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/private_folder.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/registry_seed.h"
 
@@ -16,15 +16,17 @@ namespace fs = std::filesystem;
 // Placeholders that keep empty folders in the source tree are not part of the phone.
 constexpr char kFolderPlaceholder[] = ".gitkeep";
 
+// Into the private root: folders 0700, files with their owner's bits only.
 bool CopyTree(const fs::path& from, const fs::path& to, std::string* error) {
   std::error_code ec;
-  fs::create_directories(to, ec);
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path target = to / fs::relative(it->path(), from);
     if (it->is_directory()) {
-      fs::create_directories(target, ec);
+      if (!ce::MakePrivateFolder(target)) ec = std::error_code(errno, std::generic_category());
     } else if (it->path().filename() != kFolderPlaceholder) {
-      fs::copy_file(it->path(), target, ec);
+      if (fs::copy_file(it->path(), target, ec)) {
+        fs::permissions(target, it->status().permissions() & fs::perms::owner_all, ec);
+      }
     }
     if (ec) break;
   }
@@ -44,14 +46,11 @@ bool ReadFile(const fs::path& file, std::string* text) {
 // Fills the empty device root; on failure removes what it wrote, so that no
 // half-made device is left behind.
 bool Populate(const fs::path& source, const fs::path& root, const std::vector<SeedKey>& seed, std::string* error) {
-  std::error_code ec;
-  fs::create_directories(root / "run", ec);
-  if (ec || chmod((root / "run").c_str(), 0700) != 0) {
-    *error = "cannot make " + (root / "run").string();
+  if (!ce::CreateDeviceRoot(root)) {
+    *error = "cannot make the device root " + root.string();
     return false;
   }
   if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
-  fs::create_directories(root / "fs", ec);
   return ApplyRegistrySeed(seed, error);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/files/private_folder.h"
 
 namespace ce {
 namespace {
@@ -41,6 +42,13 @@ void SetDeviceRoot(const std::filesystem::path& root) {
 }
 
 uint64_t DeviceRootGeneration() { return g_generation.load(); }
+
+bool CreateDeviceRoot(const std::filesystem::path& root) {
+  const std::filesystem::path folder = root.has_filename() ? root : root.parent_path();
+  std::error_code error;
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
+  return !error && MakePrivateFolder(folder) && MakePrivateFolder(folder / "fs") && MakePrivateFolder(folder / "run");
+}
 
 std::filesystem::path FileSystemRoot() { return DeviceRoot() / "fs"; }
 

@@ -21,6 +21,11 @@ uint64_t DeviceRootGeneration();
 // $VELORA_DEVICE, else ./device; made absolute.
 std::filesystem::path ResolveDeviceRoot(const char* deviceOption);
 
+// Makes a new device root with the phone's file system and the run-time
+// folder, all private to their user (private_folder.h); missing parents of
+// the root are made as any folder is. True when all three exist afterwards.
+bool CreateDeviceRoot(const std::filesystem::path& root);
+
 // The phone's file system ("\" of every CE path) and the run-time folder.
 std::filesystem::path FileSystemRoot();
 std::filesystem::path RunDirectory();

@@ -1,13 +1,12 @@
 #include "platform/ce/files/journal.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/private_folder.h"
 #include "platform/ce/text.h"
 
 namespace ce {
@@ -24,7 +23,7 @@ bool AppendJournalLine(std::u16string_view event) {
   }
   line += '\n';
   const auto run = RunDirectory();
-  if (mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (!MakePrivateFolder(run)) return false;
   // One write on an O_APPEND descriptor lands whole at the end, so lines of
   // processes writing at the same time never interleave.
   const int fd = open(JournalPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);

@@ -1,7 +1,6 @@
 #include "platform/ce/files/replace_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,10 +27,10 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
 int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   if (!path.has_filename()) return ENOENT;
   std::string temporary = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
+  // Made private (0600), as every file of the device root is.
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return errno;
-  // mkstemp makes the file private; the files replaced here are ordinary ones.
-  int error = fchmod(fd, 0644) == 0 ? WriteAll(fd, bytes) : errno;
+  int error = WriteAll(fd, bytes);
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) unlink(temporary.c_str());

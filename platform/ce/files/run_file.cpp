@@ -13,6 +13,7 @@
 #include <span>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/replace_file.h"
 
 namespace ce {
@@ -68,7 +69,7 @@ bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 bool PublishRunFile(std::string_view name, std::string_view body) {
   const fs::path run = RunDirectory();
-  if (mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (!MakePrivateFolder(run)) return false;
   std::string text = std::to_string(getpid()) + '\n';
   text.append(body);
   return ReplaceFileContents(run / name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) == 0;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/private_folder.h"
 #include "platform/ce/last_error.h"
 
 namespace {
@@ -81,7 +81,7 @@ std::optional<std::filesystem::path> MutexDirectory() {
   const auto run = ce::RunDirectory();
   const auto directory = run / "mutexes";
   for (const auto& path : {run, directory}) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    if (!ce::MakePrivateFolder(path)) return std::nullopt;
   }
   return directory;
 }

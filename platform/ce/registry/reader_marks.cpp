@@ -3,13 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <string>
 #include <system_error>
+
+#include "platform/ce/files/private_folder.h"
 
 namespace ce::registry {
 namespace {
@@ -49,7 +50,7 @@ std::string UniqueName() {
 
 ReaderMark::ReaderMark(const std::filesystem::path& databaseFile) {
   const std::filesystem::path folder = MarksFolder(databaseFile);
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+  if (!MakePrivateFolder(folder)) return;
   const std::string name = UniqueName();
   file_ = folder / name;
   const std::filesystem::path publishing = folder / (name + kPublishing);

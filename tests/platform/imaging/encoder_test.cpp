@@ -111,7 +111,7 @@ TEST_F(ImagingEncodeToFile, ReplacesAnExistingFileWhole) {
   EXPECT_EQ(FolderEntries(Folder()), std::vector<std::string>{"a.png"});
   struct stat status {};
   ASSERT_EQ(stat((Folder() / "a.png").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0644u);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(ImagingEncodeToFile, AFailedEncodeLeavesTheOldFileAndNoTemporary) {

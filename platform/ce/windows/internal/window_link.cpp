@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/private_folder.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_lookup.h"
 #include "platform/ce/windows/message_queue.h"
@@ -36,14 +36,6 @@ constexpr auto kPromptAnswer = std::chrono::seconds(5);
 enum class ReadResult { kDone, kClosed, kTimeout };
 
 std::filesystem::path WindowsDirectory() { return RunDirectory() / "windows"; }
-
-// Other users must not even see which programs run, so nothing is published
-// into a folder they could enter.
-bool PrivateDirectory(const std::filesystem::path& dir) {
-  struct stat info {};
-  return lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-         (info.st_mode & 077) == 0;
-}
 
 bool MakeAddress(const std::filesystem::path& path, sockaddr_un* address) {
   const std::string& text = path.native();
@@ -202,9 +194,10 @@ class Listener {
  public:
   static std::unique_ptr<Listener> Start() {
     const std::filesystem::path dir = WindowsDirectory();
-    if (!PrivateDirectory(RunDirectory())) return nullptr;
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return nullptr;
-    if (!PrivateDirectory(dir)) return nullptr;
+    // Other users must not even see which programs run, so nothing is
+    // published into a folder they could enter.
+    if (!IsPrivateFolder(RunDirectory())) return nullptr;
+    if (!MakePrivateFolder(dir) || !IsPrivateFolder(dir)) return nullptr;
 
     // Bound under a passing name and renamed once it listens, so that a finder
     // never takes a starting listener for a dead one.
