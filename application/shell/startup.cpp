@@ -11,7 +11,9 @@
 #include "application/window/window_messages.h"
 #include "foundation/io/image_file.h"
 #include "foundation/log/log_stream.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/files/paths.h"
+#include "platform/ce/files/private_folder.h"
 #include "platform/ce/kernel/com.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/kernel/kernel_io.h"
@@ -20,7 +22,9 @@
 #include "platform/ce/kernel/power.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/ce/registry/registry_health.h"
 #include "platform/ce/registry/registry_notify.h"
+#include "platform/ce/text.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/navwheel/zeq_nav.h"
 #include "platform/nuvex/engine.h"
@@ -87,6 +91,28 @@ void OpenPowerQueue(ShellState& shell) {
   options.bReadAccess = TRUE;
   shell.m_powerQueue = CreateMsgQueue(nullptr, &options);
   shell.m_powerNotifications = RequestPowerNotifications(shell.m_powerQueue, POWER_NOTIFY_ALL);
+}
+
+// A device root the shell would otherwise run on half-working, silently: a
+// run folder others may enter keeps the window from being published, so no
+// other program reaches the shell; without its registry it has no settings.
+void ReportDeviceRoot() {
+  const std::filesystem::path run = ce::RunDirectory();
+  if (!ce::IsPrivateFolder(run)) {
+    Velora::string line;
+    line.format(u"The run folder %s is not private to its user (0700): no other program can reach the shell",
+                ce::Utf8ToUtf16(run.string()).c_str());
+    WriteMainError(line.c_str());
+  }
+  switch (ce::CheckRegistry()) {
+    case ce::RegistryHealth::kUsable: break;
+    case ce::RegistryHealth::kCannotOpen:
+      WriteMainError(u"The registry (registry.db) cannot be opened: the shell runs without it");
+      break;
+    case ce::RegistryHealth::kDamaged:
+      WriteMainError(u"The registry (registry.db) is not a database or is corrupt: the shell runs without it");
+      break;
+  }
 }
 
 void TellRegionId() {
@@ -217,6 +243,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
 
   int exitCode = 0;
   if (!secondInstance) {
+    ReportDeviceRoot();
     Application& application = *Application::Instance();
     ShellState& shell = GetShellState();
     application.Launch();

@@ -222,6 +222,12 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
 
 Store::~Store() = default;
 
+int Store::OpenFailure() {
+  if (ok_) return SQLITE_OK;
+  MutexLock lock(mutex_);
+  return db_.ok() ? sqlite3_extended_errcode(db_.get()) : SQLITE_CANTOPEN;
+}
+
 const KeyRef* Store::Find(HKEY key) {
   Root root;
   if (IsPredefined(key, &root)) {

@@ -97,6 +97,9 @@ class Store {
   Store& operator=(const Store&) = delete;
 
   bool ok() const { return ok_; }
+  // What kept the store from opening: the SQLite result of the step that
+  // failed (SQLITE_CANTOPEN when there is no connection); SQLITE_OK when ok.
+  int OpenFailure() EXCLUDES(mutex_);
 
   // Handles: the predefined roots and the keys opened through this store.
   LONG Resolve(HKEY key, KeyRef* out);

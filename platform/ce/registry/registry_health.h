@@ -1,0 +1,16 @@
+// Whether the device's registry can be used at all. Every registry call
+// fails alike (ERROR_BADDB) when it cannot; start-up asks why, once, so that
+// a shell running without its registry says so.
+#pragma once
+
+namespace ce {
+
+enum class RegistryHealth {
+  kUsable,
+  kCannotOpen,  // registry.db cannot be opened or made (a folder, no access)
+  kDamaged,     // registry.db holds no database, or a corrupt one
+};
+
+RegistryHealth CheckRegistry();
+
+}  // namespace ce

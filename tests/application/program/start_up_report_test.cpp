@@ -1,0 +1,65 @@
+// What start-up says of a device root it cannot use as it should, where the
+// shell used to run on without it, silently.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/application/program/program_fixture.h"
+
+namespace {
+
+using velora::testing::ChildProcess;
+using velora::testing::ProgramTest;
+namespace fs = std::filesystem;
+
+// The whole line of the text that holds `part`; "" when none does.
+std::string LineWith(const std::string& text, const std::string& part) {
+  const size_t at = text.find(part);
+  if (at == std::string::npos) return "";
+  const size_t start = text.rfind('\n', at);
+  const size_t begin = start == std::string::npos ? 0 : start + 1;
+  return text.substr(begin, text.find('\n', at) - begin);
+}
+
+// Each leaves the shell running as before; start-up says what is wrong.
+struct DamagedRoot {
+  const char* name;
+  std::function<void(const fs::path& root)> damage;
+  const char* line;  // how the line ends
+};
+
+class DamagedRootTest : public ProgramTest, public ::testing::WithParamInterface<DamagedRoot> {};
+
+TEST_P(DamagedRootTest, StartUpReportsItInOneLineAndRunsOn) {
+  GetParam().damage(device_.path());
+  ChildProcess shell(Velora());
+  EXPECT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
+  const std::string line = LineWith(shell.ErrorOutput(), GetParam().line);
+  EXPECT_TRUE(line.starts_with("veloramain - The ") && line.ends_with(GetParam().line)) << shell.ErrorOutput();
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedRootTest,
+    ::testing::Values(
+        DamagedRoot{"GarbageRegistry",
+                    [](const fs::path& root) {
+                      std::ofstream(root / "registry.db", std::ios::binary) << std::string(4096, '\x5A');
+                    },
+                    "The registry (registry.db) is not a database or is corrupt: the shell runs without it"},
+        DamagedRoot{"RegistryIsAFolder",
+                    [](const fs::path& root) { fs::create_directory(root / "registry.db"); },
+                    "The registry (registry.db) cannot be opened: the shell runs without it"},
+        DamagedRoot{"RunOpenToOthers",
+                    [](const fs::path& root) { chmod((root / "run").c_str(), 0755); },
+                    "/run is not private to its user (0700): no other program can reach the shell"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
