@@ -60,6 +60,7 @@ void Application::Launch() {
     throw std::runtime_error("Application::Launch could not create Velora.nv movie");
   }
   m_movie = movie;
+  if (m_dialogManager) m_dialogManager->SetMovie(m_movie);
   if (m_navigation) {
     m_navigation->OnNavigate.Connect(this, &Application::OnNavigate);
     m_navigation->SetMovie(m_movie);

@@ -34,4 +34,10 @@ nuvex::Library* ComponentReference::Attach(nuvex::Movie& host) {
   return movie->GetLibrary();
 }
 
+ComponentReference* FindComponentReference(const std::map<Velora::string, std::unique_ptr<ConfigElement>>& components,
+                                           const Velora::string& name) {
+  const auto found = components.find(name);
+  return found == components.end() ? nullptr : dynamic_cast<ComponentReference*>(found->second.get());
+}
+
 }  // namespace Velora

@@ -2,6 +2,7 @@
 // is loaded for its libraries the first time a page shows the component.
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "application/pages/config_element.h"
@@ -43,5 +44,10 @@ class ComponentReference : public ConfigElement {
   std::unique_ptr<nuvex::Component> m_attached;
   bool m_smartComponent = false;
 };
+
+// The reference kept under `name` among a page's or dialog's components;
+// null when there is none or the child of that name is something else.
+ComponentReference* FindComponentReference(const std::map<Velora::string, std::unique_ptr<ConfigElement>>& components,
+                                           const Velora::string& name);
 
 }  // namespace Velora

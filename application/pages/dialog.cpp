@@ -17,6 +17,10 @@ void Dialog::Deserialize(ConfigDeserializer& deserializer) {
   deserializer.VisitChildren(*this);
 }
 
+ComponentReference* Dialog::ComponentExists(const Velora::string& name) const {
+  return FindComponentReference(m_components, name);
+}
+
 SimpleDialog::~SimpleDialog() = default;
 
 void SimpleDialog::AddChild(int kind, Velora::string name, std::unique_ptr<ConfigElement> child) {
@@ -25,6 +29,7 @@ void SimpleDialog::AddChild(int kind, Velora::string name, std::unique_ptr<Confi
     return;
   }
   if (std::unique_ptr<DialogItem> item = AdoptAs<DialogItem>(std::move(child))) {
+    item->SetName(name);
     m_rootItem = std::move(item);
   }
 }

@@ -27,8 +27,7 @@ void Page::Deserialize(ConfigDeserializer& deserializer) {
 }
 
 ComponentReference* Page::ComponentExists(const Velora::string& name) const {
-  const auto found = m_components.find(name);
-  return found == m_components.end() ? nullptr : dynamic_cast<ComponentReference*>(found->second.get());
+  return FindComponentReference(m_components, name);
 }
 
 void Page::RefreshVisibility() {

@@ -53,13 +53,15 @@ class Page : public ConfigElement, public zentrix::IGetScriptObject {
   // Puts `component` into `dock`, clipped to the reference's character; the
   // instance (a request or a dialog request), when given, is published to
   // the scripts of the reference's movie. Throws as Attach by name does.
-  bool AttachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock, bool append,
-                       ScriptInstance* instance);
-  // Takes `component` out of `dock` and, unless another component of `dock`
-  // still shows one of its characters, the reference's movie out of the dock
-  // movie's libraries; the caller destroys the component.
-  void DetachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock,
-                       ScriptInstance* instance);
+  // Dialogs show their components the same way.
+  static bool AttachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock,
+                              bool append, ScriptInstance* instance);
+  // Takes `component` out of `dock` and, unless another component of any
+  // dock of the same movie still shows one of its characters, the
+  // reference's movie out of that movie's libraries; the caller destroys the
+  // component.
+  static void DetachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock,
+                              ScriptInstance* instance);
 
   // Where the page's group placed it (see PageGroup::Position).
   void SetPath(const zentrix::URL& path) { m_path = path; }

@@ -10,15 +10,18 @@
 namespace Velora {
 namespace {
 
-// Pages that share a movie share its one registration with the dock movie,
-// so the movie stays while another component of the dock shows one of its
-// characters: taking it away would destroy the movie under that component's
-// request, which is still published to it.
-bool ShownByAnother(const nuvex::Asset& dock, const nuvex::Component& leaving, const nuvex::Library& library) {
-  for (const nuvex::Asset* child : dock.GetChildren()) {
+// Pages and dialogs that share a movie share its one registration with the
+// dock movie, so the movie stays while another component of any dock shows
+// one of its characters: taking it away would destroy the movie under that
+// component's request, which is still published to it.
+bool ShownByAnother(const nuvex::Asset& parent, const nuvex::Component& leaving, const nuvex::Library& library) {
+  for (const nuvex::Asset* child : parent.GetChildren()) {
     const auto* other = dynamic_cast<const nuvex::Component*>(child);
-    if (other == nullptr || other == &leaving || other->GetComponentClip() == nullptr) continue;
-    if (other->GetComponentClip()->GetLibraryName() == library.GetName()) return true;
+    if (other != nullptr && other != &leaving && other->GetComponentClip() != nullptr &&
+        other->GetComponentClip()->GetLibraryName() == library.GetName()) {
+      return true;
+    }
+    if (ShownByAnother(*child, leaving, library)) return true;
   }
   return false;
 }
@@ -67,7 +70,7 @@ void Page::DetachComponent(ComponentReference& reference, nuvex::Component& comp
   const Velora::string path = url.ToString(zentrix::URL::kNoScheme | zentrix::URL::kNoQuery);
   nuvex::Library* library = movie != nullptr ? movie->GetLibraryManager().GetLibrary(path.view()) : nullptr;
   if (instance != nullptr && library != nullptr) instance->WithdrawFrom(library->GetMovie());
-  const bool shared = library != nullptr && ShownByAnother(dock, component, *library);
+  const bool shared = library != nullptr && ShownByAnother(movie->GetRoot(), component, *library);
   component.Detach();
   if (movie != nullptr && !shared) movie->GetLibraryManager().RemoveReferencedLibrary(path.view());
 }

@@ -53,6 +53,7 @@ void Request::Begin(bool immediate) {
   Write(u"Beginning request");
   Write(u"Canceling current dialogs and disabling new ones");
   Application& application = *Application::Instance();
+  if (DialogManager* dialogs = application.GetDialogManager()) dialogs->CancelCurrentRequests();
   EnableDialogs(false);
   application.AllowInputProcessing(false);
   application.ClearSoftkeyStacks();

@@ -27,8 +27,10 @@ void ScriptInstance::WithdrawFrom(nuvex::Movie& movie) {
 void ScriptInstance::Publish(lua_State* L) {
   const Velora::string& name = GetName();
   const std::string global = ce::Utf16ToUtf8({name.c_str(), static_cast<size_t>(name.length())});
-  zentrix::PushScriptObject(L, GetScriptObject());
+  PushInstance(L);
   lua_setglobal(L, global.c_str());
 }
+
+void ScriptInstance::PushInstance(lua_State* L) { zentrix::PushScriptObject(L, GetScriptObject()); }
 
 }  // namespace Velora

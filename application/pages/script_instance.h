@@ -24,6 +24,9 @@ class ScriptInstance : public zentrix::IGetScriptObject {
  protected:
   ScriptInstance() = default;
   ~ScriptInstance();
+  // Pushes the object the global names; a reference unless the instance
+  // says otherwise.
+  virtual void PushInstance(lua_State* L);
   ScriptInstance(const ScriptInstance&) = delete;
   ScriptInstance& operator=(const ScriptInstance&) = delete;
 

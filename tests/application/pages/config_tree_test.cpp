@@ -77,7 +77,8 @@ TEST(PageTest, ComponentsAreKeptByNameAndOnlyReferencesCanBeShown) {
 
 std::vector<std::string> Titles(const Velora::DialogItem& item) {
   std::vector<std::string> titles;
-  for (const auto& child : item.GetItems()) {
+  for (uint32_t index = 0; item.GetChildren() && index < item.GetChildren()->GetCount(); ++index) {
+    const Velora::DialogItem* child = item.GetChildren()->GetItem(index);
     titles.push_back(Utf8(child->GetTitle()));
     for (const std::string& below : Titles(*child)) titles.push_back(Utf8(child->GetTitle()) + "/" + below);
   }
