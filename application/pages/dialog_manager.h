@@ -69,6 +69,9 @@ class DialogManager : public ConfigElement {
   void In(DialogRequest* request);
   void ExitRequested(DialogRequest* request);
   void CleanUp(DialogRequest* request);
+  // Dialogs come in and are cleaned up at the next frames, so a burst must
+  // run even while the window is hidden, as for a navigation.
+  static void RequestFrames();
 
   std::unique_ptr<DialogGroup> m_rootGroup;
   std::shared_ptr<nuvex::Movie> m_movie;

@@ -62,6 +62,7 @@ void DialogRequest::Show() {
   m_component = std::make_unique<nuvex::Component>();
   Page::AttachComponent(*reference, *m_component, *m_dock, true, this);
   m_drawnConnection = m_component->OnUpdate().Connect([this] { Drawn(); });
+  DialogManager::RequestFrames();
 }
 
 void DialogRequest::Drawn() {

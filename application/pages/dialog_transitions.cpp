@@ -2,7 +2,10 @@
 // transitions, and the clean-up at the frame after a dialog has gone out.
 #include "application/app/application.h"
 #include "application/pages/dialog_manager.h"
+#include "application/shell/shell_state.h"
+#include "application/window/window_messages.h"
 #include "foundation/log/log.h"
+#include "platform/ce/windows/windows.h"
 
 namespace Velora {
 namespace {
@@ -73,6 +76,11 @@ void DialogManager::DialogOutComplete(DialogRequest* request) {
   }
   request->OnExit.Fire(request);
   request->m_cleanUpConnection = request->m_dock->OnUpdate().Connect([this, request] { CleanUp(request); });
+  RequestFrames();
+}
+
+void DialogManager::RequestFrames() {
+  PostMessageW(GetShellState().m_mainWindow, WindowMessages::kRenderRequest, WindowMessages::kRenderForceBurst, 0);
 }
 
 void DialogManager::CleanUp(DialogRequest* request) {

@@ -1,6 +1,7 @@
 #include "application/pages/movie_script_state.h"
 
 #include "application/swig/core_module.h"
+#include "swig/url/url_script_module.h"
 
 namespace Velora {
 namespace {
@@ -28,7 +29,9 @@ void RegisterPreload(lua_State* L, const char* name, lua_CFunction open) {
 }
 
 void InstallScriptModules(lua_State* L) {
-  // The open function leaves the stack as it found it.
+  // The open functions leave the stack as they found it; the core module's
+  // functions take the url module's objects.
+  luaopen_url(L);
   luaopen_core(L);
   for (const ServiceModule& module : g_serviceModules) RegisterPreload(L, module.name, module.open);
 }

@@ -1,13 +1,17 @@
 #include "application/swig/core_module.h"
 
 #include "application/app/application.h"
+#include "application/swig/dialog_bindings.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
 
 velora::swig::Module MakeCoreModule() {
   velora::swig::Module module("core");
-  module.Class<Velora::Application>("Application", "Velora::Application");
+  module.Class<Velora::Application>("Application", "Velora::Application")
+      .Method<&Velora::Application::GetDialogManager>("GetDialogManager")
+      .Attribute<&Velora::Application::GetDialogManager>("DialogManager");
+  Velora::bindings::DeclareDialogClasses(module);
   return module;
 }
 
