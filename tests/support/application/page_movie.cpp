@@ -11,7 +11,7 @@
 namespace velora::testing {
 namespace {
 
-const char* const kCharacters[] = {"Home", "Calls", "Secret", "Albums", "Artists", "Songs", "Lonely"};
+const char* const kCharacters[] = {"Home", "Calls", "Secret", "Albums", "Artists", "Songs", "Lonely", "Ask", "Pick"};
 
 std::string CharacterScript(const std::string& name) {
   return "local clip = ...\n"
@@ -61,9 +61,29 @@ std::string NavigationElement() {
 
 }  // namespace
 
-void PagesTest::StartWithPages() {
+std::string DialogManagerElement() {
+  return R"(<DialogManager><DialogGroup Name="Root">
+  <Dialog Name="ask.dialog" PackageName="Ask">
+    <ComponentReference Name="dialogItem" NuvexPath="pages.nuvex?mode=compact&amp;size=small" Component="Ask"/>
+  </Dialog>
+  <Dialog Name="bare.dialog" PackageName="Bare">
+    <ComponentReference Name="frame" NuvexPath="pages.nuvex" Component="Ask"/>
+  </Dialog>
+  <DialogGroup Name="Phone"><DialogGroup Name="Calls">
+    <Dialog Name="end.call.dialog" PackageName="EndCall">
+      <ComponentReference Name="dialogItem" NuvexPath="pages.nuvex" Component="Pick"/>
+    </Dialog>
+  </DialogGroup></DialogGroup>
+  <SimpleDialog Name="menu.dialog" PackageName="Menu">
+    <ComponentReference Name="dialogItem" NuvexPath="pages.nuvex" Component="Pick"/>
+    <DialogItem Name="root" Title="[[Title]]"><DialogItem Name="a" Title="A"/><DialogItem Name="b" Title="B"/></DialogItem>
+  </SimpleDialog>
+</DialogGroup></DialogManager>)";
+}
+
+void PagesTest::StartWithPages(const std::string& dialogManager) {
   BuildPagesMovie();
-  Start(NavigationElement() + "<DialogManager/>");
+  Start(NavigationElement() + dialogManager);
 }
 
 void PagesTest::BuildPagesMovie() {

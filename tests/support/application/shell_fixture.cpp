@@ -25,7 +25,7 @@ const std::map<std::string, std::string> kProbeMovie = {
     {"manifest.json", R"({
   "name": "Shell",
   "main": "main.lua",
-  "docks": ["GizmoDock"],
+  "docks": ["GizmoDock", "ModalDock"],
   "libraries": [{"name": "Shell", "characters": [{"name": "Probe", "script": "probe.lua"}]}],
   "locales": {"en-us": {"[[Title]]": "Home"}}
 })"},
@@ -78,9 +78,10 @@ ShellLog::~ShellLog() {
   }
 }
 
-void ShellLog::Write(boost::posix_time::ptime, int32_t, Velora::string channel, Velora::string text) {
+void ShellLog::Write(boost::posix_time::ptime, int32_t level, Velora::string channel, Velora::string text) {
   ce::MutexLock lock(mutex_);
   lines_.push_back(Utf8(channel) + ": " + Utf8(text));
+  levels_.push_back(level);
 }
 
 std::vector<std::string> ShellLog::Lines() {
@@ -91,6 +92,14 @@ std::vector<std::string> ShellLog::Lines() {
 bool ShellLog::Contains(const std::string& line) {
   ce::MutexLock lock(mutex_);
   return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
+bool ShellLog::ContainsAt(int32_t level, const std::string& line) {
+  ce::MutexLock lock(mutex_);
+  for (size_t index = 0; index < lines_.size(); ++index) {
+    if (levels_[index] == level && lines_[index] == line) return true;
+  }
+  return false;
 }
 
 bool ShellLog::Mentions(const std::string& text) {

@@ -3,6 +3,7 @@
 // with one probe clip notes the input and frames it sees.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class ShellLog : public Velora::Log::ILogSink {
   // "channel: text" lines, UTF-8.
   std::vector<std::string> Lines();
   bool Contains(const std::string& line);
+  bool ContainsAt(int32_t level, const std::string& line);
   // Whether any line holds the text.
   bool Mentions(const std::string& text);
 
@@ -36,6 +38,8 @@ class ShellLog : public Velora::Log::ILogSink {
   Velora::Log::LogManager& manager_;
   ce::Mutex mutex_;  // the lines, which any thread may log
   std::vector<std::string> lines_ GUARDED_BY(mutex_);
+  // The level of each line.
+  std::vector<int32_t> levels_ GUARDED_BY(mutex_);
 };
 
 class ShellTest : public DeviceTest {
