@@ -1,19 +1,15 @@
 // Launching the configured shell, as separate processes on the sample phone.
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/system_language.h"
-#include "platform/nuvex/scene_publisher.h"
 #include "tests/application/program/program_fixture.h"
 
 namespace {
@@ -22,19 +18,10 @@ using velora::testing::ChildProcess;
 using velora::testing::ProcessResult;
 using velora::testing::ProgramTest;
 using velora::testing::RunProgram;
-using namespace std::chrono_literals;
+using velora::testing::SceneShowing;
 
 constexpr int kThrownStatus = 0x63;  // the low byte of a C++ exception's code
 constexpr int kDamagedMovieStatus = 3;
-
-// The published scene once it shows `text`; nullopt after 10 s.
-std::optional<std::string> SceneShowing(const std::string& text) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    if (const auto scene = nuvex::ReadPublishedScene(); scene && scene->find(text) != std::string::npos) return scene;
-    std::this_thread::sleep_for(10ms);
-  }
-  return std::nullopt;
-}
 
 class LaunchTest : public ProgramTest {
  protected:

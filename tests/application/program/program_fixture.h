@@ -2,18 +2,36 @@
 // root that holds the sample phone's file system.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "application/window/window_messages.h"
 #include "platform/ce/windows/windows.h"
+#include "platform/nuvex/scene_publisher.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
 
 namespace velora::testing {
+
+// The published scene once `wanted` holds for it; nullopt after 10 s.
+inline std::optional<std::string> SceneWhen(const std::function<bool(const std::string&)>& wanted) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if (const auto scene = nuvex::ReadPublishedScene(); scene && wanted(*scene)) return scene;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
+}
+
+inline std::optional<std::string> SceneShowing(const std::string& text) {
+  return SceneWhen([&text](const std::string& scene) { return scene.find(text) != std::string::npos; });
+}
 
 // The first instance logs its own command line once its window is up.
 inline constexpr char kStarted[] = "veloramain - Command line:  --home \n";
