@@ -34,6 +34,15 @@ nuvex::Library* ComponentReference::Attach(nuvex::Movie& host) {
   return movie->GetLibrary();
 }
 
+void ComponentReference::AddQueryDefaultsTo(zentrix::URL& url) const {
+  zentrix::URL defaults = m_url;
+  defaults.EnsureParsed();
+  url.EnsureParsed();
+  for (const auto& [key, value] : defaults.GetQueryValues()) {
+    if (!url.HasQueryValue(key)) url.SetQueryValue(key, value);
+  }
+}
+
 ComponentReference* FindComponentReference(const std::map<Velora::string, std::unique_ptr<ConfigElement>>& components,
                                            const Velora::string& name) {
   const auto found = components.find(name);

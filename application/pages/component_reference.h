@@ -31,6 +31,9 @@ class ComponentReference : public ConfigElement {
   nuvex::Library* Attach(nuvex::Movie& host);
 
   const zentrix::URL& GetUrl() const { return m_url; }
+  // The reference's query values are defaults: each goes into `url` unless
+  // `url` has a value of that key already. Parses both.
+  void AddQueryDefaultsTo(zentrix::URL& url) const;
   const Velora::string& GetComponent() const { return m_component; }
   bool IsSmartComponent() const { return m_smartComponent; }
 

@@ -53,12 +53,7 @@ void DialogRequest::Show() {
   application.AllowInputProcessing(false);
   application.SaveSoftkeyState();
   m_shown = true;
-  zentrix::URL defaults = reference->GetUrl();
-  defaults.EnsureParsed();
-  m_url.EnsureParsed();
-  for (const auto& [key, value] : defaults.GetQueryValues()) {
-    if (!m_url.HasQueryValue(key)) m_url.SetQueryValue(key, value);
-  }
+  reference->AddQueryDefaultsTo(m_url);
   m_component = std::make_unique<nuvex::Component>();
   Page::AttachComponent(*reference, *m_component, *m_dock, true, this);
   m_drawnConnection = m_component->OnUpdate().Connect([this] { Drawn(); });

@@ -87,12 +87,7 @@ void Request::AttachPage() {
   if (m_previous) m_previous->m_outComplete.Disconnect(this, &Request::AttachPage);
   ComponentReference* reference = m_page->ComponentExists(u"page");
   if (reference == nullptr) throw std::runtime_error("Navigation::Navigate found no component \"page\" on the page");
-  zentrix::URL defaults = reference->GetUrl();
-  defaults.EnsureParsed();
-  m_url.EnsureParsed();
-  for (const auto& [key, value] : defaults.GetQueryValues()) {
-    if (!m_url.HasQueryValue(key)) m_url.SetQueryValue(key, value);
-  }
+  reference->AddQueryDefaultsTo(m_url);
   m_component = std::make_unique<nuvex::Component>();
   m_page->AttachComponent(*reference, *m_component, *m_dock, true, this);
   m_navigation.SetTitle(m_page->GetTitle());

@@ -43,9 +43,7 @@ struct Listener {
 class DialogManagerTest : public velora::testing::PagesTest {
  protected:
   void SetUp() override {
-    StartWithPages(velora::testing::DialogManagerElement());
-    Nav().Navigate(zentrix::URL(u"Velora://Home.page"));
-    Frames(4);
+    StartOnHomeWithDialogs();
     Dialogs().OnTopDialogIn.Connect(&listener_, &Listener::TopIn);
     Dialogs().OnTopDialogOut.Connect(&listener_, &Listener::TopOut);
   }
@@ -253,6 +251,30 @@ TEST_P(DialogCancelTest, ANavigationCancelsEveryOpenDialogAndTurnsNewOnesAway) {
 
 INSTANTIATE_TEST_SUITE_P(Listeners, DialogCancelTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "AnimatedOut" : "WithoutListeners"); });
+
+// Closes another dialog when the one it listens to goes out.
+struct ChainedExit {
+  void Exit(DialogRequest*) { other->Exit(DialogExitType_Other); }
+  DialogRequest* other;
+};
+
+TEST_F(DialogManagerTest, ACancelReachesEveryDialogThoughAListenerClosesOneOnTheWay) {
+  const boost::intrusive_ptr<DialogRequest> lowest = Shown(u"Velora://ask.dialog");
+  const boost::intrusive_ptr<DialogRequest> middle = Shown(u"Velora://menu.dialog");
+  const boost::intrusive_ptr<DialogRequest> top = Shown(u"Velora://Phone\\Calls\\end.call.dialog");
+  ChainedExit chained{middle.get()};
+  top->OnExit.Connect(&chained, &ChainedExit::Exit);
+
+  Dialogs().CancelCurrentRequests();
+  EXPECT_EQ(top->GetResult().ExitType, DialogExitType_Cancel);
+  EXPECT_EQ(middle->GetResult().ExitType, DialogExitType_Other);
+  EXPECT_EQ(lowest->GetResult().ExitType, DialogExitType_Cancel);
+  EXPECT_FALSE(Dialogs().CurrentlyShowingDialog());
+  Frames(kSettle);
+  EXPECT_TRUE(Modal().GetChildren().empty());
+  // Not a navigation: dialogs stay on, and input is back once they are gone.
+  EXPECT_TRUE(App().IsInputEnabled());
+}
 
 // A request that never came in goes out with its exit type and touches
 // neither input nor the soft keys.

@@ -13,9 +13,7 @@ constexpr int kSettle = 3;
 class DialogBindingsTest : public velora::testing::PagesTest {
  protected:
   void SetUp() override {
-    StartWithPages(velora::testing::DialogManagerElement());
-    Nav().Navigate(zentrix::URL(u"Velora://Home.page"));
-    Frames(4);
+    StartOnHomeWithDialogs();
     RunLua("dialogs = _application.DialogManager\nseen = {}\n");
   }
 

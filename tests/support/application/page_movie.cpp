@@ -59,8 +59,6 @@ std::string NavigationElement() {
          PageElement("Lonely", 1, "Title=\"Lonely\"") + "</PageGroup></PageGroup></Navigation>";
 }
 
-}  // namespace
-
 std::string DialogManagerElement() {
   return R"(<DialogManager><DialogGroup Name="Root">
   <Dialog Name="ask.dialog" PackageName="Ask">
@@ -81,9 +79,17 @@ std::string DialogManagerElement() {
 </DialogGroup></DialogManager>)";
 }
 
+}  // namespace
+
 void PagesTest::StartWithPages(const std::string& dialogManager) {
   BuildPagesMovie();
   Start(NavigationElement() + dialogManager);
+}
+
+void PagesTest::StartOnHomeWithDialogs() {
+  StartWithPages(DialogManagerElement());
+  ASSERT_TRUE(Nav().Navigate(zentrix::URL(u"Velora://Home.page")));
+  Frames(4);
 }
 
 void PagesTest::BuildPagesMovie() {

@@ -16,18 +16,18 @@ namespace velora::testing {
 // default, query defaults tab=recent and filter=all), Secret.page (order 3);
 // group Music: Albums.page (1), Artists.page (2, default), Songs.page (3,
 // default); group Empty: Lonely.page (1, no default). The movie also holds
-// the characters Ask and Pick for dialogs, which so share it with the pages.
-// Dialogs over those pages, sharing their movie: ask.dialog (component Ask,
-// query defaults mode=compact and size=small), bare.dialog (no "dialogItem"),
-// Phone\Calls\end.call.dialog (Pick) and the simple menu.dialog (Pick) with
-// the item "root" (localised title) over "a" and "b".
-std::string DialogManagerElement();
-
+// the characters Ask and Pick for dialogs.
 class PagesTest : public ShellTest {
  protected:
   // Packs the page movie and starts the shell with the pages and the dialog
   // manager element given.
   void StartWithPages(const std::string& dialogManager = "<DialogManager/>");
+  // The pages with dialogs that share their movie, settled on Home.page:
+  // ask.dialog (component Ask, query defaults mode=compact and size=small),
+  // bare.dialog (no "dialogItem"), Phone\Calls\end.call.dialog (Pick) and
+  // the simple menu.dialog (Pick) with the item "root" (localised title)
+  // over "a" and "b".
+  void StartOnHomeWithDialogs();
   Velora::Navigation& Nav() { return *App().GetNavigation(); }
   nuvex::Asset& Dock() { return *Movie().GetRoot().FindFirst(u"GizmoDock"); }
   // Frames as the main loop draws them.
