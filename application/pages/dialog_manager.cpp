@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "application/pages/config_deserializer.h"
+#include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/velora_assert.h"
 
 namespace Velora {
 namespace {
@@ -38,6 +40,7 @@ void DialogManager::AddChild(int kind, Velora::string, std::unique_ptr<ConfigEle
 void DialogManager::Deserialize(ConfigDeserializer& deserializer) { deserializer.VisitChildren(*this); }
 
 boost::intrusive_ptr<DialogRequest> DialogManager::GetDialog(const zentrix::URL& url) {
+  VELORA_ASSERT(OnUiThread());
   Dialog* dialog = m_rootGroup ? Lookup(url, *m_rootGroup) : nullptr;
   if (dialog == nullptr) throw std::runtime_error("DialogManager::GetDialog Cannot find dialog");
   dialog->SetPath(url);
