@@ -338,6 +338,19 @@ INSTANTIATE_TEST_SUITE_P(
                                      "navigation: Got a dialog exit request"}),
     [](const ::testing::TestParamInfo<NeverShownCase>& info) { return std::string(info.param.label); });
 
+TEST_F(DialogManagerTest, ADialogClosedBeforeItsFirstFrameIsNotAnnouncedAfterwards) {
+  const boost::intrusive_ptr<DialogRequest> early = Request(u"Velora://ask.dialog");
+  early->Show();
+  early->Exit(DialogExitType_Cancel);
+  Frames(kSettle);
+  EXPECT_TRUE(early->IsCleanedUp());
+  EXPECT_EQ(listener_.calls, std::vector<std::string>{"exit Ask 1"});
+
+  const boost::intrusive_ptr<DialogRequest> next = Shown(u"Velora://menu.dialog");
+  next->Exit(DialogExitType_OK);
+  EXPECT_EQ(listener_.calls, (std::vector<std::string>{"exit Ask 1", "top in", "top out", "exit Menu 0"}));
+}
+
 TEST_F(DialogManagerTest, ACleanUpWhileDialogsAreOffLeavesInputToThePage) {
   const boost::intrusive_ptr<DialogRequest> request = Shown(u"Velora://ask.dialog");
   request->Exit(DialogExitType_OK);
