@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/ce/types.h"
+#include "platform/shell/activation.h"
 
 namespace Velora {
 
@@ -29,6 +30,13 @@ struct ShellState {
   } m_activeFlags;
   uint8_t m_keyForwarded = 0;
   uintptr_t m_activationTimer = 0;
+  SHACTIVATEINFO m_activateInfo{};
+  // The window the last Home step tried to close, and how many steps in a
+  // row tried that same one; both kept until a Home sequence completes.
+  HWND m_homeLastWindow = nullptr;
+  // Accepted close pairs left before the window goes whatever stands above it.
+  int32_t m_closeAttemptsLeft = 32;
+  uint32_t m_homeRetries = 0;
 };
 
 ShellState& GetShellState();

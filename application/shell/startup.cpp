@@ -30,6 +30,7 @@
 #include "platform/nuvex/engine.h"
 #include "platform/phone/sim.h"
 #include "platform/phone/sim_manager.h"
+#include "platform/shell/app_notification.h"
 #include "platform/shell/menu_bar.h"
 
 namespace Velora {
@@ -128,7 +129,7 @@ void TellRegionId() {
 bool InitInstance(HINSTANCE instance, int) {
   ShellState& shell = GetShellState();
   shell.m_hInstance = instance;
-  shell.m_appNotifyMessage = RegisterWindowMessageW(u"SHWMAppNotify");
+  shell.m_appNotifyMessage = RegisterWindowMessageW(shell::kAppNotifyMessage);
   shell.m_pingMessage = RegisterWindowMessageW(u"WMVeloraAppPing");
 
   DWORD hashPaths = 0;

@@ -1,32 +1,40 @@
 #include "application/shell/window_procedure.h"
 
+#include <malloc.h>
+
 #include "application/app/application.h"
-#include "application/pages/softkey.h"
 #include "application/shell/command_line.h"
+#include "application/shell/key_routing.h"
+#include "application/shell/navigator_messages.h"
 #include "application/shell/shell_state.h"
 #include "application/shell/startup.h"
+#include "application/shell/window_walks.h"
 #include "application/window/window_messages.h"
 #include "foundation/dispatch/ui_thread.h"
 #include "foundation/log/log_stream.h"
+#include "platform/ce/kernel/process.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/lua/fast_alloc.h"
-#include "platform/shell/menu_bar.h"
+#include "platform/shell/app_notification.h"
 
 namespace Velora {
 namespace {
 
+namespace Messages = WindowMessages;
 using Log::Level::kError;
 using Log::Level::kTrace;
-constexpr UINT kMenuBarResource = 102;
-constexpr int32_t kKeyDown = 1;
-constexpr int32_t kKeyUp = 2;
-constexpr LPARAM kRepeatedKey = 1 << 30;
+constexpr DWORD kShellExecuteInfoSize = 60;
+constexpr UINT kNavigatorFirst = 1224;
+constexpr UINT kNavigatorLast = 1233;
+constexpr char16_t kAppNotifyRegistration[] = u":ZeqVELORA";
+
+// 1226 to 1228 are taken and ignored even while the window closes.
+bool IsNavigatorIdle(UINT message) { return message >= 1226 && message <= 1228; }
 // With its terminator, in units; a longer text is not taken.
 constexpr size_t kLongestTestCommandLine = 100000;
 
-int32_t g_closeAttemptsLeft = 32;
 Velora::string g_lastTestCommandLine;
 
 Log::ScopedLogPtr MainLog() { return Application::TryScopedLog(u"veloramain"); }
@@ -34,32 +42,6 @@ Log::ScopedLogPtr MainLog() { return Application::TryScopedLog(u"veloramain"); }
 void Write(int32_t level, const char16_t* text) {
   const Log::ScopedLogPtr log = MainLog();
   if (log && log->IsEnabled(level)) *log->CreateStream(level) << text;
-}
-
-void CreateMenuBar(HWND window) {
-  ShellState& shell = GetShellState();
-  SHMENUBARINFO info{};
-  info.cbSize = kShMenuBarInfoSize;
-  info.hwndParent = window;
-  info.dwFlags = SHCMBF_HIDESIPBUTTON;
-  info.nToolBarId = kMenuBarResource;
-  info.hInstRes = shell.m_hInstance;
-  shell.m_menuBar = SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
-  ShowSoftkeyLabel(shell.m_menuBar, WindowMessages::kLeftSoftkeyCommand, u"");
-  ShowSoftkeyLabel(shell.m_menuBar, WindowMessages::kRightSoftkeyCommand, u"");
-}
-
-void OnActivate(WPARAM wParam) {
-  ShellState& shell = GetShellState();
-  constexpr WORD kMinimized = 1;
-  const bool active = LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) != kMinimized;
-  shell.m_activeFlags.active = active ? 1 : 0;
-  if (shell.m_closing) return;
-  DWORD locked = 0;
-  if (SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"System\\State", u"Lock", &locked)) && locked != 0) {
-    shell.m_activeFlags.lockSeen = 1;
-  }
-  if (Application* application = Application::TryInstance()) application->SetWindowVisibility(active);
 }
 
 // A command line is logged as it arrives, whichever way it came, then run.
@@ -84,19 +66,22 @@ void OnTestCommandLineChanged() {
   ReceiveCommandLine(value.c_str(), static_cast<size_t>(value.length()));
 }
 
-void BringToFront(HWND window) { SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(window) | 1)); }
-
-// Answers true when the message was refused and must go no further.
-bool RefuseClose(WPARAM wParam, LPARAM lParam) {
-  if (wParam != WindowMessages::kClosePairWParam || lParam != WindowMessages::kClosePairLParam) return true;
-  GetShellState().m_closing = 1;
-  if (g_closeAttemptsLeft-- <= 0) {
+// Answers whether the message ends here (refused, or the windows above are
+// asked to close first); false lets the default procedure destroy the window.
+bool GuardClose(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (wParam != Messages::kClosePairWParam || lParam != Messages::kClosePairLParam) return true;
+  ShellState& shell = GetShellState();
+  shell.m_closing = 1;
+  if (shell.m_closeAttemptsLeft-- <= 0) {
     Write(kError, u"close all child windows to bring Velora to the front failed.( get WM_CLOSE > 32 times )\n");
+    return false;
   }
-  return false;
+  return CloseWindowsAbove(window);
 }
 
 LRESULT OnPen(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) SetCapture(window);
+  if (message == WM_LBUTTONUP) ReleaseCapture();
   Application* application = Application::TryInstance();
   if (application == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (application->GetSwishpad().ProcessPen(message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
@@ -108,60 +93,110 @@ LRESULT OnPen(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool IsNavigationKey(WPARAM code) {
-  return code == VK_RETURN || code == VK_SPACE || (code >= VK_LEFT && code <= VK_DOWN);
+void OnMove(LPARAM lParam) {
+  const Log::ScopedLogPtr log = MainLog();
+  if (log && log->IsEnabled(kTrace)) {
+    *log->CreateStream(kTrace) << u"Got a WM_MOVE message to " << GET_X_LPARAM(lParam) << u"x" << GET_Y_LPARAM(lParam)
+                               << u"\n";
+  }
+  if (Application* application = Application::TryInstance()) application->UpdateViewport();
 }
 
 // Answers whether the message was handled.
-bool OnKey(UINT message, WPARAM code, LPARAM lParam) {
-  Application* application = Application::TryInstance();
-  if (application == nullptr) return false;
-  if (message == WM_KEYDOWN || message == WM_KEYUP) {
-    if (message == WM_KEYDOWN && (lParam & kRepeatedKey) != 0) return false;
-    if (!IsNavigationKey(code)) return false;
-    if (application->IsInputEnabled()) {
-      application->ProcessKey(message == WM_KEYDOWN ? kKeyDown : kKeyUp, static_cast<int32_t>(code));
-    }
+bool OnSize(HWND window, WPARAM type, LPARAM lParam) {
+  const Log::ScopedLogPtr log = MainLog();
+  if (log && log->IsEnabled(kTrace)) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    *log->CreateStream(kTrace) << u"Got a WM_SIZE( " << static_cast<int32_t>(type) << u", "
+                               << static_cast<int32_t>(LOWORD(static_cast<uint32_t>(lParam))) << u"x"
+                               << static_cast<int32_t>(HIWORD(static_cast<uint32_t>(lParam))) << u")\n";
+    *log->CreateStream(kTrace) << u"Current size is " << rect.right - rect.left << u"x" << rect.bottom - rect.top
+                               << u"\n";
+  }
+  constexpr WPARAM kMaximized = 2;
+  constexpr WPARAM kRestored = 0;
+  if (type == kMaximized) {
+    SendMessageW(window, WM_SIZE, kRestored, lParam);
     return true;
   }
-  if ((lParam & kRepeatedKey) != 0 || IsNavigationKey(code)) return false;
-  const int32_t character =
-      code >= 'a' && code <= 'z' ? static_cast<int32_t>(code - 'a' + 'A') : static_cast<int32_t>(code);
-  if (application->IsInputEnabled()) {
-    application->ProcessKey(kKeyDown, character);
-    application->ProcessKey(kKeyUp, character);
-  }
-  return true;
+  if (Application* application = Application::TryInstance()) application->UpdateViewport();
+  return false;
 }
 
-void OnHome(HWND window) {
-  BringToFront(window);
-  PostMessageW(window, WindowMessages::kBringToFront, 0, 0);
+void OpenHelp(HWND window) {
+  SHELLEXECUTEINFO help{kShellExecuteInfoSize, window, u"peghelp.exe", u"mainhelp.htm#Help_Contents", SW_SHOWNORMAL};
+  ShellExecuteEx(&help);
+}
+
+// A control's message goes back to the control, under the number it answers
+// to; a handle that names no window gets no message and answers 0.
+LRESULT Reflect(UINT message, WPARAM wParam, LPARAM lParam) {
+  constexpr UINT kReflected = 0xBC00;
+  const HWND control = reinterpret_cast<HWND>(lParam);
+  if (control == nullptr || !IsWindow(control)) return 0;
+  return SendMessageW(control, message + kReflected, wParam, lParam);
+}
+
+void OnDestroy() {
+  if (const HWND taskBar = FindWindowW(Messages::kTaskBarClass, nullptr)) ShowWindow(taskBar, SW_SHOW);
+  Application::DestroyInstance();
+  GetShellState().m_closing = 1;
+  PostQuitMessage(0);
+}
+
+void BringForward(HWND window) {
+  if (IsDialerInFront()) return;
+  BringShellToFront(window);
+  if (const HWND taskBar = FindWindowW(Messages::kTaskBarClass, nullptr)) {
+    PostMessageW(taskBar, Messages::kTaskBarRefresh, 0, 0);
+  }
+}
+
+void RunDispatcher() {
+  if (Application* application = Application::TryInstance()) application->GetDispatcher().ProcessOne();
+}
+
+// The rows that are passed to the default procedure while the window closes.
+bool SkippedWhileClosing(UINT message) {
+  switch (message) {
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_PAINT:
+    case WM_HELP:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_HOTKEY:
+    case Messages::kDispatcherWakeUp:
+    case Messages::kHomeKey:
+    case Messages::kBringToFront: return true;
+    default: return message >= kNavigatorFirst && message <= kNavigatorLast && !IsNavigatorIdle(message);
+  }
 }
 
 // Answers whether the message was handled; `result` is its answer then.
 bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  ShellState& shell = GetShellState();
-  const bool closing = shell.m_closing != 0;
   *result = 0;
+  if (GetShellState().m_closing != 0 && SkippedWhileClosing(message)) return false;
+  if (const auto routed = RouteNavigatorMessage(message, wParam, lParam)) return *routed;
   switch (message) {
-    case WM_DESTROY:
-      Application::DestroyInstance();
-      shell.m_closing = 1;
-      PostQuitMessage(0);
-      return false;
+    case WM_DESTROY: OnDestroy(); return false;
+    case WM_MOVE: OnMove(lParam); return false;
+    case WM_SIZE: return OnSize(window, wParam, lParam);
     case WM_PAINT: {
-      if (closing) return false;
       PAINTSTRUCT paint{};
       BeginPaint(window, &paint);
       EndPaint(window, &paint);
       Write(kTrace, u"Got WM_PAINT message!");
-      PostMessageW(window, WindowMessages::kRenderRequest, WindowMessages::kRenderForceOneFrame, 0);
+      PostMessageW(window, Messages::kRenderRequest, Messages::kRenderForceOneFrame, 0);
       return true;
     }
-    case WM_CLOSE:
-      if (RefuseClose(wParam, lParam)) return true;
-      return false;
+    case WM_CLOSE: return GuardClose(window, wParam, lParam);
     case WM_ERASEBKGND: *result = 1; return true;
     case WM_COPYDATA: {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
@@ -169,64 +204,42 @@ bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
       ReceiveCommandLine(static_cast<const char16_t*>(data->lpData), data->cbData / sizeof(char16_t));
       return true;
     }
+    case WM_HELP: OpenHelp(window); return false;
     case WM_KEYDOWN:
     case WM_KEYUP:
-    case WM_CHAR: return !closing && OnKey(message, wParam, lParam);
+    case WM_CHAR: return RouteKey(window, message, wParam, lParam);
+    case WM_COMMAND:
+    case WM_CTLCOLOREDIT: *result = Reflect(message, wParam, lParam); return true;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-      if (closing) return false;
-      *result = OnPen(window, message, wParam, lParam);
-      return true;
-    case WindowMessages::kCompactMemory: fast_compact(); return false;
-    case WindowMessages::kDispatcherWakeUp:
-      if (closing) return false;
-      if (Application* application = Application::TryInstance()) application->GetDispatcher().ProcessOne();
-      return true;
-    case WindowMessages::kStartupSimCheck: StartupSimCheck(); return false;
-    case WindowMessages::kTestCommandLineChanged: OnTestCommandLineChanged(); return true;
-    case WindowMessages::kHomeKey:
-      if (closing) return false;
-      OnHome(window);
-      return true;
-    case WindowMessages::kBringToFront:
-      if (closing) return false;
-      BringToFront(window);
-      return true;
+    case WM_LBUTTONDBLCLK: *result = OnPen(window, message, wParam, lParam); return true;
+    case WM_HOTKEY: RouteHotKey(lParam); return true;
+    case Messages::kCompactMemory:
+      fast_compact();
+      malloc_trim(0);
+      return false;
+    case Messages::kDispatcherWakeUp: RunDispatcher(); return true;
+    case Messages::kStartupSimCheck: StartupSimCheck(); return false;
+    case Messages::kTestCommandLineChanged: OnTestCommandLineChanged(); return true;
+    case Messages::kHomeKey: HomeStep(window); return true;
+    case Messages::kBringToFront: BringForward(window); return true;
     default: return false;
   }
 }
 
 }  // namespace
 
-bool PreFilterMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_CREATE: CreateMenuBar(window); return true;
-    case WM_DESTROY:
-      DestroyWindow(GetShellState().m_menuBar);
-      GetShellState().m_menuBar = nullptr;
-      return false;
-    case WM_ACTIVATE: OnActivate(wParam); return true;
-    case WM_COMMAND: {
-      const WORD command = LOWORD(wParam);
-      if (command != WindowMessages::kLeftSoftkeyCommand && command != WindowMessages::kRightSoftkeyCommand) {
-        return false;
-      }
-      if (Application* application = Application::TryInstance()) {
-        application->OnSoftkey(command == WindowMessages::kRightSoftkeyCommand);
-      }
-      return true;
-    }
-    default: return false;
-  }
-}
-
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   VELORA_ASSERT(OnUiThread());
   if (PreFilterMessage(window, message, wParam, lParam)) return 0;
   const ShellState& shell = GetShellState();
-  if (shell.m_pingMessage != 0 && message == shell.m_pingMessage) return lParam ^ WindowMessages::kPingConstant;
+  if (shell.m_appNotifyMessage != 0 && message == shell.m_appNotifyMessage) {
+    const bool flagged = wParam >= 1 && wParam <= 3;
+    shell::HandleAppNotification(lParam, flagged ? TRUE : FALSE, wParam == 3 ? kAppNotifyRegistration : nullptr);
+  } else if (shell.m_pingMessage != 0 && message == shell.m_pingMessage) {
+    return lParam ^ Messages::kPingConstant;
+  }
   LRESULT result = 0;
   const bool handled = HandleMessage(window, message, wParam, lParam, &result);
   const Application* application = Application::TryInstance();
@@ -240,6 +253,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 void OnVisibilityChangedHandler() {
   Application* application = Application::TryInstance();
   if (application == nullptr || !application->GetVisibility()) return;
+  BringTodayForwardIfKeyed();
   PostMessageW(GetShellState().m_mainWindow, WindowMessages::kRenderRequest, 0, 0);
 }
 

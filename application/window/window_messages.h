@@ -22,6 +22,11 @@ inline constexpr uint32_t kTestCommandLineChanged = 102036;
 inline constexpr uint32_t kHomeKey = 102037;
 inline constexpr uint32_t kBringToFront = 102038;
 
+// Posted to the task bar's window ("HHTaskBar") to have it draw itself
+// again over or under the shell.
+inline constexpr char16_t kTaskBarClass[] = u"HHTaskBar";
+inline constexpr uint32_t kTaskBarRefresh = 1155;
+
 // The data word of a command line carried by WM_COPYDATA.
 inline constexpr uintptr_t kCommandLineDataWord = 1;
 

@@ -1,13 +1,26 @@
 #include "platform/ce/module.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 
 namespace ce {
 
-std::u16string_view ModuleFileName() { return u"\\Program Files\\Velora\\velora.exe"; }
+namespace {
+
+// Set before the program's threads start, read afterwards.
+std::u16string& Name() {
+  static std::u16string name = u"\\Program Files\\Velora\\velora.exe";
+  return name;
+}
+
+}  // namespace
+
+std::u16string_view ModuleFileName() { return Name(); }
+
+void SetModuleFileName(std::u16string_view name) { Name() = name; }
 
 }  // namespace ce
 

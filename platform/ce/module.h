@@ -9,6 +9,10 @@
 namespace ce {
 
 std::u16string_view ModuleFileName();
+// A companion program that stands in for another of the phone's programs
+// takes that program's name (say "\\Windows\\services.exe"); the windows
+// it makes afterwards report it as their process's module.
+void SetModuleFileName(std::u16string_view name);
 
 }  // namespace ce
 

@@ -145,7 +145,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   windowClass.lpszClassName = kMenuBarClass;
   RegisterClassW(&windowClass);
   info->hwndMB =
-      CreateWindowExW(0, kMenuBarClass, nullptr, 0, 0, 0, 0, 0, info->hwndParent, nullptr, info->hInstRes, &resource);
+      CreateWindowExW(0, kMenuBarClass, nullptr, WS_CHILD, 0, 0, 0, 0, info->hwndParent, nullptr, info->hInstRes, &resource);
   return info->hwndMB != nullptr ? TRUE : FALSE;
 }
 

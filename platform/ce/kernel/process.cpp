@@ -10,22 +10,34 @@ namespace {
 
 constexpr LONG kWriteFault = 29;  // ERROR_WRITE_FAULT
 
-}  // namespace
-
-BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine) {
-  if (program == nullptr || program[0] == u'\0') {
+// "VERB TARGET" or "VERB TARGET ARGUMENTS".
+BOOL JournalStart(const char16_t* verb, LPCWSTR target, LPCWSTR arguments) {
+  if (target == nullptr || target[0] == u'\0') {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  std::u16string event = u"launch ";
-  event += program;
-  if (commandLine != nullptr && commandLine[0] != u'\0') {
+  std::u16string event = verb;
+  event += u' ';
+  event += target;
+  if (arguments != nullptr && arguments[0] != u'\0') {
     event += u' ';
-    event += commandLine;
+    event += arguments;
   }
   if (!ce::AppendJournalLine(event)) {
     SetLastError(kWriteFault);
     return FALSE;
   }
   return TRUE;
+}
+
+}  // namespace
+
+BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine) { return JournalStart(u"launch", program, commandLine); }
+
+BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
+  if (info == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return JournalStart(u"open", info->lpFile, info->lpParameters);
 }

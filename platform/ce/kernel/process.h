@@ -8,3 +8,19 @@
 // FALSE with ERROR_INVALID_PARAMETER for a missing or empty program name,
 // ERROR_WRITE_FAULT when the journal cannot be written.
 BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine);
+
+// What ShellExecuteEx opens. The phone's record is 60 bytes; here it is typed
+// and carries only what the stand-in reads.
+struct SHELLEXECUTEINFO {
+  DWORD cbSize;
+  HWND hwnd;
+  LPCWSTR lpFile;
+  LPCWSTR lpParameters;
+  int nShow;
+};
+
+// Opens a file (a document with its viewer, or a program): written to the
+// journal as "open FILE PARAMETERS" (no parameters: "open FILE"). FALSE with
+// ERROR_INVALID_PARAMETER for a missing record or file name, ERROR_WRITE_FAULT
+// when the journal cannot be written.
+BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);

@@ -35,7 +35,13 @@ void Deactivate(const ForegroundRecord& previous) {
 }  // namespace
 
 BOOL SetForegroundWindow(HWND hwnd) {
+  const bool withOwned = (reinterpret_cast<uintptr_t>(hwnd) & 1) != 0;
   hwnd = reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(hwnd) & ~uintptr_t{1});
+  if (const auto id = ce::detail::IdOfWindow(hwnd)) {
+    if (const auto active = ce::detail::BringForwardInWindowList(*id, withOwned)) {
+      hwnd = ce::detail::HandleOfWindow(*active);
+    }
+  }
   RemoteWindow remote;
   const DWORD error = ce::detail::LookUpRemoteWindow(hwnd, &remote) ? ce::detail::ActivateRemoteWindow(remote, true)
                                                                     : ce::detail::ActivateLocalWindow(hwnd, true);

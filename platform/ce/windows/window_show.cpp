@@ -30,8 +30,13 @@ BOOL ShowWindow(HWND hwnd, int command) {
     queue = window.queue;
   });
   if (!found) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+    ce::detail::RemoteWindow remote;
+    BOOL wasVisible = FALSE;
+    const DWORD error = ce::detail::LookUpRemoteWindow(hwnd, &remote)
+                            ? ce::detail::ShowRemoteWindow(remote, command, &wasVisible)
+                            : static_cast<DWORD>(ERROR_INVALID_HANDLE);
+    if (error != 0) SetLastError(error);
+    return wasVisible;
   }
   // The owner thread may be waiting with nothing but this paint to do.
   if (next == ShowState::kShown && before != ShowState::kShown) queue->Wake();

@@ -12,6 +12,7 @@
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/module.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/idle_hook.h"
@@ -84,6 +85,25 @@ DWORD Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::optional<
   return ERROR_INVALID_HANDLE;
 }
 
+uint64_t HandleValue(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
+
+// Lists the window device-wide: a top-level one on top of the z-order with
+// its owner, a child with its parent.
+void ListWindow(HWND hwnd, LPCWSTR className, HWND parent, bool topLevel) {
+  ce::detail::WindowListEntry entry;
+  entry.window = ce::detail::WindowId{static_cast<uint32_t>(getpid()), HandleValue(hwnd)};
+  if (parent != nullptr) {
+    if (topLevel) {
+      entry.owner = ce::detail::IdOfWindow(parent).value_or(ce::detail::WindowId{});
+    } else {
+      entry.parent = HandleValue(parent);
+    }
+  }
+  entry.className = className;
+  entry.module = ce::ModuleFileName();
+  ce::detail::AddToWindowList(entry);
+}
+
 }  // namespace
 
 ATOM RegisterClassW(const WNDCLASSW* windowClass) {
@@ -110,6 +130,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   if (className == nullptr) return nullptr;
   HWND hwnd;
   WNDPROC procedure;
+  const bool topLevel = parent == nullptr || (style & WS_CHILD) == 0;
   {
     ce::MutexLock lock(g_mutex);
     const auto it = g_classes.find(ClassKey(className));
@@ -127,11 +148,13 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                              RECT{x, y, x + width, y + height},
                              it->first,
                              windowName == nullptr ? std::u16string() : std::u16string(windowName),
-                             parent == nullptr,
+                             topLevel,
+                             parent,
                              (style & WS_VISIBLE) != 0 ? ShowState::kShown : ShowState::kHidden,
                              true});
   }
-  if (parent == nullptr) ce::detail::PublishWindows();
+  ListWindow(hwnd, className, parent, topLevel);
+  if (topLevel) ce::detail::PublishWindows();
   CREATESTRUCTW create{
       param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
   if (procedure(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
@@ -149,6 +172,8 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   window.procedure(hwnd, WM_DESTROY, 0, 0);
   ce::detail::ClearForegroundRecord(hwnd);
+  ce::detail::RemoveFromWindowList(ce::detail::WindowId{static_cast<uint32_t>(getpid()), HandleValue(hwnd)});
+  if (GetCapture() == hwnd) ReleaseCapture();
   window.queue->Forget(hwnd);
   ce::MutexLock lock(g_mutex);
   g_windows.erase(hwnd);
@@ -324,6 +349,18 @@ HWND HandleForRemote(const RemoteWindow& remote) {
   const HWND hwnd = NewHandleLocked();
   g_remoteWindows.emplace(hwnd, remote);
   return hwnd;
+}
+
+std::optional<WindowId> IdOfWindow(HWND hwnd) {
+  if (IsLocalWindow(hwnd)) return WindowId{static_cast<uint32_t>(getpid()), HandleValue(hwnd)};
+  RemoteWindow remote;
+  if (!LookUpRemoteWindow(hwnd, &remote)) return std::nullopt;
+  return WindowId{static_cast<uint32_t>(WindowSocketProcess(remote.socket)), remote.handle};
+}
+
+HWND HandleOfWindow(const WindowId& window) {
+  if (window.pid == static_cast<uint32_t>(getpid())) return reinterpret_cast<HWND>(window.handle);
+  return HandleForRemote(RemoteWindow{WindowSocketPath(static_cast<pid_t>(window.pid)), window.handle});
 }
 
 HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::optional<std::u16string>& title) {

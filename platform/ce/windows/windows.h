@@ -104,21 +104,28 @@ struct CREATESTRUCTW {
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_COPYDATA = 0x004A;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_SETTINGCHANGE = 0x001A;
+constexpr UINT WM_HELP = 0x0053;
+constexpr UINT WM_NCACTIVATE = 0x0086;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_CTLCOLOREDIT = 0x0133;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+constexpr UINT WM_HOTKEY = 0x0312;
 constexpr UINT WM_USER = 0x0400;
 
 // WM_ACTIVATE: the low word of wParam; the high word is 1 when the window
@@ -134,6 +141,7 @@ constexpr int SW_RESTORE = 9;
 
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 
 constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
@@ -154,6 +162,8 @@ constexpr UINT VK_RWIN = 0x5C;
 constexpr UINT VK_F3 = 0x72;
 constexpr UINT VK_F4 = 0x73;
 constexpr UINT VK_F6 = 0x75;
+// The input method holds the real key of a WM_KEYDOWN carrying this one.
+constexpr UINT VK_PROCESSKEY = 0xE5;
 constexpr UINT VK_THOME = VK_LWIN;
 constexpr UINT VK_TTALK = VK_F3;
 constexpr UINT VK_TEND = VK_F4;
@@ -174,7 +184,10 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 
 // Sends WM_CREATE before it returns; null when the class is unknown or
 // WM_CREATE answers -1. The window starts hidden (shown with WS_VISIBLE) and
-// in need of painting.
+// in need of painting. With WS_CHILD the parent is the new window's parent;
+// without it a parent (of any process) is the owner of a top-level window,
+// which comes forward with it. A new top-level window is put on top of the
+// device's z-order.
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 // Sends WM_DESTROY, kills the window's timers and drops what is queued for
@@ -221,8 +234,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // characters already (the device tool posts WM_CHAR itself).
 BOOL TranslateMessage(const MSG* message);
 
-// Windows of this process only; another process's window answers FALSE. The
-// answer is whether the window was visible before: a minimised window is.
+// A window of another process is shown there; its answer is FALSE when that
+// process cannot be reached. The answer is whether the window was visible
+// before: a minimised window is.
 // Minimising or hiding the foreground window deactivates it (WM_ACTIVATE with
 // WA_INACTIVE, minimised in the high word) and leaves the device without a
 // foreground window; showing a window that was not shown makes it need
@@ -236,17 +250,40 @@ BOOL UpdateWindow(HWND window);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
-// Makes the window (of any process; the handle's lowest bit, "with its owned
-// windows", is ignored) the device's foreground window: restored if
-// minimised, then given WM_ACTIVATE with WA_ACTIVE (lParam 0) after the
-// previous foreground window got WA_INACTIVE. A procedure is called at once on
-// its owner thread, else the message is posted to that thread. The window
-// that already is the foreground gets nothing.
+// Makes the window (of any process) the top of the device's z-order and its
+// foreground window: restored if minimised, then given WM_ACTIVATE with
+// WA_ACTIVE (lParam 0) after the previous foreground window got WA_INACTIVE. A
+// procedure is called at once on its owner thread, else the message is posted
+// to that thread. The window that already is the foreground gets nothing.
+// With the handle's lowest bit set, its owned windows come above it, and the
+// top one of them becomes the foreground window instead.
 BOOL SetForegroundWindow(HWND window);
 // Null when there is none or its process has ended.
 HWND GetForegroundWindow();
 // The owner's thread number (non-zero) and process id; 0 for no window.
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
+
+// The device's active window: the foreground window.
+HWND GetActiveWindow();
+// A child window's parent, a top-level window's owner; null for none.
+HWND GetParent(HWND window);
+// Copies the class name as the window was made with it, cut to size - 1 units
+// and terminated; answers the units copied, 0 for no window.
+int GetClassNameW(HWND window, LPWSTR buffer, int size);
+// The module file name of the window's process, as GetModuleFileNameW cuts it.
+UINT GetWindowModuleFileNameW(HWND window, LPWSTR buffer, UINT size);
+using WNDENUMPROC = BOOL (*)(HWND window, LPARAM lParam);
+// Top-level windows of every process, top first; stops when the procedure
+// answers FALSE.
+BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam);
+// The children of the window (of any process).
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam);
+
+// The pen's capture: pen input goes to this window of the process until it is
+// released. SetCapture answers the window that had it.
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
 
 // A thread timer (no window) gets a new id that is never handed out again; a
 // window timer keeps the id given, replacing a timer of the same id.

@@ -8,6 +8,7 @@
 #include "application/shell/shell_state.h"
 #include "application/shell/startup.h"
 #include "application/shell/window_procedure.h"
+#include "application/shell/window_walks.h"
 #include "application/window/window_messages.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/io/image_file.h"
@@ -55,6 +56,11 @@ void ResetShellState() {
   shell.m_activeFlags = {};
   shell.m_keyForwarded = 0;
   shell.m_activationTimer = 0;
+  shell.m_activateInfo = {};
+  shell.m_homeLastWindow = nullptr;
+  shell.m_homeRetries = 0;
+  shell.m_closeAttemptsLeft = 32;
+  Velora::ResetDialerCheck();
   zentrix::ImageFile::SetRightsOwnerWindow(nullptr);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/ce/windows/internal/foreground_record.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/replace_file.h"
+#include "platform/ce/files/run_lock.h"
 
 namespace ce::detail {
 namespace {
@@ -23,32 +22,6 @@ constexpr uint32_t kRecordMagic = 0x31474656;  // "VFG1"
 constexpr size_t kRecordSize = 16;
 
 std::filesystem::path RecordPath() { return RunDirectory() / "foreground"; }
-
-// Held while a record is read and changed.
-class RecordLock {
- public:
-  RecordLock()
-      : fd_(open((RunDirectory() / "foreground.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-    if (fd_ < 0) return;
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~RecordLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  RecordLock(const RecordLock&) = delete;
-  RecordLock& operator=(const RecordLock&) = delete;
-
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -74,7 +47,7 @@ std::optional<ForegroundRecord> ReadForegroundRecord() {
 }
 
 DWORD SwapForegroundRecord(const ForegroundRecord& record, std::optional<ForegroundRecord>* previous) {
-  const RecordLock lock;
+  const RunLock lock("foreground.lock");
   if (!lock.held()) return ERROR_PATH_NOT_FOUND;
   *previous = ReadForegroundRecord();
   if (*previous == record) return 0;
@@ -89,7 +62,7 @@ bool ClearForegroundRecord(HWND window) {
   const ForegroundRecord mine = LocalForegroundRecord(window);
   // Most windows never were the foreground: no lock for them.
   if (ReadForegroundRecord() != mine) return false;
-  const RecordLock lock;
+  const RunLock lock("foreground.lock");
   return lock.held() && ReadForegroundRecord() == mine && unlink(RecordPath().c_str()) == 0;
 }
 

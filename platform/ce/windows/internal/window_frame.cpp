@@ -77,6 +77,10 @@ std::vector<uint8_t> EncodeRequest(const Request& request) {
       body.Put64(request.activate.window);
       body.Put8(request.activate.active ? 1 : 0);
       break;
+    case RequestKind::kShow:
+      body.Put64(request.show.window);
+      body.Put32(request.show.command);
+      break;
   }
   ByteWriter frame;
   frame.Put32(kFrameMagic);
@@ -91,7 +95,7 @@ std::optional<RequestHeader> DecodeRequestHeader(std::span<const uint8_t, kReque
   const auto magic = in.Get32();
   const auto kind = in.Get32();
   const auto length = in.Get32();
-  if (!magic || *magic != kFrameMagic || !kind || *kind < 1 || *kind > static_cast<uint32_t>(RequestKind::kActivate) ||
+  if (!magic || *magic != kFrameMagic || !kind || *kind < 1 || *kind > static_cast<uint32_t>(RequestKind::kShow) ||
       !length || *length > kMaxRequestBody) {
     return std::nullopt;
   }
@@ -129,6 +133,13 @@ std::optional<Request> DecodeRequestBody(RequestKind kind, std::span<const uint8
       const auto active = in.Get8();
       if (!window || !active || *active > 1) return std::nullopt;
       request.activate = ActivateRequest{*window, *active == 1};
+      break;
+    }
+    case RequestKind::kShow: {
+      const auto window = in.Get64();
+      const auto command = in.Get32();
+      if (!window || !command) return std::nullopt;
+      request.show = ShowRequest{*window, *command};
       break;
     }
     default: return std::nullopt;

@@ -29,6 +29,7 @@ enum class RequestKind : uint32_t {
   kPost = 3,      // body: message fields (no data) -> value: 0
   kAlive = 4,     // body: handle u64 -> error 0 and the owner's thread number when the window exists
   kActivate = 5,  // body: handle u64, active u8 (0 or 1) -> value: 0
+  kShow = 6,      // body: handle u64, command u32 -> value: ShowWindow's answer
 };
 
 struct FindRequest {
@@ -57,11 +58,17 @@ struct ActivateRequest {
   bool active = false;
 };
 
+struct ShowRequest {
+  uint64_t window = 0;
+  uint32_t command = 0;
+};
+
 struct Request {
   RequestKind kind = RequestKind::kFind;
   FindRequest find;
   MessageRequest message;  // kSend, kPost; kAlive uses only `window`
   ActivateRequest activate;
+  ShowRequest show;
 };
 
 struct Reply {

@@ -137,6 +137,11 @@ Reply Answer(Request& request) {
     }
     case RequestKind::kActivate:
       return Reply{ActivateLocalWindow(LocalHandle(request.activate.window), request.activate.active), 0};
+    case RequestKind::kShow: {
+      const HWND shown = LocalHandle(request.show.window);
+      if (!IsLocalWindow(shown)) return Reply{ERROR_INVALID_HANDLE, 0};
+      return Reply{0, static_cast<uint64_t>(ShowWindow(shown, static_cast<int>(request.show.command)))};
+    }
     case RequestKind::kPost: break;  // answered by Serve as the message is queued
     case RequestKind::kSend: {
       if (!IsLocalWindow(window)) return Reply{ERROR_INVALID_HANDLE, 0};
@@ -337,6 +342,17 @@ DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active) {
   Reply reply;
   const DWORD error = Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply);
   return error != 0 ? error : reply.error;
+}
+
+DWORD ShowRemoteWindow(const RemoteWindow& window, int command, BOOL* wasVisible) {
+  Request request;
+  request.kind = RequestKind::kShow;
+  request.show = ShowRequest{window.handle, static_cast<uint32_t>(command)};
+  Reply reply;
+  const DWORD error = Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply);
+  if (error != 0) return error;
+  *wasVisible = reply.value != 0 ? TRUE : FALSE;
+  return reply.error;
 }
 
 DWORD SendToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -41,6 +41,9 @@ DWORD RemoteWindowThread(const RemoteWindow& window);
 // tells it that the window lost the foreground; 0 or an error code.
 DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active);
 
+// ShowWindow there; `wasVisible` gets its answer. 0 or an error code.
+DWORD ShowRemoteWindow(const RemoteWindow& window, int command, BOOL* wasVisible);
+
 // 0 or an error code; no timeout waits for as long as the peer lives. A
 // WM_COPYDATA carries its data word and bytes (ERROR_INVALID_PARAMETER
 // without them), other messages only numbers.

@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/ce/windows/internal/window_link.h"
+#include "platform/ce/windows/internal/window_list.h"
 #include "platform/ce/windows/message_queue.h"
 #include "platform/ce/windows/windows.h"
 
@@ -25,6 +27,8 @@ struct LocalWindow {
   std::u16string classKey;
   std::u16string title;
   bool topLevel;
+  // A child's parent, a top-level window's owner (maybe another process's).
+  HWND parent;
   ShowState show;
   bool invalid;  // needs painting
 };
@@ -40,6 +44,10 @@ bool ChangeWindow(HWND window, const std::function<void(LocalWindow&)>& change);
 HWND WindowToPaint(HWND filter);
 
 bool LookUpRemoteWindow(HWND window, RemoteWindow* remote);
+// The window as the device's window list names it; nullopt for no window.
+std::optional<WindowId> IdOfWindow(HWND window);
+// This process's handle for a window the list names.
+HWND HandleOfWindow(const WindowId& window);
 // The same window of another process always gets the same handle here.
 HWND HandleForRemote(const RemoteWindow& remote);
 

@@ -31,4 +31,17 @@ TEST_F(ProcessStartTest, AProgramIsNeeded) {
   EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{});
 }
 
+TEST_F(ProcessStartTest, AnOpenedFileIsJournalledWithItsParameters) {
+  SHELLEXECUTEINFO help{60, nullptr, u"peghelp.exe", u"mainhelp.htm#Help_Contents", 1};
+  SHELLEXECUTEINFO bare{60, nullptr, u"\\My Documents\\a.txt", nullptr, 1};
+  SHELLEXECUTEINFO nameless{60, nullptr, u"", u"x", 1};
+  EXPECT_TRUE(ShellExecuteEx(&help));
+  EXPECT_TRUE(ShellExecuteEx(&bare));
+  EXPECT_FALSE(ShellExecuteEx(&nameless));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(ShellExecuteEx(nullptr));
+  EXPECT_EQ(ce::ReadJournalLines(),
+            (std::vector<std::string>{"open peghelp.exe mainhelp.htm#Help_Contents", "open \\My Documents\\a.txt"}));
+}
+
 }  // namespace

@@ -99,7 +99,7 @@ TEST(WindowFrameTest, MalformedHeadersAreRefused) {
   const std::vector<std::array<uint8_t, kRequestHeaderSize>> cases = {
       {0x56, 0x57, 0x4D, 0x32, 1, 0, 0, 0, 0, 0, 0, 0},              // wrong magic
       {0x56, 0x57, 0x4D, 0x31, 0, 0, 0, 0, 0, 0, 0, 0},              // kind 0
-      {0x56, 0x57, 0x4D, 0x31, 6, 0, 0, 0, 0, 0, 0, 0},              // unknown kind
+      {0x56, 0x57, 0x4D, 0x31, 7, 0, 0, 0, 0, 0, 0, 0},              // unknown kind
       {0x56, 0x57, 0x4D, 0x31, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},  // body beyond the limit
   };
   for (const auto& header : cases) EXPECT_FALSE(DecodeRequestHeader(header)) << int(header[4]);
@@ -111,6 +111,19 @@ std::vector<uint8_t> CopyDataFields(uint8_t hasData) {
   body[8] = static_cast<uint8_t>(WM_COPYDATA);
   body.push_back(hasData);
   return body;
+}
+
+TEST(WindowFrameTest, ShowCarriesTheHandleAndTheCommandAtFixedOffsets) {
+  Request request;
+  request.kind = RequestKind::kShow;
+  request.show = {0x0102030405060708ull, SW_SHOW};
+  const std::vector<uint8_t> expected = {0x56, 0x57, 0x4D, 0x31, 6,    0,    0,    0,    12, 0, 0, 0,
+                                         0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 5,  0, 0, 0};
+  EXPECT_EQ(EncodeRequest(request), expected);
+  const auto decoded = RoundTrip(request);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->show.window, request.show.window);
+  EXPECT_EQ(decoded->show.command, 5u);
 }
 
 TEST(WindowFrameTest, MalformedBodiesAreRefused) {
@@ -130,6 +143,8 @@ TEST(WindowFrameTest, MalformedBodiesAreRefused) {
       {"activate without its state", RequestKind::kActivate, {1, 2, 3, 4, 5, 6, 7, 8}},
       {"activate state not 0 or 1", RequestKind::kActivate, {1, 2, 3, 4, 5, 6, 7, 8, 2}},
       {"activate with a trailing byte", RequestKind::kActivate, {1, 2, 3, 4, 5, 6, 7, 8, 1, 0}},
+      {"show without its command", RequestKind::kShow, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"show with a trailing byte", RequestKind::kShow, {1, 2, 3, 4, 5, 6, 7, 8, 5, 0, 0, 0, 0}},
       {"send cut in the parameters", RequestKind::kSend, std::vector<uint8_t>(20, 0)},
       {"data byte count beyond the body",
        RequestKind::kSend,

@@ -1,0 +1,46 @@
+// The device's windows as every process of the device root sees them, in
+// run/window_list: top-level windows in z-order (top first), each with its
+// owner, and child windows with their parent; each with its class and its
+// process's module. The list is replaced whole under run/window_list.lock;
+// a reader leaves out the windows of processes that have ended.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ce::detail {
+
+// A window as its process names it.
+struct WindowId {
+  uint32_t pid = 0;
+  uint64_t handle = 0;
+
+  bool operator==(const WindowId&) const = default;
+};
+
+struct WindowListEntry {
+  WindowId window;
+  // A top-level window's owner; pid 0 for none.
+  WindowId owner;
+  // A child window's parent, a window of the same process; 0 for a top-level
+  // window.
+  uint64_t parent = 0;
+  std::u16string className;
+  std::u16string module;
+};
+
+// Top-level windows first, top first, then child windows.
+std::vector<WindowListEntry> ReadWindowList();
+std::optional<WindowListEntry> FindWindowListEntry(const WindowId& window);
+// A top-level window goes on top.
+void AddToWindowList(const WindowListEntry& entry);
+// Takes the window's children with it.
+void RemoveFromWindowList(const WindowId& window);
+// Puts the window on top; with its owned windows, those go above it in the
+// order they had (their own owned ones above each). Answers the window that
+// becomes active: the topmost of them; nullopt when the window is not listed.
+std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool withOwned);
+
+}  // namespace ce::detail
