@@ -2,6 +2,9 @@
 
 #include <boost/program_options.hpp>
 
+#include <set>
+#include <string>
+
 #include "application/shell/command_line_words.h"
 
 namespace Velora {
@@ -49,6 +52,18 @@ po::options_description Options() {
   return options;
 }
 
+// A switch given twice counts once: a second start given "--home" gets
+// " --home --home", and refusing that line would leave the shell blank.
+// The store reads the options' UTF-8 copy, so the repeats leave that.
+void DropRepeatedSwitches(const po::options_description& options, po::wparsed_options& parsed) {
+  std::set<std::string> seen;
+  std::erase_if(parsed.utf8_encoded_options.options, [&](const po::option& option) {
+    const po::option_description* description = options.find_nothrow(option.string_key, false);
+    if (description == nullptr || description->semantic()->max_tokens() != 0) return false;
+    return !seen.insert(option.string_key).second;
+  });
+}
+
 template <class T>
 std::optional<T> Value(const po::variables_map& values, const char* name) {
   const auto found = values.find(name);
@@ -65,7 +80,9 @@ std::optional<CommandLineRequest> ParseCommandLine(const std::u16string& text, s
   po::variables_map values;
   try {
     const std::vector<std::wstring> words = SplitCommandLine(Wide(text));
-    po::store(po::wcommand_line_parser(words).options(options).positional(noPositions).run(), values);
+    po::wparsed_options parsed = po::wcommand_line_parser(words).options(options).positional(noPositions).run();
+    DropRepeatedSwitches(options, parsed);
+    po::store(parsed, values);
   } catch (const po::error& refused) {
     *refusal = refused.what();
     return std::nullopt;

@@ -3,8 +3,8 @@
 #include "application/app/application.h"
 #include "application/pages/softkey.h"
 #include "application/shell/shell_state.h"
-#include "application/shell/window_walks.h"
 #include "application/shell/window_procedure.h"
+#include "application/shell/window_walks.h"
 #include "application/window/window_messages.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/registry/registry.h"
@@ -119,7 +119,8 @@ void OnSettingChange(HWND window, WPARAM wParam, LPARAM lParam) {
   if (wParam == SPI_SETSIPINFO && inFront) {
     SIPINFO sip{};
     sip.cbSize = kSipInfoSize;
-    if (SystemParametersInfoW(SPI_GETSIPINFO, 0, &sip, 0)) application->OnSipPanelChanged.Fire((sip.fdwFlags & SIPF_ON) != 0);
+    if (SystemParametersInfoW(SPI_GETSIPINFO, 0, &sip, 0))
+      application->OnSipPanelChanged.Fire((sip.fdwFlags & SIPF_ON) != 0);
   }
 }
 

@@ -26,7 +26,7 @@ BOOL SHFullScreen(HWND, DWORD state) {
   if ((state & (SHFS_SHOWTASKBAR | SHFS_HIDETASKBAR)) == 0) return TRUE;
   const DWORD hidden = (state & SHFS_HIDETASKBAR) != 0 ? 1 : 0;
   return SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, shell::kShellStateKey, shell::kTaskBarHidden, hidden)) ? TRUE
-                                                                                                             : FALSE;
+                                                                                                               : FALSE;
 }
 
 BOOL SHHandleWMActivate(HWND, WPARAM wParam, LPARAM, SHACTIVATEINFO* info, DWORD) {

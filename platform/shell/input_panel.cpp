@@ -14,7 +14,6 @@ BOOL SystemParametersInfoW(UINT action, UINT, void* info, UINT) {
 
 BOOL SipShowIM(DWORD flags) {
   const DWORD shown = (flags & SIPF_ON) != 0 ? 1 : 0;
-  return SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, shell::kInputPanelKey, shell::kInputPanelShown, shown))
-             ? TRUE
-             : FALSE;
+  return SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, shell::kInputPanelKey, shell::kInputPanelShown, shown)) ? TRUE
+                                                                                                                : FALSE;
 }

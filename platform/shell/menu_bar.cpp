@@ -144,8 +144,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
   windowClass.lpfnWndProc = MenuBarProc;
   windowClass.lpszClassName = kMenuBarClass;
   RegisterClassW(&windowClass);
-  info->hwndMB =
-      CreateWindowExW(0, kMenuBarClass, nullptr, WS_CHILD, 0, 0, 0, 0, info->hwndParent, nullptr, info->hInstRes, &resource);
+  info->hwndMB = CreateWindowExW(
+      0, kMenuBarClass, nullptr, WS_CHILD, 0, 0, 0, 0, info->hwndParent, nullptr, info->hInstRes, &resource);
   return info->hwndMB != nullptr ? TRUE : FALSE;
 }
 

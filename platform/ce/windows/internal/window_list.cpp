@@ -40,8 +40,8 @@ std::vector<WindowListEntry> Decode(const std::vector<uint8_t>& bytes) {
     auto className = reader.GetText();
     auto module = reader.GetText();
     if (!module) return {};
-    entries.push_back(WindowListEntry{
-        {*pid, *handle}, {*ownerPid, *owner}, *parent, std::move(*className), std::move(*module)});
+    entries.push_back(
+        WindowListEntry{{*pid, *handle}, {*ownerPid, *owner}, *parent, std::move(*className), std::move(*module)});
   }
   return reader.AtEnd() ? entries : std::vector<WindowListEntry>{};
 }
@@ -133,8 +133,8 @@ std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool wi
   const RunLock lock(kLockName);
   if (!lock.held()) return std::nullopt;
   std::vector<WindowListEntry> rest = ReadLive();
-  const auto it = std::find_if(
-      rest.begin(), rest.end(), [&](const WindowListEntry& entry) { return entry.window == window; });
+  const auto it =
+      std::find_if(rest.begin(), rest.end(), [&](const WindowListEntry& entry) { return entry.window == window; });
   if (it == rest.end() || it->parent != 0) return std::nullopt;
   std::vector<WindowListEntry> raised{std::move(*it)};
   rest.erase(it);
