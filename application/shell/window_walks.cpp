@@ -7,6 +7,7 @@
 #include "application/app/application.h"
 #include "application/shell/shell_state.h"
 #include "application/window/window_messages.h"
+#include "foundation/log/log_stream.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
@@ -29,6 +30,11 @@ constexpr WPARAM kNo = 7;
 constexpr WPARAM kDialogKey = 0x75;
 
 std::optional<DWORD> g_dialerCheckStart;
+
+void WriteMain(int32_t level, const char16_t* text) {
+  const Log::ScopedLogPtr log = Application::TryScopedLog(u"veloramain");
+  if (log && log->IsEnabled(level)) *log->CreateStream(level) << text;
+}
 
 std::optional<std::u16string> ClassOf(HWND window) {
   char16_t name[kLongestClassName + 1] = {};
@@ -140,7 +146,11 @@ void HomeStep(HWND main) {
       shell.m_homeRetries = 0;
     }
     AskToClose(main, window, *className);
-    if (shell.m_homeRetries < kHomeRetries) PostMessageW(main, Messages::kHomeKey, 0, 0);
+    if (shell.m_homeRetries < kHomeRetries) {
+      PostMessageW(main, Messages::kHomeKey, 0, 0);
+    } else {
+      WriteMain(Log::Level::kWarning, u"Home stops: a window above the shell did not close");
+    }
     return;
   }
   PostMessageW(main, Messages::kBringToFront, 0, 0);
