@@ -34,6 +34,8 @@ extern const Command kRegCommand;
 extern const Command kSendCommand;
 extern const Command kSceneCommand;
 extern const Command kSoftkeysCommand;
+extern const Command kWindowCommand;
+extern const Command kJournalCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

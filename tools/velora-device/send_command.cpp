@@ -5,7 +5,9 @@
 #include "platform/ce/kernel/power.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
+#include "platform/ce/windows/display.h"
 #include "platform/ce/windows/windows.h"
+#include "platform/shell/input_panel.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/home_key.h"
 #include "tools/velora-device/send_words.h"
@@ -18,6 +20,8 @@ namespace messages = Velora::WindowMessages;
 
 // How long `send message` waits for the shell's answer.
 constexpr UINT kAnswerTimeoutMs = 5000;
+// WM_SETTINGCHANGE's wParam when the display turned.
+constexpr LPARAM kDisplayTurned = 0x3002;
 
 int Usage(std::ostream& err) {
   err << "velora-device: wrong arguments for send\n" << UsageText();
@@ -61,6 +65,38 @@ std::optional<std::vector<PostedMessage>> InputFor(const std::string& command, c
     return std::vector<PostedMessage>{{WM_CLOSE, messages::kClosePairWParam, messages::kClosePairLParam}};
   }
   return std::nullopt;
+}
+
+// Every top-level window hears of a changed setting, as the phone broadcasts it.
+BOOL PostSettingChange(HWND window, LPARAM wParam) {
+  PostMessageW(window, WM_SETTINGCHANGE, static_cast<WPARAM>(wParam), 0);
+  return TRUE;
+}
+
+int Rotate(const std::vector<std::string>& args, std::ostream& err) {
+  if (args.size() != 1) return Usage(err);
+  const std::optional<DWORD> orientation = args[0] == "0"     ? std::optional<DWORD>(DMDO_0)
+                                           : args[0] == "90"  ? std::optional<DWORD>(DMDO_90)
+                                           : args[0] == "180" ? std::optional<DWORD>(DMDO_180)
+                                           : args[0] == "270" ? std::optional<DWORD>(DMDO_270)
+                                                              : std::nullopt;
+  if (!orientation) return Usage(err);
+  DEVMODEW mode{};
+  mode.dmSize = kDevModeSize;
+  mode.dmFields = DM_DISPLAYORIENTATION;
+  mode.dmDisplayOrientation = *orientation;
+  if (ChangeDisplaySettingsEx(nullptr, &mode, nullptr, 0, nullptr) != DISP_CHANGE_SUCCESSFUL) {
+    return Fail(err, "cannot turn the display");
+  }
+  EnumWindows(&PostSettingChange, kDisplayTurned);
+  return kExitOk;
+}
+
+int Sip(const std::vector<std::string>& args, std::ostream& err) {
+  if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return Usage(err);
+  if (!SipShowIM(args[0] == "on" ? SIPF_ON : SIPF_OFF)) return Fail(err, "cannot switch the input panel");
+  EnumWindows(&PostSettingChange, SPI_SETSIPINFO);
+  return kExitOk;
 }
 
 HWND FindShell() { return FindWindowW(messages::kClassName, nullptr); }
@@ -141,6 +177,8 @@ int RunSend(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (args[0] == "home") return Home(rest, err);
   if (args[0] == "message") return Message(rest, out, err);
   if (args[0] == "copydata") return CopyData(rest, out, err);
+  if (args[0] == "rotate") return Rotate(rest, err);
+  if (args[0] == "sip") return Sip(rest, err);
   const auto input = InputFor(args[0], rest);
   if (!input) return Usage(err);
   return PostToShell(*input, err);
@@ -158,7 +196,11 @@ const Command kSendCommand{"send",
                            "send message MSG WPARAM LPARAM\tsend the shell a message (a number or a registered\n"
                            "\tmessage's name), print its answer\n"
                            "send copydata WORD TEXT\tsend the shell WM_COPYDATA with this data word and\n"
-                           "\ttext (UTF-16), print its answer\n",
+                           "\ttext (UTF-16), print its answer\n"
+                           "send rotate 0|90|180|270\tturn the display, then tell every window\n"
+                           "\t(WM_SETTINGCHANGE 0x3002)\n"
+                           "send sip on|off\tshow or hide the input panel, then tell every window\n"
+                           "\t(WM_SETTINGCHANGE 224)\n",
                            RunSend};
 
 }  // namespace velora::device

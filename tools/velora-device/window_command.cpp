@@ -1,0 +1,159 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/text.h"
+#include "platform/ce/windows/windows.h"
+#include "tools/velora-device/commands.h"
+#include "tools/velora-device/window_options.h"
+
+extern char** environ;
+
+namespace velora::device {
+namespace {
+
+// How long a companion may take to come up, or to go when asked.
+constexpr auto kCompanionWait = std::chrono::seconds(10);
+constexpr auto kGoneCheck = std::chrono::milliseconds(20);
+constexpr int kLongestClassName = 256;
+
+int Usage(std::ostream& err) {
+  err << "velora-device: wrong arguments for window\n" << UsageText();
+  return kExitUsage;
+}
+
+int Fail(std::ostream& err, const std::string& what) {
+  err << "velora-device: " << what << "\n";
+  return kExitFailed;
+}
+
+std::filesystem::path CompanionPath() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return self.parent_path() / kWindowCompanion;
+}
+
+// Reads the companion's output until its ready line; false when it ends or
+// stalls first.
+bool AwaitReady(int fd) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + kCompanionWait;
+  char buffer[64];
+  while (got.find(kCompanionReady) == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(fd, &ready);
+    timeval wait{static_cast<time_t>(left.count() / 1000), static_cast<suseconds_t>((left.count() % 1000) * 1000)};
+    if (select(fd + 1, &ready, nullptr, nullptr, &wait) <= 0) return false;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+int Open(const std::vector<std::string>& words, std::ostream& err) {
+  if (!ParseWindowOpen(words)) return Usage(err);
+  const std::string program = CompanionPath().string();
+  std::vector<std::string> args = {program, "--device", ce::DeviceRoot().string()};
+  args.insert(args.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return Fail(err, "cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  // Its own session: the companion outlives this command and its terminal.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(pipeFds[1]);
+  const bool ready = spawned == 0 && AwaitReady(pipeFds[0]);
+  close(pipeFds[0]);
+  if (spawned != 0) return Fail(err, "cannot start " + program);
+  if (!ready) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return Fail(err, "the window did not come up");
+  }
+  return kExitOk;
+}
+
+int Close(const std::vector<std::string>& words, std::ostream& err) {
+  if (words.size() != 1) return Usage(err);
+  const auto className = ce::TryUtf8ToUtf16(words[0]);
+  if (!className) return Usage(err);
+  const HWND window = FindWindowW(className->c_str(), nullptr);
+  if (window == nullptr) return Fail(err, "no window of class " + words[0]);
+  if (!PostMessageW(window, RegisterWindowMessageW(kCompanionQuitMessage), 0, 0)) {
+    return Fail(err, "cannot reach the window of class " + words[0]);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kCompanionWait;
+  while (IsWindow(window)) {
+    if (std::chrono::steady_clock::now() > deadline) return Fail(err, "the window of class " + words[0] + " stays");
+    std::this_thread::sleep_for(kGoneCheck);
+  }
+  return kExitOk;
+}
+
+std::string ClassText(HWND window) {
+  char16_t name[kLongestClassName] = {};
+  const int length = GetClassNameW(window, name, kLongestClassName);
+  return ce::Utf16ToUtf8(std::u16string_view(name, static_cast<size_t>(length)));
+}
+
+BOOL PrintWindow(HWND window, LPARAM out) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  std::string line = ClassText(window) + "\tpid " + std::to_string(pid);
+  if (const HWND owner = GetParent(window)) line += "\towner " + ClassText(owner);
+  *reinterpret_cast<std::ostream*>(out) << line << "\n";
+  return TRUE;
+}
+
+int List(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
+  if (!words.empty()) return Usage(err);
+  EnumWindows(&PrintWindow, reinterpret_cast<LPARAM>(&out));
+  return kExitOk;
+}
+
+int RunWindow(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return Usage(err);
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "open") return Open(rest, err);
+  if (args[0] == "close") return Close(rest, err);
+  if (args[0] == "list") return List(rest, out, err);
+  return Usage(err);
+}
+
+}  // namespace
+
+const Command kWindowCommand{
+    "window",
+    "window open CLASS [--title TEXT] [--owner shell] [--module PATH] [--child CLASS]... [--ignore-close]\n"
+    "\thold a top-level window of another program (owned by the shell's window,\n"
+    "\tits process's module PATH, with child windows) until it is closed; each\n"
+    "\tmessage it gets goes to the journal as \"window CLASS MSG WPARAM LPARAM\"\n"
+    "window close CLASS\tend the program holding that window\n"
+    "window list\tthe device's top-level windows, top first\n",
+    RunWindow};
+
+}  // namespace velora::device
