@@ -92,17 +92,17 @@ void ChildProcess::Kill(int signal) {
 }
 
 bool ChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout) {
-  return WaitFor(result_.out, outFd_, text, timeout);
+  return WaitFor(result_.out, outFd_, text, timeout, 0);
 }
 
-bool ChildProcess::WaitForErrorOutput(const std::string& text, std::chrono::milliseconds timeout) {
-  return WaitFor(result_.err, errFd_, text, timeout);
+bool ChildProcess::WaitForErrorOutput(const std::string& text, std::chrono::milliseconds timeout, size_t from) {
+  return WaitFor(result_.err, errFd_, text, timeout, from);
 }
 
 bool ChildProcess::WaitFor(const std::string& collected, const int& fd, const std::string& text,
-                           std::chrono::milliseconds timeout) {
+                           std::chrono::milliseconds timeout, size_t from) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (collected.find(text) == std::string::npos) {
+  while (collected.size() < from || collected.find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() >= deadline || (fd < 0 && !Running())) return false;
     Drain(10);
   }

@@ -37,8 +37,10 @@ class ChildProcess {
   // Waits until the process has written `text` on its standard output;
   // false when it ends or the timeout passes first.
   bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  // The same on its standard error.
-  bool WaitForErrorOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The same on its standard error; with `from`, only what it wrote from
+  // that offset on counts.
+  bool WaitForErrorOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                          size_t from = 0);
   // Waits until the process has taken the signal sent to it (it is no longer
   // pending), so that another one of its kind is not merged with it; false
   // when the process ends or the timeout passes first.
@@ -51,7 +53,8 @@ class ChildProcess {
 
  private:
   void Drain(int timeoutMs);
-  bool WaitFor(const std::string& collected, const int& fd, const std::string& text, std::chrono::milliseconds timeout);
+  bool WaitFor(const std::string& collected, const int& fd, const std::string& text, std::chrono::milliseconds timeout,
+               size_t from);
 
   pid_t pid_ = -1;
   int outFd_ = -1;
