@@ -96,6 +96,40 @@ TEST_F(WindowForegroundProcessTest, BringingThePeersWindowForwardDeactivatesThis
   EXPECT_EQ(GetForegroundWindow(), nullptr);
 }
 
+TEST_F(WindowForegroundProcessTest, ThePeersWindowIsShownAndMinimisedThere) {
+  EXPECT_FALSE(ShowWindow(peerWindow_, SW_SHOW)) << "it was hidden";
+  ASSERT_TRUE(SetForegroundWindow(peerWindow_));
+  EXPECT_TRUE(peer_->WaitForOutput("activate 1 0\n"));
+  EXPECT_TRUE(ShowWindow(peerWindow_, SW_MINIMIZE)) << "it was shown";
+  EXPECT_TRUE(peer_->WaitForOutput("activate 0 1\n"));
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+}
+
+TEST_F(WindowForegroundProcessTest, ThePeersWindowIsListedWithItsClassAndModuleAboveTheOlderOne) {
+  char16_t name[64] = {};
+  EXPECT_EQ(GetClassNameW(peerWindow_, name, 64), 10);
+  EXPECT_EQ(std::u16string(name), u"VeloraPeer");
+  EXPECT_EQ(GetWindowModuleFileNameW(peerWindow_, name, 64), 32u);
+  EXPECT_EQ(std::u16string(name), u"\\Program Files\\Velora\\velora.exe");
+  std::vector<HWND> order;
+  EnumWindows(
+      [](HWND window, LPARAM windows) {
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&order));
+  EXPECT_EQ(order, (std::vector<HWND>{peerWindow_, caller_}));
+  ASSERT_TRUE(SetForegroundWindow(caller_));
+  order.clear();
+  EnumWindows(
+      [](HWND window, LPARAM windows) {
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&order));
+  EXPECT_EQ(order, (std::vector<HWND>{caller_, peerWindow_}));
+}
+
 // The peer's window belongs to its main thread, whose number is the process id.
 TEST_F(WindowForegroundProcessTest, ThePeersWindowNamesItsProcessAndThread) {
   DWORD process = 0;
