@@ -107,11 +107,23 @@ TEST_F(SendCommandTest, WrongWordsAreUsageErrorsThatChangeNothing) {
       {"send", "copydata", "one", "--home"},
       {"send", "copydata", "1", "\xFF"},
       {"send", "press"},
+      {"send", "rotate"},
+      {"send", "rotate", "45"},
+      {"send", "rotate", "90", "180"},
+      {"send", "sip", "ON"},
+      {"send", "sip"},
+      {"window"},
+      {"window", "open"},
+      {"window", "open", "Notes", "--owner", "today"},
+      {"window", "close"},
+      {"window", "list", "all"},
+      {"window", "shut", "Notes"},
   };
   for (const auto& words : cases) {
     std::ostringstream out, err;
     EXPECT_EQ(velora::device::RunCommand(words, out, err), velora::device::kExitUsage) << words.back();
     EXPECT_NE(err.str().find("send backlight on|off"), std::string::npos) << words.back();
+    EXPECT_NE(err.str().find("window close CLASS"), std::string::npos) << words.back();
   }
   EXPECT_EQ(Backlight(), D0);
   BYTE buffer[276];

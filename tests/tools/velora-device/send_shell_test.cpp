@@ -10,7 +10,9 @@
 
 #include "application/window/window_messages.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/ce/windows/display.h"
 #include "platform/ce/windows/windows.h"
+#include "platform/shell/input_panel.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
 #include "tools/velora-device/commands.h"
@@ -89,55 +91,56 @@ TEST_P(SendInputTest, PostsExactlyThisSequence) {
 
 // WM_KEYDOWN 256, WM_KEYUP 257, WM_CHAR 258; WM_MOUSEMOVE 512,
 // WM_LBUTTONDOWN 513, WM_LBUTTONUP 514; MK_LBUTTON 1.
-INSTANTIATE_TEST_SUITE_P(Cases, SendInputTest,
-                         ::testing::Values(InputCase{{"key", "65"}, {"256 65 1", "258 65 1", "257 65 3221225473"}},
-                                           InputCase{{"key", "13"}, {"256 13 1", "258 13 1", "257 13 3221225473"}},
-                                           InputCase{{"key", "8"}, {"256 8 1", "257 8 3221225473"}},
-                                           InputCase{{"key", "254"}, {"256 254 1", "257 254 3221225473"}},
-                                           InputCase{{"tap", "10", "20"}, {"513 1 1310730", "514 0 1310730"}},
-                                           InputCase{{"tap", "-1", "-2"}, {"513 1 4294901759", "514 0 4294901759"}},
-                                           InputCase{{"tap", "32767", "-32768"},
-                                                     {"513 1 2147516415", "514 0 2147516415"}},
-                                           InputCase{{"flick", "up"},
-                                                     {Pen(513, 1, 240, 268),
-                                                      Pen(512, 1, 240, 228),
-                                                      Pen(512, 1, 240, 188),
-                                                      Pen(512, 1, 240, 148),
-                                                      Pen(512, 1, 240, 108),
-                                                      Pen(512, 1, 240, 68),
-                                                      Pen(514, 0, 240, 68)}},
-                                           InputCase{{"flick", "down"},
-                                                     {Pen(513, 1, 240, 268),
-                                                      Pen(512, 1, 240, 308),
-                                                      Pen(512, 1, 240, 348),
-                                                      Pen(512, 1, 240, 388),
-                                                      Pen(512, 1, 240, 428),
-                                                      Pen(512, 1, 240, 468),
-                                                      Pen(514, 0, 240, 468)}},
-                                           InputCase{{"flick", "left"},
-                                                     {Pen(513, 1, 240, 268),
-                                                      Pen(512, 1, 200, 268),
-                                                      Pen(512, 1, 160, 268),
-                                                      Pen(512, 1, 120, 268),
-                                                      Pen(512, 1, 80, 268),
-                                                      Pen(512, 1, 40, 268),
-                                                      Pen(514, 0, 40, 268)}},
-                                           InputCase{{"flick", "right"},
-                                                     {Pen(513, 1, 240, 268),
-                                                      Pen(512, 1, 280, 268),
-                                                      Pen(512, 1, 320, 268),
-                                                      Pen(512, 1, 360, 268),
-                                                      Pen(512, 1, 400, 268),
-                                                      Pen(512, 1, 440, 268),
-                                                      Pen(514, 0, 440, 268)}}),
-                         [](const ::testing::TestParamInfo<InputCase>& info) {
-                           std::string name;
-                           for (const auto& word : info.param.words) {
-                             for (const char c : word) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             name += '_';
-                           }
-                           return name + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SendInputTest,
+    ::testing::Values(InputCase{{"rotate", "90"}, {"26 12290 0"}}, InputCase{{"sip", "on"}, {"26 224 0"}},
+                      InputCase{{"key", "65"}, {"256 65 1", "258 65 1", "257 65 3221225473"}},
+                      InputCase{{"key", "13"}, {"256 13 1", "258 13 1", "257 13 3221225473"}},
+                      InputCase{{"key", "8"}, {"256 8 1", "257 8 3221225473"}},
+                      InputCase{{"key", "254"}, {"256 254 1", "257 254 3221225473"}},
+                      InputCase{{"tap", "10", "20"}, {"513 1 1310730", "514 0 1310730"}},
+                      InputCase{{"tap", "-1", "-2"}, {"513 1 4294901759", "514 0 4294901759"}},
+                      InputCase{{"tap", "32767", "-32768"}, {"513 1 2147516415", "514 0 2147516415"}},
+                      InputCase{{"flick", "up"},
+                                {Pen(513, 1, 240, 268),
+                                 Pen(512, 1, 240, 228),
+                                 Pen(512, 1, 240, 188),
+                                 Pen(512, 1, 240, 148),
+                                 Pen(512, 1, 240, 108),
+                                 Pen(512, 1, 240, 68),
+                                 Pen(514, 0, 240, 68)}},
+                      InputCase{{"flick", "down"},
+                                {Pen(513, 1, 240, 268),
+                                 Pen(512, 1, 240, 308),
+                                 Pen(512, 1, 240, 348),
+                                 Pen(512, 1, 240, 388),
+                                 Pen(512, 1, 240, 428),
+                                 Pen(512, 1, 240, 468),
+                                 Pen(514, 0, 240, 468)}},
+                      InputCase{{"flick", "left"},
+                                {Pen(513, 1, 240, 268),
+                                 Pen(512, 1, 200, 268),
+                                 Pen(512, 1, 160, 268),
+                                 Pen(512, 1, 120, 268),
+                                 Pen(512, 1, 80, 268),
+                                 Pen(512, 1, 40, 268),
+                                 Pen(514, 0, 40, 268)}},
+                      InputCase{{"flick", "right"},
+                                {Pen(513, 1, 240, 268),
+                                 Pen(512, 1, 280, 268),
+                                 Pen(512, 1, 320, 268),
+                                 Pen(512, 1, 360, 268),
+                                 Pen(512, 1, 400, 268),
+                                 Pen(512, 1, 440, 268),
+                                 Pen(514, 0, 440, 268)}}),
+    [](const ::testing::TestParamInfo<InputCase>& info) {
+      std::string name;
+      for (const auto& word : info.param.words) {
+        for (const char c : word) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        name += '_';
+      }
+      return name + std::to_string(info.index);
+    });
 
 TEST_F(SendShellTest, OnlyEnterSpaceDigitsAndCapitalsTypeACharacter) {
   const std::vector<std::pair<int, bool>> keys = {{13, true},
@@ -164,6 +167,30 @@ TEST_F(SendShellTest, OnlyEnterSpaceDigitsAndCapitalsTypeACharacter) {
     expected.push_back("257 " + key + " 3221225473");
   }
   EXPECT_EQ(Received(*peer), Lines(expected));
+}
+
+TEST_F(SendShellTest, RotateAndSipChangeTheDeviceBeforeTheyTellTheWindows) {
+  struct Case {
+    std::vector<std::string> words;
+    DWORD orientation;
+    DWORD sip;
+  };
+  for (const Case& c : {Case{{"rotate", "270"}, DMDO_270, SIPF_OFF},
+                        Case{{"sip", "on"}, DMDO_270, SIPF_ON},
+                        Case{{"rotate", "0"}, DMDO_0, SIPF_ON},
+                        Case{{"sip", "off"}, DMDO_0, SIPF_OFF}}) {
+    const auto result = Run(c.words);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    DEVMODEW mode{};
+    mode.dmSize = kDevModeSize;
+    mode.dmFields = DM_DISPLAYORIENTATION;
+    ASSERT_EQ(ChangeDisplaySettingsEx(nullptr, &mode, nullptr, CDS_TEST, nullptr), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(mode.dmDisplayOrientation, c.orientation) << c.words[0] << " " << c.words[1];
+    SIPINFO sip{};
+    sip.cbSize = kSipInfoSize;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETSIPINFO, 0, &sip, 0));
+    EXPECT_EQ(sip.fdwFlags, c.sip) << c.words[0] << " " << c.words[1];
+  }
 }
 
 TEST_F(SendShellTest, CloseCarriesThePairThatTheShellHonours) {

@@ -13,8 +13,17 @@ using velora::device::ParseWindowOpen;
 using velora::device::WindowJournalLine;
 
 TEST(WindowOptionsTest, EveryOptionIsTaken) {
-  const auto options = ParseWindowOpen({"Notes", "--title", "My notes", "--owner", "shell", "--module",
-                                        "\\Windows\\services.exe", "--child", "Dialer", "--child", "sbedit",
+  const auto options = ParseWindowOpen({"Notes",
+                                        "--title",
+                                        "My notes",
+                                        "--owner",
+                                        "shell",
+                                        "--module",
+                                        "\\Windows\\services.exe",
+                                        "--child",
+                                        "Dialer",
+                                        "--child",
+                                        "sbedit",
                                         "--ignore-close"});
   ASSERT_TRUE(options);
   EXPECT_EQ(options->className, u"Notes");
