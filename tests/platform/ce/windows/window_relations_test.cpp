@@ -2,6 +2,10 @@
 // device's window list keeps them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +136,54 @@ TEST_F(WindowRelationsTest, AWindowReportsTheModuleItsProcessHadWhenItWasMade) {
   EXPECT_EQ(std::u16string(name), u"\\Windows\\services.exe");
   EXPECT_EQ(GetWindowModuleFileNameW(shell, name, 64), 32u);
   EXPECT_EQ(std::u16string(name), u"\\Program Files\\Velora\\velora.exe");
+}
+
+// A list of one window of this process: pid, handle 0x10, no owner, no
+// parent, class "A", module "M".
+std::vector<uint8_t> OneWindowList() {
+  std::vector<uint8_t> bytes = {0x56, 0x57, 0x4C, 0x31, 1, 0, 0, 0};
+  const uint32_t pid = static_cast<uint32_t>(getpid());
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(pid >> (8 * i)));
+  const std::vector<uint8_t> rest = {0x10, 0, 0, 0, 0,   0, 0, 0,  // handle
+                                     0,    0, 0, 0,                // owner pid
+                                     0,    0, 0, 0, 0,   0, 0, 0,  // owner
+                                     0,    0, 0, 0, 0,   0, 0, 0,  // parent
+                                     1,    0, 0, 0, 'A', 0,        // class
+                                     1,    0, 0, 0, 'M', 0};       // module
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
+TEST_F(WindowRelationsTest, ADamagedListIsAnEmptyOneAndANewWindowStartsItAgain) {
+  const auto path = device_.path() / "run" / "window_list";
+  std::filesystem::create_directories(path.parent_path());
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases = {{"empty", {}},
+                             {"wrong magic", OneWindowList()},
+                             {"count beyond the windows", OneWindowList()},
+                             {"cut in a text", OneWindowList()},
+                             {"trailing byte", OneWindowList()}};
+  cases[1].bytes[3] = 0x32;
+  cases[2].bytes[4] = 2;
+  cases[3].bytes.pop_back();
+  cases[4].bytes.push_back(0);
+  {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(OneWindowList().data()),
+               static_cast<std::streamsize>(OneWindowList().size()));
+    ASSERT_EQ(TopLevel().size(), 1u) << "the well-formed list";
+  }
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    EXPECT_TRUE(TopLevel().empty()) << c.what;
+    const HWND window = Make();
+    EXPECT_EQ(TopLevel(), std::vector<HWND>{window}) << c.what;
+    DestroyWindow(window);
+  }
 }
 
 }  // namespace
