@@ -66,6 +66,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstStartTest,
                                            FirstStart{{"--SwitchToPage", "Velora://p"},
                                                       "veloramain - Command line: --SwitchToPage Velora://p\n"}));
 
+TEST_F(ProgramTest, AFirstStartGivenHomeItselfStillLandsHome) {
+  ChildProcess shell(Velora({"--home"}));
+  EXPECT_TRUE(shell.WaitForErrorOutput("veloramain - Command line:  --home --home\n")) << shell.ErrorOutput();
+  EXPECT_TRUE(shell.WaitForErrorOutput("Navigating to Velora://home.page")) << shell.ErrorOutput();
+  EXPECT_EQ(shell.ErrorOutput().find("Command line refused"), std::string::npos);
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
+}
+
 // What a stand-in first instance received.
 struct Received {
   std::mutex mutex;  // everything below, written by the window's thread
