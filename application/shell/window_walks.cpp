@@ -23,12 +23,17 @@ namespace Messages = WindowMessages;
 constexpr DWORD kDialerCheckMs = 180000;
 constexpr char16_t kDialerModule[] = u"\\windows\\services.exe";
 constexpr int kLongestClassName = 64;
+constexpr UINT kLongestPath = 260;
 // A window that ignores the Home step is tried this many more times.
 constexpr uint32_t kHomeRetries = 6;
 constexpr WPARAM kCancel = 2;
 constexpr WPARAM kNo = 7;
 constexpr WPARAM kDialogKey = 0x75;
 
+// A chain of owners longer than this is a loop, not windows stacked above.
+constexpr size_t kLongestChain = 64;
+
+// The tick count of the dialer check's first call; UI thread only.
 std::optional<DWORD> g_dialerCheckStart;
 
 void WriteMain(int32_t level, const char16_t* text) {
@@ -51,8 +56,7 @@ std::vector<HWND> WindowsAbove(HWND main) {
   for (HWND window = GetActiveWindow(); window != nullptr; window = GetParent(window)) {
     if (window == main) return chain;
     chain.push_back(window);
-    // A chain longer than any real one is a loop of owners.
-    if (chain.size() > 64) break;
+    if (chain.size() > kLongestChain) break;
   }
   return {};
 }
@@ -77,26 +81,30 @@ void AskToClose(HWND main, HWND window, const std::u16string& className) {
 
 void StopShowingMenu() { RegistrySetDWORD(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Zeq\\tavro", u"BioToShowMenu", 0); }
 
-struct DialerSearch {
-  HWND found = nullptr;
+struct ChildSearch {
+  const char16_t* className;
+  bool found = false;
 };
 
-BOOL MatchChildClass(HWND child, LPARAM wanted) {
+BOOL MatchChildClass(HWND child, LPARAM search) {
+  auto* wanted = reinterpret_cast<ChildSearch*>(search);
   const auto className = ClassOf(child);
-  if (className && ce::EqualsIgnoringAsciiCase(*className, reinterpret_cast<const char16_t*>(wanted))) return FALSE;
-  return TRUE;
+  wanted->found = className && ce::EqualsIgnoringAsciiCase(*className, wanted->className);
+  return wanted->found ? FALSE : TRUE;
 }
 
 bool HasChildOfClass(HWND window, const char16_t* className) {
-  return !EnumChildWindows(window, &MatchChildClass, reinterpret_cast<LPARAM>(className));
+  ChildSearch search{className};
+  EnumChildWindows(window, &MatchChildClass, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
-BOOL MatchDialer(HWND window, LPARAM search) {
-  char16_t module[261] = {};
-  const UINT length = GetWindowModuleFileNameW(window, module, 261);
+BOOL MatchDialer(HWND window, LPARAM found) {
+  char16_t module[kLongestPath + 1] = {};
+  const UINT length = GetWindowModuleFileNameW(window, module, kLongestPath + 1);
   if (length == 0 || !ce::EqualsIgnoringAsciiCase(std::u16string_view(module, length), kDialerModule)) return TRUE;
   if (!HasChildOfClass(window, u"Dialer") || !HasChildOfClass(window, u"sbedit")) return TRUE;
-  reinterpret_cast<DialerSearch*>(search)->found = window;
+  *reinterpret_cast<HWND*>(found) = window;
   return FALSE;
 }
 
@@ -106,10 +114,10 @@ bool IsDialerInFront() {
   const DWORD now = GetTickCount();
   if (!g_dialerCheckStart) g_dialerCheckStart = now;
   if (now - *g_dialerCheckStart >= kDialerCheckMs) return false;
-  DialerSearch search;
-  EnumWindows(&MatchDialer, reinterpret_cast<LPARAM>(&search));
-  if (search.found == nullptr) return false;
-  SetForegroundWindow(search.found);
+  HWND dialer = nullptr;
+  EnumWindows(&MatchDialer, reinterpret_cast<LPARAM>(&dialer));
+  if (dialer == nullptr) return false;
+  SetForegroundWindow(dialer);
   return true;
 }
 
