@@ -1,0 +1,85 @@
+// velora-device window open|close|list and journal, each run as its own
+// process; the windows are held by companion processes that outlive it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/ce/windows/windows.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using velora::testing::ProcessResult;
+using velora::testing::ProgramPath;
+using velora::testing::RunProgram;
+
+class WindowCommandTest : public velora::testing::DeviceTest {
+ protected:
+  void TearDown() override {
+    for (const char* className : {"Notes", "Memo"}) {
+      if (FindWindowW(std::u16string(className, className + std::strlen(className)).c_str(), nullptr) != nullptr) {
+        Run({"window", "close", className});
+      }
+    }
+  }
+
+  ProcessResult Run(std::vector<std::string> words) {
+    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
+    return RunProgram(words);
+  }
+
+  // The classes `window list` prints, top first.
+  std::vector<std::string> Listed() {
+    const ProcessResult listed = Run({"window", "list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    std::vector<std::string> classes;
+    size_t at = 0;
+    while (at < listed.out.size()) {
+      const size_t end = listed.out.find('\n', at);
+      classes.push_back(listed.out.substr(at, listed.out.find('\t', at) - at));
+      at = end + 1;
+    }
+    return classes;
+  }
+};
+
+TEST_F(WindowCommandTest, OpenedWindowsOutliveTheCommandAndAreListedTopFirstUntilClosed) {
+  ASSERT_EQ(Run({"window", "open", "Notes"}).exitCode, 0);
+  ASSERT_EQ(Run({"window", "open", "Memo", "--title", "Shopping"}).exitCode, 0);
+  EXPECT_NE(FindWindowW(u"Memo", u"Shopping"), nullptr);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Memo", "Notes"}));
+
+  ASSERT_EQ(Run({"window", "close", "Notes"}).exitCode, 0);
+  EXPECT_EQ(FindWindowW(u"Notes", nullptr), nullptr);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Memo"});
+  const ProcessResult again = Run({"window", "close", "Notes"});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err, "velora-device: no window of class Notes\n");
+}
+
+TEST_F(WindowCommandTest, AWindowOwnedByTheShellNeedsAShell) {
+  const ProcessResult opened = Run({"window", "open", "Notes", "--owner", "shell"});
+  EXPECT_EQ(opened.exitCode, 1);
+  EXPECT_NE(opened.err.find("no shell is running"), std::string::npos) << opened.err;
+  EXPECT_EQ(FindWindowW(u"Notes", nullptr), nullptr);
+}
+
+TEST_F(WindowCommandTest, TheJournalShowsWhatTheWindowGot) {
+  ASSERT_EQ(Run({"window", "open", "Notes", "--ignore-close"}).exitCode, 0);
+  const HWND notes = FindWindowW(u"Notes", nullptr);
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(SendMessageW(notes, WM_CLOSE, 5, -6), 0);
+  std::u16string text = u"hello";
+  COPYDATASTRUCT data{3, static_cast<DWORD>(text.size() * 2), text.data()};
+  SendMessageW(notes, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  const ProcessResult journal = Run({"journal"});
+  EXPECT_EQ(journal.exitCode, 0);
+  EXPECT_NE(journal.out.find("window Notes 16 5 -6\nwindow Notes copydata 3 hello\n"), std::string::npos)
+      << journal.out;
+  EXPECT_TRUE(IsWindow(notes)) << "it ignores closes";
+}
+
+}  // namespace
