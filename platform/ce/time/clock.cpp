@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/time/clock_offset.h"
 
 namespace ce {
 namespace {
@@ -34,6 +35,14 @@ int64_t DaysSince1601(int year, int month, int day) {
   int64_t days = y * 365 + y / 4 - y / 100 + y / 400;
   for (int m = 1; m < month; ++m) days += DaysInMonth(year, m);
   return days + day - 1;
+}
+
+// The host's own clock, which the phone's clock stands a device offset from.
+FILETIME HostTimeNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return kUnixEpochAsFileTime + static_cast<uint64_t>(now.tv_sec) * 10'000'000u +
+         static_cast<uint64_t>(now.tv_nsec) / 100u;
 }
 
 }  // namespace
@@ -81,10 +90,18 @@ FILETIME SystemTimeNow() {
     MutexLock lock(g_mutex);
     if (g_fake) return g_fakeSystemTime;
   }
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return kUnixEpochAsFileTime + static_cast<uint64_t>(now.tv_sec) * 10'000'000u +
-         static_cast<uint64_t>(now.tv_nsec) / 100u;
+  return HostTimeNow() + static_cast<uint64_t>(ClockOffset());
+}
+
+bool SetSystemTimeNow(FILETIME utc) {
+  {
+    MutexLock lock(g_mutex);
+    if (g_fake) {
+      g_fakeSystemTime = utc;
+      return true;
+    }
+  }
+  return SetClockOffset(static_cast<int64_t>(utc - HostTimeNow()));
 }
 
 }  // namespace ce

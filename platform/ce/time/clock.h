@@ -1,5 +1,6 @@
 // The phone's clocks: the tick count (milliseconds since boot, wrapping at
-// 32 bits) and the system time (UTC). Tests install a fake clock that only
+// 32 bits) and the system time (UTC), which is the host's time moved by the
+// device's clock offset (clock_offset.h). Tests install a fake clock that only
 // moves when they advance it; whatever waits on time is woken then.
 #pragma once
 
@@ -18,6 +19,9 @@ namespace ce {
 
 // The system time as a FILETIME (UTC).
 FILETIME SystemTimeNow();
+// Sets the phone's clock: the fake's while one is installed, else the device's
+// offset; false when the offset cannot be kept.
+bool SetSystemTimeNow(FILETIME utc);
 
 // While one exists, the tick count and system time are the fake's.
 class FakeClock {
