@@ -4,7 +4,9 @@
 // watch of the test's own.
 #pragma once
 
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "platform/ce/registry/registry_notify.h"
 #include "tests/support/change_collector.h"
@@ -12,6 +14,13 @@
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
 
 namespace velora::testing {
+
+// A table row's description as a test name.
+inline std::string CaseName(std::string_view what) {
+  std::string name;
+  for (const char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 class MachineStatusTest : public UiDispatcherTest {
  protected:
