@@ -25,6 +25,7 @@
 #include "platform/ce/registry/registry_health.h"
 #include "platform/ce/registry/registry_notify.h"
 #include "platform/ce/text.h"
+#include "platform/ce/time/time_state.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/navwheel/zeq_nav.h"
 #include "platform/nuvex/engine.h"
@@ -273,6 +274,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
     ShowWindow(window, SW_MINIMIZE);
     UpdateWindow(window);
     SendMessageW(window, WindowMessages::kStartupSimCheck, 0, 0);
+    // The phone announces each new minute to its programs while the shell runs.
+    const ce::MinuteTimePublisher timePublisher;
     exitCode = RunMessageLoop();
     if (testCommandLine != nullptr) RegistryCloseNotification(testCommandLine);
   }

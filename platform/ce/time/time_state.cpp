@@ -46,8 +46,9 @@ struct MinuteTimePublisher::State {
   uint64_t advances GUARDED_BY(mutex) = 0;
   std::thread thread;
 
-  void Run() {
-    uint64_t minute = SystemTimeNow() / kTicksPerMinute;
+  // The minute is taken by the constructor, so that a move of the clock
+  // before the thread first runs is seen as one.
+  void Run(uint64_t minute) {
     while (WaitForNextMinute(minute)) PublishTimeState();
   }
 
@@ -83,7 +84,8 @@ MinuteTimePublisher::MinuteTimePublisher() : state_(std::make_shared<State>()) {
       state->wake.notify_all();
     }
   });
-  state_->thread = std::thread([state = state_.get()] { state->Run(); });
+  state_->thread =
+      std::thread([state = state_.get(), minute = SystemTimeNow() / kTicksPerMinute] { state->Run(minute); });
 }
 
 MinuteTimePublisher::~MinuteTimePublisher() {

@@ -10,6 +10,7 @@
 #include "platform/ce/kernel/kernel_io.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/ce/sys_color.h"
 #include "platform/ce/system_language.h"
 #include "tests/support/device_fixture.h"
 
@@ -23,6 +24,13 @@ TEST_F(DeviceSettingsTest, TheSystemLanguageIsTheDevicesOrEnglish) {
   EXPECT_EQ(GetSystemDefaultLangID(), 0x0407);
   ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, kSystemLanguageKey, kSystemLanguageValue, u"de"), S_OK);
   EXPECT_EQ(GetSystemDefaultLangID(), 0x0409);
+}
+
+TEST_F(DeviceSettingsTest, SystemColoursAreTheDevicesOrWhite) {
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), 0x00FFFFFFu);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSysColorKey, u"5", 0x00332211), S_OK);
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), 0x00332211u);
+  EXPECT_EQ(GetSysColor(15), 0x00FFFFFFu);
 }
 
 TEST_F(DeviceSettingsTest, TheRegionControlIsJournalledWithItsInput) {
