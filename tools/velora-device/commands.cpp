@@ -10,8 +10,16 @@ namespace {
 
 // Addresses only, so that the table is complete before any code runs,
 // whatever order the command files are initialised in.
-constexpr std::array kCommands = {
-    &kInitCommand, &kRegCommand, &kSendCommand, &kSceneCommand, &kSoftkeysCommand, &kWindowCommand, &kJournalCommand};
+constexpr std::array kCommands = {&kInitCommand,
+                                  &kRegCommand,
+                                  &kSendCommand,
+                                  &kSceneCommand,
+                                  &kSoftkeysCommand,
+                                  &kWindowCommand,
+                                  &kJournalCommand,
+                                  &kPhoneCommand,
+                                  &kClockCommand,
+                                  &kStatusCommand};
 
 }  // namespace
 

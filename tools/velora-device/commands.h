@@ -36,6 +36,9 @@ extern const Command kSceneCommand;
 extern const Command kSoftkeysCommand;
 extern const Command kWindowCommand;
 extern const Command kJournalCommand;
+extern const Command kPhoneCommand;
+extern const Command kClockCommand;
+extern const Command kStatusCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

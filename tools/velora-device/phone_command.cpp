@@ -1,0 +1,188 @@
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "platform/ce/registry/registry.h"
+#include "platform/ce/text.h"
+#include "platform/phone/phone_state.h"
+#include "platform/phone/sim.h"
+#include "platform/phone/wireless.h"
+#include "platform/shell/sound.h"
+#include "services/machine_status/enum_names.h"
+#include "tools/velora-device/command_errors.h"
+#include "tools/velora-device/commands.h"
+#include "tools/velora-device/phone_calendar.h"
+
+namespace velora::device {
+namespace {
+
+using Velora::Services::EnumNames;
+using Velora::Services::NetworkType;
+
+std::optional<DWORD> ParseNumber(std::string_view word) {
+  DWORD value = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (ec != std::errc() || end != word.data() + word.size() || word.empty()) return std::nullopt;
+  return value;
+}
+
+// The word's place in the list, if it is one of them.
+std::optional<size_t> Choice(std::string_view word, std::initializer_list<std::string_view> words) {
+  const auto found = std::ranges::find(words, word);
+  if (found == words.end()) return std::nullopt;
+  return static_cast<size_t>(found - words.begin());
+}
+
+// The bit of "Cellular System Available" that each NetworkType stands for.
+DWORD NetworkBit(NetworkType::Value type) {
+  switch (type) {
+    case NetworkType::None: return 0;
+    case NetworkType::CSD: return phone::kNetworkCsd;
+    case NetworkType::GPRS: return phone::kNetworkGprs;
+    case NetworkType::EDGE: return phone::kNetworkEdge;
+    case NetworkType::RTT: return phone::kNetworkRtt;
+    case NetworkType::EVDO: return phone::kNetworkEvdo;
+    case NetworkType::EVDV: return phone::kNetworkEvdv;
+    case NetworkType::UMTS: return phone::kNetworkUmts;
+    case NetworkType::HSDPA: return phone::kNetworkHsdpa;
+  }
+  return 0;
+}
+
+std::optional<DWORD> ParseNetwork(std::string_view word) {
+  for (const auto& entry : EnumNames<NetworkType::Value>()) {
+    if (entry.name == word) return NetworkBit(static_cast<NetworkType::Value>(entry.value));
+  }
+  return std::nullopt;
+}
+
+int Done(HRESULT hr, std::ostream& err, const std::string& what) {
+  return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot " + what);
+}
+
+// Switches the first radio of the type, and a Wi-Fi adapter's link.
+HRESULT SwitchRadio(DWORD type, DWORD state, std::optional<bool> connected) {
+  RDD* list = nullptr;
+  HRESULT hr = GetWirelessDevices(&list, 0);
+  if (FAILED(hr)) return hr;
+  hr = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  for (RDD* radio = list; radio != nullptr; radio = radio->pNext) {
+    if (radio->DeviceType != type) continue;
+    hr = ChangeRadioState(radio, state, 1);
+    if (SUCCEEDED(hr) && connected) hr = SetWifiConnected(radio->pszDeviceName, *connected);
+    break;
+  }
+  FreeDeviceList(list);
+  return hr;
+}
+
+HRESULT SetSoundType(DWORD type) {
+  SNDFILEINFO info{};
+  info.sstType = type;
+  return SndSetSound(SND_EVENT_ALL, &info, FALSE);
+}
+
+HRESULT SetRingTone(const std::u16string& path) {
+  SNDFILEINFO info{};
+  info.sstType = SND_SOUNDTYPE_FILE;
+  path.copy(info.szPathName, MAX_PATH - 1);
+  // The name a settings screen shows: the file's name without its folder and type.
+  std::u16string name = path.substr(path.find_last_of(u'\\') + 1);
+  name = name.substr(0, name.find_last_of(u'.'));
+  name.copy(info.szDisplayName, MAX_PATH - 1);
+  return SndSetSound(SND_EVENT_RINGTONE_LINE1, &info, FALSE);
+}
+
+// The card as SimGetPhoneLockedState will find it.
+HRESULT SetSim(size_t state) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSimStateKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+    for (const char16_t* name : {u"InitializeError", u"QueryError", u"QueryErrorCount"}) RegDeleteValueW(key, name);
+    RegCloseKey(key);
+  }
+  if (state == 2) return RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSimStateKey, u"QueryError", DWORD(kSimErrorNoCard));
+  return RegistrySetDWORD(
+      HKEY_LOCAL_MACHINE, kSimStateKey, u"LockedState", state == 0 ? SIM_LOCKEDSTATE_READY : SIM_LOCKEDSTATE_SIM_PIN);
+}
+
+int RunPhone(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  if (args.empty()) return UsageError(err, "phone");
+  const std::string& what = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (what == "alarm") return SetAlarm(rest, err);
+  if (what == "appointment") return SetAppointment(rest, err);
+  if (what == "battery" && (rest.size() == 1 || (rest.size() == 2 && rest[1] == "charging"))) {
+    const auto percent = ParseNumber(rest[0]);
+    if (percent && *percent <= 100) return Done(phone::SetBattery(*percent, rest.size() == 2), err, "set the battery");
+    return UsageError(err, "phone battery");
+  }
+  if (what == "ringtone" && rest.size() == 1) {
+    const auto path = ce::TryUtf8ToUtf16(rest[0]);
+    if (!path || path->size() >= MAX_PATH) return UsageError(err, "phone ringtone");
+    return Done(SetRingTone(*path), err, "set the ring tone");
+  }
+  if (rest.size() != 1) return UsageError(err, "phone");
+  const std::string_view word = rest[0];
+  if (what == "signal") {
+    const auto raw = ParseNumber(word);
+    return raw ? Done(phone::SetSignalStrength(*raw), err, "set the signal") : UsageError(err, "phone signal");
+  }
+  if (what == "network") {
+    const auto bits = ParseNetwork(word);
+    return bits ? Done(phone::SetAvailableNetwork(*bits), err, "set the network") : UsageError(err, "phone network");
+  }
+  const auto onOff = Choice(word, {"on", "off"});
+  if (what == "data" && onOff) return Done(phone::SetDataServices(*onOff == 0), err, "switch data");
+  if (what == "roaming" && onOff)
+    return Done(phone::SetStatusBits(phone::kStatusRoaming, *onOff == 0), err, "set roaming");
+  if (what == "service" && onOff)
+    return Done(phone::SetStatusBits(phone::kStatusNoService, *onOff == 1), err, "set the service");
+  if (what == "flightmode" && onOff) return Done(SetWirelessState(*onOff == 0 ? 0 : 1), err, "switch flight mode");
+  if (what == "cell" && onOff)
+    return Done(SwitchRadio(RADIO_DEVICE_PHONE, *onOff == 0 ? 1 : 0, std::nullopt), err, "switch the phone radio");
+  if (const auto call = Choice(word, {"incoming", "outgoing", "none"}); what == "call" && call) {
+    const DWORD calls = phone::kStatusIncomingCall | phone::kStatusOutgoingCall;
+    HRESULT hr = phone::SetStatusBits(calls, false);
+    if (SUCCEEDED(hr) && *call < 2)
+      hr = phone::SetStatusBits(*call == 0 ? phone::kStatusIncomingCall : phone::kStatusOutgoingCall, true);
+    return Done(hr, err, "set the call");
+  }
+  if (const auto wifi = Choice(word, {"off", "on", "connected"}); what == "wifi" && wifi) {
+    return Done(
+        SwitchRadio(RADIO_DEVICE_WIFI, *wifi == 0 ? 0 : 1, *wifi == 0 ? std::nullopt : std::optional<bool>(*wifi == 2)),
+        err,
+        "switch the Wi-Fi radio");
+  }
+  if (const auto mode = Choice(word, {"off", "connectable", "discoverable"}); what == "bluetooth" && mode) {
+    return BthSetMode(static_cast<DWORD>(*mode)) == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot switch Bluetooth");
+  }
+  if (const auto sound = Choice(word, {"on", "vibrate", "none"}); what == "sound" && sound) {
+    static constexpr DWORD kTypes[] = {SND_SOUNDTYPE_ON, SND_SOUNDTYPE_VIBRATE, SND_SOUNDTYPE_NONE};
+    return Done(SetSoundType(kTypes[*sound]), err, "set the sound");
+  }
+  if (const auto sim = Choice(word, {"ready", "locked", "absent"}); what == "sim" && sim) {
+    return Done(SetSim(*sim), err, "set the SIM");
+  }
+  return UsageError(err, "phone " + what);
+}
+
+}  // namespace
+
+const Command kPhoneCommand{
+    "phone",
+    "phone signal N | network TYPE | data on|off\tthe radio's state (TYPE: a NetworkType name)\n"
+    "phone roaming on|off | service on|off\n"
+    "phone call incoming|outgoing|none | battery PERCENT [charging]\n"
+    "phone flightmode on|off | cell on|off\tthe radios; flight mode off restores those it switched off\n"
+    "phone wifi off|on|connected | bluetooth off|connectable|discoverable\n"
+    "phone sound on|vibrate|none | ringtone PATH\tthe sound type and the ring tone's file\n"
+    "phone sim ready|locked|absent\n"
+    "phone alarm N HH:MM mon,tue,... | alarm N off\tthe alarm clocks, N: 0, 1, 2\n"
+    "phone appointment W SUBJECT FROM TO [free|tentative|busy|away]\n"
+    "\tW: current, next or allday\n"
+    "\tFROM, TO: YYYY-MM-DDTHH:MM[:SS], phone local\n"
+    "phone appointment W clear\n",
+    RunPhone};
+
+}  // namespace velora::device

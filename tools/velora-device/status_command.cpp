@@ -1,0 +1,127 @@
+#include <charconv>
+#include <iostream>
+#include <optional>
+
+#include "services/machine_status/machine_status.h"
+#include "tools/velora-device/command_errors.h"
+#include "tools/velora-device/commands.h"
+#include "tools/velora-device/status_properties.h"
+#include "tools/velora-device/ui_dispatcher.h"
+
+namespace velora::device {
+namespace {
+
+using Velora::Services::MachineStatus;
+
+// A year, as for reg watch.
+constexpr long kMaxWatchSeconds = 365L * 24 * 60 * 60;
+
+std::optional<long> ParsePositive(const std::string& text) {
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+  return value;
+}
+
+int NoSuchProperty(std::ostream& err, const std::string& name) {
+  err << "velora-device: no status property " << name << "\n" << UsageText();
+  return kExitUsage;
+}
+
+// A reader whose failure (a platform query refused) is a line, not an end.
+std::string Line(const StatusProperty& property, MachineStatus& status) {
+  try {
+    return std::string(property.name) + "\t" + property.read(status);
+  } catch (const std::exception& error) {
+    return std::string(property.name) + "\t(" + error.what() + ")";
+  }
+}
+
+int Show(const std::vector<std::string>& names, MachineStatus& status, std::ostream& out, std::ostream& err) {
+  if (names.empty()) {
+    for (const StatusProperty& property : StatusProperties()) out << Line(property, status) << "\n";
+    return kExitOk;
+  }
+  for (const std::string& name : names) {
+    if (FindStatusProperty(name) == nullptr) return NoSuchProperty(err, name);
+  }
+  for (const std::string& name : names) out << Line(*FindStatusProperty(name), status) << "\n";
+  return kExitOk;
+}
+
+int Set(const std::vector<std::string>& args, MachineStatus& status, std::ostream& err) {
+  if (args.size() != 2) return UsageError(err, "status set");
+  const StatusProperty* property = FindStatusProperty(args[0]);
+  if (property == nullptr) return NoSuchProperty(err, args[0]);
+  switch (property->write(status, args[1])) {
+    case SetOutcome::Written: return kExitOk;
+    case SetOutcome::ReadOnly: return Fail(err, args[0] + " is read-only");
+    case SetOutcome::Refused: return Fail(err, "cannot write " + args[0]);
+    case SetOutcome::BadValue: break;
+  }
+  err << "velora-device: " << args[1] << " is no value of " << args[0] << "\n";
+  return kExitUsage;
+}
+
+// The event fires on this thread, pumped below: each firing prints a line.
+class Watch {
+ public:
+  Watch(const StatusProperty& property, MachineStatus& status, std::ostream& out)
+      : property_(property), status_(status), out_(out) {}
+
+  void OnChanged() {
+    out_ << Line(property_, status_) << std::endl;
+    ++fired_;
+  }
+  long fired() const { return fired_; }
+
+ private:
+  const StatusProperty& property_;
+  MachineStatus& status_;
+  std::ostream& out_;
+  long fired_ = 0;
+};
+
+int RunWatch(const std::vector<std::string>& args, UiDispatcher& ui, MachineStatus& status, std::ostream& out,
+             std::ostream& err) {
+  std::vector<std::string> names;
+  std::optional<long> count, timeout;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--count" || args[i] == "--timeout") && i + 1 < args.size()) {
+      const auto number = ParsePositive(args[i + 1]);
+      if (!number || (args[i] == "--timeout" && *number > kMaxWatchSeconds)) return UsageError(err, "status watch");
+      (args[i] == "--count" ? count : timeout) = number;
+      ++i;
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  if (names.size() != 1) return UsageError(err, "status watch");
+  const StatusProperty* property = FindStatusProperty(names[0]);
+  if (property == nullptr) return NoSuchProperty(err, names[0]);
+  Watch watch(*property, status, out);
+  property->changed(status).Connect(&watch, &Watch::OnChanged);
+  const bool finished = ui.PumpUntil([&] { return count && watch.fired() >= *count; },
+                                     timeout ? std::optional<std::chrono::seconds>(*timeout) : std::nullopt);
+  property->changed(status).Disconnect(&watch, &Watch::OnChanged);
+  return finished ? kExitOk : Fail(err, "timed out watching " + names[0]);
+}
+
+int RunStatus(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  UiDispatcher ui;
+  MachineStatus status;
+  if (!args.empty() && args[0] == "watch") return RunWatch({args.begin() + 1, args.end()}, ui, status, out, err);
+  if (!args.empty() && args[0] == "set") return Set({args.begin() + 1, args.end()}, status, err);
+  return Show(args, status, out, err);
+}
+
+}  // namespace
+
+const Command kStatusCommand{"status",
+                             "status [NAME ...]\tNAME<TAB>value of the phone's status (all without NAME)\n"
+                             "status watch NAME [--count N] [--timeout SEC]\ta line each time its change event fires\n"
+                             "status set NAME VALUE\tVALUE as printed (enumerations also by number);\n"
+                             "\ta read-only or refused write fails\n",
+                             RunStatus};
+
+}  // namespace velora::device
