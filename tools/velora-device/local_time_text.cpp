@@ -39,11 +39,14 @@ std::optional<SYSTEMTIME> ParseLocalTime(std::string_view word) {
 }
 
 std::optional<FILETIME> LocalTimeToUtc(const SYSTEMTIME& local) {
+  constexpr int64_t kTicksPerMinute = 600'000'000;
   FILETIME localFileTime = 0, utc = 0;
   if (!SystemTimeToFileTime(&local, &localFileTime) || !LocalFileTimeToFileTime(&localFileTime, &utc)) {
     return std::nullopt;
   }
-  return utc;
+  // The zone's bias at that date rather than now's: a summer time typed in
+  // winter is meant as summer time.
+  return localFileTime + static_cast<FILETIME>(int64_t{ce::BiasAt(utc)} * kTicksPerMinute);
 }
 
 std::string FormatTime(const SYSTEMTIME& t) {

@@ -12,7 +12,7 @@ namespace velora::device {
 
 // Nullopt for another shape or a date the calendar does not have.
 std::optional<SYSTEMTIME> ParseLocalTime(std::string_view word);
-// The UTC instant of a local time, by the phone's zone as it is now.
+// The UTC instant of a local time, by the phone's zone at that date.
 std::optional<FILETIME> LocalTimeToUtc(const SYSTEMTIME& local);
 
 std::string FormatTime(const SYSTEMTIME& time);
