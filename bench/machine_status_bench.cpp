@@ -3,14 +3,13 @@
 // own), so it should cost at most 1.3 times the plain read.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_device_root.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/io/registry_key.h"
-#include "platform/ce/files/device_root.h"
 #include "platform/ce/registry/registry.h"
 #include "services/machine_status/registryvalue.h"
 
@@ -24,23 +23,16 @@ constexpr char16_t kSignal[] = u"Signal Strength Raw";
 class BenchDevice {
  public:
   BenchDevice() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velora-bench-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    ce::SetDeviceRoot(root_);
     RegistrySetDWORD(HKEY_LOCAL_MACHINE, kPhoneKey, kSignal, 17);
     Dispatcher::SetInstance(0, &dispatcher_);
     key_ = std::make_shared<RegistryKey>(HKEY_LOCAL_MACHINE, kPhoneKey);
     key_->Open(0);
   }
-  ~BenchDevice() {
-    Dispatcher::ClearInstances();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  ~BenchDevice() { Dispatcher::ClearInstances(); }
   const std::shared_ptr<RegistryKey>& key() const { return key_; }
 
  private:
-  std::filesystem::path root_;
+  velora::bench::BenchDeviceRoot root_;
   Dispatcher dispatcher_;
   std::shared_ptr<RegistryKey> key_;
 };

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_device_root.h"
 #include "bench/ratio_reporter.h"
-#include "platform/ce/files/device_root.h"
 #include "platform/ce/registry/registry.h"
 
 namespace {
@@ -27,22 +27,15 @@ constexpr int kLargeValues = 100'000;
 class BenchDevice {
  public:
   BenchDevice() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velora-bench-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    ce::SetDeviceRoot(root_);
     RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Volume", 3);
     RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_ALL_ACCESS, &key_);
   }
-  ~BenchDevice() {
-    RegCloseKey(key_);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  ~BenchDevice() { RegCloseKey(key_); }
   HKEY key() const { return key_; }
-  std::filesystem::path database() const { return root_ / "registry.db"; }
+  std::filesystem::path database() const { return root_.path() / "registry.db"; }
 
  private:
-  std::filesystem::path root_;
+  velora::bench::BenchDeviceRoot root_;
   HKEY key_ = nullptr;
 };
 

@@ -51,6 +51,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
   }
 }
 
+std::vector<std::string> DeviceToolCommand(const std::filesystem::path& root, std::vector<std::string> words) {
+  words.insert(words.begin(), {ProgramPath("velora-device"), "--device", root.string()});
+  return words;
+}
+
 ChildProcess::~ChildProcess() {
   if (!reaped_) {
     kill(pid_, SIGKILL);

@@ -14,6 +14,9 @@ namespace velora::testing {
 // build/bin/<name>
 std::string ProgramPath(const std::string& name);
 
+// velora-device's words for the given device root: its path, --device ROOT, then `words`.
+std::vector<std::string> DeviceToolCommand(const std::filesystem::path& root, std::vector<std::string> words);
+
 struct ProcessResult {
   int exitCode = -1;  // the exit status, or 128 + signal
   std::string out;

@@ -13,7 +13,6 @@ namespace {
 
 using velora::testing::ChildProcess;
 using velora::testing::ProcessResult;
-using velora::testing::ProgramPath;
 using velora::testing::RunProgram;
 using namespace std::chrono_literals;
 
@@ -26,8 +25,7 @@ class PhoneStatusTest : public velora::testing::DeviceTest {
 
   std::vector<std::string> Command(std::vector<std::string> words) {
     // A root of its own below the test's: init wants an empty one.
-    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", (device_.path() / "phone").string()});
-    return words;
+    return velora::testing::DeviceToolCommand(device_.path() / "phone", std::move(words));
   }
   ProcessResult Run(std::vector<std::string> words) { return RunProgram(Command(std::move(words))); }
   // Runs a phone command, then prints the named properties.

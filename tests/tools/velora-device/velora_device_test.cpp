@@ -28,8 +28,7 @@ using namespace std::chrono_literals;
 class VeloraDeviceTest : public velora::testing::DeviceTest {
  protected:
   std::vector<std::string> Command(std::vector<std::string> words) {
-    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
-    return words;
+    return velora::testing::DeviceToolCommand(device_.path(), std::move(words));
   }
   ProcessResult Run(std::vector<std::string> words) { return RunProgram(Command(std::move(words))); }
 };
