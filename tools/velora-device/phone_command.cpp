@@ -106,65 +106,128 @@ HRESULT SetSim(size_t state) {
       HKEY_LOCAL_MACHINE, kSimStateKey, u"LockedState", state == 0 ? SIM_LOCKEDSTATE_READY : SIM_LOCKEDSTATE_SIM_PIN);
 }
 
-int RunPhone(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+using Words = std::vector<std::string>;
+
+// The one word a form takes, as its place among the choices.
+std::optional<size_t> OnlyWord(const Words& words, std::initializer_list<std::string_view> choices) {
+  return words.size() == 1 ? Choice(words[0], choices) : std::nullopt;
+}
+
+int Signal(const Words& words, std::ostream& err) {
+  const auto raw = words.size() == 1 ? ParseNumber(words[0]) : std::nullopt;
+  return raw ? Done(phone::SetSignalStrength(*raw), err, "set the signal") : UsageError(err, "phone signal");
+}
+
+int Network(const Words& words, std::ostream& err) {
+  const auto bits = words.size() == 1 ? ParseNetwork(words[0]) : std::nullopt;
+  return bits ? Done(phone::SetAvailableNetwork(*bits), err, "set the network") : UsageError(err, "phone network");
+}
+
+int Data(const Words& words, std::ostream& err) {
+  const auto onOff = OnlyWord(words, {"on", "off"});
+  return onOff ? Done(phone::SetDataServices(*onOff == 0), err, "switch data") : UsageError(err, "phone data");
+}
+
+int Roaming(const Words& words, std::ostream& err) {
+  const auto onOff = OnlyWord(words, {"on", "off"});
+  if (!onOff) return UsageError(err, "phone roaming");
+  return Done(phone::SetStatusBits(phone::kStatusRoaming, *onOff == 0), err, "set roaming");
+}
+
+int Service(const Words& words, std::ostream& err) {
+  const auto onOff = OnlyWord(words, {"on", "off"});
+  if (!onOff) return UsageError(err, "phone service");
+  return Done(phone::SetStatusBits(phone::kStatusNoService, *onOff == 1), err, "set the service");
+}
+
+int Call(const Words& words, std::ostream& err) {
+  const auto call = OnlyWord(words, {"incoming", "outgoing", "none"});
+  if (!call) return UsageError(err, "phone call");
+  HRESULT hr = phone::SetStatusBits(phone::kStatusIncomingCall | phone::kStatusOutgoingCall, false);
+  if (SUCCEEDED(hr) && *call < 2) {
+    hr = phone::SetStatusBits(*call == 0 ? phone::kStatusIncomingCall : phone::kStatusOutgoingCall, true);
+  }
+  return Done(hr, err, "set the call");
+}
+
+int Battery(const Words& words, std::ostream& err) {
+  const bool charging = words.size() == 2 && words[1] == "charging";
+  const auto percent = words.size() == 1 || charging ? ParseNumber(words[0]) : std::nullopt;
+  if (!percent || *percent > 100) return UsageError(err, "phone battery");
+  return Done(phone::SetBattery(*percent, charging), err, "set the battery");
+}
+
+int FlightMode(const Words& words, std::ostream& err) {
+  const auto onOff = OnlyWord(words, {"on", "off"});
+  return onOff ? Done(SetWirelessState(*onOff == 0 ? 0 : 1), err, "switch flight mode")
+               : UsageError(err, "phone flightmode");
+}
+
+int Cell(const Words& words, std::ostream& err) {
+  const auto onOff = OnlyWord(words, {"on", "off"});
+  if (!onOff) return UsageError(err, "phone cell");
+  return Done(SwitchRadio(RADIO_DEVICE_PHONE, *onOff == 0 ? 1 : 0, std::nullopt), err, "switch the phone radio");
+}
+
+int Wifi(const Words& words, std::ostream& err) {
+  const auto wifi = OnlyWord(words, {"off", "on", "connected"});
+  if (!wifi) return UsageError(err, "phone wifi");
+  const auto connected = *wifi == 0 ? std::nullopt : std::optional<bool>(*wifi == 2);
+  return Done(SwitchRadio(RADIO_DEVICE_WIFI, *wifi == 0 ? 0 : 1, connected), err, "switch the Wi-Fi radio");
+}
+
+int Bluetooth(const Words& words, std::ostream& err) {
+  const auto mode = OnlyWord(words, {"off", "connectable", "discoverable"});
+  if (!mode) return UsageError(err, "phone bluetooth");
+  return BthSetMode(static_cast<DWORD>(*mode)) == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot switch Bluetooth");
+}
+
+int Sound(const Words& words, std::ostream& err) {
+  static constexpr DWORD kTypes[] = {SND_SOUNDTYPE_ON, SND_SOUNDTYPE_VIBRATE, SND_SOUNDTYPE_NONE};
+  const auto sound = OnlyWord(words, {"on", "vibrate", "none"});
+  return sound ? Done(SetSoundType(kTypes[*sound]), err, "set the sound") : UsageError(err, "phone sound");
+}
+
+int RingTone(const Words& words, std::ostream& err) {
+  const auto path = words.size() == 1 ? ce::TryUtf8ToUtf16(words[0]) : std::nullopt;
+  if (!path || path->size() >= MAX_PATH) return UsageError(err, "phone ringtone");
+  return Done(SetRingTone(*path), err, "set the ring tone");
+}
+
+int Sim(const Words& words, std::ostream& err) {
+  const auto sim = OnlyWord(words, {"ready", "locked", "absent"});
+  return sim ? Done(SetSim(*sim), err, "set the SIM") : UsageError(err, "phone sim");
+}
+
+struct PhoneWord {
+  std::string_view word;
+  int (*run)(const Words& words, std::ostream& err);
+};
+
+constexpr PhoneWord kPhoneWords[] = {
+    {"signal", Signal},
+    {"network", Network},
+    {"data", Data},
+    {"roaming", Roaming},
+    {"service", Service},
+    {"call", Call},
+    {"battery", Battery},
+    {"flightmode", FlightMode},
+    {"cell", Cell},
+    {"wifi", Wifi},
+    {"bluetooth", Bluetooth},
+    {"sound", Sound},
+    {"ringtone", RingTone},
+    {"sim", Sim},
+    {"alarm", SetAlarm},
+    {"appointment", SetAppointment},
+};
+
+int RunPhone(const Words& args, std::ostream&, std::ostream& err) {
   if (args.empty()) return UsageError(err, "phone");
-  const std::string& what = args[0];
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (what == "alarm") return SetAlarm(rest, err);
-  if (what == "appointment") return SetAppointment(rest, err);
-  if (what == "battery" && (rest.size() == 1 || (rest.size() == 2 && rest[1] == "charging"))) {
-    const auto percent = ParseNumber(rest[0]);
-    if (percent && *percent <= 100) return Done(phone::SetBattery(*percent, rest.size() == 2), err, "set the battery");
-    return UsageError(err, "phone battery");
-  }
-  if (what == "ringtone" && rest.size() == 1) {
-    const auto path = ce::TryUtf8ToUtf16(rest[0]);
-    if (!path || path->size() >= MAX_PATH) return UsageError(err, "phone ringtone");
-    return Done(SetRingTone(*path), err, "set the ring tone");
-  }
-  if (rest.size() != 1) return UsageError(err, "phone");
-  const std::string_view word = rest[0];
-  if (what == "signal") {
-    const auto raw = ParseNumber(word);
-    return raw ? Done(phone::SetSignalStrength(*raw), err, "set the signal") : UsageError(err, "phone signal");
-  }
-  if (what == "network") {
-    const auto bits = ParseNetwork(word);
-    return bits ? Done(phone::SetAvailableNetwork(*bits), err, "set the network") : UsageError(err, "phone network");
-  }
-  const auto onOff = Choice(word, {"on", "off"});
-  if (what == "data" && onOff) return Done(phone::SetDataServices(*onOff == 0), err, "switch data");
-  if (what == "roaming" && onOff)
-    return Done(phone::SetStatusBits(phone::kStatusRoaming, *onOff == 0), err, "set roaming");
-  if (what == "service" && onOff)
-    return Done(phone::SetStatusBits(phone::kStatusNoService, *onOff == 1), err, "set the service");
-  if (what == "flightmode" && onOff) return Done(SetWirelessState(*onOff == 0 ? 0 : 1), err, "switch flight mode");
-  if (what == "cell" && onOff)
-    return Done(SwitchRadio(RADIO_DEVICE_PHONE, *onOff == 0 ? 1 : 0, std::nullopt), err, "switch the phone radio");
-  if (const auto call = Choice(word, {"incoming", "outgoing", "none"}); what == "call" && call) {
-    const DWORD calls = phone::kStatusIncomingCall | phone::kStatusOutgoingCall;
-    HRESULT hr = phone::SetStatusBits(calls, false);
-    if (SUCCEEDED(hr) && *call < 2)
-      hr = phone::SetStatusBits(*call == 0 ? phone::kStatusIncomingCall : phone::kStatusOutgoingCall, true);
-    return Done(hr, err, "set the call");
-  }
-  if (const auto wifi = Choice(word, {"off", "on", "connected"}); what == "wifi" && wifi) {
-    return Done(
-        SwitchRadio(RADIO_DEVICE_WIFI, *wifi == 0 ? 0 : 1, *wifi == 0 ? std::nullopt : std::optional<bool>(*wifi == 2)),
-        err,
-        "switch the Wi-Fi radio");
-  }
-  if (const auto mode = Choice(word, {"off", "connectable", "discoverable"}); what == "bluetooth" && mode) {
-    return BthSetMode(static_cast<DWORD>(*mode)) == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot switch Bluetooth");
-  }
-  if (const auto sound = Choice(word, {"on", "vibrate", "none"}); what == "sound" && sound) {
-    static constexpr DWORD kTypes[] = {SND_SOUNDTYPE_ON, SND_SOUNDTYPE_VIBRATE, SND_SOUNDTYPE_NONE};
-    return Done(SetSoundType(kTypes[*sound]), err, "set the sound");
-  }
-  if (const auto sim = Choice(word, {"ready", "locked", "absent"}); what == "sim" && sim) {
-    return Done(SetSim(*sim), err, "set the SIM");
-  }
-  return UsageError(err, "phone " + what);
+  const auto found = std::ranges::find(kPhoneWords, std::string_view(args[0]), &PhoneWord::word);
+  if (found == std::end(kPhoneWords)) return UsageError(err, "phone");
+  return found->run(Words(args.begin() + 1, args.end()), err);
 }
 
 }  // namespace
