@@ -6,12 +6,16 @@ namespace {
 
 constexpr LANGID kEnglishUnitedStates = 0x0409;
 
-}  // namespace
-
-LANGID GetSystemDefaultLangID() {
+LANGID LanguageSetting(const char16_t* valueName) {
   DWORD language = 0;
-  if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kSystemLanguageKey, kSystemLanguageValue, &language))) {
+  if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kSystemLanguageKey, valueName, &language))) {
     return kEnglishUnitedStates;
   }
   return static_cast<LANGID>(language);
 }
+
+}  // namespace
+
+LANGID GetSystemDefaultLangID() { return LanguageSetting(kSystemLanguageValue); }
+
+LANGID GetUserDefaultUILanguage() { return LanguageSetting(kUiLanguageValue); }

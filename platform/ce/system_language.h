@@ -12,3 +12,8 @@ inline constexpr char16_t kSystemLanguageKey[] = u"Software\\Velora\\Device\\Loc
 inline constexpr char16_t kSystemLanguageValue[] = u"SystemLanguage";
 
 LANGID GetSystemDefaultLangID();
+
+// The language of the phone's user interface: REG_DWORD "UILanguage" under
+// the same key; English, United States when absent.
+inline constexpr char16_t kUiLanguageValue[] = u"UILanguage";
+LANGID GetUserDefaultUILanguage();

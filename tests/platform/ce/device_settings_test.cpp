@@ -1,5 +1,5 @@
-// The device's own settings that the platform reads: the system language and
-// the maker's region control.
+// The device's own settings that the platform reads: the system and
+// interface languages and the maker's region control.
 #include <string>
 #include <vector>
 
@@ -18,12 +18,34 @@ namespace {
 
 using DeviceSettingsTest = velora::testing::DeviceTest;
 
-TEST_F(DeviceSettingsTest, TheSystemLanguageIsTheDevicesOrEnglish) {
-  EXPECT_EQ(GetSystemDefaultLangID(), 0x0409);
-  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSystemLanguageKey, kSystemLanguageValue, 0x0407), S_OK);
-  EXPECT_EQ(GetSystemDefaultLangID(), 0x0407);
-  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, kSystemLanguageKey, kSystemLanguageValue, u"de"), S_OK);
-  EXPECT_EQ(GetSystemDefaultLangID(), 0x0409);
+struct LanguageSetting {
+  const char16_t* valueName;
+  LANGID (*read)();
+};
+
+class LanguageSettingTest : public DeviceSettingsTest, public ::testing::WithParamInterface<LanguageSetting> {};
+
+TEST_P(LanguageSettingTest, IsTheDevicesOrEnglish) {
+  const LanguageSetting& setting = GetParam();
+  EXPECT_EQ(setting.read(), 0x0409);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSystemLanguageKey, setting.valueName, 0x0407), S_OK);
+  EXPECT_EQ(setting.read(), 0x0407);
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, kSystemLanguageKey, setting.valueName, u"de"), S_OK);
+  EXPECT_EQ(setting.read(), 0x0409);
+}
+
+// The system's language and the interface's are two settings: one does not
+// follow the other.
+INSTANTIATE_TEST_SUITE_P(Settings, LanguageSettingTest,
+                         ::testing::Values(LanguageSetting{kSystemLanguageValue, GetSystemDefaultLangID},
+                                           LanguageSetting{kUiLanguageValue, GetUserDefaultUILanguage}));
+
+TEST_F(DeviceSettingsTest, TheInterfaceLanguageIsNotTheSystemLanguage) {
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSystemLanguageKey, kSystemLanguageValue, 0x0411), S_OK);
+  EXPECT_EQ(GetUserDefaultUILanguage(), 0x0409);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSystemLanguageKey, kUiLanguageValue, 0x0404), S_OK);
+  EXPECT_EQ(GetSystemDefaultLangID(), 0x0411);
+  EXPECT_EQ(GetUserDefaultUILanguage(), 0x0404);
 }
 
 TEST_F(DeviceSettingsTest, SystemColoursAreTheDevicesOrWhite) {
