@@ -1,6 +1,6 @@
 #include "services/messaging/mime/mime_header_parser.h"
 
-#include "services/messaging/ascii_lower.h"
+#include "services/messaging/byte_text.h"
 
 namespace Velora::database {
 namespace {
