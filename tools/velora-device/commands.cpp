@@ -19,7 +19,8 @@ constexpr std::array kCommands = {&kInitCommand,
                                   &kJournalCommand,
                                   &kPhoneCommand,
                                   &kClockCommand,
-                                  &kStatusCommand};
+                                  &kStatusCommand,
+                                  &kBodyCommand};
 
 }  // namespace
 

@@ -39,6 +39,7 @@ extern const Command kJournalCommand;
 extern const Command kPhoneCommand;
 extern const Command kClockCommand;
 extern const Command kStatusCommand;
+extern const Command kBodyCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();
