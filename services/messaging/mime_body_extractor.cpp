@@ -16,7 +16,7 @@ int MimeBodyExtractor::Feed(const uint8_t* bytes, uint32_t count) {
   // A second source gets a header of its own; the first one's is gone.
   if (m_header == nullptr) m_header = std::make_unique<MimeHeader>();
   m_part = std::make_unique<MimePartParser>(this, m_header.get());
-  for (uint32_t i = 0; i < count; ++i) m_part->OnChar(bytes[i]);
+  m_part->OnBytes(bytes, count);
   m_part->OnEnd();
   m_part.reset();
   m_header.reset();

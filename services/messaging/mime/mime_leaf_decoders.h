@@ -1,5 +1,5 @@
 // The body decoders of a leaf part: each hands the decoded bytes to the
-// handler one at a time and tells it when the part ends.
+// handler, a run at a time, in order, and tells it when the part ends.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +16,11 @@ class MimeLeafDecoder : public MimeByteHandler {
   void OnEnd() override { m_handler->OnPartEnd(*m_header); }
 
  protected:
-  void Emit(uint8_t byte) { m_handler->OnPartData(*m_header, &byte, 1); }
-  void Emit(const std::string& bytes) {
-    m_handler->OnPartData(
-        *m_header, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+  void Emit(const uint8_t* bytes, size_t count) {
+    m_handler->OnPartData(*m_header, bytes, static_cast<uint32_t>(count));
   }
+  void Emit(uint8_t byte) { Emit(&byte, 1); }
+  void Emit(const std::string& bytes) { Emit(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()); }
 
  private:
   IMimeHandler* m_handler;
@@ -34,6 +34,7 @@ class MimePlainDecoder final : public MimeLeafDecoder {
     Emit(byte);
     return kMimeByteTaken;
   }
+  void OnBytes(const uint8_t* bytes, size_t count) override { Emit(bytes, count); }
 };
 
 // Groups of four characters give three bytes, fewer after '='; bytes outside
@@ -42,7 +43,11 @@ class MimePlainDecoder final : public MimeLeafDecoder {
 class MimeBase64Decoder final : public MimeLeafDecoder {
  public:
   using MimeLeafDecoder::MimeLeafDecoder;
-  int OnChar(uint8_t byte) override;
+  int OnChar(uint8_t byte) override {
+    OnBytes(&byte, 1);
+    return kMimeByteTaken;
+  }
+  void OnBytes(const uint8_t* bytes, size_t count) override;
 
  private:
   uint32_t m_bits = 0;
@@ -56,6 +61,8 @@ class MimeQuotedPrintableDecoder final : public MimeLeafDecoder {
  public:
   using MimeLeafDecoder::MimeLeafDecoder;
   int OnChar(uint8_t byte) override;
+  // Text between escapes goes to the handler as one run.
+  void OnBytes(const uint8_t* bytes, size_t count) override;
 
  private:
   void OnEscapeByte(uint8_t byte);

@@ -1,5 +1,6 @@
 #include "services/messaging/mime/mime_multipart_decoder.h"
 
+#include <cstring>
 #include <utility>
 
 namespace Velora::database {
@@ -44,6 +45,22 @@ int MimeMultipartDecoder::OnChar(uint8_t byte) {
     case State::Body: return OnBodyByte(byte);
   }
   return kMimeByteRefused;
+}
+
+void MimeMultipartDecoder::OnBytes(const uint8_t* bytes, size_t count) {
+  const auto first = static_cast<unsigned char>(m_delimiter[0]);
+  size_t at = 0;
+  while (at < count) {
+    if (m_state != State::Body || m_matched > 0) {
+      OnChar(bytes[at++]);
+      continue;
+    }
+    const void* found = std::memchr(bytes + at, first, count - at);
+    const size_t end = found == nullptr ? count : static_cast<size_t>(static_cast<const uint8_t*>(found) - bytes);
+    if (end > at) m_part->OnBytes(bytes + at, end - at);
+    if (end < count) OnChar(bytes[end]);
+    at = end + 1;
+  }
 }
 
 int MimeMultipartDecoder::StartPart(uint8_t byte) {

@@ -19,6 +19,8 @@ class MimeMultipartDecoder final : public MimeByteHandler {
   MimeMultipartDecoder(IMimeHandler* handler, MimeHeader* header, std::string delimiter);
 
   int OnChar(uint8_t byte) override;
+  // Bytes of a part that cannot start a delimiter go to the part as one run.
+  void OnBytes(const uint8_t* bytes, size_t count) override;
   void OnEnd() override;
 
  private:

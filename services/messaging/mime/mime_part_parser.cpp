@@ -21,6 +21,12 @@ int MimePartParser::OnChar(uint8_t byte) {
   return answer < 0 ? kMimeByteRefused : kMimeByteTaken;
 }
 
+void MimePartParser::OnBytes(const uint8_t* bytes, size_t count) {
+  size_t at = 0;
+  while (at < count && m_state != State::Body) OnChar(bytes[at++]);
+  if (at < count) m_current->OnBytes(bytes + at, count - at);
+}
+
 void MimePartParser::OnEnd() {
   if (m_current == nullptr) return;
   m_current->OnEnd();

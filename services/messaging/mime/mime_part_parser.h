@@ -23,6 +23,7 @@ class MimePartParser final : public MimeByteHandler {
 
   // Answers kMimeByteRefused for a byte the part dropped, else kMimeByteTaken.
   int OnChar(uint8_t byte) override;
+  void OnBytes(const uint8_t* bytes, size_t count) override;
   // A part whose body never started reaches none of the handler's operations.
   void OnEnd() override;
 

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "services/messaging/mime/mime_leaf_decoders.h"
 
 namespace Velora::database {
@@ -36,6 +38,21 @@ int MimeQuotedPrintableDecoder::OnChar(uint8_t byte) {
   }
   OnEscapeByte(byte);
   return kMimeByteTaken;
+}
+
+void MimeQuotedPrintableDecoder::OnBytes(const uint8_t* bytes, size_t count) {
+  size_t at = 0;
+  while (at < count) {
+    if (m_inEscape) {
+      OnChar(bytes[at++]);
+      continue;
+    }
+    const void* found = std::memchr(bytes + at, '=', count - at);
+    const size_t end = found == nullptr ? count : static_cast<size_t>(static_cast<const uint8_t*>(found) - bytes);
+    if (end > at) Emit(bytes + at, end - at);
+    if (end < count) OnChar(bytes[end]);
+    at = end + 1;
+  }
 }
 
 void MimeQuotedPrintableDecoder::OnEscapeByte(uint8_t byte) {

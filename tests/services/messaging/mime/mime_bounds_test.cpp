@@ -17,6 +17,7 @@ using Velora::database::kMaxMimeHeaderBlock;
 using Velora::database::kMaxMimeNesting;
 using Velora::database::MimeHeader;
 using velora::testing::FeedMime;
+using velora::testing::FeedMimeByteByByte;
 using velora::testing::MimeRecorder;
 
 // `levels` multiparts, each the only part of the one around it, around a
@@ -66,7 +67,7 @@ TEST(MimeBoundsTest, AHeaderBlockPastItsBoundIsSkippedToItsBlankLine) {
   const std::string source = "Content-Type: text/html\r\n" + longLine + "Subject: after\r\n\r\nbody";
   MimeRecorder recorder;
   MimeHeader top;
-  const size_t refused = FeedMime(recorder, top, source);
+  const size_t refused = FeedMimeByteByByte(recorder, top, source);
   ASSERT_EQ(recorder.headers.size(), 1u);
   const MimeHeader& header = recorder.headers[0];
   EXPECT_EQ(header.subtype, "html");
@@ -94,9 +95,7 @@ TEST(MimeBoundsTest, ALongEscapeOfBlanksIsPassedOnAsWritten) {
   MimeHeader top;
   FeedMime(recorder, top, "Content-Transfer-Encoding: quoted-printable\n\na=" + blanks + "\r\nb");
   // Nothing of the escape is lost.
-  std::string passed;
-  for (const char c : recorder.calls) passed += c == '[' || c == ']' ? "" : std::string(1, c);
-  EXPECT_EQ(passed, "H(|) P(|) D:a=" + blanks + "\\r\\nb E");
+  EXPECT_EQ(recorder.calls, "H(|) P(|) D:a=" + blanks + "\\r\\nb E");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 
 using Velora::database::MimeHeader;
 using velora::testing::FeedMime;
+using velora::testing::FeedMimeByteByByte;
 using velora::testing::MimeRecorder;
 
 struct CallsCase {
@@ -22,11 +23,14 @@ struct CallsCase {
 
 class MimeCallsTest : public ::testing::TestWithParam<CallsCase> {};
 
+// Fed in one run or a byte at a time, the handler hears the same.
 TEST_P(MimeCallsTest, GivesTheHandlerCalls) {
-  MimeRecorder recorder;
-  MimeHeader top;
-  FeedMime(recorder, top, GetParam().source);
-  EXPECT_EQ(recorder.calls, GetParam().calls);
+  MimeRecorder whole, byteByByte;
+  MimeHeader wholeTop, byteTop;
+  FeedMime(whole, wholeTop, GetParam().source);
+  FeedMimeByteByByte(byteByByte, byteTop, GetParam().source);
+  EXPECT_EQ(whole.calls, GetParam().calls);
+  EXPECT_EQ(byteByByte.calls, GetParam().calls);
 }
 
 const std::string kMixed = "Content-Type: multipart/mixed; boundary=x\n\n";
@@ -84,11 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         CallsCase{"base64: an unfinished group is dropped", kBase64 + "TWFuTQ", "H(|) P(|) D:Man E"},
         CallsCase{"base64 is compared exactly", "Content-Transfer-Encoding: Base64\n\nTWFu", "H(|) P(|) D:TWFu E"},
         CallsCase{"quoted-printable: an escape", kQuoted + "a=3Db", "H(|) P(|) D:a=b E"},
-        CallsCase{"quoted-printable: lower-case hex passes as written", kQuoted + "a=3db", "H(|) P(|) D:a[=3d]b E"},
+        CallsCase{"quoted-printable: lower-case hex passes as written", kQuoted + "a=3db", "H(|) P(|) D:a=3db E"},
         CallsCase{"quoted-printable: a soft line break", kQuoted + "a=\r\nb", "H(|) P(|) D:ab E"},
         CallsCase{"quoted-printable: white space before a soft line break", kQuoted + "a=  \r\nb", "H(|) P(|) D:ab E"},
-        CallsCase{"quoted-printable: a bad escape passes once", kQuoted + "a=4Gb", "H(|) P(|) D:a[=4G]b E"},
-        CallsCase{"quoted-printable: a line feed alone is no soft break", kQuoted + "a=\nb", "H(|) P(|) D:a[=\\nb] E"},
+        CallsCase{"quoted-printable: a bad escape passes once", kQuoted + "a=4Gb", "H(|) P(|) D:a=4Gb E"},
+        CallsCase{"quoted-printable: a line feed alone is no soft break", kQuoted + "a=\nb", "H(|) P(|) D:a=\\nb E"},
         CallsCase{"quoted-printable: an escape cut by the next", kQuoted + "a==41", "H(|) P(|) D:a=A E"},
         CallsCase{"quoted-printable: an unfinished escape is dropped", kQuoted + "ab=4", "H(|) P(|) D:ab E"}));
 

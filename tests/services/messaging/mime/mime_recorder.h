@@ -1,8 +1,8 @@
 // A MIME handler that writes down every call it gets, for tests to compare:
 // "H(type|subtype)" for a header block, "P(type|subtype)" for a leaf part's
-// start, "D:" and the part's bytes (a call of more than one byte in brackets),
-// "E" for its end; line ends written as \r and \n. It keeps a copy of every
-// header it was shown.
+// start, "D:" and the part's bytes (however many calls bring them), "E" for
+// its end; line ends written as \r and \n. It keeps a copy of every header
+// it was shown.
 #pragma once
 
 #include <string>
@@ -27,8 +27,7 @@ class MimeRecorder : public Velora::database::IMimeHandler {
   void OnPartData(Velora::database::MimeHeader&, const uint8_t* bytes, uint32_t count) override {
     if (!inData_) Add("D:");
     inData_ = true;
-    const std::string text = Escaped({reinterpret_cast<const char*>(bytes), count});
-    calls += count == 1 ? text : "[" + text + "]";
+    calls += Escaped({reinterpret_cast<const char*>(bytes), count});
   }
   void OnPartEnd(Velora::database::MimeHeader&) override { Add("E"); }
 
@@ -50,10 +49,18 @@ class MimeRecorder : public Velora::database::IMimeHandler {
   bool inData_ = false;
 };
 
-// Feeds a whole source to a top-level part parser, as the message-body reader
-// does; answers how many bytes the parser refused.
-inline size_t FeedMime(Velora::database::IMimeHandler& handler, Velora::database::MimeHeader& top,
-                       std::string_view source) {
+// Feeds a whole source to a top-level part parser in one run, as the
+// message-body reader does.
+inline void FeedMime(Velora::database::IMimeHandler& handler, Velora::database::MimeHeader& top,
+                     std::string_view source) {
+  Velora::database::MimePartParser parser(&handler, &top);
+  parser.OnBytes(reinterpret_cast<const uint8_t*>(source.data()), source.size());
+  parser.OnEnd();
+}
+
+// The same a byte at a time; answers how many bytes the parser refused.
+inline size_t FeedMimeByteByByte(Velora::database::IMimeHandler& handler, Velora::database::MimeHeader& top,
+                                 std::string_view source) {
   Velora::database::MimePartParser parser(&handler, &top);
   size_t refused = 0;
   for (const char c : source) refused += parser.OnChar(static_cast<uint8_t>(c)) < 0 ? 1 : 0;
