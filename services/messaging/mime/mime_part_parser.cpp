@@ -1,5 +1,6 @@
 #include "services/messaging/mime/mime_part_parser.h"
 
+#include "platform/ce/velora_assert.h"
 #include "services/messaging/mime/mime_header_parser.h"
 #include "services/messaging/mime/mime_leaf_decoders.h"
 #include "services/messaging/mime/mime_multipart_decoder.h"
@@ -10,6 +11,8 @@ MimePartParser::MimePartParser(IMimeHandler* handler, MimeHeader* header)
     : m_handler(handler), m_header(header), m_current(std::make_unique<MimeHeaderParser>(header)) {}
 
 int MimePartParser::OnChar(uint8_t byte) {
+  // No byte comes after the end of the input.
+  VELORA_ASSERT(m_current != nullptr);
   if (m_state == State::HeaderComplete) {
     m_current.reset();
     m_state = State::Body;
