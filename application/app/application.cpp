@@ -12,6 +12,8 @@
 #include "platform/nuvex/engine.h"
 #include "platform/nuvex/resource_cache.h"
 #include "platform/shell/stays_visible.h"
+#include "services/contacts/contacts_log.h"
+#include "services/contacts/poom_database.h"
 
 namespace Velora {
 namespace {
@@ -76,6 +78,8 @@ Application::Application()
 
 Application::~Application() {
   m_dispatcher.Cancel(m_broadcastOwner);
+  services::contacts::PoomDatabase::DestroyInstance();
+  services::contacts::SetContactsLog(nullptr);
   SetStageInitMode(false);
   if (m_movie) m_movie->EnableRender(false);
   std::unique_ptr<Navigation> navigation = std::move(m_navigation);

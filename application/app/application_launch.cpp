@@ -17,6 +17,8 @@
 #include "platform/nuvex/locale.h"
 #include "platform/nuvex/movie_trailer.h"
 #include "platform/nuvex/resource_cache.h"
+#include "services/contacts/contacts_log.h"
+#include "services/contacts/poom_database.h"
 
 namespace Velora {
 namespace {
@@ -70,6 +72,9 @@ void Application::Launch() {
     zentrix::URL path = image->GetPath();
     nuvex::ResourceCache::Instance().AddPersistentTexture(path.ToString().view());
   }
+  // Opened now, so that the first script that asks finds the store logged on.
+  services::contacts::SetContactsLog(m_logManager.GetScopedLog(u"Contacts"));
+  services::contacts::PoomDatabase::Instance();
 }
 
 void Application::OnNavigate(uint32_t) {

@@ -11,5 +11,8 @@ namespace zentrix {
 
 bool ScanSigned32(const char16_t* text, int32_t* value);
 bool ScanUnsigned32(const char16_t* text, uint32_t* value);
+// "%ld" read as above, except that a number outside 32 bits is refused
+// rather than wrapped onto another one.
+bool ScanSigned32Exact(const char16_t* text, int32_t* value);
 
 }  // namespace zentrix

@@ -1,0 +1,88 @@
+#include "platform/pim/pim_application.h"
+
+#include "platform/ce/errors.h"
+#include "platform/pim/change_follower.h"
+#include "platform/pim/pim_faults.h"
+#include "platform/pim/pim_item.h"
+#include "platform/pim/pim_store.h"
+
+namespace pim {
+
+Folder::Folder(boost::intrusive_ptr<Application> application) : application_(std::move(application)) {}
+
+HRESULT Folder::SetProps(std::span<const CEPROPVAL> values) {
+  for (const CEPROPVAL& value : values) {
+    const auto* mask = std::get_if<uint32_t>(&value.value);
+    if (value.propid != PIMPR_FOLDERNOTIFICATIONS || mask == nullptr) return E_INVALIDARG;
+    application_->SetNotifications(*mask);
+  }
+  return S_OK;
+}
+
+HRESULT Application::Create(boost::intrusive_ptr<Application>* out) {
+  std::shared_ptr<PimStore> store = PimStore::Current();
+  if (!store) return E_FAIL;
+  *out = new Application(std::move(store));
+  return S_OK;
+}
+
+Application::Application(std::shared_ptr<PimStore> store) : store_(std::move(store)) {}
+
+Application::~Application() = default;
+
+HRESULT Application::Logon(HWND window) {
+  if (loggedOn_) return E_UNEXPECTED;
+  if (window != nullptr) {
+    auto follower = std::make_unique<ChangeFollower>(store_->file(), window, store_->origin());
+    if (!follower->ok()) return E_FAIL;
+    follower->SetNotifications(notifications_);
+    follower_ = std::move(follower);
+  }
+  loggedOn_ = true;
+  return S_OK;
+}
+
+HRESULT Application::Logoff() {
+  if (!loggedOn_) return E_UNEXPECTED;
+  follower_.reset();
+  loggedOn_ = false;
+  return S_OK;
+}
+
+void Application::SetNotifications(DWORD mask) {
+  notifications_ = mask;
+  if (follower_) follower_->SetNotifications(mask);
+}
+
+HRESULT Application::GetDefaultFolder(int folder, boost::intrusive_ptr<Folder>* out) {
+  if (!loggedOn_) return E_UNEXPECTED;
+  if (folder != olFolderContacts) return E_INVALIDARG;
+  *out = new Folder(this);
+  return S_OK;
+}
+
+HRESULT Application::CreateItem(int type, boost::intrusive_ptr<Item>* out) {
+  if (const HRESULT hr = Exchange(Operation::CreateItem); FAILED(hr)) return hr;
+  if (!loggedOn_) return E_UNEXPECTED;
+  if (type != olContactItem) return E_INVALIDARG;
+  *out = new Item(store_, 0, olFolderContacts);
+  return S_OK;
+}
+
+HRESULT Application::GetItemFromOid(int32_t oid, boost::intrusive_ptr<Item>* out) {
+  if (const HRESULT hr = Exchange(Operation::GetItemFromOid); FAILED(hr)) return hr;
+  if (!loggedOn_) return E_UNEXPECTED;
+  if (oid <= 0 || !store_->Exists(oid)) return E_INVALIDARG;
+  *out = new Item(store_, oid, olFolderContacts);
+  return S_OK;
+}
+
+HRESULT Application::GetIDsFromNames(std::span<const std::u16string_view> names, DWORD flags, CEPROPID* ids) {
+  if (!loggedOn_) return E_UNEXPECTED;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (const HRESULT hr = store_->IdFromName(names[i], flags, &ids[i]); FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+}  // namespace pim

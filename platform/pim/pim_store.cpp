@@ -1,0 +1,261 @@
+#include "platform/pim/pim_store.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+#include <random>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/registry/reader_marks.h"
+
+namespace pim {
+namespace {
+
+// Identifiers come from AUTOINCREMENT, so one is never handed out twice and
+// an old identifier never finds a newer item.
+constexpr char kSchema[] = R"sql(
+CREATE TABLE IF NOT EXISTS items(
+  oid INTEGER PRIMARY KEY AUTOINCREMENT,
+  folder INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS props(
+  oid INTEGER NOT NULL,
+  id INTEGER NOT NULL,
+  value,
+  PRIMARY KEY(oid, id)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS names(
+  name TEXT PRIMARY KEY COLLATE NOCASE,
+  id INTEGER NOT NULL UNIQUE) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS changes(
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  oid INTEGER NOT NULL,
+  folder INTEGER NOT NULL,
+  kind INTEGER NOT NULL,
+  origin INTEGER NOT NULL);
+)sql";
+
+// Named properties take numbers from here up, clear of the phone's own.
+constexpr int64_t kFirstNamedNumber = 0x8000;
+constexpr int64_t kLastNamedNumber = 0xFFFF;
+
+ce::Mutex g_currentMutex;
+std::shared_ptr<PimStore> g_current GUARDED_BY(g_currentMutex);
+uint64_t g_currentGeneration GUARDED_BY(g_currentMutex) = 0;
+
+int64_t NewOrigin() {
+  std::random_device random;
+  return (static_cast<int64_t>(getpid()) << 32) ^ static_cast<int64_t>(random());
+}
+
+void BindValue(ce::sqlite::Statement& statement, int index, CEPROPID id, const PendingValue& value) {
+  if (TypeOf(id) == CEVT_PIM_STREAM) {
+    statement.Bind(index, std::span<const uint8_t>(value.bytes));
+  } else if (const auto* text = std::get_if<std::u16string>(&value.value)) {
+    statement.Bind(index, std::u16string_view(*text));
+  } else if (const auto* time = std::get_if<FILETIME>(&value.value)) {
+    statement.Bind(index, std::bit_cast<int64_t>(*time));
+  } else if (const auto* number = std::get_if<uint32_t>(&value.value)) {
+    statement.Bind(index, int64_t{*number});
+  } else if (const auto* flag = std::get_if<bool>(&value.value)) {
+    statement.Bind(index, int64_t{*flag ? 1 : 0});
+  } else if (const auto* signedNumber = std::get_if<int32_t>(&value.value)) {
+    statement.Bind(index, int64_t{*signedNumber});
+  }
+}
+
+PropertyData ColumnValue(const ce::sqlite::Statement& statement, int column, CEPROPID id) {
+  switch (TypeOf(id)) {
+    case CEVT_LPWSTR: return statement.ColumnText16(column);
+    case CEVT_FILETIME: return std::bit_cast<FILETIME>(statement.ColumnInt(column));
+    case CEVT_UI4: return static_cast<uint32_t>(statement.ColumnInt(column));
+    case CEVT_BOOL: return statement.ColumnInt(column) != 0;
+    case CEVT_PIM_AUTO_I4: return static_cast<int32_t>(statement.ColumnInt(column));
+    default: return std::monostate{};
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<PimStore> PimStore::Current() {
+  const uint64_t generation = ce::DeviceRootGeneration();
+  ce::MutexLock lock(g_currentMutex);
+  if (!g_current || g_currentGeneration != generation || !g_current->ok()) {
+    g_current = std::make_shared<PimStore>(ce::DeviceRoot());
+    g_currentGeneration = generation;
+  }
+  return g_current->ok() ? g_current : nullptr;
+}
+
+PimStore::PimStore(const std::filesystem::path& deviceRoot)
+    : file_(deviceRoot / "pim.db"), origin_(NewOrigin()), db_(file_), signal_(file_) {
+  ce::MutexLock lock(mutex_);
+  if (!db_.ok()) return;
+  // WAL: readers of every process go on while one writes.
+  {
+    ce::sqlite::Statement wal = db_.Prepare("PRAGMA journal_mode=WAL");
+    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return;
+  }
+  {
+    ce::sqlite::WriteTransaction transaction(db_);
+    if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !transaction.Commit()) return;
+  }
+  itemExists_ = db_.Prepare("SELECT 1 FROM items WHERE oid = ?1");
+  readProp_ = db_.Prepare("SELECT value FROM props WHERE oid = ?1 AND id = ?2");
+  insertItem_ = db_.Prepare("INSERT INTO items(folder) VALUES (?1)");
+  upsertProp_ = db_.Prepare(
+      "INSERT INTO props(oid, id, value) VALUES (?1, ?2, ?3) ON CONFLICT(oid, id) DO UPDATE SET value = "
+      "excluded.value");
+  deleteProp_ = db_.Prepare("DELETE FROM props WHERE oid = ?1 AND id = ?2");
+  deleteItem_ = db_.Prepare("DELETE FROM items WHERE oid = ?1");
+  deleteProps_ = db_.Prepare("DELETE FROM props WHERE oid = ?1");
+  logChange_ = db_.Prepare("INSERT INTO changes(oid, folder, kind, origin) VALUES (?1, ?2, ?3, ?4)");
+  pruneChanges_ = db_.Prepare("DELETE FROM changes WHERE seq <= ?1");
+  findName_ = db_.Prepare("SELECT id FROM names WHERE name = ?1");
+  insertName_ = db_.Prepare(
+      "INSERT INTO names(name, id) SELECT ?1, ((COALESCE(MAX(id >> 16), ?3 - 1) + 1) << 16) | ?2 FROM names "
+      "HAVING COALESCE(MAX(id >> 16), ?3 - 1) < ?4 RETURNING id");
+  ok_ = itemExists_.valid() && readProp_.valid() && insertItem_.valid() && upsertProp_.valid() && deleteProp_.valid() &&
+        deleteItem_.valid() && deleteProps_.valid() && logChange_.valid() && pruneChanges_.valid() &&
+        findName_.valid() && insertName_.valid();
+}
+
+bool PimStore::ItemExists(int32_t oid) {
+  mutex_.AssertHeld();
+  ce::sqlite::StatementUse use(itemExists_);
+  itemExists_.Bind(1, int64_t{oid});
+  return itemExists_.Step() == SQLITE_ROW;
+}
+
+bool PimStore::Exists(int32_t oid) {
+  ce::MutexLock lock(mutex_);
+  return ItemExists(oid);
+}
+
+HRESULT PimStore::ReadProps(int32_t oid, std::span<const CEPROPID> ids, std::vector<CEPROPVAL>* out) {
+  ce::MutexLock lock(mutex_);
+  // One read transaction, so that the values belong to one state of the item.
+  if (db_.Execute("BEGIN") != SQLITE_OK) return E_FAIL;
+  HRESULT hr = S_OK;
+  if (!ItemExists(oid)) {
+    hr = E_INVALIDARG;
+  } else {
+    out->clear();
+    for (const CEPROPID id : ids) {
+      CEPROPVAL value{id, CEDB_PROPNOTFOUND, std::monostate{}};
+      ce::sqlite::StatementUse use(readProp_);
+      readProp_.Bind(1, int64_t{oid});
+      readProp_.Bind(2, int64_t{id});
+      if (readProp_.Step() == SQLITE_ROW) {
+        value.flags = 0;
+        value.value = ColumnValue(readProp_, 0, id);
+      }
+      out->push_back(std::move(value));
+    }
+  }
+  db_.Execute("COMMIT");
+  return hr;
+}
+
+HRESULT PimStore::ReadStream(int32_t oid, CEPROPID id, std::vector<uint8_t>* bytes) {
+  ce::MutexLock lock(mutex_);
+  ce::sqlite::StatementUse use(readProp_);
+  readProp_.Bind(1, int64_t{oid});
+  readProp_.Bind(2, int64_t{id});
+  if (readProp_.Step() != SQLITE_ROW) return E_FAIL;
+  const auto blob = readProp_.ColumnBlob(0);
+  bytes->assign(blob.begin(), blob.end());
+  return S_OK;
+}
+
+HRESULT PimStore::SaveItem(int32_t* oid, int folder, const std::map<CEPROPID, PendingValue>& values) {
+  ce::MutexLock lock(mutex_);
+  ce::sqlite::WriteTransaction transaction(db_);
+  if (!transaction.began()) return E_FAIL;
+  const bool created = *oid == 0;
+  int32_t target = *oid;
+  if (created) {
+    ce::sqlite::StatementUse use(insertItem_);
+    insertItem_.Bind(1, int64_t{folder});
+    if (insertItem_.Step() != SQLITE_DONE) return E_FAIL;
+    const int64_t row = sqlite3_last_insert_rowid(db_.get());
+    if (row > std::numeric_limits<int32_t>::max()) return E_FAIL;
+    target = static_cast<int32_t>(row);
+  } else if (!ItemExists(target)) {
+    return E_INVALIDARG;
+  }
+  for (const auto& [id, value] : values) {
+    ce::sqlite::Statement& statement = value.remove ? deleteProp_ : upsertProp_;
+    ce::sqlite::StatementUse use(statement);
+    statement.Bind(1, int64_t{target});
+    statement.Bind(2, int64_t{id});
+    if (!value.remove) BindValue(statement, 3, id, value);
+    if (statement.Step() != SQLITE_DONE) return E_FAIL;
+  }
+  if (!LogAndCommit(transaction, target, folder, created ? ChangeKind::Created : ChangeKind::Changed)) return E_FAIL;
+  *oid = target;
+  return S_OK;
+}
+
+HRESULT PimStore::DeleteItem(int32_t oid) {
+  ce::MutexLock lock(mutex_);
+  ce::sqlite::WriteTransaction transaction(db_);
+  if (!transaction.began()) return E_FAIL;
+  if (!ItemExists(oid)) return E_INVALIDARG;
+  for (ce::sqlite::Statement* statement : {&deleteProps_, &deleteItem_}) {
+    ce::sqlite::StatementUse use(*statement);
+    statement->Bind(1, int64_t{oid});
+    if (statement->Step() != SQLITE_DONE) return E_FAIL;
+  }
+  return LogAndCommit(transaction, oid, olFolderContacts, ChangeKind::Deleted) ? S_OK : E_FAIL;
+}
+
+bool PimStore::LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t oid, int folder, ChangeKind kind) {
+  mutex_.AssertHeld();
+  {
+    ce::sqlite::StatementUse use(logChange_);
+    logChange_.Bind(1, int64_t{oid});
+    logChange_.Bind(2, int64_t{folder});
+    logChange_.Bind(3, int64_t{static_cast<int>(kind)});
+    logChange_.Bind(4, origin_);
+    if (logChange_.Step() != SQLITE_DONE) return false;
+  }
+  const int64_t logged = sqlite3_last_insert_rowid(db_.get());
+  {
+    // What every live follower has delivered may go.
+    ce::sqlite::StatementUse use(pruneChanges_);
+    pruneChanges_.Bind(1, std::min(ce::registry::DeliveredToAll(file_, logged), logged - 1));
+    pruneChanges_.Step();
+  }
+  if (!transaction.Commit()) return false;
+  signal_.Raise();
+  return true;
+}
+
+HRESULT PimStore::IdFromName(std::u16string_view name, DWORD flags, CEPROPID* id) {
+  ce::MutexLock lock(mutex_);
+  ce::sqlite::WriteTransaction transaction(db_);
+  if (!transaction.began()) return E_FAIL;
+  {
+    ce::sqlite::StatementUse use(findName_);
+    findName_.Bind(1, name);
+    if (findName_.Step() == SQLITE_ROW) {
+      *id = static_cast<CEPROPID>(findName_.ColumnInt(0));
+      return S_OK;
+    }
+  }
+  if (!(flags & PIM_CREATE)) return E_INVALIDARG;
+  {
+    ce::sqlite::StatementUse use(insertName_);
+    insertName_.Bind(1, name);
+    insertName_.Bind(2, int64_t{TypeOf(flags)});
+    insertName_.Bind(3, kFirstNamedNumber);
+    insertName_.Bind(4, kLastNamedNumber);
+    if (insertName_.Step() != SQLITE_ROW) return E_FAIL;
+    *id = static_cast<CEPROPID>(insertName_.ColumnInt(0));
+  }
+  return transaction.Commit() ? S_OK : E_FAIL;
+}
+
+}  // namespace pim
