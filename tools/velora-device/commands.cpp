@@ -20,7 +20,8 @@ constexpr std::array kCommands = {&kInitCommand,
                                   &kPhoneCommand,
                                   &kClockCommand,
                                   &kStatusCommand,
-                                  &kBodyCommand};
+                                  &kBodyCommand,
+                                  &kContactCommand};
 
 }  // namespace
 

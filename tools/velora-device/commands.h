@@ -40,6 +40,7 @@ extern const Command kPhoneCommand;
 extern const Command kClockCommand;
 extern const Command kStatusCommand;
 extern const Command kBodyCommand;
+extern const Command kContactCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

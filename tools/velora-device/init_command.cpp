@@ -6,6 +6,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
 #include "tools/velora-device/commands.h"
+#include "tools/velora-device/pim_seed.h"
 #include "tools/velora-device/registry_seed.h"
 
 namespace velora::device {
@@ -45,13 +46,14 @@ bool ReadFile(const fs::path& file, std::string* text) {
 
 // Fills the empty device root; on failure removes what it wrote, so that no
 // half-made device is left behind.
-bool Populate(const fs::path& source, const fs::path& root, const std::vector<SeedKey>& seed, std::string* error) {
+bool Populate(const fs::path& source, const fs::path& root, const std::vector<SeedKey>& seed, const PimSeed& contacts,
+              std::string* error) {
   if (!ce::CreateDeviceRoot(root)) {
     *error = "cannot make the device root " + root.string();
     return false;
   }
   if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
-  return ApplyRegistrySeed(seed, error);
+  return ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error);
 }
 
 int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -82,8 +84,18 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "velora-device: " << (source / "registry.txt").string() << ": " << error << "\n";
     return kExitFailed;
   }
+  std::string contactsText;
+  if (fs::exists(source / "pim.txt") && !ReadFile(source / "pim.txt", &contactsText)) {
+    err << "velora-device: cannot read " << (source / "pim.txt").string() << "\n";
+    return kExitFailed;
+  }
+  const auto contacts = ParsePimSeed(contactsText, &error);
+  if (!contacts) {
+    err << "velora-device: " << (source / "pim.txt").string() << ": " << error << "\n";
+    return kExitFailed;
+  }
   const bool rootExisted = fs::exists(root);
-  if (!Populate(source, root, *seed, &error)) {
+  if (!Populate(source, root, *seed, *contacts, &error)) {
     if (rootExisted) {
       for (const auto& entry : fs::directory_iterator(root, ec)) fs::remove_all(entry.path(), ec);
     } else {

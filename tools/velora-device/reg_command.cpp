@@ -1,4 +1,3 @@
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -8,6 +7,7 @@
 #include "platform/ce/text.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/value_text.h"
+#include "tools/velora-device/watch_options.h"
 
 namespace velora::device {
 namespace {
@@ -174,34 +174,12 @@ std::string ReportLine(const ce::registry::Change& change) {
   return {};
 }
 
-std::optional<long> ParseCount(const std::string& text) {
-  long value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
-  return value;
-}
-
-// A year: far beyond any wait a script means, and far from where the wait's
-// deadline would overflow the clock.
-constexpr long kMaxWatchSeconds = 365L * 24 * 60 * 60;
-
 int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> words;
-  std::optional<long> count, timeout;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--count" || args[i] == "--timeout") && i + 1 < args.size()) {
-      const auto number = ParseCount(args[i + 1]);
-      if (!number) return Usage(err, "watch");
-      if (args[i] == "--timeout" && *number > kMaxWatchSeconds) {
-        err << "velora-device: --timeout takes 1 to " << kMaxWatchSeconds << " seconds, not " << args[i + 1] << "\n";
-        return kExitUsage;
-      }
-      (args[i] == "--count" ? count : timeout) = number;
-      ++i;
-    } else {
-      words.push_back(args[i]);
-    }
-  }
+  bool explained = false;
+  const auto options = ParseWatchOptions(args, err, &explained);
+  if (!options) return explained ? kExitUsage : Usage(err, "watch");
+  const std::vector<std::string>& words = options->words;
+  const std::optional<long> count = options->count, timeout = options->timeout;
   const auto target = ParseTarget(words, 1, err);
   if (!target || words.size() > 3) return Usage(err, "watch");
 
