@@ -1,0 +1,109 @@
+// velora-device contact as separate processes on a temporary device root.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using velora::testing::ChildProcess;
+using velora::testing::ProcessResult;
+using velora::testing::ProgramPath;
+using velora::testing::RunProgram;
+
+class ContactCommandTest : public velora::testing::DeviceTest {
+ protected:
+  std::vector<std::string> Command(std::vector<std::string> words) {
+    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
+    return words;
+  }
+  ProcessResult Run(std::vector<std::string> words) { return RunProgram(Command(std::move(words))); }
+
+  // Each following watch publishes its reader mark beside pim.db before it
+  // takes the log's end: once both marks are there, both see every change.
+  size_t Watching() {
+    size_t marks = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(device_.path() / "pim.db-readers", ec)) {
+      if (entry.path().extension() != ".new") ++marks;
+    }
+    return marks;
+  }
+};
+
+TEST_F(ContactCommandTest, TwoWatchesSeeTheSameChangesInTheSameOrder) {
+  ChildProcess first(Command({"contact", "watch", "--count", "4", "--timeout", "30"}));
+  ChildProcess second(Command({"contact", "watch", "--count", "4", "--timeout", "30"}));
+  // The marks are the sentinel; nothing is written until both are there.
+  for (int i = 0; i < 1000 && Watching() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Watching(), 2u);
+  ASSERT_EQ(Run({"contact", "add", "FirstName=Ann"}).out, "1\n");
+  ASSERT_EQ(Run({"contact", "add", "FirstName=Bo"}).out, "2\n");
+  ASSERT_EQ(Run({"contact", "set", "1", "LastName=Lee"}).exitCode, 0);
+  ASSERT_EQ(Run({"contact", "delete", "2"}).exitCode, 0);
+  const ProcessResult one = first.Wait(std::chrono::seconds(30));
+  const ProcessResult two = second.Wait(std::chrono::seconds(30));
+  EXPECT_EQ(one.exitCode, 0) << one.err;
+  EXPECT_EQ(two.exitCode, 0) << two.err;
+  EXPECT_EQ(one.out, "created\t1\ncreated\t2\nchanged\t1\ndeleted\t2\n");
+  EXPECT_EQ(two.out, one.out);
+}
+
+TEST_F(ContactCommandTest, ShowPrintsEachPropertyWithAValueAsAddTookIt) {
+  ASSERT_EQ(Run({"contact",
+                 "add",
+                 "FirstName=Ann",
+                 "LastName=Lee",
+                 "MobileTelephoneNumber=+44",
+                 "Birthday=1850-05-01",
+                 "ZeqFavorite=true",
+                 "ZeqFavoriteNumber=Email2Address"})
+                .out,
+            "1\n");
+  ASSERT_EQ(Run({"contact", "set", "1", "FirstName=", "zeqfavorite=false"}).exitCode, 0);
+  EXPECT_EQ(Run({"contact", "show", "1"}).out,
+            "OID\t1\nLastName\tLee\nMobileTelephoneNumber\t+44\nBirthday\t1900-05-01\nSms\t+44\nMms\t+44\n"
+            "DisplayName\tLee\nZeqFavoriteNumber\tEmail2Address\nZeqFavorite\tfalse\n");
+}
+
+struct ContactExitCase {
+  std::vector<std::string> words;
+  int exitCode;
+};
+
+class ContactExitTest : public ContactCommandTest, public ::testing::WithParamInterface<ContactExitCase> {};
+
+TEST_P(ContactExitTest, UnknownContactsAndFieldsFailAndBadWordsAreUsage) {
+  ASSERT_EQ(Run({"contact", "add", "FirstName=Ann"}).exitCode, 0);
+  EXPECT_EQ(Run(GetParam().words).exitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContactExitTest,
+    ::testing::Values(ContactExitCase{{"contact", "show", "2"}, 1}, ContactExitCase{{"contact", "delete", "0"}, 1},
+                      ContactExitCase{{"contact", "set", "4294967297", "FirstName=Bo"}, 1},
+                      ContactExitCase{{"contact", "set", "1", "Nickname=Bo", "Shoe=42"}, 1},
+                      ContactExitCase{{"contact", "add", "Colour=red"}, 1},
+                      ContactExitCase{{"contact", "set", "1", "Birthday=1990-13-01"}, 2},
+                      ContactExitCase{{"contact", "set", "1", "Birthday=yesterday"}, 2},
+                      ContactExitCase{{"contact", "set", "1", "ZeqFavorite=yes"}, 2},
+                      ContactExitCase{{"contact", "set", "1", "ZeqFavoriteNumber=FileAs"}, 2},
+                      ContactExitCase{{"contact", "set", "1", "DisplayName=X"}, 2},
+                      ContactExitCase{{"contact", "set", "1", "FirstName=a\tb"}, 2},
+                      ContactExitCase{{"contact", "set", "1", "FirstName"}, 2}, ContactExitCase{{"contact", "show"}, 2},
+                      ContactExitCase{{"contact", "watch", "now"}, 2}, ContactExitCase{{"contact"}, 2}));
+
+TEST_F(ContactCommandTest, InitImportsTheSampleContacts) {
+  const std::string fresh = (device_.path() / "fresh").string();
+  ASSERT_EQ(RunProgram({ProgramPath("velora-device"), "--device", fresh, "init"}).exitCode, 0);
+  const ProcessResult shown = RunProgram({ProgramPath("velora-device"), "--device", fresh, "contact", "show", "3"});
+  EXPECT_NE(shown.out.find("ZeqFavoriteNumber\tEmail2Address\n"), std::string::npos) << shown.out;
+  EXPECT_EQ(RunProgram({ProgramPath("velora-device"), "--device", fresh, "contact", "show", "12"}).exitCode, 0);
+  EXPECT_EQ(RunProgram({ProgramPath("velora-device"), "--device", fresh, "contact", "show", "13"}).exitCode, 1);
+}
+
+}  // namespace
