@@ -40,6 +40,7 @@ CREATE TABLE IF NOT EXISTS changes(
 constexpr int64_t kFirstNamedNumber = 0x8000;
 constexpr int64_t kLastNamedNumber = 0xFFFF;
 
+// The store of the root in force and the root's generation it was opened for.
 ce::Mutex g_currentMutex;
 std::shared_ptr<PimStore> g_current GUARDED_BY(g_currentMutex);
 uint64_t g_currentGeneration GUARDED_BY(g_currentMutex) = 0;

@@ -7,6 +7,7 @@
 #include "foundation/strings/decimal_scan.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/kernel/com.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/pim/pim_item.h"
 #include "services/contacts/contact_property_table.h"
 #include "services/contacts/contacts_log.h"
@@ -38,6 +39,7 @@ WORD PoomValueType(const std::type_info& type) {
 }  // namespace
 
 PoomDatabase* PoomDatabase::Instance() {
+  VELORA_ASSERT(OnUiThread());
   if (g_instance == nullptr) {
     auto* store = new PoomDatabase();
     try {
@@ -103,6 +105,7 @@ bool PoomDatabase::RegisterNamedProperty(ContactPropertyID id, const std::type_i
 }
 
 DatabaseOperationResult::Value PoomDatabase::Insert(PoomContact* contact) {
+  VELORA_ASSERT(OnUiThread());
   std::lock_guard lock(m_Lock);
   boost::intrusive_ptr<pim::Item> item;
   const HRESULT created = m_Application->CreateItem(pim::olContactItem, &item);
@@ -113,12 +116,14 @@ DatabaseOperationResult::Value PoomDatabase::Insert(PoomContact* contact) {
 }
 
 DatabaseOperationResult::Value PoomDatabase::Update(PoomContact* contact) {
+  VELORA_ASSERT(OnUiThread());
   std::lock_guard lock(m_Lock);
   return FAILED(contact->CommitProperties(nullptr)) ? DatabaseOperationResult::Unknown
                                                     : DatabaseOperationResult::Success;
 }
 
 DatabaseOperationResult::Value PoomDatabase::Delete(PoomContact* contact) {
+  VELORA_ASSERT(OnUiThread());
   std::lock_guard lock(m_Lock);
   pim::Item* item = contact->GetItem();
   if (item == nullptr) return DatabaseOperationResult::DoesNotExist;
@@ -129,6 +134,7 @@ DatabaseOperationResult::Value PoomDatabase::Delete(PoomContact* contact) {
 }
 
 boost::intrusive_ptr<PoomContact> PoomDatabase::GetContactByOid(int32_t oid) {
+  VELORA_ASSERT(OnUiThread());
   boost::intrusive_ptr<pim::Item> item;
   if (FAILED(m_Application->GetItemFromOid(oid, &item)) || !item) return nullptr;
   return new PoomContact(item.get());

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/ce/files/device_root.h"
@@ -44,6 +45,20 @@ bool ReadFile(const fs::path& file, std::string* text) {
   return true;
 }
 
+// A seed file of the sample read by its parser; a missing file is an empty
+// seed. nullopt, said on `err`, when it cannot be read or parsed.
+template <class Parse>
+auto ReadSeed(const fs::path& file, Parse parse, std::ostream& err) -> decltype(parse(std::string_view(), nullptr)) {
+  std::string text, error;
+  if (fs::exists(file) && !ReadFile(file, &text)) {
+    err << "velora-device: cannot read " << file.string() << "\n";
+    return std::nullopt;
+  }
+  auto seed = parse(text, &error);
+  if (!seed) err << "velora-device: " << file.string() << ": " << error << "\n";
+  return seed;
+}
+
 // Fills the empty device root; on failure removes what it wrote, so that no
 // half-made device is left behind.
 bool Populate(const fs::path& source, const fs::path& root, const std::vector<SeedKey>& seed, const PimSeed& contacts,
@@ -74,26 +89,11 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "velora-device: no sample device at " << source.string() << "\n";
     return kExitFailed;
   }
-  std::string text, error;
-  if (fs::exists(source / "registry.txt") && !ReadFile(source / "registry.txt", &text)) {
-    err << "velora-device: cannot read " << (source / "registry.txt").string() << "\n";
-    return kExitFailed;
-  }
-  const auto seed = ParseRegistrySeed(text, &error);
-  if (!seed) {
-    err << "velora-device: " << (source / "registry.txt").string() << ": " << error << "\n";
-    return kExitFailed;
-  }
-  std::string contactsText;
-  if (fs::exists(source / "pim.txt") && !ReadFile(source / "pim.txt", &contactsText)) {
-    err << "velora-device: cannot read " << (source / "pim.txt").string() << "\n";
-    return kExitFailed;
-  }
-  const auto contacts = ParsePimSeed(contactsText, &error);
-  if (!contacts) {
-    err << "velora-device: " << (source / "pim.txt").string() << ": " << error << "\n";
-    return kExitFailed;
-  }
+  const auto seed = ReadSeed(source / "registry.txt", ParseRegistrySeed, err);
+  if (!seed) return kExitFailed;
+  const auto contacts = ReadSeed(source / "pim.txt", ParsePimSeed, err);
+  if (!contacts) return kExitFailed;
+  std::string error;
   const bool rootExisted = fs::exists(root);
   if (!Populate(source, root, *seed, *contacts, &error)) {
     if (rootExisted) {
