@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ce/sqlite_connection.h"
 #include "platform/pim/pim_store.h"
 #include "tests/platform/pim/pim_fixture.h"
 
@@ -42,6 +43,24 @@ TEST_F(PimTest, IdentifiersCountUpAndAreNeverHandedOutAgain) {
   EXPECT_EQ(third, 3);
   boost::intrusive_ptr<pim::Item> gone;
   EXPECT_EQ(application_->GetItemFromOid(second, &gone), E_INVALIDARG);
+}
+
+TEST_F(PimTest, NoIdentifierBeyond32BitsIsHandedOut) {
+  AddContact({{pim::PIMPR_FIRST_NAME, 0, u"A"}});
+  {
+    // As if two thousand million contacts had come and gone.
+    ce::sqlite::Connection db(device_.path() / "pim.db");
+    ASSERT_EQ(db.Execute("UPDATE sqlite_sequence SET seq = 2147483646 WHERE name = 'items'"), SQLITE_OK);
+  }
+  EXPECT_EQ(AddContact({{pim::PIMPR_FIRST_NAME, 0, u"Last"}}), INT32_MAX);
+  boost::intrusive_ptr<pim::Item> item;
+  ASSERT_EQ(application_->CreateItem(pim::olContactItem, &item), S_OK);
+  EXPECT_EQ(item->Save(), E_FAIL);
+  EXPECT_EQ(item->GetOid(), 0);
+  ce::sqlite::Connection db(device_.path() / "pim.db");
+  ce::sqlite::Statement count = db.Prepare("SELECT COUNT(*) FROM items");
+  ASSERT_EQ(count.Step(), SQLITE_ROW);
+  EXPECT_EQ(count.ColumnInt(0), 2) << "the refused item left nothing behind";
 }
 
 TEST_F(PimTest, NothingIsStoredBeforeSave) {
