@@ -110,6 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
             "beyondTheTable", {Entry::FirstNameAnn, Entry::BeyondTheTable}, SetPropertyResult::WriteFailed, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ContactsTest, ABatchClearedOfItsEmptyEntriesIsWritten) {
+  const auto contact = Fresh(*Stored({Text(LastName, u"Lee")}));
+  ContactProperty empty(MiddleName), first = Text(FirstName, u"Ann"), alsoEmpty(NickName);
+  ContactPropertyCollection batch;
+  for (ContactProperty* property : {&empty, &first, &alsoEmpty}) batch.AddProperty(property);
+  batch.ClearEmptyProperties();
+  ASSERT_EQ(batch.GetCount(), 1u);
+  EXPECT_EQ(batch.GetItem(0), &first);
+  EXPECT_EQ(contact->SetProps(&batch), SetPropertyResult::Success);
+  EXPECT_EQ(Fresh(*contact)->GetFirstName(), zentrix::optional<Velora::string>(u"Ann"));
+}
+
 TEST_F(ContactsTest, PictureBytesAreReadFromTheStoreEveryTime) {
   boost::shared_array<unsigned char> bytes(new unsigned char[3]{1, 2, 3});
   ContactProperty picture(Picture);
