@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "application/shell/shell_state.h"
+#include "application/shell_service/shell.h"
 #include "platform/ce/module.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/display.h"
@@ -74,9 +75,11 @@ Application::Application()
   m_swishpad.OnSwipeComplete.Connect(this, &Application::OnSwipeComplete);
 
   m_renderContext.SetViewport(0, 0, 480, 640);
+  Services::Shell::SetLog(m_logManager.GetScopedLog(u"Shell"));
 }
 
 Application::~Application() {
+  Services::Shell::SetLog(nullptr);
   m_dispatcher.Cancel(m_broadcastOwner);
   services::contacts::PoomDatabase::DestroyInstance();
   services::contacts::SetContactsLog(nullptr);

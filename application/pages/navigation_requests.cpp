@@ -55,7 +55,7 @@ bool ShellOut(zentrix::URL url) {
   const Velora::string command = url.GetQueryValue(u"command");
   if (command.length() == 0) return false;
   Velora::string parameters = url.GetQueryValue(u"parameters");
-  CreateProcessW(command.c_str(), parameters.length() != 0 ? parameters.c_str() : nullptr);
+  CreateProcessW(command.c_str(), parameters.length() != 0 ? parameters.c_str() : nullptr, 0);
   return true;
 }
 

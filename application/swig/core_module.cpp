@@ -2,6 +2,7 @@
 
 #include "application/app/application.h"
 #include "application/swig/dialog_bindings.h"
+#include "application/swig/shell_bindings.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -12,6 +13,7 @@ velora::swig::Module MakeCoreModule() {
       .Method<&Velora::Application::GetDialogManager>("GetDialogManager")
       .Attribute<&Velora::Application::GetDialogManager>("DialogManager");
   Velora::bindings::DeclareDialogClasses(module);
+  Velora::bindings::DeclareShellFunctions(module);
   return module;
 }
 

@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +148,13 @@ class Module {
   template <class E>
   Module& Enumeration(const char* scriptName, const char* nativeName,
                       std::initializer_list<std::pair<const char*, E>> values) {
+    return Enumeration(
+        scriptName, nativeName, std::span<const std::pair<const char*, E>>(values.begin(), values.size()));
+  }
+  // The same from a table that lives elsewhere.
+  template <class E>
+  Module& Enumeration(const char* scriptName, const char* nativeName,
+                      std::span<const std::pair<const char*, E>> values) {
     AddClass(TypeOf<E>(), scriptName, nativeName);
     for (const auto& [value, number] : values) {
       Integer((std::string(scriptName) + "_" + value).c_str(), static_cast<int64_t>(number));

@@ -50,8 +50,12 @@ std::optional<WindowOpenOptions> ParseWindowOpen(const std::vector<std::string>&
 std::u16string WindowJournalLine(const std::u16string& className, uint32_t message, uint64_t wParam, int64_t lParam,
                                  const std::optional<std::pair<uint64_t, std::u16string>>& copyData) {
   if (copyData) {
-    return u"window " + className + ce::Utf8ToUtf16(" copydata " + std::to_string(copyData->first) + " ") +
-           copyData->second;
+    // Senders often hand over a whole fixed-size buffer: its text ends at the
+    // first terminator.
+    const std::u16string& data = copyData->second;
+    return u"window " + className +
+           ce::Utf8ToUtf16(" copydata " + std::to_string(wParam) + " " + std::to_string(copyData->first) + " ") +
+           data.substr(0, data.find(u'\0'));
   }
   return u"window " + className +
          ce::Utf8ToUtf16(" " + std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));

@@ -34,7 +34,8 @@ struct WindowOpenOptions {
 std::optional<WindowOpenOptions> ParseWindowOpen(const std::vector<std::string>& words);
 
 // The journal line of a message the companion's window got: "window CLASS MSG
-// WPARAM LPARAM" in decimal, a WM_COPYDATA as "window CLASS copydata WORD TEXT".
+// WPARAM LPARAM" in decimal, a WM_COPYDATA as "window CLASS copydata WPARAM
+// WORD TEXT" (the text up to its first terminator).
 std::u16string WindowJournalLine(const std::u16string& className, uint32_t message, uint64_t wParam, int64_t lParam,
                                  const std::optional<std::pair<uint64_t, std::u16string>>& copyData);
 

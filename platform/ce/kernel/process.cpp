@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr LONG kWriteFault = 29;  // ERROR_WRITE_FAULT
-
 // "VERB TARGET" or "VERB TARGET ARGUMENTS".
 BOOL JournalStart(const char16_t* verb, LPCWSTR target, LPCWSTR arguments) {
   if (target == nullptr || target[0] == u'\0') {
@@ -24,7 +22,7 @@ BOOL JournalStart(const char16_t* verb, LPCWSTR target, LPCWSTR arguments) {
     event += arguments;
   }
   if (!ce::AppendJournalLine(event)) {
-    SetLastError(kWriteFault);
+    SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
   }
   return TRUE;
@@ -32,7 +30,9 @@ BOOL JournalStart(const char16_t* verb, LPCWSTR target, LPCWSTR arguments) {
 
 }  // namespace
 
-BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine) { return JournalStart(u"launch", program, commandLine); }
+BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD) {
+  return JournalStart(u"launch", program, commandLine);
+}
 
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
   if (info == nullptr) {

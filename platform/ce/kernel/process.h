@@ -5,9 +5,14 @@
 
 #include "platform/ce/types.h"
 
+// A creation flag: the program gets a console of its own. The phone's
+// programs have none to get, so it changes nothing but what callers say.
+constexpr DWORD CREATE_NEW_CONSOLE = 0x00000010;
+
 // FALSE with ERROR_INVALID_PARAMETER for a missing or empty program name,
-// ERROR_WRITE_FAULT when the journal cannot be written.
-BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine);
+// ERROR_WRITE_FAULT when the journal cannot be written. The creation flags
+// are taken as the phone takes them; none changes the journal line.
+BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD creationFlags);
 
 // What ShellExecuteEx opens. The phone's record is 60 bytes; here it is typed
 // and carries only what the stand-in reads.

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/ce/annotated_mutex.h"
@@ -59,7 +61,9 @@ FakeClock::~FakeClock() {
   g_fake = false;
 }
 
-void FakeClock::Advance(DWORD milliseconds) {
+void FakeClock::Advance(DWORD milliseconds) { AdvanceFakeClock(milliseconds); }
+
+void AdvanceFakeClock(DWORD milliseconds) {
   std::vector<std::function<void()>> listeners;
   {
     MutexLock lock(g_mutex);
@@ -115,6 +119,14 @@ DWORD GetTickCount() {
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
                             static_cast<uint64_t>(now.tv_nsec) / 1'000'000u);
+}
+
+void Sleep(DWORD milliseconds) {
+  if (ce::FakeClockInstalled()) {
+    ce::AdvanceFakeClock(milliseconds);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void GetSystemTime(SYSTEMTIME* time) {

@@ -9,6 +9,10 @@
 #include "platform/ce/types.h"
 
 DWORD GetTickCount();
+// Waits that long; under a fake clock the wait is the clock's own move
+// forward by that much (with its listeners told), so that code that waits a
+// fixed time runs at once in tests and a listener can end the wait's reason.
+void Sleep(DWORD milliseconds);
 void GetSystemTime(SYSTEMTIME* time);
 // The one conversion between calendar times and FILETIME; an invalid date
 // (month 0 or 13, day 31 of April, second 60, year before 1601...) answers FALSE.
@@ -37,6 +41,9 @@ class FakeClock {
 };
 
 bool FakeClockInstalled();
+
+// Moves an installed fake clock forward, as FakeClock::Advance does.
+void AdvanceFakeClock(DWORD milliseconds);
 
 // Called after every advance of a fake clock (message queues re-check their timers).
 void OnFakeClockAdvanced(std::function<void()> listener);

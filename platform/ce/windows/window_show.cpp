@@ -17,7 +17,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
     case SW_HIDE: next = ShowState::kHidden; break;
     case SW_SHOWNORMAL:
     case SW_SHOW:
-    case SW_RESTORE: next = ShowState::kShown; break;
+    case SW_RESTORE:
+    case SW_MAXIMIZE: next = ShowState::kShown; break;
     case SW_MINIMIZE: next = ShowState::kMinimised; break;
     default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
   }

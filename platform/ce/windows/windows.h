@@ -138,6 +138,8 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
+// The phone has no larger window than a shown one: maximising shows it.
+constexpr int SW_MAXIMIZE = 12;
 
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_VISIBLE = 0x10000000;

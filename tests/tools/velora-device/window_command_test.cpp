@@ -74,10 +74,10 @@ TEST_F(WindowCommandTest, TheJournalShowsWhatTheWindowGot) {
   EXPECT_EQ(SendMessageW(notes, WM_CLOSE, 5, -6), 0);
   std::u16string text = u"hello";
   COPYDATASTRUCT data{3, static_cast<DWORD>(text.size() * 2), text.data()};
-  SendMessageW(notes, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  SendMessageW(notes, WM_COPYDATA, 4026, reinterpret_cast<LPARAM>(&data));
   const ProcessResult journal = Run({"journal"});
   EXPECT_EQ(journal.exitCode, 0);
-  EXPECT_NE(journal.out.find("window Notes 16 5 -6\nwindow Notes copydata 3 hello\n"), std::string::npos)
+  EXPECT_NE(journal.out.find("window Notes 16 5 -6\nwindow Notes copydata 4026 3 hello\n"), std::string::npos)
       << journal.out;
   EXPECT_TRUE(IsWindow(notes)) << "it ignores closes";
 }

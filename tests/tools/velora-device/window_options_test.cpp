@@ -61,7 +61,11 @@ TEST(WindowOptionsTest, JournalLinesAreDecimalAndCopyDataCarriesItsText) {
   EXPECT_EQ(WindowJournalLine(u"Notes", 16, 0, 0, std::nullopt), u"window Notes 16 0 0");
   EXPECT_EQ(WindowJournalLine(u"Dialog", 257, 0x75, -2, std::nullopt), u"window Dialog 257 117 -2");
   EXPECT_EQ(WindowJournalLine(u"Notes", 74, 0, 1234, std::make_pair(uint64_t{1}, std::u16string(u"--home"))),
-            u"window Notes copydata 1 --home");
+            u"window Notes copydata 0 1 --home");
+  // A fixed-size buffer: its text ends at the terminator.
+  EXPECT_EQ(
+      WindowJournalLine(u"ZeqAlbum", 74, 4026, 1234, std::make_pair(uint64_t{0}, std::u16string(u"a b\0\0rest", 9))),
+      u"window ZeqAlbum copydata 4026 0 a b");
 }
 
 }  // namespace

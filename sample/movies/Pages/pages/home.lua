@@ -1,8 +1,26 @@
--- The home page: a clock that asks for a frame each time its minute turns,
--- and 'D' asks for confirmation in a dialog.
+-- The home page: a clock that asks for a frame each time its minute turns;
+-- 'D' asks for confirmation in a dialog, and letters leave the shell:
+-- 'K' the clock, 'E' a new e-mail, 'A' the album on the sample picture,
+-- 'P' the album on a picked picture, and 'T' counts a tab tap.
 local clip = ...
 local shown = nil
 local confirm = URL("Velora://Dialogs\\confirm.dialog")
+local samplePicture = "\\My Documents\\My Pictures\\sample.jpg"
+
+local function openPickedPicture()
+  local picture = Shell_PickPicture(true, "\\My Documents\\My Pictures")
+  if picture ~= "" then Shell_NavigateTo(ShellLocation_Album, picture) end
+end
+
+local keys = {
+  [68] = function() _application.DialogManager:GetDialog(confirm):Show() end,
+  [75] = function() Shell_NavigateTo("ShellLocation::Clock", "") end,
+  [69] = function() Shell_NavigateTo(ShellLocation_EmailNewMessage) end,
+  [65] = function() Shell_NavigateTo(ShellLocation_Album, samplePicture) end,
+  [84] = function() Shell_LogUserBehavior(1) end,
+  [80] = openPickedPicture,
+}
+
 function clip:OnReady() shown = os.date("%H:%M") end
 function clip:OnUpdate()
   local now = os.date("%H:%M")
@@ -12,8 +30,9 @@ function clip:OnUpdate()
   end
 end
 function clip:OnKey(type, code)
-  if code == 68 then
-    if type == 1 then _application.DialogManager:GetDialog(confirm):Show() end
+  local action = keys[code]
+  if action then
+    if type == 1 then action() end
     return true
   end
   return code == 13

@@ -15,9 +15,9 @@ namespace {
 using ProcessStartTest = velora::testing::DeviceTest;
 
 TEST_F(ProcessStartTest, AStartIsJournalledWithItsCommandLine) {
-  EXPECT_TRUE(CreateProcessW(u"\\Windows\\calc.exe", nullptr));
-  EXPECT_TRUE(CreateProcessW(u"\\Windows\\iexplore.exe", u"http://example.org/a b"));
-  EXPECT_TRUE(CreateProcessW(u"\\Windows\\pword.exe", u""));
+  EXPECT_TRUE(CreateProcessW(u"\\Windows\\calc.exe", nullptr, 0));
+  EXPECT_TRUE(CreateProcessW(u"\\Windows\\iexplore.exe", u"http://example.org/a b", CREATE_NEW_CONSOLE));
+  EXPECT_TRUE(CreateProcessW(u"\\Windows\\pword.exe", u"", 0));
   EXPECT_EQ(ce::ReadJournalLines(),
             (std::vector<std::string>{"launch \\Windows\\calc.exe",
                                       "launch \\Windows\\iexplore.exe http://example.org/a b",
@@ -25,9 +25,9 @@ TEST_F(ProcessStartTest, AStartIsJournalledWithItsCommandLine) {
 }
 
 TEST_F(ProcessStartTest, AProgramIsNeeded) {
-  EXPECT_FALSE(CreateProcessW(nullptr, u"x"));
+  EXPECT_FALSE(CreateProcessW(nullptr, u"x", 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-  EXPECT_FALSE(CreateProcessW(u"", nullptr));
+  EXPECT_FALSE(CreateProcessW(u"", nullptr, 0));
   EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{});
 }
 

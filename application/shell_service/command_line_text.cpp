@@ -1,0 +1,41 @@
+#include "application/shell_service/command_line_text.h"
+
+namespace Velora::Services {
+
+std::u16string QuotedWord(std::u16string_view text) {
+  std::u16string word = u"\"";
+  size_t backslashes = 0;
+  for (const char16_t unit : text) {
+    if (unit == u'\\') {
+      ++backslashes;
+      word += unit;
+      continue;
+    }
+    if (unit == u'"') {
+      word.append(backslashes, u'\\');
+      word += u"\\\"";
+    } else {
+      word += unit;
+    }
+    backslashes = 0;
+  }
+  // The closing mark is a quotation mark too.
+  word.append(backslashes, u'\\');
+  word += u'"';
+  return word;
+}
+
+std::u16string WebAddressWord(std::u16string_view address) {
+  std::u16string word;
+  for (const char16_t unit : address) {
+    switch (unit) {
+      case u' ': word += u"%20"; break;
+      case u'\t': word += u"%09"; break;
+      case u'"': word += u"%22"; break;
+      default: word += unit;
+    }
+  }
+  return word;
+}
+
+}  // namespace Velora::Services

@@ -1,0 +1,51 @@
+// The least of the messaging interface the shell uses: initialising it,
+// logging on, and the table of the device's message stores, read one row at
+// a time. A logon can be made to fail, as a test of a phone without a
+// messaging profile needs.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/types.h"
+#include "platform/mapi/message_stores.h"
+
+constexpr HRESULT MAPI_E_NOT_INITIALIZED = static_cast<HRESULT>(0x80040605u);
+constexpr HRESULT MAPI_E_LOGON_FAILED = static_cast<HRESULT>(0x80040111u);
+
+// The message-store table as read at the time it was asked for.
+class MapiStoresTable {
+ public:
+  explicit MapiStoresTable(std::vector<mapi::MessageStoreRow> rows) : rows_(std::move(rows)) {}
+  // The next row; S_FALSE (and the row untouched) after the last.
+  HRESULT QueryRow(mapi::MessageStoreRow& row);
+
+ private:
+  std::vector<mapi::MessageStoreRow> rows_;
+  size_t next_ = 0;
+};
+
+class MapiSession {
+ public:
+  // E_FAIL when messages.db cannot be read.
+  HRESULT GetMsgStoresTable(std::unique_ptr<MapiStoresTable>& table);
+  HRESULT Logoff();
+
+ private:
+  bool loggedOn_ = true;
+};
+
+// Counted per process: each successful call is balanced by MAPIUninitialize.
+HRESULT MAPIInitialize();
+void MAPIUninitialize();
+// MAPI_E_NOT_INITIALIZED before MAPIInitialize; the injected failure while
+// one is set.
+HRESULT MAPILogonEx(std::unique_ptr<MapiSession>& session);
+
+namespace mapi {
+
+// Every logon from now on fails with `failure`; S_OK lets them succeed again.
+void SetLogonFailure(HRESULT failure);
+
+}  // namespace mapi
