@@ -21,7 +21,9 @@ constexpr std::array kCommands = {&kInitCommand,
                                   &kClockCommand,
                                   &kStatusCommand,
                                   &kBodyCommand,
-                                  &kContactCommand};
+                                  &kContactCommand,
+                                  &kMailCommand,
+                                  &kPickerCommand};
 
 }  // namespace
 

@@ -41,6 +41,8 @@ extern const Command kClockCommand;
 extern const Command kStatusCommand;
 extern const Command kBodyCommand;
 extern const Command kContactCommand;
+extern const Command kMailCommand;
+extern const Command kPickerCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();
