@@ -73,4 +73,21 @@ TEST(Clock, FakeClockDrivesTicksAndSystemTimeAndWrapsAt32Bits) {
   EXPECT_EQ(now.wMilliseconds, 32);
 }
 
+// A wait under a fake clock is the clock's own move, heard by its listeners
+// as any other; without one it takes real time.
+TEST(Clock, SleepUnderAFakeClockMovesItAndTellsItsListeners) {
+  ce::FakeClock clock(100);
+  static int heard = 0;
+  static bool listening = true;
+  heard = 0;
+  ce::OnFakeClockAdvanced([] {
+    if (listening) ++heard;
+  });
+  Sleep(300);
+  Sleep(300);
+  listening = false;
+  EXPECT_EQ(GetTickCount(), 700u);
+  EXPECT_EQ(heard, 2);
+}
+
 }  // namespace
