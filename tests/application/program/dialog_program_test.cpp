@@ -24,11 +24,6 @@ constexpr char kDialogIn[] = "navigation - Finished animating dialog in\n";
 
 class DialogProgramTest : public velora::testing::ProgramTest {
  protected:
-  ProcessResult Device(std::vector<std::string> words) {
-    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
-    return RunProgram(words);
-  }
-
   // The shell on its home page with the dialog shown over it.
   void ShowDialog(ChildProcess& shell) {
     ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();

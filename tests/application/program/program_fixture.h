@@ -2,6 +2,7 @@
 // root that holds the sample phone's file system.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "application/window/window_messages.h"
+#include "platform/ce/files/journal.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/nuvex/scene_publisher.h"
 #include "tests/support/device_fixture.h"
@@ -58,6 +60,28 @@ class ProgramTest : public DeviceTest {
   HWND StartFirst(ChildProcess& process) {
     EXPECT_TRUE(process.WaitForErrorOutput(kStarted)) << process.ErrorOutput();
     return FindWindowW(Velora::WindowMessages::kClassName, nullptr);
+  }
+
+  // velora-device on the test's device root.
+  ProcessResult Device(std::vector<std::string> words) {
+    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
+    return RunProgram(words);
+  }
+
+  // How often the launch journal holds the line.
+  static int JournalCount(const std::string& line) {
+    const auto lines = ce::ReadJournalLines().value_or(std::vector<std::string>{});
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+  }
+
+  // Until the journal holds the line `count` times; false after 10 s.
+  static bool AwaitJournal(const std::string& line, int count = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (JournalCount(line) < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
   }
 
   static bool Pings(HWND window, UINT timeout) {

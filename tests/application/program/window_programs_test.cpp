@@ -40,11 +40,6 @@ class WindowProgramTest : public velora::testing::ProgramTest {
     shell_->Wait();
   }
 
-  ProcessResult Device(std::vector<std::string> words) {
-    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
-    return RunProgram(words);
-  }
-
   void Open(std::vector<std::string> words) {
     const std::string className = words[0];
     words.insert(words.begin(), {"window", "open"});
@@ -63,21 +58,6 @@ class WindowProgramTest : public velora::testing::ProgramTest {
   }
 
   void Home() { ASSERT_EQ(Device({"send", "home"}).exitCode, 0) << "no Home key registration"; }
-
-  static int Count(const std::string& line) {
-    const auto lines = ce::ReadJournalLines().value_or(std::vector<std::string>{});
-    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-  }
-
-  // Until the journal holds the line `count` times.
-  static bool AwaitJournal(const std::string& line, int count = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Count(line) < count) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-  }
 
   // A line the shell logs only after every message sent or posted before
   // this call has been handled.
@@ -130,7 +110,7 @@ TEST_P(StayingWindowTest, AWindowThatStaysIsTriedSevenTimesAndThePageStays) {
   ASSERT_TRUE(shell_->WaitForErrorOutput(kHomeStops, std::chrono::seconds(10), from));
   for (const std::string& line : GetParam().gets) EXPECT_TRUE(AwaitJournal(line, 7)) << line;
   AwaitShellIdle(from);
-  for (const std::string& line : GetParam().gets) EXPECT_EQ(Count(line), 7) << line;
+  for (const std::string& line : GetParam().gets) EXPECT_EQ(JournalCount(line), 7) << line;
   EXPECT_FALSE(NavigatedHomeSince(from));
 }
 
@@ -147,8 +127,8 @@ TEST_F(WindowProgramTest, TheClosePairClosesTheWindowAboveFirst) {
   Open({"Notes", "--owner", "shell"});
   ASSERT_EQ(Device({"send", "close"}).exitCode, 0);
   EXPECT_EQ(shell_->Wait().exitCode, 0);
-  EXPECT_GE(Count("window Notes 16 0 0"), 1);
-  EXPECT_EQ(Count("window Notes 2 0 0"), 1);
+  EXPECT_GE(JournalCount("window Notes 16 0 0"), 1);
+  EXPECT_EQ(JournalCount("window Notes 2 0 0"), 1);
   Closed("Notes");
 }
 
@@ -160,7 +140,7 @@ TEST_F(WindowProgramTest, AfterThirtyTwoClosePairsTheShellGoesWhateverStaysAbove
   EXPECT_NE(ended.err.find("get WM_CLOSE > 32 times"), std::string::npos);
   // The companion may still be taking what the shell posted.
   EXPECT_TRUE(AwaitJournal("window Notes 16 0 0", 32));
-  EXPECT_EQ(Count("window Notes 16 0 0"), 32);
+  EXPECT_EQ(JournalCount("window Notes 16 0 0"), 32);
 }
 
 TEST_F(WindowProgramTest, AKeyThePageLeavesReachesTheTodayWindowWhichComesForwardOnce) {
@@ -176,7 +156,7 @@ TEST_F(WindowProgramTest, AKeyThePageLeavesReachesTheTodayWindowWhichComesForwar
   // Whatever the Today window was given is journalled before its end.
   ASSERT_EQ(Device({"window", "close", "DesktopExplorerWindow"}).exitCode, 0);
   Closed("DesktopExplorerWindow");
-  EXPECT_EQ(Count("window DesktopExplorerWindow 6 1 0"), 1);
+  EXPECT_EQ(JournalCount("window DesktopExplorerWindow 6 1 0"), 1);
 }
 
 TEST_F(WindowProgramTest, WhileTheDialerIsUpHomeBringsItForwardAndDoesNotNavigate) {
