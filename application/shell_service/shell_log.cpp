@@ -1,7 +1,9 @@
 #include "application/shell_service/shell_log.h"
 
+#include "foundation/dispatch/ui_thread.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/velora_assert.h"
 
 namespace Velora::Services {
 namespace {
@@ -10,6 +12,7 @@ using Log::Level::kTrace;
 
 // UI thread only, as every use of the service.
 Log::ScopedLogPtr& Channel() {
+  VELORA_ASSERT(OnUiThread());
   static Log::ScopedLogPtr channel;
   return channel;
 }

@@ -19,14 +19,6 @@ class ShellBindingsTest : public velora::testing::LuaStateTest {
 
   static Lines Journal() { return ce::ReadJournalLines().value_or(Lines{}); }
 
-  // The Lua error of a chunk that must fail.
-  std::string Failure(const std::string& code) {
-    if (luaL_dostring(L, code.c_str()) == 0) return "<no error>";
-    std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return text;
-  }
-
   velora::testing::TempDeviceRoot device_;
 };
 

@@ -30,6 +30,14 @@ class LuaStateTest : public ::testing::Test {
     }
   }
 
+  // The error text of a chunk that must fail.
+  std::string Failure(const std::string& code) {
+    if (luaL_dostring(L, code.c_str()) == 0) return "<no error>";
+    std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<" + std::string(luaL_typename(L, -1)) + ">";
+    lua_pop(L, 1);
+    return text;
+  }
+
   // The value of a Lua expression, converted by tostring.
   std::string Eval(const std::string& expression) {
     Run("__eval = tostring(" + expression + ")");

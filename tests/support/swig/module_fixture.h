@@ -14,14 +14,6 @@ class TestModuleState : public LuaStateTest {
     Velora::Test::luaopen_test(L);
   }
 
-  // The error text of a chunk that must fail.
-  std::string Failure(const std::string& code) {
-    if (luaL_dostring(L, code.c_str()) == 0) return "<no error>";
-    std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<" + std::string(luaL_typename(L, -1)) + ">";
-    lua_pop(L, 1);
-    return text;
-  }
-
   void Collect() { lua_gc(L, LUA_GCCOLLECT, 0); }
 };
 
