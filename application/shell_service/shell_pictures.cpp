@@ -16,7 +16,7 @@ Velora::string Shell::PickPicture(bool acceptProtected, const Velora::string& in
   WriteTimedShellLine(u"Opening Picture Picker");
   std::array<char16_t, MAX_PATH> file{};
   OPENFILENAMEEX request{};
-  request.lStructSize = 84;
+  request.lStructSize = kOpenFileNameExSize;
   request.hwndOwner = GetShellState().m_mainWindow.load();
   request.lpstrFile = file.data();
   request.nMaxFile = MAX_PATH;

@@ -30,6 +30,9 @@ struct OPENFILENAMEEX {
   DWORD ExFlags;
 };
 
+// The size the phone's callers write into lStructSize.
+constexpr DWORD kOpenFileNameExSize = 84;
+
 // TRUE with the path in lpstrFile when the showing was told a path. FALSE
 // with ERROR_CANCELLED when it was cancelled, ERROR_INSUFFICIENT_BUFFER when
 // the path does not fit, ERROR_INVALID_PARAMETER for a missing record or

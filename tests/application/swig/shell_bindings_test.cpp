@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "application/shell_service/shell.h"
 #include "application/swig/core_module.h"
 #include "platform/ce/files/journal.h"
 #include "tests/support/device_fixture.h"
@@ -122,6 +123,16 @@ TEST_F(ShellBindingsTest, AScriptHearsOfEachLaunchOnTheEvent) {
     Shell_NavigateTo(1)
   )");
   EXPECT_EQ(Eval("table.concat(heard, ',')"), "29,0");
+}
+
+// The event lives for the whole process, longer than any movie's Lua state:
+// a listener its script never took back is passed over once the state is gone.
+TEST_F(ShellBindingsTest, AListenerOfAClosedStateIsPassedOver) {
+  Run("Shell_GetOnNavigateTo():Connect(function() error('a closed state was called') end)");
+  ASSERT_EQ(Velora::Services::Shell::GetOnNavigateTo().GetCount(), 1u);
+  Close();
+  Velora::Services::Shell::NavigateTo(1, Velora::string());
+  EXPECT_EQ(Journal(), (Lines{"close apps 2097152", "launch ctlpnl.exe cplmain.cpl,16,0"}));
 }
 
 TEST_F(ShellBindingsTest, FilesAndPicturesAnswerTheScript) {
