@@ -8,7 +8,7 @@
 namespace Velora::Services {
 
 struct CompanionProgram {
-  ShellLocation location;  // the first location that opens it
+  ShellLocation location;  // the location that opens it (the first of the video client's)
   const char16_t* program;
   const char16_t* windowClass;  // null: never looked for
   const char16_t* windowTitle;  // null: any title
@@ -26,14 +26,13 @@ inline constexpr CompanionProgram kCompanionPrograms[] = {
     {ShellLocation_YouTubeChannel, u"\\Windows\\ZeqVideo.exe", u"ZeqVideo", u"YouTube"},
 };
 
-// The row of the program a location opens (the video-site client for each
-// of its locations).
-constexpr const CompanionProgram& CompanionFor(ShellLocation location) {
-  if (location >= ShellLocation_YouTubeChannel) location = ShellLocation_YouTubeChannel;
+// The row of the program a location opens; a location without one does not
+// compile.
+consteval const CompanionProgram& CompanionFor(ShellLocation location) {
   for (const CompanionProgram& program : kCompanionPrograms) {
     if (program.location == location) return program;
   }
-  return kCompanionPrograms[0];
+  throw "no companion program opens at this location";
 }
 
 }  // namespace Velora::Services

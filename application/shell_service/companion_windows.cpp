@@ -124,7 +124,7 @@ void OpenStockPage(const std::u16string& code) {
 }
 
 void OpenVideoSite(ShellLocation location) {
-  const CompanionProgram& client = CompanionFor(location);
+  constexpr const CompanionProgram& client = CompanionFor(ShellLocation_YouTubeChannel);
   const auto list = std::ranges::find(kVideoLists, location, &VideoList::location);
   if (list == kVideoLists.end()) return;
   const HWND window = FindCompanion(client);

@@ -85,10 +85,10 @@ void RunLocationAction(int32_t location, const std::u16string& argument) {
     case ShellLocation_NewContact: shell::ShowNewContactCard(); break;
     case ShellLocation_Opera: Start(u"OperaL.exe", WebAddressWord(argument), 0); break;
     case ShellLocation_Album: OpenAlbum(argument); break;
-    case ShellLocation_Camera:
-    case ShellLocation_SIMManager:
-    case ShellLocation_Ferolund:
-    case ShellLocation_MuteExe: Start(CompanionFor(static_cast<ShellLocation>(location)).program, argument, 0); break;
+    case ShellLocation_Camera: Start(CompanionFor(ShellLocation_Camera).program, argument, 0); break;
+    case ShellLocation_SIMManager: Start(CompanionFor(ShellLocation_SIMManager).program, argument, 0); break;
+    case ShellLocation_Ferolund: Start(CompanionFor(ShellLocation_Ferolund).program, argument, 0); break;
+    case ShellLocation_MuteExe: Start(CompanionFor(ShellLocation_MuteExe).program, argument, 0); break;
     case ShellLocation_IEFavorites: OpenBrowserFavorites(); break;
     case ShellLocation_KSTLStock: OpenStockPage(argument); break;
     case ShellLocation_YouTubeChannel:
