@@ -17,6 +17,7 @@
 #include "application/shell/startup.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
+#include "services/media/audio_manager_companion.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::thread(Velora::Program::CloseOnSignals, signals).detach();
 
+  Velora::Services::Melvane::RegisterAudioManagerCompanion();
   Velora::SetServiceModules(Velora::Program::ServiceModules());
   return Velora::RunGuarded([&commandLine] {
     const std::u16string text = ce::Utf8ToUtf16(commandLine);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows/windows.h"
 #include "tools/velora-device/commands.h"
@@ -34,12 +35,6 @@ int Usage(std::ostream& err) {
 int Fail(std::ostream& err, const std::string& what) {
   err << "velora-device: " << what << "\n";
   return kExitFailed;
-}
-
-std::filesystem::path CompanionPath() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return self.parent_path() / kWindowCompanion;
 }
 
 // Reads the companion's output until its ready line; false when it ends or
@@ -66,7 +61,7 @@ bool AwaitReady(int fd) {
 
 int Open(const std::vector<std::string>& words, std::ostream& err) {
   if (!ParseWindowOpen(words)) return Usage(err);
-  const std::string program = CompanionPath().string();
+  const std::string program = (ce::ProgramDirectory() / kWindowCompanion).string();
   std::vector<std::string> args = {program, "--device", ce::DeviceRoot().string()};
   args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;

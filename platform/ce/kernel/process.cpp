@@ -4,6 +4,7 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/last_error.h"
 
 namespace {
@@ -39,5 +40,7 @@ BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return JournalStart(u"open", info->lpFile, info->lpParameters);
+  if (!JournalStart(u"open", info->lpFile, info->lpParameters)) return FALSE;
+  ce::StartCompanionProgram(info->lpFile);
+  return TRUE;
 }

@@ -25,7 +25,8 @@ struct SHELLEXECUTEINFO {
 };
 
 // Opens a file (a document with its viewer, or a program): written to the
-// journal as "open FILE PARAMETERS" (no parameters: "open FILE"). FALSE with
+// journal as "open FILE PARAMETERS" (no parameters: "open FILE"); a program
+// with a companion (companion_programs.h) is then really started. FALSE with
 // ERROR_INVALID_PARAMETER for a missing record or file name, ERROR_WRITE_FAULT
 // when the journal cannot be written.
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info);

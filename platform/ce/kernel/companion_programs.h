@@ -1,0 +1,24 @@
+// Companion programs: our own programs that stand in for programs of the
+// phone. When the phone would start such a program and the device holds its
+// file, the companion is started on the same device root (an argument
+// vector, never a shell) in a session of its own, with no terminal, so that
+// it outlives whoever started it.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace ce {
+
+// The program's CE path ("\Windows\x.exe", case ignored) and the companion's
+// host path. A later registration of the same path replaces the earlier.
+void RegisterCompanionProgram(std::u16string_view cePath, const std::filesystem::path& companion);
+
+// Starts the companion of that program when one is registered and the
+// device holds the program's file; true when it was started.
+bool StartCompanionProgram(std::u16string_view cePath);
+
+// The directory of the running program, where the build puts every companion.
+std::filesystem::path ProgramDirectory();
+
+}  // namespace ce
