@@ -23,7 +23,8 @@ constexpr std::array kCommands = {&kInitCommand,
                                   &kBodyCommand,
                                   &kContactCommand,
                                   &kMailCommand,
-                                  &kPickerCommand};
+                                  &kPickerCommand,
+                                  &kMusicCommand};
 
 }  // namespace
 

@@ -43,6 +43,7 @@ extern const Command kBodyCommand;
 extern const Command kContactCommand;
 extern const Command kMailCommand;
 extern const Command kPickerCommand;
+extern const Command kMusicCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

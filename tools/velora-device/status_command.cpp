@@ -1,10 +1,10 @@
-#include <charconv>
 #include <iostream>
 #include <optional>
 
 #include "services/machine_status/machine_status.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
+#include "tools/velora-device/count_words.h"
 #include "tools/velora-device/status_properties.h"
 #include "tools/velora-device/ui_dispatcher.h"
 
@@ -12,16 +12,6 @@ namespace velora::device {
 namespace {
 
 using Velora::Services::MachineStatus;
-
-// A year, as for reg watch.
-constexpr long kMaxWatchSeconds = 365L * 24 * 60 * 60;
-
-std::optional<long> ParsePositive(const std::string& text) {
-  long value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
-  return value;
-}
 
 int NoSuchProperty(std::ostream& err, const std::string& name) {
   err << "velora-device: no status property " << name << "\n" << UsageText();

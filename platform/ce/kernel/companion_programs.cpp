@@ -32,8 +32,11 @@ std::optional<std::filesystem::path> CompanionOf(std::u16string_view cePath) {
   return found->second;
 }
 
-bool Spawn(const std::filesystem::path& program) {
+}  // namespace
+
+bool StartCompanion(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> args = {program.string(), "--device", DeviceRoot().string()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -55,8 +58,6 @@ bool Spawn(const std::filesystem::path& program) {
   return true;
 }
 
-}  // namespace
-
 void RegisterCompanionProgram(std::u16string_view cePath, const std::filesystem::path& companion) {
   MutexLock lock(g_mutex);
   g_companions[FoldAscii(cePath)] = companion;
@@ -68,7 +69,7 @@ bool StartCompanionProgram(std::u16string_view cePath) {
   const auto file = MapPath(cePath);
   std::error_code error;
   if (!file || !std::filesystem::is_regular_file(*file, error)) return false;
-  return Spawn(*companion);
+  return StartCompanion(*companion);
 }
 
 std::filesystem::path ProgramDirectory() {

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ce {
 
@@ -17,6 +19,10 @@ void RegisterCompanionProgram(std::u16string_view cePath, const std::filesystem:
 // Starts the companion of that program when one is registered and the
 // device holds the program's file; true when it was started.
 bool StartCompanionProgram(std::u16string_view cePath);
+
+// Starts a companion: its path, --device and the device root, then
+// `arguments`; true when it was started.
+bool StartCompanion(const std::filesystem::path& program, const std::vector<std::string>& arguments = {});
 
 // The directory of the running program, where the build puts every companion.
 std::filesystem::path ProgramDirectory();
