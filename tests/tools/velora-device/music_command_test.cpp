@@ -1,0 +1,118 @@
+// velora-device music against the real stand-in audio manager, each command
+// its own process: the launcher's remote control writes the words the
+// stand-in hears and acts on, values it publishes show through the remote,
+// and a launch starts the stand-in only when the device holds its program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/windows/windows.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using velora::testing::ProcessResult;
+using velora::testing::ProgramPath;
+using velora::testing::RunProgram;
+
+constexpr char16_t kWindow[] = u"MELVANE_ENG";
+
+class MusicCommandTest : public velora::testing::DeviceTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(Program().parent_path());
+    std::ofstream(Program()) << "";
+  }
+  void TearDown() override {
+    if (FindWindowW(nullptr, kWindow) != nullptr) Run({"music", "quit"});
+  }
+
+  static std::filesystem::path Program() { return ce::FileSystemRoot() / "Windows" / "Melvane_eng.exe"; }
+
+  ProcessResult Run(std::vector<std::string> words) {
+    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
+    return RunProgram(words);
+  }
+  // The command's standard output, once it succeeded.
+  std::string Out(std::vector<std::string> words) {
+    const ProcessResult result = Run(std::move(words));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return result.out;
+  }
+  std::string StateLine(const std::string& name) {
+    const std::string state = Out({"music", "state"});
+    const size_t at = state.find(name + "\t");
+    return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
+  }
+};
+
+TEST_F(MusicCommandTest, ThePlayerControllersCommandsReachTheAudioManagerInOrder) {
+  ASSERT_EQ(Out({"music", "start"}), "");
+  EXPECT_EQ(StateLine("status"), "status\t2");
+  EXPECT_EQ(Out({"music", "remote", "play", "pause"}), "1\n1\n");
+  EXPECT_EQ(Out({"music", "commands", "--follow", "--count", "2"}), "0x00000001\t1\t-\n0x00010003\t3\t-\n");
+  EXPECT_EQ(StateLine("status"), "status\t5");
+  // A new process counts from 0 again.
+  EXPECT_EQ(Out({"music", "remote", "next", "next", "previous"}), "1\n1\n1\n");
+  EXPECT_EQ(Out({"music", "commands", "--follow", "--count", "5"}),
+            "0x00000001\t1\t-\n0x00010003\t3\t-\n0x00000005\t5\t-\n0x00010005\t5\t-\n0x00020007\t7\t-\n");
+  EXPECT_EQ(StateLine("nowplaying_index"), "nowplaying_index\t1");
+}
+
+TEST_F(MusicCommandTest, PublishedValuesShowThroughTheRemote) {
+  ASSERT_EQ(Out({"music", "start"}), "");
+  for (const std::vector<std::string>& value : std::vector<std::vector<std::string>>{{"duration", "dword", "185"},
+                                                                                     {"position", "dword", "60"},
+                                                                                     {"title", "sz", "Blue Train"},
+                                                                                     {"artist", "sz", "Someone"},
+                                                                                     {"nowplaying_index", "dword", "4"},
+                                                                                     {"status", "dword", "4"}}) {
+    std::vector<std::string> words = {"music", "publish"};
+    words.insert(words.end(), value.begin(), value.end());
+    ASSERT_EQ(Out(words), "");
+  }
+  EXPECT_EQ(Out({"music", "remote", "show"}),
+            "Title\tBlue Train\nArtistName\tSomeone\nRemainTime\t-2:05\nDuration\t3:05\nPlayingIndex\t4\nStatus\t4\n");
+}
+
+TEST_F(MusicCommandTest, ALaunchStartsTheAudioManagerOnlyWhenItsProgramIsThere) {
+  ASSERT_EQ(Out({"music", "start"}), "");
+  EXPECT_EQ(Out({"music", "remote", "launch"}), "1\n");
+  ASSERT_EQ(Out({"music", "quit"}), "");
+  EXPECT_EQ(StateLine("status"), "status\t7");
+  EXPECT_EQ(FindWindowW(nullptr, kWindow), nullptr);
+
+  EXPECT_EQ(Out({"music", "remote", "launch", "load-all"}), "1\n1\n");
+  EXPECT_NE(FindWindowW(nullptr, kWindow), nullptr);
+  EXPECT_EQ(Out({"music", "commands", "--follow", "--count", "1"}), "0x00000002\t2\t-\n");
+  const std::string journal = Out({"journal"});
+  EXPECT_EQ(journal, "open \\Windows\\Melvane_eng.exe minimize\nopen \\Windows\\Melvane_eng.exe minimize\n");
+}
+
+TEST_F(MusicCommandTest, AWrongWordSendsNothing) {
+  ASSERT_EQ(Out({"music", "start"}), "");
+  const std::vector<std::vector<std::string>> refused = {{"music", "remote", "play", "stop"},
+                                                         {"music", "remote"},
+                                                         {"music", "publish", "status", "dword", "x"},
+                                                         {"music", "publish", "status", "binary", "00"},
+                                                         {"music", "commands", "--count", "1"},
+                                                         {"music", "start", "--delay", "-1"},
+                                                         {"music", "loud"}};
+  for (const auto& words : refused) EXPECT_EQ(Run(words).exitCode, 2) << words.back();
+  // The sentinel: the first command heard afterwards is the first one sent.
+  EXPECT_EQ(Out({"music", "remote", "pause"}), "1\n");
+  EXPECT_EQ(Out({"music", "commands", "--follow", "--count", "1"}), "0x00000003\t3\t-\n");
+}
+
+TEST_F(MusicCommandTest, InitSeedsTheAudioManagersProgram) {
+  const auto seeded = device_.path() / "seeded";
+  ASSERT_EQ(RunProgram({ProgramPath("velora-device"), "--device", seeded.string(), "init"}).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(seeded / "fs" / "Windows" / "Melvane_eng.exe"));
+}
+
+}  // namespace
