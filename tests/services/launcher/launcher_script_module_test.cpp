@@ -1,0 +1,92 @@
+// The launcher's script module as a script sees the now-playing controller:
+// one controller, playback answers in the opaque "BOOL *", the watched
+// values in their own classes, and a wrong self refused.
+#include "services/launcher/swig/launcher_script_module.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ce/debug_output.h"
+#include "platform/ce/registry/registry.h"
+#include "platform/lua/call_context.h"
+#include "services/media/audio_manager_mailbox.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/foundation/ui_dispatcher_fixture.h"
+
+namespace {
+
+namespace melvane = Velora::Services::Melvane;
+
+struct ScriptCase {
+  const char* expression;
+  const char* result;
+};
+
+class LauncherScriptModuleTest : public velora::testing::UiDispatcherTest {
+ protected:
+  void SetUp() override {
+    UiDispatcherTest::SetUp();
+    L = lua_extras::NewState();
+    luaL_openlibs(L);
+    luaopen_launcher_svc(L);
+    lua_settop(L, 0);
+  }
+  void TearDown() override {
+    lua_close(L);
+    UiDispatcherTest::TearDown();
+  }
+
+  std::string Eval(const std::string& expression) {
+    const std::string chunk = "return tostring(" + expression + ")";
+    if (luaL_dostring(L, chunk.c_str()) != 0) {
+      std::string message = lua_tostring(L, -1);
+      lua_pop(L, 1);
+      return "error: " + message;
+    }
+    std::string text = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return text;
+  }
+
+  static void Publish(const char16_t* name, DWORD value) {
+    ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, name, value), S_OK);
+  }
+
+  velora::testing::TempDeviceRoot device_;
+  ce::DebugOutputCapture debug_{true};
+  lua_State* L = nullptr;
+};
+
+TEST_F(LauncherScriptModuleTest, AScriptReadsAndDrivesTheController) {
+  Publish(melvane::kStatus, melvane::kRawPlaying);
+  Publish(melvane::kDuration, 185);
+  Publish(melvane::kPosition, 60);
+  Publish(melvane::kAvailable, 2);
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, melvane::kTitle, u"Song"), S_OK);
+  const ScriptCase cases[] = {
+      {"swig_equals(PlayerController_Instance(), PlayerController_Instance())", "true"},
+      {"swig_type(PlayerController_Instance():Play())", "BOOL *"},
+      {"swig_type(PlayerController_Instance():PlayPreviousSong())", "BOOL *"},
+      {"PlayerController_Instance():LoadAllSongs()", "true"},
+      {"PlayerController_Instance():IsNextSong()", "false"},
+      {"PlayerController_Instance():IsPrevSong()", "true"},
+      {"PlayerController_Instance():IsAduioEngin()", "false"},
+      {"PlayerController_Instance().Status.Value", "4"},
+      {"PlayerController_Instance().Status:GetExists()", "true"},
+      {"PlayerController_Instance().PlayingIndex.Exists", "false"},
+      {"PlayerController_Instance().Title.Value", "Song"},
+      {"PlayerController_Instance().RemainTime.Value", "-2:05"},
+      {"PlayerController_Instance().Duration:GetValue()", "3:05"},
+      {"swig_type(PlayerController_Instance().Title)", "Velora::Services::RegistryValue< Velora::string > *"},
+      {"swig_type(PlayerController_Instance().Duration)",
+       "Velora::Services::RegistryValue< unsigned int,Velora::string > *"},
+      {"swig_type(PlayerController_Instance().Status)", "Velora::Services::RegistryValue< unsigned int > *"},
+      {"select(2, pcall(PlayerController_Instance().Pause, 5))", "Invalid argument 1"},
+      {"select(2, pcall(PlayerController_Instance().LaunchAudio, 'x'))", "Invalid argument 1"},
+  };
+  for (const auto& [expression, result] : cases) EXPECT_EQ(Eval(expression), result) << expression;
+  EXPECT_EQ(melvane::ReadMailboxDword(melvane::kCommand) & 0xFFFFu, 2u);
+}
+
+}  // namespace
