@@ -151,3 +151,35 @@ TEST_F(LaunchAudioTest, WhileItRunsItStartsItAgainAndSucceedsAtTheFirstLook) {
 }
 
 }  // namespace
+
+namespace {
+
+// Run in a process of its own, where no controller has been built yet.
+class PlayerControllerBuildTest : public velora::testing::UiDispatcherTest {
+ protected:
+  void SetUp() override {}
+  void TearDown() override {}
+};
+
+TEST_F(PlayerControllerBuildTest, ABuildThatThrewIsTriedAgainAtTheNextCall) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        velora::testing::TempDeviceRoot root;
+        bool threw = false;
+        try {
+          PlayerController::Instance();
+        } catch (const std::exception&) {
+          threw = true;
+        }
+        UiDispatcherTest::SetUp();
+        PlayerController& controller = PlayerController::Instance();
+        const bool same = &controller == &PlayerController::Instance();
+        UiDispatcherTest::TearDown();
+        std::exit(threw && same ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0),
+      "");
+}
+
+}  // namespace
