@@ -17,6 +17,9 @@ inline constexpr char kNoCommandValue[] = "-";
 constexpr ULONG_PTR kPublishDword = 1;
 constexpr ULONG_PTR kPublishText = 2;
 
+// The journal line of a start that found the stand-in running and ended.
+inline constexpr char16_t kAudioManagerRunsAlready[] = u"audio manager runs already";
+
 // Registered message on which the stand-in publishes "status" 7 and ends.
 inline constexpr char16_t kAudioManagerQuitMessage[] = u"VeloraAudioManagerQuit";
 

@@ -4,6 +4,8 @@
 // and a launch starts the stand-in only when the device holds its program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +46,16 @@ class MusicCommandTest : public velora::testing::DeviceTest {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return result.out;
   }
+  // Waits until the journal holds that many lines: a start of the stand-in
+  // that found one running says so there before it ends.
+  std::string JournalOf(size_t lines) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const std::string journal = Out({"journal"});
+      const auto count = static_cast<size_t>(std::count(journal.begin(), journal.end(), '\n'));
+      if (count >= lines || std::chrono::steady_clock::now() > deadline) return journal;
+    }
+  }
   std::string StateLine(const std::string& name) {
     const std::string state = Out({"music", "state"});
     const size_t at = state.find(name + "\t");
@@ -83,6 +95,7 @@ TEST_F(MusicCommandTest, PublishedValuesShowThroughTheRemote) {
 TEST_F(MusicCommandTest, ALaunchStartsTheAudioManagerOnlyWhenItsProgramIsThere) {
   ASSERT_EQ(Out({"music", "start"}), "");
   EXPECT_EQ(Out({"music", "remote", "launch"}), "1\n");
+  EXPECT_EQ(JournalOf(2), "open \\Windows\\Melvane_eng.exe minimize\naudio manager runs already\n");
   ASSERT_EQ(Out({"music", "quit"}), "");
   EXPECT_EQ(StateLine("status"), "status\t7");
   EXPECT_EQ(FindWindowW(nullptr, kWindow), nullptr);
@@ -90,8 +103,9 @@ TEST_F(MusicCommandTest, ALaunchStartsTheAudioManagerOnlyWhenItsProgramIsThere) 
   EXPECT_EQ(Out({"music", "remote", "launch", "load-all"}), "1\n1\n");
   EXPECT_NE(FindWindowW(nullptr, kWindow), nullptr);
   EXPECT_EQ(Out({"music", "commands", "--follow", "--count", "1"}), "0x00000002\t2\t-\n");
-  const std::string journal = Out({"journal"});
-  EXPECT_EQ(journal, "open \\Windows\\Melvane_eng.exe minimize\nopen \\Windows\\Melvane_eng.exe minimize\n");
+  EXPECT_EQ(JournalOf(3),
+            "open \\Windows\\Melvane_eng.exe minimize\naudio manager runs already\n"
+            "open \\Windows\\Melvane_eng.exe minimize\n");
 }
 
 TEST_F(MusicCommandTest, AWrongWordSendsNothing) {

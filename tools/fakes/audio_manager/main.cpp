@@ -1,6 +1,6 @@
 // velora-audio-manager --device DIR [--start-delay MS]: the stand-in for the
 // phone's audio manager. It holds the window "MELVANE_ENG" (a second start
-// ends at once), keeps the mailbox values current, hears every command the
+// journals that one runs and ends), keeps the mailbox values current, hears every command the
 // shell writes, acts on it and appends it to run/audio-manager.log. It plays
 // nothing; `velora-device music` drives it.
 #include <fcntl.h>
@@ -11,10 +11,12 @@
 #include <cstring>
 #include <deque>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/journal.h"
 #include "platform/ce/files/run_lock.h"
 #include "platform/ce/module.h"
 #include "platform/ce/registry/registry_notify.h"
@@ -160,9 +162,14 @@ int main(int argc, char** argv) {
   g_quitMessage = RegisterWindowMessageW(velora::device::kAudioManagerQuitMessage);
 
   // Held until the window exists, so that of two starts at once one ends.
-  ce::RunLock startLock("audio-manager.lock");
-  if (!startLock.held()) return Fail("cannot take the start lock");
-  if (FindWindowW(nullptr, melvane::kAudioManagerWindow) != nullptr) return 0;
+  std::optional<ce::RunLock> startLock(std::in_place, "audio-manager.lock");
+  if (!startLock->held()) return Fail("cannot take the start lock");
+  // Said in the journal: a second start comes up at its own pace, and whoever
+  // started it learns there that it has gone.
+  if (FindWindowW(nullptr, melvane::kAudioManagerWindow) != nullptr) {
+    ce::AppendJournalLine(velora::device::kAudioManagerRunsAlready);
+    return 0;
+  }
   if (startDelay != 0) Sleep(startDelay);
   if (!velora::fakes::PublishStartState()) return Fail("cannot write the mailbox");
   HREGNOTIFY watch = nullptr;
@@ -177,6 +184,7 @@ int main(int argc, char** argv) {
       0, melvane::kAudioManagerWindow, melvane::kAudioManagerWindow, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   if (window == nullptr) return Fail("cannot make the window");
   g_window.store(window);
+  startLock.reset();
   // Whatever came between the watch and the window.
   PostMessageW(window, kCommandsHeard, 0, 0);
   MSG message;
