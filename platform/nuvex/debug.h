@@ -21,3 +21,8 @@ class Debug {
 };
 
 }  // namespace nuvex
+
+// Reports a broken precondition of the engine's templates with its condition
+// text and goes on; the caller decides what to do after a false one.
+#define NUVEX_CHECK(condition) \
+  ((condition) ? true : (::nuvex::Debug::AssertFailure(u"" #condition, u"" __FILE__, __LINE__), false))
