@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "foundation/dispatch/dispatcher.h"
 #include "platform/ce/windows/windows.h"
 
 namespace velora::testing {
 
-class UiDispatcherTest : public ::testing::Test {
- protected:
+// The loop on its own, for fixtures that already stand on another fixture;
+// made and destroyed on the test's thread, registering `dispatcher` while it
+// lives.
+class UiDispatcherLoop {
+ public:
   static constexpr UINT kDispatch = 1026;
 
-  void SetUp() override {
+  explicit UiDispatcherLoop(Dispatcher& dispatcher) : dispatcher_(dispatcher) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = Procedure;
     windowClass.lpszClassName = u"UiDispatcherTest";
@@ -24,7 +29,7 @@ class UiDispatcherTest : public ::testing::Test {
     Dispatcher::SetInstance(0, &dispatcher_);
   }
 
-  void TearDown() override {
+  ~UiDispatcherLoop() {
     Dispatcher::ClearInstances();
     dispatcher_.DisconnectWakeUp(wakeUp_);
     DestroyWindow(window_);
@@ -33,6 +38,8 @@ class UiDispatcherTest : public ::testing::Test {
     while (PeekMessageW(&leftover, nullptr, 0, 0, PM_REMOVE)) {
     }
   }
+  UiDispatcherLoop(const UiDispatcherLoop&) = delete;
+  UiDispatcherLoop& operator=(const UiDispatcherLoop&) = delete;
 
   // Handles messages until `count` 1026 messages have been dispatched.
   void Pump(int count) {
@@ -49,9 +56,8 @@ class UiDispatcherTest : public ::testing::Test {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   }
 
-  Dispatcher dispatcher_;
-  HWND window_ = nullptr;
-  int wakeUp_ = 0;
+  // The window that takes the wake-ups.
+  HWND GetWindow() const { return window_; }
 
  private:
   static Dispatcher*& Current() {
@@ -65,6 +71,24 @@ class UiDispatcherTest : public ::testing::Test {
     }
     return DefWindowProcW(window, message, wParam, lParam);
   }
+
+  Dispatcher& dispatcher_;
+  HWND window_ = nullptr;
+  int wakeUp_ = 0;
+};
+
+class UiDispatcherTest : public ::testing::Test {
+ protected:
+  static constexpr UINT kDispatch = UiDispatcherLoop::kDispatch;
+
+  void SetUp() override { loop_.emplace(dispatcher_); }
+  void TearDown() override { loop_.reset(); }
+
+  void Pump(int count) { loop_->Pump(count); }
+  void PumpWaiting() { loop_->PumpWaiting(); }
+
+  Dispatcher dispatcher_;
+  std::optional<UiDispatcherLoop> loop_;
 };
 
 }  // namespace velora::testing

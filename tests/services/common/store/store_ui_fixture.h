@@ -20,19 +20,19 @@ class StoreUiTest : public UiDispatcherTest {
 
   // Handles messages until `done` holds; false when the deadline passed first.
   bool PumpUntil(const std::function<bool()>& done) {
-    SetTimer(window_, kDeadlineTimer, kDeadlineMs, nullptr);
+    SetTimer(loop_->GetWindow(), kDeadlineTimer, kDeadlineMs, nullptr);
     MSG message;
     while (!done()) {
       if (GetMessageW(&message, nullptr, 0, 0) <= 0 || IsDeadline(message)) break;
       DispatchMessageW(&message);
     }
-    KillTimer(window_, kDeadlineTimer);
+    KillTimer(loop_->GetWindow(), kDeadlineTimer);
     return done();
   }
 
   // Takes the next wake-up message off the queue without running its entry.
   bool TakeWakeUp(MSG* wakeUp) {
-    SetTimer(window_, kDeadlineTimer, kDeadlineMs, nullptr);
+    SetTimer(loop_->GetWindow(), kDeadlineTimer, kDeadlineMs, nullptr);
     bool taken = false;
     while (!taken) {
       if (GetMessageW(wakeUp, nullptr, 0, 0) <= 0 || IsDeadline(*wakeUp)) break;
@@ -42,7 +42,7 @@ class StoreUiTest : public UiDispatcherTest {
         DispatchMessageW(wakeUp);
       }
     }
-    KillTimer(window_, kDeadlineTimer);
+    KillTimer(loop_->GetWindow(), kDeadlineTimer);
     return taken;
   }
 
