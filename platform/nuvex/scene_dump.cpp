@@ -4,6 +4,8 @@
 
 #include "platform/ce/text.h"
 #include "platform/nuvex/component.h"
+#include "platform/nuvex/list_control.h"
+#include "platform/nuvex/list_item.h"
 #include "platform/nuvex/movie.h"
 
 namespace nuvex {
@@ -20,13 +22,31 @@ std::string Fixed16(int32_t value) {
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
+std::string ClipName(const Component& component) {
+  const ComponentClip* clip = component.GetComponentClip();
+  return clip == nullptr ? "-"
+                         : ce::Utf16ToUtf8(clip->GetLibraryName()) + "/" + ce::Utf16ToUtf8(clip->GetCharacterName());
+}
+
+// A list shows its realized rows by index instead of its children.
+void DumpList(const ListControl& list, int depth, std::string& out) {
+  out += "list first=" + std::to_string(list.GetFirst()) + " rows=" + std::to_string(list.GetRows()) +
+         " selected=" + std::to_string(list.GetSelectedIndex()) + "\n";
+  for (const auto& [index, row] : list.RealizedRows()) {
+    out.append(2 * static_cast<size_t>(depth + 1), ' ');
+    const auto* component = dynamic_cast<const Component*>(&row->GetAsset());
+    out += "item " + std::to_string(index) + " " + (component == nullptr ? "-" : ClipName(*component)) + "\n";
+  }
+}
+
 void DumpAsset(const Asset& asset, int depth, std::string& out) {
   out.append(2 * static_cast<size_t>(depth), ' ');
+  if (const auto* list = dynamic_cast<const ListControl*>(&asset)) {
+    DumpList(*list, depth, out);
+    return;
+  }
   if (const auto* component = dynamic_cast<const Component*>(&asset)) {
-    const ComponentClip* clip = component->GetComponentClip();
-    out += "component ";
-    out += clip == nullptr ? "-"
-                           : ce::Utf16ToUtf8(clip->GetLibraryName()) + "/" + ce::Utf16ToUtf8(clip->GetCharacterName());
+    out += "component " + ClipName(*component);
     out += std::string(" visible=") + YesNo(component->IsVisible());
     out += " opacity=" + Fixed16(component->GetOpacity());
     out += std::string(" smart=") + YesNo(component->IsSmartComponent());
