@@ -111,6 +111,8 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   void OnSoftkey(bool right);
 
   void SetStageInitMode(bool on);
+  // The engine's stage of the main window; lists take it from here.
+  nuvex::GLESStage& GetStage() { return m_stage; }
 
   void EnableTracing(bool on);
   bool IsTracing() const { return m_tracing; }

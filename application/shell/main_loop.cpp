@@ -49,6 +49,24 @@ bool ShouldRender(const Application* application, WPARAM flags) {
   return application->GetVisibility() || application->GetTopMost();
 }
 
+bool SceneChanged() {
+  const Application* application = Application::TryInstance();
+  const std::shared_ptr<nuvex::Movie>* movie = application == nullptr ? nullptr : &application->GetMovie();
+  return movie != nullptr && *movie && (*movie)->IsSceneChanged();
+}
+
+// A message handled while the shell is idle (a key a script took, a list's
+// rows released late from the dispatcher) may change the scene with no frame
+// to come: it forces one, also while the window is hidden, so that the
+// change is drawn and the published scene follows it. A scene that had
+// already changed before waits for a request as ever.
+void HandleIdleMessage(const MSG& message) {
+  const bool changedBefore = SceneChanged();
+  TranslateAndDispatch(message);
+  if (changedBefore || GetShellState().m_closing || !SceneChanged()) return;
+  PostMessageW(GetShellState().m_mainWindow, WindowMessages::kRenderRequest, WindowMessages::kRenderForceOneFrame, 0);
+}
+
 }  // namespace
 
 bool CheckPower() {
@@ -82,7 +100,7 @@ int RunMessageLoop() {
     Application* application = Application::TryInstance();
     if (message.message != WindowMessages::kRenderRequest || shell.m_closing || application == nullptr ||
         !ShouldRender(application, message.wParam)) {
-      TranslateAndDispatch(message);
+      HandleIdleMessage(message);
       continue;
     }
     WPARAM burstFlags = message.wParam;

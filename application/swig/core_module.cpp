@@ -3,6 +3,7 @@
 #include "application/app/application.h"
 #include "application/swig/dialog_bindings.h"
 #include "application/swig/shell_bindings.h"
+#include "application/swig/list_bindings.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -14,6 +15,7 @@ velora::swig::Module MakeCoreModule() {
       .Attribute<&Velora::Application::GetDialogManager>("DialogManager");
   Velora::bindings::DeclareDialogClasses(module);
   Velora::bindings::DeclareShellFunctions(module);
+  Velora::bindings::DeclareListClasses(module);
   return module;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ce/time/clock.h"
 #include "platform/nuvex/character_reference.h"
 #include "platform/nuvex/debug.h"
+#include "platform/nuvex/library.h"
 
 namespace nuvex {
 
@@ -58,6 +59,7 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
     m_view.CollectionReset.Disconnect(this, &LibraryGenerator::ViewCollectionReset);
     NUVEX_CHECK(m_RealizedItems.empty());
     NUVEX_CHECK(m_RecycledItems.empty());
+    if (m_Host != nullptr) m_Host->GeneratorDestroyed();
     CancelSlices();
     for (const auto& [index, item] : m_RealizedItems) {
       if (item != m_headerItem && item != m_footerItem) delete item;
@@ -276,6 +278,9 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   void SetGroupFunction(typename Velora::CollectionView<T>::Order function) {
     m_view.SetGroupFunction(std::move(function));
   }
+
+  // The library the rows come from; null without an item character.
+  Library* GetItemLibrary() const { return m_itemCharacter.IsSet() ? &m_itemCharacter.Get()->GetLibrary() : nullptr; }
 
   bool HasHeader() const { return m_headerCharacter.IsSet(); }
   bool HasFooter() const { return m_footerCharacter.IsSet(); }

@@ -8,6 +8,39 @@
 #include "platform/nuvex/script_state.h"
 
 namespace nuvex {
+namespace {
+
+// Registry table of the clip state: clip table -> its component (light
+// userdata), with weak keys so that the table never keeps a clip alive.
+constexpr char kClipComponents[] = "nuvex_clip_components";
+
+void PushClipComponents(lua_State* L) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kClipComponents);
+  if (lua_istable(L, -1)) return;
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_createtable(L, 0, 1);
+  lua_pushstring(L, "k");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, LUA_REGISTRYINDEX, kClipComponents);
+}
+
+void NoteClipComponent(const ComponentClip& clip, Component* component) {
+  lua_State* L = clip.GetLuaState();
+  PushClipComponents(L);
+  clip.PushTable();
+  if (component == nullptr) {
+    lua_pushnil(L);
+  } else {
+    lua_pushlightuserdata(L, component);
+  }
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+}  // namespace
 
 ComponentClip::ComponentClip(std::shared_ptr<ScriptState> state, std::u16string libraryName,
                              std::u16string characterName)
@@ -17,7 +50,10 @@ ComponentClip::ComponentClip(std::shared_ptr<ScriptState> state, std::u16string 
   tableRef_ = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-ComponentClip::~ComponentClip() { luaL_unref(state_->GetLuaState(), LUA_REGISTRYINDEX, tableRef_); }
+ComponentClip::~ComponentClip() {
+  NoteClipComponent(*this, nullptr);
+  luaL_unref(state_->GetLuaState(), LUA_REGISTRYINDEX, tableRef_);
+}
 
 lua_State* ComponentClip::GetLuaState() const { return state_->GetLuaState(); }
 
@@ -57,7 +93,9 @@ bool Component::SetComponentClipCharacter(const Character* character) {
   const Library& library = character->GetLibrary();
   std::shared_ptr<ScriptState> state = library.GetMovie().GetScriptState();
   if (!state) return false;
+  scriptAssets_.clear();
   clip_ = std::make_unique<ComponentClip>(state, library.GetName(), character->GetName());
+  NoteClipComponent(*clip_, this);
   clipReady_ = false;
   if (Movie* movie = GetMovie()) movie->UpdateReset();
   if (state->LoadChunk(character->GetSource(), "@" + character->GetScriptName())) {
@@ -75,6 +113,22 @@ bool Component::SetComponentClipCharacter(std::u16string_view libraryName, std::
 }
 
 const ComponentClip* Component::GetComponentClip() const { return clip_.get(); }
+
+void Component::AdoptScriptAsset(std::unique_ptr<Asset> asset) {
+  Attach(*asset);
+  scriptAssets_.push_back(std::move(asset));
+}
+
+Component* Component::FromClipTable(lua_State* L, int index) {
+  if (!lua_istable(L, index)) return nullptr;
+  index = index < 0 ? lua_gettop(L) + index + 1 : index;
+  PushClipComponents(L);
+  lua_pushvalue(L, index);
+  lua_rawget(L, -2);
+  auto* component = static_cast<Component*>(lua_touserdata(L, -1));
+  lua_pop(L, 2);
+  return component;
+}
 
 bool Component::IsVisible() const { return visible_; }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lua.hpp"
 #include "platform/nuvex/asset.h"
@@ -85,11 +86,21 @@ class Component : public Asset {
   // after the clip was set.
   Event<>& OnScriptReady();
 
+  // Attaches an asset that the clip's script made (a list); it is destroyed
+  // with the clip, before the clip's state lets go.
+  void AdoptScriptAsset(std::unique_ptr<Asset> asset);
+
+  // The component whose clip table is at `index` of the clip's state; null
+  // for any other value.
+  static Component* FromClipTable(lua_State* L, int index);
+
  protected:
   void Update(uint64_t frame) override;
 
  private:
   std::unique_ptr<ComponentClip> clip_;
+  // After the clip: destroyed before it.
+  std::vector<std::unique_ptr<Asset>> scriptAssets_;
   bool clipReady_ = false;
   bool visible_ = true;
   int32_t opacity_ = kOpaque;

@@ -5,6 +5,8 @@
 
 namespace nuvex {
 
+swig_type_info* ListControl::s_pvSwigType = nullptr;
+
 ListControl::ListControl(uint32_t rows) : rows_(rows) {}
 
 ListControl::~ListControl() { SetGenerator(nullptr, nullptr, nullptr, nullptr); }
@@ -55,6 +57,11 @@ std::vector<std::pair<uint32_t, IListItem*>> ListControl::RealizedRows() const {
 void ListControl::AddItem(IListItem& item) { Attach(item.GetAsset()); }
 
 void ListControl::RemoveItem(IListItem& item) { item.GetAsset().Detach(); }
+
+void ListControl::GeneratorDestroyed() {
+  generator_ = nullptr;
+  items_ = nullptr;
+}
 
 void ListControl::Update(uint64_t frame) {
   Component::Update(frame);

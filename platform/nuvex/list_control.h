@@ -12,6 +12,8 @@
 #include "platform/nuvex/component.h"
 #include "platform/nuvex/list_generator.h"
 
+struct swig_type_info;
+
 namespace nuvex {
 
 class ListControl : public Component, public IListHost {
@@ -47,6 +49,10 @@ class ListControl : public Component, public IListHost {
   void ItemsMoved(uint32_t, uint32_t, uint32_t) override { Changed(); }
   void CollectionReset() override { Changed(); }
   void SelectionChanged(int32_t, int32_t) override { Changed(); }
+  void GeneratorDestroyed() override;
+
+  // Filled by the binding module that declares the class for scripts.
+  static swig_type_info* s_pvSwigType;
 
  protected:
   void Update(uint64_t frame) override;

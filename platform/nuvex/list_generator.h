@@ -30,6 +30,8 @@ class IListHost {
   virtual void ItemsMoved(uint32_t from, uint32_t to, uint32_t count) = 0;
   virtual void CollectionReset() = 0;
   virtual void SelectionChanged(int32_t oldIndex, int32_t newIndex) = 0;
+  // The attached generator is going: the list forgets it.
+  virtual void GeneratorDestroyed() = 0;
 
  protected:
   ~IListHost() = default;

@@ -76,6 +76,8 @@ class Movie {
   bool UpdateAndRender(GLESStage& stage, RenderContext& context);
   // The scene changed in a way the engine cannot see: the next frame is wanted.
   void UpdateReset();
+  // The scene changed since the last frame.
+  bool IsSceneChanged() const;
   void EnableRender(bool enable);
   void ForceUpdateEnable(bool enable);
   uint64_t GetFrameCount() const;

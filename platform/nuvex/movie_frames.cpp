@@ -42,6 +42,8 @@ bool Movie::UpdateAndRender(GLESStage& stage, RenderContext& context) {
 
 void Movie::UpdateReset() { sceneChanged_ = true; }
 
+bool Movie::IsSceneChanged() const { return sceneChanged_; }
+
 void Movie::EnableRender(bool enable) { renderEnabled_ = enable; }
 
 void Movie::ForceUpdateEnable(bool enable) { updateForced_ = enable; }

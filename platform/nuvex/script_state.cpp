@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/lua/call_context.h"
+#include "platform/nuvex/list_script.h"
 #include "platform/nuvex/script_errors.h"
 #include "platform/nuvex/script_libraries.h"
 
@@ -39,10 +40,12 @@ ScriptState::~ScriptState() { lua_close(L_); }
 
 int ScriptState::Prepare(lua_State* L) {
   OpenScriptLibraries(L);
-  lua_createtable(L, 0, 1);
+  lua_createtable(L, 0, 2);
   lua_pushvalue(L, 1);  // the ScriptState, as light userdata
   lua_pushcclosure(L, RequestFrames, 1);
   lua_setfield(L, -2, "RequestFrames");
+  lua_pushcfunction(L, NewListFunction);
+  lua_setfield(L, -2, "NewList");
   lua_setglobal(L, "nuvex");
   return 0;
 }

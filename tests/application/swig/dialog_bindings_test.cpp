@@ -16,23 +16,6 @@ class DialogBindingsTest : public velora::testing::PagesTest {
     StartOnHomeWithDialogs();
     RunLua("dialogs = _application.DialogManager\nseen = {}\n");
   }
-
-  std::string Eval(const std::string& expression) {
-    RunLua("__eval = tostring(" + expression + ")");
-    lua_State* L = Movie().GetLuaState();
-    lua_getglobal(L, "__eval");
-    std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return text;
-  }
-
-  // The Lua error of a chunk that must fail in `L`.
-  static std::string Failure(lua_State* L, const std::string& code) {
-    if (luaL_dostring(L, code.c_str()) == 0) return "<no error>";
-    std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return text;
-  }
 };
 
 TEST_F(DialogBindingsTest, AScriptShowsADialogAndReadsItsAnswer) {

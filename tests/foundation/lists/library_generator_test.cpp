@@ -35,6 +35,7 @@ class FakeHost : public nuvex::IListHost {
   void ItemsMoved(uint32_t from, uint32_t to, uint32_t) override { Note("moved", from, to); }
   void CollectionReset() override { changes.push_back("reset"); }
   void SelectionChanged(int32_t, int32_t) override {}
+  void GeneratorDestroyed() override {}
 
   std::vector<std::string> changes;
 

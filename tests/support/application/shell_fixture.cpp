@@ -181,6 +181,22 @@ void ShellTest::RunLua(const std::string& code) {
   }
 }
 
+std::string ShellTest::Eval(const std::string& expression) {
+  RunLua("__eval = tostring(" + expression + ")");
+  lua_State* L = Movie().GetLuaState();
+  lua_getglobal(L, "__eval");
+  std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "";
+  lua_pop(L, 1);
+  return text;
+}
+
+std::string ShellTest::Failure(lua_State* L, const std::string& code) {
+  if (luaL_dostring(L, code.c_str()) == 0) return "<no error>";
+  std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "";
+  lua_pop(L, 1);
+  return text;
+}
+
 int ShellTest::RunLoopOnce(int exitCode) {
   ce::SetIdleHook([exitCode] { PostQuitMessage(exitCode); });
   const int result = Velora::RunMessageLoop();

@@ -59,6 +59,10 @@ class ShellTest : public DeviceTest {
   void AddProbe();
   std::string Events();
   void RunLua(const std::string& code);
+  // The value of a Lua expression in the main movie, through tostring.
+  std::string Eval(const std::string& expression);
+  // The Lua error of a chunk that must fail in `L`; "<no error>" otherwise.
+  static std::string Failure(lua_State* L, const std::string& code);
   // Runs the main loop over what is queued, ended by a WM_QUIT posted last.
   int RunLoopOnce(int exitCode = 0);
   // Drops every message queued for this thread.

@@ -1,10 +1,12 @@
 -- The home page: a clock that asks for a frame each time its minute turns;
--- 'D' asks for confirmation in a dialog, and letters leave the shell:
+-- 'D' asks for confirmation in a dialog, 'L' offers a list of choices, and
+-- letters leave the shell:
 -- 'K' the clock, 'E' a new e-mail, 'A' the album on the sample picture,
 -- 'P' the album on a picked picture, and 'T' counts a tab tap.
 local clip = ...
 local shown = nil
 local confirm = URL("Velora://Dialogs\\confirm.dialog")
+local choices = URL("Velora://Dialogs\\choices.dialog")
 local samplePicture = "\\My Documents\\My Pictures\\sample.jpg"
 
 local function openPickedPicture()
@@ -14,6 +16,7 @@ end
 
 local keys = {
   [68] = function() _application.DialogManager:GetDialog(confirm):Show() end,
+  [76] = function() _application.DialogManager:GetDialog(choices):Show() end,
   [75] = function() Shell_NavigateTo("ShellLocation::Clock", "") end,
   [69] = function() Shell_NavigateTo(ShellLocation_EmailNewMessage) end,
   [65] = function() Shell_NavigateTo(ShellLocation_Album, samplePicture) end,
