@@ -1,8 +1,8 @@
 // The velora program on Linux: picks the device root, turns the arguments
 // back into the one command-line text the phone hands a program, ends on
 // SIGINT and SIGTERM as a close from a companion program would (or at once
-// when the shell does not answer it), and runs the shell's entry under the
-// crash filter.
+// when the shell does not answer it), sets up the program's globals and runs
+// the shell's entry under the crash filter.
 #include <pthread.h>
 #include <signal.h>
 
@@ -13,6 +13,7 @@
 #include "application/crash/crash_filter.h"
 #include "application/pages/movie_script_state.h"
 #include "application/program/close_on_signals.h"
+#include "application/program/program_globals.h"
 #include "application/program/service_modules.h"
 #include "application/shell/startup.h"
 #include "platform/ce/files/device_root.h"
@@ -66,9 +67,13 @@ int main(int argc, char** argv) {
   std::thread(Velora::Program::CloseOnSignals, signals).detach();
 
   Velora::Services::Melvane::RegisterAudioManagerCompanion();
+  Velora::Program::InitialiseGlobals(Velora::Program::ProgramGlobals());
   Velora::SetServiceModules(Velora::Program::ServiceModules());
-  return Velora::RunGuarded([&commandLine] {
+  // The crash filter ends the process inside, and no exit handler runs.
+  const int status = Velora::RunGuarded([&commandLine] {
     const std::u16string text = ce::Utf8ToUtf16(commandLine);
     return Velora::WinMain(nullptr, nullptr, text.c_str(), 1);
   });
+  Velora::Program::ReleaseGlobals();
+  return status;
 }

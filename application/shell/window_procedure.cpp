@@ -250,6 +250,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   return handled ? result : DefWindowProcW(window, message, wParam, lParam);
 }
 
+void ReleaseLastTestCommandLine() { g_lastTestCommandLine = Velora::string(); }
+
 void OnVisibilityChangedHandler() {
   Application* application = Application::TryInstance();
   if (application == nullptr || !application->GetVisibility()) return;

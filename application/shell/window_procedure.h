@@ -23,5 +23,7 @@ void ActivationTimerProc(HWND window, UINT message, uintptr_t id, DWORD tickCoun
 // brings the Today window forward when it was given a key meanwhile, and
 // renders a frame.
 void OnVisibilityChangedHandler();
+// Forgets the last test command line run: the program's exit handler.
+void ReleaseLastTestCommandLine();
 
 }  // namespace Velora

@@ -15,9 +15,10 @@ namespace {
 // Timer ids of the platform → timers, so that ticks and queued calls find
 // their timer, or find that it has gone. The lock guards the table.
 ce::Mutex g_timersMutex;
+std::map<uintptr_t, timer*>* g_timers GUARDED_BY(g_timersMutex) = nullptr;
 std::map<uintptr_t, timer*>& Timers() REQUIRES(g_timersMutex) {
-  static auto* timers = new std::map<uintptr_t, timer*>();
-  return *timers;
+  if (g_timers == nullptr) g_timers = new std::map<uintptr_t, timer*>();
+  return *g_timers;
 }
 
 timer* Find(uintptr_t id) {
@@ -29,6 +30,17 @@ timer* Find(uintptr_t id) {
 }  // namespace
 
 swig_type_info* timer::s_pvSwigType = nullptr;
+
+void timer::CreateTimerMap() {
+  ce::MutexLock lock(g_timersMutex);
+  Timers();
+}
+
+void timer::DestroyTimerMap() {
+  ce::MutexLock lock(g_timersMutex);
+  delete g_timers;
+  g_timers = nullptr;
+}
 
 timer::timer(int32_t interval) : m_interval(interval) { Start(); }
 

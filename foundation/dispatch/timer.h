@@ -41,6 +41,11 @@ class timer : public event<void(timer*, LuaFunction)>, public IGetScriptObject {
   // The platform's period: a negative interval counts as 0.
   static UINT PeriodMilliseconds(int32_t interval);
 
+  // The map from the platform's timer ids to timers, made before start-up and
+  // destroyed at exit by the program; a tick that finds none is dropped.
+  static void CreateTimerMap();
+  static void DestroyTimerMap();
+
   // Filled by the binding module of the core script module.
   static swig_type_info* s_pvSwigType;
   SwigScriptObject GetScriptObject() override { return SwigScriptObject{s_pvSwigType, this, false}; }

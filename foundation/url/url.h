@@ -57,6 +57,8 @@ class URL {
   // The running executable; throws std::runtime_error when its name cannot
   // be had. Parsed already, so that it can be shared between threads.
   static const URL& GetCurrentModuleUrl();
+  // Empties the cached URL: the program's exit handler.
+  static void ReleaseCurrentModuleUrl();
 
   // Removes and answers the first directory; "" when the path is down to a
   // file name.

@@ -11,6 +11,13 @@ namespace {
 // MAX_PATH: the phone's limit for a module name.
 constexpr DWORD kModuleNameUnits = 260;
 
+// The cached URL, filled by the first caller and emptied at exit.
+constinit ce::Mutex g_moduleUrlMutex;
+URL& ModuleUrlCache() REQUIRES(g_moduleUrlMutex) {
+  static URL cache;
+  return cache;
+}
+
 }  // namespace
 
 const URL& LoadModuleUrl(URL& cache, ModuleNameQuery query) {
@@ -28,11 +35,13 @@ const URL& LoadModuleUrl(URL& cache, ModuleNameQuery query) {
 }
 
 const URL& URL::GetCurrentModuleUrl() {
-  // The cached URL, filled by the first caller.
-  static ce::Mutex mutex;
-  static URL cache GUARDED_BY(mutex);
-  const ce::MutexLock lock(mutex);
-  return LoadModuleUrl(cache, GetModuleFileNameW);
+  const ce::MutexLock lock(g_moduleUrlMutex);
+  return LoadModuleUrl(ModuleUrlCache(), GetModuleFileNameW);
+}
+
+void URL::ReleaseCurrentModuleUrl() {
+  const ce::MutexLock lock(g_moduleUrlMutex);
+  ModuleUrlCache() = URL();
 }
 
 }  // namespace zentrix

@@ -143,6 +143,29 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"DivideByZero", "fpe", true, 0x94, "veloramain - Win32 exception thrown\n", "boom"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct GlobalsCase {
+  const char* name;
+  const char* kind;
+  bool released;  // the exit handlers ran
+};
+
+class CrashGlobalsTest : public CrashProcessTest, public ::testing::WithParamInterface<GlobalsCase> {};
+
+// The globals are set up before the guarded entry either way; only a normal
+// return releases them, and the filter's end runs no exit handler.
+TEST_P(CrashGlobalsTest, OnlyANormalReturnRunsTheExitHandlers) {
+  const ProcessResult result = Crash(GetParam().kind, {"--application"});
+  EXPECT_NE(result.err.find("globals - 29 timer map\n"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("globals - exit 2 module URL\n") != std::string::npos, GetParam().released) << result.err;
+  EXPECT_EQ(result.err.find("globals - exit ") != std::string::npos, GetParam().released) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrashGlobalsTest,
+                         ::testing::Values(GlobalsCase{"Thrown", "runtime", false},
+                                           GlobalsCase{"AccessViolation", "segv", false},
+                                           GlobalsCase{"NormalReturn", "none", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct DumpCase {
   const char* name;
   const char* kind;

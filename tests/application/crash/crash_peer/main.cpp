@@ -1,8 +1,10 @@
 // A program that crashes on purpose, through the same guarded entry as
 // velora, so that tests can watch the filter end a real process.
-//   test-crash-peer <device root> <runtime|bad_alloc|int|thread|segv|fpe> [--application] [--crash-dumps]
+//   test-crash-peer <device root> <runtime|bad_alloc|int|thread|segv|fpe|none> [--application] [--crash-dumps]
 // --application brings the application up with its log on the debug output;
-// --crash-dumps arms the dumps as the permanent setting would.
+// --crash-dumps arms the dumps as the permanent setting would. The program's
+// globals are set up first and released after a normal return, as velora
+// does ("none" returns 2 without crashing).
 #include <signal.h>
 
 #include <new>
@@ -12,6 +14,7 @@
 
 #include "application/app/application.h"
 #include "application/crash/crash_filter.h"
+#include "application/program/program_globals.h"
 #include "application/shell/shell_state.h"
 #include "platform/ce/files/device_root.h"
 
@@ -33,7 +36,8 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   ce::SetDeviceRoot(argv[1]);
   const std::string kind = argv[2];
-  return Velora::RunGuarded([&] {
+  Velora::Program::InitialiseGlobals(Velora::Program::ProgramGlobals());
+  const int status = Velora::RunGuarded([&] {
     for (int at = 3; at < argc; ++at) {
       const std::string option = argv[at];
       if (option == "--application") Velora::Application::Instance()->EnableTracing(true);
@@ -41,4 +45,6 @@ int main(int argc, char** argv) {
     }
     return Crash(kind);
   });
+  Velora::Program::ReleaseGlobals();
+  return status;
 }

@@ -1,0 +1,79 @@
+#include "application/program/program_globals.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "application/app/application.h"
+#include "application/shell/window_procedure.h"
+#include "foundation/dispatch/dispatcher.h"
+#include "foundation/dispatch/timer.h"
+#include "foundation/url/url.h"
+#include "platform/ce/debug_output.h"
+#include "platform/ce/text.h"
+
+namespace Velora::Program {
+namespace {
+
+// Started before WinMain; nothing posts to it.
+std::shared_ptr<CWorkerThread> g_workerThread;
+
+void StartWorkerThread() {
+  g_workerThread = std::make_shared<CWorkerThread>();
+  g_workerThread->Start();
+}
+void StopWorkerThread() { g_workerThread.reset(); }
+
+void DeleteSurvivingApplication() { Application::DestroyInstance(); }
+
+// The shell service's log channel and its OnNavigateTo event come after
+// step 29 with their own exit handlers.
+constexpr GlobalStep kSteps[] = {
+    {2, "module URL", nullptr, &zentrix::URL::ReleaseCurrentModuleUrl, false},
+    {3, "application", nullptr, &DeleteSurvivingApplication, true},
+    {4, "last test command line", nullptr, &ReleaseLastTestCommandLine, false},
+    {8, "worker thread", &StartWorkerThread, &StopWorkerThread, false},
+    {28, "dispatcher registry", nullptr, &Dispatcher::ClearInstances, false},
+    {29, "timer map", &zentrix::timer::CreateTimerMap, &zentrix::timer::DestroyTimerMap, false},
+};
+
+// Registered steps, in registration order; the UI thread's alone.
+std::vector<const GlobalStep*>& Registered() {
+  static std::vector<const GlobalStep*> registered;
+  return registered;
+}
+
+void Trace(const char* what, const GlobalStep& step) {
+  ce::WriteDebugText(
+      ce::Utf8ToUtf16(std::string("globals - ") + what + std::to_string(step.number) + " " + step.name + "\n"));
+}
+
+void Release(const GlobalStep& step) {
+  Trace("exit ", step);
+  step.release();
+}
+
+}  // namespace
+
+std::span<const GlobalStep> ProgramGlobals() { return kSteps; }
+
+void InitialiseGlobals(std::span<const GlobalStep> steps) {
+  for (const GlobalStep& step : steps) {
+    Trace("", step);
+    if (step.initialise != nullptr) step.initialise();
+    Registered().push_back(&step);
+  }
+}
+
+void ReleaseGlobals() {
+  std::vector<const GlobalStep*> registered;
+  registered.swap(Registered());
+  for (const GlobalStep* step : registered) {
+    if (step->releasedFirst) Release(*step);
+  }
+  for (auto it = registered.rbegin(); it != registered.rend(); ++it) {
+    if (!(*it)->releasedFirst) Release(**it);
+  }
+}
+
+}  // namespace Velora::Program

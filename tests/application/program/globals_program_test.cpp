@@ -1,0 +1,69 @@
+// The program's globals in a real run: set up in order before the shell
+// starts, released in reverse after a second start closes it, the surviving
+// application first.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/ce/registry/registry.h"
+#include "tests/application/program/program_fixture.h"
+
+namespace {
+
+using velora::testing::ChildProcess;
+using velora::testing::RunProgram;
+
+// Where each line stands in the text; npos for a missing one.
+std::vector<size_t> Positions(const std::string& text, const std::vector<std::string>& lines) {
+  std::vector<size_t> positions;
+  for (const std::string& line : lines) positions.push_back(text.find(line));
+  return positions;
+}
+
+bool InOrder(const std::vector<size_t>& positions) {
+  for (size_t i = 0; i < positions.size(); ++i) {
+    if (positions[i] == std::string::npos || (i > 0 && positions[i] < positions[i - 1])) return false;
+  }
+  return true;
+}
+
+class GlobalsProgramTest : public velora::testing::ProgramTest {};
+
+TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobalsInReverse) {
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\Velora", u"EnableCrashDumps", 1), S_OK);
+  ChildProcess shell(Velora());
+  ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
+  EXPECT_EQ(RunProgram(Velora({"--close"})).exitCode, 0);
+  EXPECT_EQ(shell.Wait().exitCode, 0) << shell.ErrorOutput();
+
+  const std::string err = shell.ErrorOutput();
+  EXPECT_TRUE(InOrder(Positions(err,
+                                {"globals - 2 module URL\n",
+                                 "globals - 3 application\n",
+                                 "globals - 4 last test command line\n",
+                                 "globals - 8 worker thread\n",
+                                 "globals - 28 dispatcher registry\n",
+                                 "globals - 29 timer map\n",
+                                 "veloramain - Command line:"})))
+      << err;
+  EXPECT_TRUE(InOrder(Positions(err,
+                                {"globals - exit 3 application\n",
+                                 "globals - exit 29 timer map\n",
+                                 "globals - exit 28 dispatcher registry\n",
+                                 "globals - exit 8 worker thread\n",
+                                 "globals - exit 4 last test command line\n",
+                                 "globals - exit 2 module URL\n"})))
+      << err;
+  // The command lines (its own and the second start's) are all the shell
+  // writes on veloramain here: a crash report would be there too.
+  for (size_t at = err.find("veloramain - "); at != std::string::npos; at = err.find("veloramain - ", at + 1)) {
+    EXPECT_EQ(err.compare(at, 26, "veloramain - Command line:"), 0) << err.substr(at, err.find('\n', at) - at);
+  }
+  std::error_code absent;
+  for (const auto& entry : std::filesystem::directory_iterator(device_.path() / "fs" / "ZeqLog", absent)) {
+    EXPECT_NE(entry.path().extension(), ".dmp") << entry.path();
+  }
+}
+
+}  // namespace
