@@ -3,6 +3,7 @@
 #include "platform/nuvex/library.h"
 #include "platform/nuvex/library_manager.h"
 #include "platform/nuvex/movie.h"
+#include "platform/nuvex/saved_properties.h"
 
 namespace nuvex {
 
@@ -13,6 +14,15 @@ bool CharacterReference::Resolve(Movie* movie, std::u16string_view libraryName, 
   if (library == nullptr) return false;
   character_ = library->GetCharacter(index);
   return character_ != nullptr;
+}
+
+bool CharacterReference::Load(const SavedProperties& properties, Movie* movie) {
+  const SavedProperties* reference = properties.GetObject(u"CharacterReference");
+  if (reference == nullptr) return false;
+  const std::optional<std::u16string> libraryName = reference->GetString(u"LibraryName");
+  const std::optional<int32_t> index = reference->GetInteger(u"Value");
+  if (!libraryName || !index) return false;
+  return Resolve(movie, *libraryName, *index);
 }
 
 }  // namespace nuvex

@@ -9,6 +9,7 @@ namespace nuvex {
 
 class Character;
 class Movie;
+class SavedProperties;
 
 class CharacterReference {
  public:
@@ -16,6 +17,10 @@ class CharacterReference {
   // movie's library manager. An empty name, a negative index, a missing
   // library or character clear the reference and answer false.
   bool Resolve(Movie* movie, std::u16string_view libraryName, int32_t index);
+  // Reads the object "CharacterReference" of the properties, with its text
+  // "LibraryName" and its integer "Value", and resolves them; false, leaving
+  // the reference as it was, when any of them is missing.
+  bool Load(const SavedProperties& properties, Movie* movie);
   void Clear() { character_ = nullptr; }
   bool IsSet() const { return character_ != nullptr; }
   const Character* Get() const { return character_; }
