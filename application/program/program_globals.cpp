@@ -6,6 +6,7 @@
 
 #include "application/app/application.h"
 #include "application/shell/window_procedure.h"
+#include "application/shell_service/shell.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/dispatch/timer.h"
 #include "foundation/url/url.h"
@@ -26,8 +27,6 @@ void StopWorkerThread() { g_workerThread.reset(); }
 
 void DeleteSurvivingApplication() { Application::DestroyInstance(); }
 
-// The shell service's log channel and its OnNavigateTo event come after
-// step 29 with their own exit handlers.
 constexpr GlobalStep kSteps[] = {
     {2, "module URL", nullptr, &zentrix::URL::ReleaseCurrentModuleUrl, false},
     {3, "application", nullptr, &DeleteSurvivingApplication, true},
@@ -35,6 +34,8 @@ constexpr GlobalStep kSteps[] = {
     {8, "worker thread", &StartWorkerThread, &StopWorkerThread, false},
     {28, "dispatcher registry", nullptr, &Dispatcher::ClearInstances, false},
     {29, "timer map", &zentrix::timer::CreateTimerMap, &zentrix::timer::DestroyTimerMap, false},
+    {30, "shell channel", nullptr, &Services::Shell::ReleaseLog, false},
+    {31, "OnNavigateTo", &Services::Shell::CreateOnNavigateTo, &Services::Shell::DestroyOnNavigateTo, false},
 };
 
 // Registered steps, in registration order; the UI thread's alone.

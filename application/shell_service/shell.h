@@ -41,6 +41,12 @@ class Shell {
   // The application's "Shell" channel; null takes it back.
   static void SetLog(Log::ScopedLogPtr log);
 
+  // The program's globals: the event made before WinMain and destroyed at
+  // exit, and the channel let go at exit if an application still held it.
+  static void CreateOnNavigateTo();
+  static void DestroyOnNavigateTo();
+  static void ReleaseLog();
+
  private:
   // What every launch does first: memory made free, then the event.
   static void BeginLaunch(uint32_t location);

@@ -45,10 +45,14 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - 8 worker thread\n",
                                  "globals - 28 dispatcher registry\n",
                                  "globals - 29 timer map\n",
+                                 "globals - 30 shell channel\n",
+                                 "globals - 31 OnNavigateTo\n",
                                  "veloramain - Command line:"})))
       << err;
   EXPECT_TRUE(InOrder(Positions(err,
                                 {"globals - exit 3 application\n",
+                                 "globals - exit 31 OnNavigateTo\n",
+                                 "globals - exit 30 shell channel\n",
                                  "globals - exit 29 timer map\n",
                                  "globals - exit 28 dispatcher registry\n",
                                  "globals - exit 8 worker thread\n",
