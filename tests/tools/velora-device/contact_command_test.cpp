@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/support/device_fixture.h"
@@ -23,33 +24,42 @@ class ContactCommandTest : public velora::testing::DeviceTest {
   }
   ProcessResult Run(std::vector<std::string> words) { return RunProgram(Command(std::move(words))); }
 
-  // Each following watch publishes its reader mark beside pim.db before it
-  // takes the log's end: once both marks are there, both see every change.
-  size_t Watching() {
-    size_t marks = 0;
+  // Each following watch publishes its reader mark beside pim.db, then takes
+  // the log's end and writes it into the mark: a watch whose mark holds the
+  // end sees every later change. (A mark alone is no sign: the end may still
+  // be unread.)
+  size_t WatchingFrom(int64_t end) {
+    size_t watching = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(device_.path() / "pim.db-readers", ec)) {
-      if (entry.path().extension() != ".new") ++marks;
+      if (entry.path().extension() == ".new") continue;
+      std::ifstream mark(entry.path(), std::ios::binary);
+      int64_t record[2] = {};
+      if (mark.read(reinterpret_cast<char*>(record), sizeof record) && record[1] == ~record[0] && record[0] == end) {
+        ++watching;
+      }
     }
-    return marks;
+    return watching;
   }
 };
 
 TEST_F(ContactCommandTest, TwoWatchesSeeTheSameChangesInTheSameOrder) {
+  // A change before the watches start, so that the log's end they take is 1.
+  ASSERT_EQ(Run({"contact", "add", "FirstName=Before"}).out, "1\n");
   ChildProcess first(Command({"contact", "watch", "--count", "4", "--timeout", "30"}));
   ChildProcess second(Command({"contact", "watch", "--count", "4", "--timeout", "30"}));
-  // The marks are the sentinel; nothing is written until both are there.
-  for (int i = 0; i < 1000 && Watching() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(Watching(), 2u);
-  ASSERT_EQ(Run({"contact", "add", "FirstName=Ann"}).out, "1\n");
-  ASSERT_EQ(Run({"contact", "add", "FirstName=Bo"}).out, "2\n");
-  ASSERT_EQ(Run({"contact", "set", "1", "LastName=Lee"}).exitCode, 0);
-  ASSERT_EQ(Run({"contact", "delete", "2"}).exitCode, 0);
+  // The marks are the sentinel; nothing is written until both hold the end.
+  for (int i = 0; i < 1000 && WatchingFrom(1) < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(WatchingFrom(1), 2u);
+  ASSERT_EQ(Run({"contact", "add", "FirstName=Ann"}).out, "2\n");
+  ASSERT_EQ(Run({"contact", "add", "FirstName=Bo"}).out, "3\n");
+  ASSERT_EQ(Run({"contact", "set", "2", "LastName=Lee"}).exitCode, 0);
+  ASSERT_EQ(Run({"contact", "delete", "3"}).exitCode, 0);
   const ProcessResult one = first.Wait(std::chrono::seconds(30));
   const ProcessResult two = second.Wait(std::chrono::seconds(30));
   EXPECT_EQ(one.exitCode, 0) << one.err;
   EXPECT_EQ(two.exitCode, 0) << two.err;
-  EXPECT_EQ(one.out, "created\t1\ncreated\t2\nchanged\t1\ndeleted\t2\n");
+  EXPECT_EQ(one.out, "created\t2\ncreated\t3\nchanged\t2\ndeleted\t3\n");
   EXPECT_EQ(two.out, one.out);
 }
 
