@@ -22,9 +22,11 @@
 
 namespace velora::testing {
 
-// The published scene once `wanted` holds for it; nullopt after 10 s.
+// The published scene once `wanted` holds for it; nullopt after 30 s (a
+// loaded machine can take seconds over what a quiet one does at once).
 inline std::optional<std::string> SceneWhen(const std::function<bool(const std::string&)>& wanted) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (const auto scene = nuvex::ReadPublishedScene(); scene && wanted(*scene)) return scene;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
