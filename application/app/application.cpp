@@ -1,6 +1,7 @@
 #include "application/app/application.h"
 #include "foundation/log/log_stream.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "application/shell/shell_state.h"
@@ -15,12 +16,15 @@
 #include "platform/shell/stays_visible.h"
 #include "services/contacts/contacts_log.h"
 #include "services/contacts/poom_database.h"
+#include "services/machine_status/registry_sync.h"
 
 namespace Velora {
 namespace {
 
 using Log::Level::kTrace;
 constexpr int32_t kLongestModuleName = 256;
+// How long a closing shell waits for push-mail workers still running.
+constexpr std::chrono::seconds kRegistrySyncWait{5};
 
 Application* g_instance = nullptr;
 
@@ -63,6 +67,7 @@ Application::Application()
   if (!nuvexInitialize()) throw std::runtime_error("Application::Application nuvexInitialize failed");
   m_rootPath = ProgramFolder();
   Dispatcher::SetInstance(0, &m_dispatcher);
+  m_machineStatus = std::make_shared<Services::ProfileSyncMachineStatus>();
 
   m_navigator.OnSwipeDown.Connect(this, &Application::OnSwipeDown);
   m_swishpad.OnDown.Connect(this, &Application::OnSwipeDown);
@@ -96,6 +101,9 @@ Application::~Application() {
   EnableTracing(false);
   m_traceFileSink.reset();
   m_traceSocketSink.reset();
+  CloseBroadcastReceiver();
+  // Push-mail workers build registry values, which need the dispatcher.
+  Services::WaitForRegistrySyncs(kRegistrySyncWait);
   Dispatcher::ClearInstances();
 }
 

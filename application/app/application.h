@@ -30,8 +30,10 @@
 #include "platform/nuvex/event.h"
 #include "platform/nuvex/movie.h"
 #include "platform/nuvex/stage.h"
+#include "platform/ril/ril.h"
 #include "services/common/out_param.h"
 #include "services/common/store/store.h"
+#include "services/machine_status/profile_sync_machine_status.h"
 
 namespace Velora {
 
@@ -174,6 +176,10 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   void SendGesture(int32_t code, out_param<bool>* handled);
   void ReplaceTraceSink(std::unique_ptr<Log::ILogSink>& slot, std::unique_ptr<Log::ILogSink> sink);
   void ReceiveBroadcast(const Velora::string& text);
+  // With the permanent "EnableBroadcastMsg" 1, opens the radio interface so
+  // that cell broadcasts reach OnRadioNotification.
+  void OpenBroadcastReceiver();
+  void CloseBroadcastReceiver();
   // Given to every movie's Lua state before its scripts run.
   void InstallScriptModules(lua_State* L);
   void InstallApplicationGlobal(lua_State* L);
@@ -193,6 +199,9 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   std::shared_ptr<nuvex::Movie> m_movie;
   Log::LogManager m_logManager;
   Log::ScopedLogPtr m_log;
+  // Created once the dispatcher is registered, released after it is
+  // removed; its watches keep the profile and the sounds in step.
+  std::shared_ptr<Services::ProfileSyncMachineStatus> m_machineStatus;
   zentrix::URL m_moviePath;
   SoftkeyState m_leftSoftkey;
   SoftkeyState m_rightSoftkey;
@@ -213,6 +222,7 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   Velora::string m_broadcastMessage;
   int32_t m_broadcastMessageLength = 0;
   int32_t m_broadcastOwner = 0;
+  HRIL m_ril = nullptr;  // open while broadcasts are received
   HWND m_window = nullptr;
   // The navigation's title and the soft keys when the window was last hidden.
   Velora::string m_hiddenTitle;

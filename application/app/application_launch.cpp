@@ -66,6 +66,9 @@ void Application::Launch() {
   if (m_navigation) {
     m_navigation->OnNavigate.Connect(this, &Application::OnNavigate);
     m_navigation->SetMovie(m_movie);
+  }
+  OpenBroadcastReceiver();
+  if (m_navigation) {
     if (PageGroup* top = m_navigation->GetPageGroup()) AttachLibraries(*top);
   }
   for (const std::unique_ptr<PreloadImage>& image : m_preloadImages) {

@@ -38,14 +38,9 @@ std::u16string ReadText(const std::u16string& key, const char16_t* name) {
 
 std::vector<Radio> ReadRadios() {
   std::vector<Radio> radios;
-  HKEY list = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kWirelessKey, 0, KEY_READ, &list) != ERROR_SUCCESS) return radios;
-  char16_t name[kMaxRegistryKeyName + 1];
-  for (DWORD index = 0;; ++index) {
-    DWORD size = kMaxRegistryKeyName + 1;
-    if (RegEnumKeyExW(list, index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+  for (std::u16string& name : ce::RegistrySubKeyNames(HKEY_LOCAL_MACHINE, kWirelessKey)) {
     Radio radio;
-    radio.key.assign(name, size);
+    radio.key = std::move(name);
     const std::u16string key = RadioKey(radio.key);
     radio.name = ReadText(key, u"Name");
     radio.displayName = ReadText(key, u"DisplayName");
@@ -55,7 +50,6 @@ std::vector<Radio> ReadRadios() {
     radio.flightSaved = ReadDword(key, u"FlightSaved");
     radios.push_back(std::move(radio));
   }
-  RegCloseKey(list);
   return radios;
 }
 
@@ -92,11 +86,19 @@ Radio* FindByName(std::vector<Radio>& radios, const char16_t* name) {
   return found == radios.end() ? nullptr : &*found;
 }
 
+// A failure a test asked the call to report: a failing HRESULT stored under
+// the given name on the key; S_OK when none is.
+HRESULT InjectedFailure(const std::u16string& key, const char16_t* name) {
+  const HRESULT failure = static_cast<HRESULT>(ReadDword(key, name));
+  return FAILED(failure) ? failure : S_OK;
+}
+
 }  // namespace
 
 HRESULT GetWirelessDevices(RDD** list, DWORD) {
   if (list == nullptr) return E_POINTER;
   *list = nullptr;
+  if (const HRESULT failure = InjectedFailure(kWirelessKey, u"ListError"); FAILED(failure)) return failure;
   const std::vector<Radio> radios = ReadRadios();
   for (auto radio = radios.rbegin(); radio != radios.rend(); ++radio) {
     *list =
@@ -110,6 +112,7 @@ HRESULT ChangeRadioState(RDD* device, DWORD state, DWORD) {
   std::vector<Radio> radios = ReadRadios();
   Radio* radio = FindByName(radios, device->pszDeviceName);
   if (radio == nullptr) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  if (const HRESULT failure = InjectedFailure(RadioKey(radio->key), u"ChangeError"); FAILED(failure)) return failure;
   const HRESULT hr = Switch(*radio, state);
   if (SUCCEEDED(hr)) device->dwState = state;
   return hr;
@@ -134,6 +137,7 @@ HRESULT GetWirelessState(DWORD* radiosAllowed) {
 
 HRESULT SetWirelessState(DWORD radiosAllowed) {
   if (radiosAllowed > 1) return E_INVALIDARG;
+  if (const HRESULT failure = InjectedFailure(kWirelessKey, u"FlightModeError"); FAILED(failure)) return failure;
   const bool entering = radiosAllowed == 0;
   std::vector<Radio> radios = ReadRadios();
   for (Radio& radio : radios) {

@@ -9,6 +9,9 @@
 //   Connected    REG_DWORD a Wi-Fi adapter's link (only while on)
 //   FlightSaved  REG_DWORD whether flight mode switched it off
 // and on the key itself "FlightMode" (1 in flight mode) and "BluetoothMode".
+// Tests make calls fail with a failing HRESULT stored on the key itself,
+// "ListError" (the device list) or "FlightModeError" (the flight-mode
+// switch), or on a radio's sub-key, "ChangeError" (that radio's switch).
 // Each change is published as the phone publishes it (phone_state.h), and
 // flight mode in "Wireless" under "System\CurrentControlSet\Control\Power\State".
 #pragma once

@@ -1,7 +1,10 @@
 #include "services/machine_status/machine_status.h"
 
+#include "platform/ce/debug_output.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/time/time_state.h"
+#include "platform/shell/notification.h"
+#include "services/machine_status/registry_sync.h"
 
 namespace Velora::Services {
 
@@ -67,6 +70,26 @@ bool MachineStatus::SetSystemTimeByCurrentSystemTime() {
   SYSTEMTIME now{};
   GetSystemTime(&now);
   return SetSystemTime(&now) != FALSE;
+}
+
+void MachineStatus::ForceRegistrySync() { StartRegistrySync(); }
+
+namespace {
+
+bool RemoveNotification(const char16_t* notificationClass, const char16_t* failure) {
+  if (SUCCEEDED(SHNotificationRemove(notificationClass, 0))) return true;
+  OutputDebugStringW(failure);
+  return false;
+}
+
+}  // namespace
+
+bool MachineStatus::RemoveMailNotification() {
+  return RemoveNotification(u"{A877D65A-239C-47A7-9304-0D347F580408}", u"ERROR: SHNotificationRemove - emailNotify");
+}
+
+bool MachineStatus::RemoveSMSNotification() {
+  return RemoveNotification(u"{A877D65B-239C-47A7-9304-0D347F580408}", u"ERROR: SHNotificationRemove - smsNotify");
 }
 
 }  // namespace Velora::Services

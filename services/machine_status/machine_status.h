@@ -4,7 +4,8 @@
 // instances may live side by side and all see the same phone. Building one
 // opens no key and watches nothing: a key opens at its first read, a value is
 // watched from its first listener. Properties whose writes switch the
-// platform (volumes, sounds, radios, synchronisation) are read-only here.
+// platform (volumes, sounds, radios, synchronisation) act on it through their
+// setters (sound_writers.h, radio_writers.h) before anything is stored.
 #pragma once
 
 #include <array>
@@ -17,8 +18,10 @@
 #include "services/machine_status/machine_status_enums.h"
 #include "services/machine_status/property_readers.h"
 #include "services/machine_status/radio_readers.h"
+#include "services/machine_status/radio_writers.h"
 #include "services/machine_status/registryvalue.h"
 #include "services/machine_status/sound_readers.h"
+#include "services/machine_status/sound_writers.h"
 #include "services/machine_status/time_readers.h"
 
 namespace Velora::Services {
@@ -43,6 +46,17 @@ class MachineStatus {
   // Sets the clock to its own time, so that everybody watching it hears of a
   // change; false when the clock refuses.
   bool SetSystemTimeByCurrentSystemTime();
+  // The cellular line's phone number (at most 4096 characters); empty when
+  // the telephony interface has no such line or cannot say.
+  static Velora::string GetPhoneNumber();
+  // Refreshes "PushMailOn" and "ActiveSyncConfigured" from the
+  // synchronisation settings on a worker thread (registry_sync.h) and
+  // returns at once.
+  void ForceRegistrySync();
+  // Remove the shell's new-mail and new-SMS notifications; false (with a
+  // debug line) when the shell refuses, as it does for one not shown.
+  bool RemoveMailNotification();
+  bool RemoveSMSNotification();
 
  private:
   static constexpr size_t kKeyRows = 39;
@@ -70,32 +84,32 @@ class MachineStatus {
   using BinaryTime = RegistryValue<BinaryRegistryData, Time>;
 
   // The 94 properties, in the order they are built (and destroyed in reverse).
-  Dword SystemVolume{Key(2), u"Volume", &VolumePercentReader};
-  Dword RingVolume{Key(2), u"Ringer", &RingVolumeReader};
-  DwordVolumeLevel ScreenVolume{Key(2), u"Screen", &VolumeLevelReader};
-  DwordVolumeLevel KeyboardVolume{Key(2), u"Key", &VolumeLevelReader};
-  DwordBool EventSoundsOn{Key(2), u"Mute", &EventSoundsReader};
-  TextRingMode RingMode{Key(1), u"Script", &RingModeReader};
+  Dword SystemVolume{Key(2), u"Volume", &VolumePercentReader, &VolumePercentUnconverter, &SystemVolumeSetter};
+  Dword RingVolume{Key(2), u"Ringer", &RingVolumeReader, &VolumePercentUnconverter, &RingVolumeSetter};
+  DwordVolumeLevel ScreenVolume{Key(2), u"Screen", &VolumeLevelReader, &VolumeLevelUnconverter};
+  DwordVolumeLevel KeyboardVolume{Key(2), u"Key", &VolumeLevelReader, &VolumeLevelUnconverter};
+  DwordBool EventSoundsOn{Key(2), u"Mute", &EventSoundsReader, &EventSoundsUnconverter, &EventSoundsSetter};
+  TextRingMode RingMode{Key(1), u"Script", &RingModeReader, &RingModeUnconverter, &RingModeSetter};
   Text CurrentRingtonePath{Key(1), u"Sound", &IdentityReader<Velora::string>};
-  TextProfile ActiveProfile{Key(3), u"ActiveProfile", &ProfileReader};
+  TextProfile ActiveProfile{Key(3), u"ActiveProfile", &ProfileReader, &ProfileUnconverter, &ProfileSetter};
   Dword DisplayRotation{Key(4), u"Angle"};
   Dword MissedCalls{Key(5), u"Missed Call Count"};
   Text MobileOperator{Key(6), u"Current Operator Name", &IdentityReader<Velora::string>};
   Dword SignalStrength{Key(6), u"Signal Strength Raw"};
-  DwordBool PhoneRadioOn{Key(6), u"Status", &BitClearReader<4>};
+  DwordBool PhoneRadioOn{Key(6), u"Status", &BitClearReader<4>, &PhoneRadioSetter};
   DwordBool IncomingCallRequest{Key(6), u"Status", &BitReader<16>};
   DwordBool OutgoingCallRequest{Key(6), u"Status", &BitReader<17>};
   DwordNetworkType AvailableNetwork{Key(6), u"Cellular System Available", &NetworkTypeReader};
   DwordNetworkType ConnectedNetwork{Key(6), u"Cellular System Available", &NetworkTypeReader};
-  DwordBool DataRadioOn{Key(6), u"DataServicesDisabled", &ZeroReader};
+  DwordBool DataRadioOn{Key(6), u"DataServicesDisabled", &ZeroReader, &DataRadioSetter};
   DwordBool Cradled{Key(7), u"Cradled", &NonZeroReader};
   DwordBool CameraPresent{Key(7), u"Camera", &NonZeroReader};
   DwordBool CameraActive{Key(7), u"CameraEnabled", &NonZeroReader};
-  DwordBool WifiOn{Key(7), u"WiFi", &BitReader<1>};
+  DwordBool WifiOn{Key(7), u"WiFi", &BitReader<1>, &WifiRadioSetter};
   DwordBool WifiConnected{Key(7), u"WiFi", &BitReader<4>};
   DwordBool BluetoothPresent{Key(7), u"Bluetooth", &BitReader<3>};
-  DwordBluetoothStatus BluetoothStatus{Key(7), u"Bluetooth", &BluetoothStatusReader};
-  DwordBool FlightModeOff{Key(8), u"Wireless", &FlightModeReader};
+  DwordBluetoothStatus BluetoothStatus{Key(7), u"Bluetooth", &BluetoothStatusReader, &BluetoothModeSetter};
+  DwordBool FlightModeOff{Key(8), u"Wireless", &FlightModeReader, &FlightModeSetter};
   Dword BatteryLife{Key(9), u"Main", &BatteryLifeReader};
   DwordBool BatteryCharging{Key(9), u"Main", &BitReader<1>};
   Dword EmailUnread{Key(10), u"Count"};
@@ -133,10 +147,11 @@ class MachineStatus {
   Dword UpdateState{Key(24), u"UpdateState"};
   Dword DoNotShowInstallDialogOnLoad{Key(25), u"NoInstallDlgOnLoad"};
   Dword DoNotShowDownloadDialogOnLoad{Key(26), u"NoDownloadDlgOnLoad"};
-  DwordBool Synchronizing{Key(27), u"Synchronizing", &NonZeroReader};
+  DwordBool Synchronizing{Key(27), u"Synchronizing", &NonZeroReader, &SynchronizingSetter};
   Text HomeBackgroundPath{Key(28), u"HomeBackgroundPath", &IdentityReader<Velora::string>};
   Text CachedBackgroundPath{Key(28), u"CachedBackgroundPath"};
-  DwordBool PushMailOn{Key(28), u"PushMailOn", &NonZeroReader};
+  DwordBool PushMailOn{
+      Key(28), u"PushMailOn", &NonZeroReader, &IdentityUnconverter<unsigned int, bool>, &PushMailSetter};
   DwordBool SyncConfigured{Key(28), u"ActiveSyncConfigured", &NonZeroReader};
   Text HomeLSKText{Key(29), u"HomeLSKText", &IdentityReader<Velora::string>};
   Text HomeLSKPath{Key(29), u"HomeLSKPath", &IdentityReader<Velora::string>};

@@ -116,6 +116,9 @@ class RegistryValue {
   bool GetExists() const { return _key->ValueExists(_valueName); }
 
   bool IsReadOnly() const { return _unconverter == nullptr && _setter == nullptr; }
+  // False for a value that only acts through its setter: SetValue then
+  // stores nothing and answers false, which is no failure.
+  bool StoresWrites() const { return _unconverter != nullptr; }
 
   // Watches the same value for a callback of the caller's, on the platform's
   // thread; the handle is the caller's to close. Nothing happens when the

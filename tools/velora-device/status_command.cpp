@@ -43,7 +43,13 @@ int Set(const std::vector<std::string>& args, MachineStatus& status, std::ostrea
   if (args.size() != 2) return UsageError(err, "status set");
   const StatusProperty* property = FindStatusProperty(args[0]);
   if (property == nullptr) return NoSuchProperty(err, args[0]);
-  switch (property->write(status, args[1])) {
+  SetOutcome outcome;
+  try {
+    outcome = property->write(status, args[1]);
+  } catch (const std::exception& error) {
+    return Fail(err, error.what());
+  }
+  switch (outcome) {
     case SetOutcome::Written: return kExitOk;
     case SetOutcome::ReadOnly: return Fail(err, args[0] + " is read-only");
     case SetOutcome::Refused: return Fail(err, "cannot write " + args[0]);

@@ -28,7 +28,8 @@ constexpr StatusProperty Row(std::string_view name) {
             const auto value = Parse<decltype(property.GetValue())>(text);
             if (!value) return SetOutcome::BadValue;
             if (property.IsReadOnly()) return SetOutcome::ReadOnly;
-            return property.SetValue(*value) ? SetOutcome::Written : SetOutcome::Refused;
+            const bool stored = property.SetValue(*value);
+            return stored || !property.StoresWrites() ? SetOutcome::Written : SetOutcome::Refused;
           },
           [](MachineStatus& status) -> zentrix::event<void()>& { return (status.*Member).OnValueChanged; }};
 }

@@ -16,7 +16,8 @@ enum class SetOutcome { Written, ReadOnly, Refused, BadValue };
 struct StatusProperty {
   std::string_view name;
   std::string (*read)(Velora::Services::MachineStatus& status);
-  // The text as printed; a read-only property is not written.
+  // The text as printed; a read-only property is not written. What the
+  // property's setter or unconverter throws passes on.
   SetOutcome (*write)(Velora::Services::MachineStatus& status, std::string_view text);
   zentrix::event<void()>& (*changed)(Velora::Services::MachineStatus& status);
 };

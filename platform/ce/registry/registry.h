@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/types.h"
@@ -82,5 +83,10 @@ namespace ce {
 // A text value read at its own size, up to its first terminator (a stored
 // text may or may not carry one); REG_SZ or REG_EXPAND_SZ only.
 HRESULT RegistryReadString(HKEY key, const char16_t* subKey, const char16_t* valueName, std::u16string* text);
+
+// The names of the key's sub-keys, or of its values, in their stored order;
+// none when the key cannot be opened.
+std::vector<std::u16string> RegistrySubKeyNames(HKEY key, const char16_t* subKey);
+std::vector<std::u16string> RegistryValueNames(HKEY key, const char16_t* subKey);
 
 }  // namespace ce

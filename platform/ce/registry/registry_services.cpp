@@ -37,6 +37,21 @@ class SubKey {
   LONG rc_ = ERROR_SUCCESS;
 };
 
+// The names one enumeration call gives, index by index, until it fails.
+template <class Enumerate>
+std::vector<std::u16string> EnumeratedNames(HKEY key, const char16_t* subKey, Enumerate enumerate) {
+  std::vector<std::u16string> names;
+  SubKey k(key, subKey, false);
+  if (k.result() != ERROR_SUCCESS) return names;
+  char16_t name[kMaxRegistryKeyName + 1];
+  for (DWORD index = 0;; ++index) {
+    DWORD size = kMaxRegistryKeyName + 1;
+    if (enumerate(k.get(), index, name, &size) != ERROR_SUCCESS) break;
+    names.emplace_back(name, size);
+  }
+  return names;
+}
+
 }  // namespace
 
 HRESULT RegistryGetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD* data) {
@@ -83,6 +98,18 @@ HRESULT RegistryReadString(HKEY key, const char16_t* subKey, const char16_t* val
   read.resize(std::min<size_t>(size / 2, ce::TextLength(read.c_str())));
   *text = std::move(read);
   return S_OK;
+}
+
+std::vector<std::u16string> RegistrySubKeyNames(HKEY key, const char16_t* subKey) {
+  return EnumeratedNames(key, subKey, [](HKEY opened, DWORD index, char16_t* name, DWORD* size) {
+    return RegEnumKeyExW(opened, index, name, size, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+std::vector<std::u16string> RegistryValueNames(HKEY key, const char16_t* subKey) {
+  return EnumeratedNames(key, subKey, [](HKEY opened, DWORD index, char16_t* name, DWORD* size) {
+    return RegEnumValueW(opened, index, name, size, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 }  // namespace ce

@@ -12,31 +12,17 @@
 #include "platform/shell/sound.h"
 #include "services/machine_status/machine_status.h"
 #include "tests/services/machine_status/machine_status_fixture.h"
+#include "tests/services/machine_status/stored_values.h"
 
 namespace {
 
 using Velora::Services::MachineStatus;
 using Velora::Services::Time;
 
-struct Stored {
-  HKEY root;
-  const char16_t* key;
-  const char16_t* name;
-  DWORD type;
-  std::vector<BYTE> data;
-};
-
-Stored Dword(HKEY root, const char16_t* key, const char16_t* name, DWORD value) {
-  return {root, key, name, REG_DWORD, {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)}};
-}
-Stored Text(HKEY root, const char16_t* key, const char16_t* name, const std::u16string& text) {
-  std::vector<BYTE> data;
-  for (const char16_t unit : text + u'\0') data.insert(data.end(), {BYTE(unit), BYTE(unit >> 8)});
-  return {root, key, name, REG_SZ, data};
-}
-Stored Binary(HKEY root, const char16_t* key, const char16_t* name, std::vector<BYTE> data) {
-  return {root, key, name, REG_BINARY, std::move(data)};
-}
+using velora::testing::Binary;
+using velora::testing::Dword;
+using velora::testing::Stored;
+using velora::testing::Text;
 
 std::string Show(bool value) { return value ? "true" : "false"; }
 std::string Show(unsigned int value) { return std::to_string(value); }
@@ -284,12 +270,7 @@ class PropertyReaderTest : public velora::testing::MachineStatusTest,
                            public ::testing::WithParamInterface<ReaderCase> {};
 
 TEST_P(PropertyReaderTest, ReadsWhatThePhoneStored) {
-  for (const Stored& s : GetParam().stored) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(s.root, s.key, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, s.name, 0, s.type, s.data.data(), static_cast<DWORD>(s.data.size())), ERROR_SUCCESS);
-    RegCloseKey(key);
-  }
+  ASSERT_NO_FATAL_FAILURE(velora::testing::Store(GetParam().stored));
   MachineStatus status;
   EXPECT_EQ(GetParam().read(status), GetParam().expected);
 }

@@ -143,6 +143,24 @@ TEST_F(PhoneStatusTest, AReadOnlyPropertyRefusesAndAWritableOneWrites) {
   EXPECT_EQ(Run({"reg", "get", "HKCU", "Software\\Zeq\\Velora", "FadeColor"}).out, "67174915\n");
 }
 
+TEST_F(PhoneStatusTest, SettingTheSystemVolumeReachesTheSpeakerAndTheShellsSavedLevel) {
+  ASSERT_EQ(Run({"status", "set", "SystemVolume", "50"}).exitCode, 0);
+  EXPECT_EQ(Run({"reg", "get", "HKCU", "ControlPanel\\Volume", "Volume"}).out, "2147450879\n");
+  EXPECT_EQ(Run({"reg", "get", "HKCU", "ControlPanel\\Notifications\\ShellOverrides", "SavedVolume"}).out,
+            "2004318071\n");
+  const std::string journal = Run({"journal"}).out;
+  EXPECT_NE(journal.find("sound volume 7FFF7FFF\n"), std::string::npos) << journal;
+  EXPECT_EQ(After({}, {"SystemVolume"}), "SystemVolume\t49\n");
+}
+
+TEST_F(PhoneStatusTest, AWriteTheServiceRefusesExitsWithItsText) {
+  ASSERT_EQ(Run({"phone", "sound", "vibrate"}).exitCode, 0);
+  const ProcessResult refused = Run({"status", "set", "RingMode", "None"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "velora-device: Unexpected RingModeType value\n");
+  EXPECT_EQ(After({}, {"RingMode"}), "RingMode\tVibrate\n");
+}
+
 struct RefusalCase {
   std::vector<std::string> words;
   int exitCode;
@@ -166,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     Words, RefusedWordsTest,
     ::testing::Values(
         RefusalCase{{"status", "set", "MissedCalls", "-1"}, 2}, RefusalCase{{"status", "set", "FadeColor", "1,2,3"}, 2},
-        RefusalCase{{"status", "set", "RingMode", "Loud"}, 2}, RefusalCase{{"status", "set", "RingMode", "Ring"}, 1},
-        RefusalCase{{"status", "set", "RingMode", "2"}, 1}, RefusalCase{{"status", "Volume"}, 2},
+        RefusalCase{{"status", "set", "RingMode", "Loud"}, 2}, RefusalCase{{"status", "set", "RingMode", "None"}, 1},
+        RefusalCase{{"status", "set", "RingMode", "0"}, 1}, RefusalCase{{"status", "Volume"}, 2},
         RefusalCase{{"phone", "signal", "strong"}, 2}, RefusalCase{{"phone", "network", "LTE"}, 2},
         RefusalCase{{"phone", "battery", "101"}, 2}, RefusalCase{{"phone", "alarm", "3", "07:00", "mon"}, 2},
         RefusalCase{{"phone", "alarm", "0", "24:00", "mon"}, 2},

@@ -1,0 +1,22 @@
+// Configuration documents (WAP provisioning XML) over the phone's
+// synchronisation settings, kept as texts under HKEY_LOCAL_MACHINE
+// "Software\Velora\Device\Sync": "Server" (the characteristic "Connection"),
+// "PeakFrequency" and "OffPeakFrequency" (the characteristic "Settings"),
+// both inside the characteristic "Sync". A parm-query is answered by a parm
+// with the stored value (empty when none); a parm stores its value. The
+// answer repeats the document's structure, with no white space between
+// elements. Tests change the outcome with values on the same key: a failing
+// HRESULT "ProcessError" fails the call, "NoDocument" 1 answers no document.
+#pragma once
+
+#include "platform/ce/errors.h"
+#include "platform/ce/types.h"
+
+inline constexpr char16_t kSyncSettingsKey[] = u"Software\\Velora\\Device\\Sync";
+
+constexpr DWORD CFGFLAG_PROCESS = 0x0001;
+constexpr HRESULT CONFIG_E_BAD_XML = static_cast<HRESULT>(0x86000005u);
+constexpr HRESULT CONFIG_E_UNKNOWN_PARM = static_cast<HRESULT>(0x86000007u);
+
+// The answer, when there is one, is the caller's to free with delete[].
+HRESULT DMProcessConfigXML(const char16_t* document, DWORD flags, char16_t** answer);
