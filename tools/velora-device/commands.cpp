@@ -24,7 +24,9 @@ constexpr std::array kCommands = {&kInitCommand,
                                   &kContactCommand,
                                   &kMailCommand,
                                   &kPickerCommand,
-                                  &kMusicCommand};
+                                  &kMusicCommand,
+                                  &kRadioCommand,
+                                  &kNotificationCommand};
 
 }  // namespace
 

@@ -44,6 +44,8 @@ extern const Command kContactCommand;
 extern const Command kMailCommand;
 extern const Command kPickerCommand;
 extern const Command kMusicCommand;
+extern const Command kRadioCommand;
+extern const Command kNotificationCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

@@ -13,6 +13,7 @@
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/phone_calendar.h"
+#include "tools/velora-device/phone_line_words.h"
 
 namespace velora::device {
 namespace {
@@ -201,33 +202,33 @@ int Sim(const Words& words, std::ostream& err) {
 
 struct PhoneWord {
   std::string_view word;
-  int (*run)(const Words& words, std::ostream& err);
+  int (*run)(const Words& words, std::ostream& out, std::ostream& err);
 };
+
+// A word that prints nothing.
+template <int (*Run)(const Words&, std::ostream&)>
+int Silent(const Words& words, std::ostream&, std::ostream& err) {
+  return Run(words, err);
+}
 
 constexpr PhoneWord kPhoneWords[] = {
-    {"signal", Signal},
-    {"network", Network},
-    {"data", Data},
-    {"roaming", Roaming},
-    {"service", Service},
-    {"call", Call},
-    {"battery", Battery},
-    {"flightmode", FlightMode},
-    {"cell", Cell},
-    {"wifi", Wifi},
-    {"bluetooth", Bluetooth},
-    {"sound", Sound},
-    {"ringtone", RingTone},
-    {"sim", Sim},
-    {"alarm", SetAlarm},
-    {"appointment", SetAppointment},
+    {"signal", Silent<Signal>},       {"network", Silent<Network>},
+    {"data", Silent<Data>},           {"roaming", Silent<Roaming>},
+    {"service", Silent<Service>},     {"call", Silent<Call>},
+    {"battery", Silent<Battery>},     {"flightmode", Silent<FlightMode>},
+    {"cell", Silent<Cell>},           {"wifi", Silent<Wifi>},
+    {"bluetooth", Silent<Bluetooth>}, {"sound", Silent<Sound>},
+    {"ringtone", Silent<RingTone>},   {"sim", Silent<Sim>},
+    {"alarm", Silent<SetAlarm>},      {"appointment", Silent<SetAppointment>},
+    {"connect", ConnectWord},         {"disconnect", DisconnectWord},
+    {"connections", ConnectionsWord}, {"number", NumberWord},
 };
 
-int RunPhone(const Words& args, std::ostream&, std::ostream& err) {
+int RunPhone(const Words& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return UsageError(err, "phone");
   const auto found = std::ranges::find(kPhoneWords, std::string_view(args[0]), &PhoneWord::word);
   if (found == std::end(kPhoneWords)) return UsageError(err, "phone");
-  return found->run(Words(args.begin() + 1, args.end()), err);
+  return found->run(Words(args.begin() + 1, args.end()), out, err);
 }
 
 }  // namespace
@@ -245,7 +246,10 @@ const Command kPhoneCommand{
     "phone appointment W SUBJECT FROM TO [free|tentative|busy|away]\n"
     "\tW: current, next or allday\n"
     "\tFROM, TO: YYYY-MM-DDTHH:MM[:SS], phone local\n"
-    "phone appointment W clear\n",
+    "phone appointment W clear\n"
+    "phone connect NAME DEVICETYPE | disconnect NAME\ta dial-up connection (DEVICETYPE: modem, vpn ...)\n"
+    "phone connections\tthe connections: name and device type\n"
+    "phone number TEXT\tthe cellular line's address\n",
     RunPhone};
 
 }  // namespace velora::device
