@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ce/files/journal.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_notify.h"
 
@@ -131,6 +132,7 @@ HRESULT RIL_Initialize(DWORD index, RILRESULTCALLBACK result, RILNOTIFYCALLBACK 
     return hr;
   }
   *handle = opened.release();
+  ce::AppendJournalLine(u"radio open");
   return S_OK;
 }
 
@@ -155,6 +157,7 @@ HRESULT RIL_Deinitialize(HRIL handle) {
   RegistryCloseNotification(handle->broadcasts);
   CallbackThread::Stop(std::move(handle->thread));
   delete handle;
+  ce::AppendJournalLine(u"radio close");
   return S_OK;
 }
 

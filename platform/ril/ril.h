@@ -7,7 +7,9 @@
 // Tests make calls fail with HRESULTs stored there: "Absent" (no radio to
 // open), "InitializeError" (the open) and "CommandError" (a device-specific
 // command). The command {1337, 1} turns the data services off: it sets
-// "DataServicesDisabled" 1 under HKLM "System\State\Phone".
+// "DataServicesDisabled" 1 under HKLM "System\State\Phone". Opening and
+// closing a handle are lines "radio open" and "radio close" of the launch
+// journal.
 #pragma once
 
 #include <string_view>
