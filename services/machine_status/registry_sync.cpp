@@ -16,6 +16,11 @@ namespace {
 struct Worker {
   std::thread thread;
   bool done = false;
+  // A worker still running when the program ends (its owner waited in vain)
+  // is let go rather than ending the program.
+  ~Worker() {
+    if (thread.joinable()) thread.detach();
+  }
 };
 
 std::mutex g_mutex;                  // guards g_workers and each worker's done
