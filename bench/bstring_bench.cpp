@@ -7,7 +7,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "foundation/strings/bstring.h"
-#include "foundation/strings/case_mapping.h"
+#include "platform/ce/case_mapping.h"
 #include "platform/ce/text.h"
 
 namespace {
@@ -95,7 +95,7 @@ void FindReplaceU16(benchmark::State& state) {
 
 void CaselessCompareBString(benchmark::State& state) {
   std::u16string upper = SampleOf(state);
-  for (auto& u : upper) u = zentrix::ToUpperUnit(u);
+  for (auto& u : upper) u = ce::ToUpperUnit(u);
   const BString a(SampleOf(state).c_str()), b(upper.c_str());
   for (auto _ : state) benchmark::DoNotOptimize(a.caselessCmp(b));
 }
@@ -104,7 +104,7 @@ int CaselessCompare(const std::u16string& a, const std::u16string& b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     if (a[i] == b[i]) continue;
-    const int d = zentrix::ToLowerUnit(a[i]) - zentrix::ToLowerUnit(b[i]);
+    const int d = ce::ToLowerUnit(a[i]) - ce::ToLowerUnit(b[i]);
     if (d != 0) return d;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -112,7 +112,7 @@ int CaselessCompare(const std::u16string& a, const std::u16string& b) {
 
 void CaselessCompareU16(benchmark::State& state) {
   std::u16string upper = SampleOf(state);
-  for (auto& u : upper) u = zentrix::ToUpperUnit(u);
+  for (auto& u : upper) u = ce::ToUpperUnit(u);
   const std::u16string a = SampleOf(state);
   for (auto _ : state) benchmark::DoNotOptimize(CaselessCompare(a, upper));
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/log/log_stream.h"
-#include "foundation/strings/case_mapping.h"
+#include "platform/ce/case_mapping.h"
 #include "platform/ce/time/clock.h"
 
 namespace Velora::Log {
@@ -43,7 +43,7 @@ bool LogManager::Entry::Accepts(int32_t lineLevel, const Velora::string& channel
   // A filter is a channel prefix, compared without regard to case.
   if (filter.length() > channel.length()) return false;
   for (int32_t i = 0; i < filter.length(); ++i) {
-    if (zentrix::ToLowerUnit(filter.At(i)) != zentrix::ToLowerUnit(channel.At(i))) return false;
+    if (ce::ToLowerUnit(filter.At(i)) != ce::ToLowerUnit(channel.At(i))) return false;
   }
   return true;
 }

@@ -5,7 +5,7 @@
 
 #include "foundation/strings/bstring.h"
 #include "foundation/strings/bstring_internal.h"
-#include "foundation/strings/case_mapping.h"
+#include "platform/ce/case_mapping.h"
 #include "platform/ce/text.h"
 
 namespace Bstrlib {
@@ -198,7 +198,7 @@ void BString::toupper() {
     Report(u"BString::Failure in toupper\n");
     return;
   }
-  std::transform(target->text, target->text + target->size, target->text, zentrix::ToUpperUnit);
+  std::transform(target->text, target->text + target->size, target->text, ce::ToUpperUnit);
 }
 
 void BString::tolower() {
@@ -207,7 +207,7 @@ void BString::tolower() {
     Report(u"BString::Failure in tolower\n");
     return;
   }
-  std::transform(target->text, target->text + target->size, target->text, zentrix::ToLowerUnit);
+  std::transform(target->text, target->text + target->size, target->text, ce::ToLowerUnit);
 }
 
 void BString::formatArgs(const char16_t* formatText, std::span<const ce::FormatArg> args) {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/strings/case_mapping.h"
 #include "foundation/strings/tagbstring.h"
+#include "platform/ce/case_mapping.h"
 
 namespace Bstrlib {
 
@@ -124,13 +124,9 @@ inline int FindForward(const tagbstring* record, int32_t pos, const tagbstring* 
   return ScanForward(record, pos, needle);
 }
 
-// The lower case of a unit for the caseless routines. Their texts are mostly
-// ASCII, which is folded here inline; a call into the case mapping for every
-// unit would cost more than the comparison.
-inline char16_t FoldedUnit(char16_t unit) {
-  if (unit >= 0x80) return zentrix::ToLowerUnit(unit);
-  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + (u'a' - u'A')) : unit;
-}
+// The caseless routines fold with the case mapping's inline fold, so that
+// their order is the contact store's index order too.
+using ce::FoldedUnit;
 
 // tbfindreplacecopy from the start, for the string class, which has settled
 // the other checks itself: every record readable, the target writable and

@@ -1,7 +1,9 @@
 #include "platform/pim/pim_application.h"
 
 #include "platform/ce/errors.h"
+#include "platform/ce/files/journal.h"
 #include "platform/pim/change_follower.h"
+#include "platform/pim/item_collection.h"
 #include "platform/pim/pim_faults.h"
 #include "platform/pim/pim_item.h"
 #include "platform/pim/pim_store.h"
@@ -16,6 +18,12 @@ HRESULT Folder::SetProps(std::span<const CEPROPVAL> values) {
     if (value.propid != PIMPR_FOLDERNOTIFICATIONS || mask == nullptr) return E_INVALIDARG;
     application_->SetNotifications(*mask);
   }
+  return S_OK;
+}
+
+HRESULT Folder::get_Items(boost::intrusive_ptr<ItemCollection>* out) {
+  if (!application_->loggedOn_) return E_UNEXPECTED;
+  *out = new ItemCollection(application_->store_, olFolderContacts);
   return S_OK;
 }
 
@@ -83,6 +91,23 @@ HRESULT Application::GetIDsFromNames(std::span<const std::u16string_view> names,
     if (const HRESULT hr = store_->IdFromName(names[i], flags, &ids[i]); FAILED(hr)) return hr;
   }
   return S_OK;
+}
+
+HRESULT Application::FindMatchingContact(std::u16string_view number, boost::intrusive_ptr<Item>* out,
+                                         CEPROPID* matched) {
+  if (!loggedOn_) return E_UNEXPECTED;
+  int32_t oid = 0;
+  if (const HRESULT hr = store_->FindByNumber(number, &oid, matched); FAILED(hr)) return hr;
+  *out = new Item(store_, oid, olFolderContacts);
+  return S_OK;
+}
+
+HRESULT Application::ChooseContact(int32_t* oid, CEPROPID* property) {
+  if (!loggedOn_) return E_UNEXPECTED;
+  if (!ce::AppendJournalLine(u"choose contact")) return E_FAIL;
+  const HRESULT hr = store_->TakeChoice(oid, property);
+  if (hr != S_OK) return hr;
+  return *oid == 0 ? S_FALSE : S_OK;
 }
 
 }  // namespace pim

@@ -18,6 +18,7 @@ namespace pim {
 
 class ChangeFollower;
 class Item;
+class ItemCollection;
 class PimStore;
 
 // The contacts folder. Its one setting, PIMPR_FOLDERNOTIFICATIONS, picks the
@@ -26,6 +27,8 @@ class Folder : public boost::intrusive_ref_counter<Folder> {
  public:
   explicit Folder(boost::intrusive_ptr<class Application> application);
   HRESULT SetProps(std::span<const CEPROPVAL> values);
+  // Every contact of the folder, unsorted.
+  HRESULT get_Items(boost::intrusive_ptr<ItemCollection>* out);
 
  private:
   boost::intrusive_ptr<class Application> application_;
@@ -49,6 +52,15 @@ class Application : public boost::intrusive_ref_counter<Application> {
   // One identifier per name, the same in every process for names equal but
   // for case; `flags` is the value type with PIM_CREATE and PIM_INDEXED.
   HRESULT GetIDsFromNames(std::span<const std::u16string_view> names, DWORD flags, CEPROPID* ids);
+
+  // The contact with a phone number that matches `number` (digits alone:
+  // equal, or the same last eight when both have eight or more), the lowest
+  // identifier when several do, and the number's property; E_FAIL for none.
+  HRESULT FindMatchingContact(std::u16string_view number, boost::intrusive_ptr<Item>* out, CEPROPID* matched);
+  // The contact chooser: journals "choose contact" and answers what
+  // `velora-device contact choose` queued, the contact and the property
+  // picked (0 for none); S_FALSE for a cancel or nothing queued.
+  HRESULT ChooseContact(int32_t* oid, CEPROPID* property);
 
  private:
   friend class Folder;

@@ -10,13 +10,14 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/registry/reader_marks.h"
+#include "platform/pim/store_functions.h"
 
 namespace pim {
 namespace {
 
 // Identifiers come from AUTOINCREMENT, so one is never handed out twice and
 // an old identifier never finds a newer item.
-constexpr char kSchema[] = R"sql(
+const std::string kSchema = std::string(R"sql(
 CREATE TABLE IF NOT EXISTS items(
   oid INTEGER PRIMARY KEY AUTOINCREMENT,
   folder INTEGER NOT NULL);
@@ -28,6 +29,13 @@ CREATE TABLE IF NOT EXISTS props(
 CREATE TABLE IF NOT EXISTS names(
   name TEXT PRIMARY KEY COLLATE NOCASE,
   id INTEGER NOT NULL UNIQUE) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS props_by_value ON props(id, value COLLATE CASELESS);
+CREATE INDEX IF NOT EXISTS numbers_by_key ON props(number_key(value)) WHERE id IN )sql") +
+                            kPhoneNumberIds + R"sql(;
+CREATE TABLE IF NOT EXISTS chooser(
+  slot INTEGER PRIMARY KEY CHECK (slot = 1),
+  oid INTEGER NOT NULL,
+  id INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS changes(
   seq INTEGER PRIMARY KEY AUTOINCREMENT,
   oid INTEGER NOT NULL,
@@ -93,6 +101,10 @@ PimStore::PimStore(const std::filesystem::path& deviceRoot)
     : file_(deviceRoot / "pim.db"), origin_(NewOrigin()), db_(file_), signal_(file_) {
   ce::MutexLock lock(mutex_);
   if (!db_.ok()) return;
+  // Texts are kept as the program holds them, so that the caseless order
+  // compares them without converting (a database made before keeps UTF-8).
+  db_.Execute("PRAGMA encoding = 'UTF-16'");
+  if (!RegisterStoreFunctions(db_.get())) return;
   // WAL: readers of every process go on while one writes.
   {
     ce::sqlite::Statement wal = db_.Prepare("PRAGMA journal_mode=WAL");
@@ -100,7 +112,7 @@ PimStore::PimStore(const std::filesystem::path& deviceRoot)
   }
   {
     ce::sqlite::WriteTransaction transaction(db_);
-    if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !transaction.Commit()) return;
+    if (!transaction.began() || db_.Execute(kSchema.c_str()) != SQLITE_OK || !transaction.Commit()) return;
   }
   itemExists_ = db_.Prepare("SELECT 1 FROM items WHERE oid = ?1");
   readProp_ = db_.Prepare("SELECT value FROM props WHERE oid = ?1 AND id = ?2");

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/ce/registry/change_signal.h"
 #include "platform/ce/sqlite_connection.h"
 #include "platform/pim/pim_types.h"
+#include "platform/pim/restriction.h"
 
 namespace pim {
 
@@ -63,8 +66,24 @@ class PimStore {
   // equal but for case; made with the given type when `flags` has PIM_CREATE.
   HRESULT IdFromName(std::u16string_view name, DWORD flags, CEPROPID* id) EXCLUDES(mutex_);
 
+  // Runs a read of the items with `values` bound to its parameters in order,
+  // `row` called for each result row; E_FAIL when SQLite refuses it.
+  HRESULT Query(const std::string& sql, std::span<const BoundValue> values,
+                const std::function<void(const ce::sqlite::Statement&)>& row) EXCLUDES(mutex_);
+  // How SQLite means to answer that read: its plan's lines.
+  std::vector<std::string> QueryPlan(const std::string& sql, std::span<const BoundValue> values) EXCLUDES(mutex_);
+  // The lowest identifier whose phone numbers hold one matching `number`
+  // (NumberKey) and that number's property; E_FAIL when none does.
+  HRESULT FindByNumber(std::u16string_view number, int32_t* oid, CEPROPID* matched) EXCLUDES(mutex_);
+  // The contact chooser's next answer: a contact and the property picked
+  // (0 for none), or oid 0 for a cancel. TakeChoice answers S_FALSE when
+  // nothing is queued, and takes what was.
+  HRESULT QueueChoice(int32_t oid, CEPROPID id) EXCLUDES(mutex_);
+  HRESULT TakeChoice(int32_t* oid, CEPROPID* id) EXCLUDES(mutex_);
+
  private:
   bool ItemExists(int32_t oid) REQUIRES(mutex_);
+  ce::sqlite::Statement PrepareBound(const std::string& sql, std::span<const BoundValue> values) REQUIRES(mutex_);
   bool LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t oid, int folder, ChangeKind kind)
       REQUIRES(mutex_);
 
