@@ -75,9 +75,10 @@ void Application::Launch() {
     zentrix::URL path = image->GetPath();
     nuvex::ResourceCache::Instance().AddPersistentTexture(path.ToString().view());
   }
-  // Opened now, so that the first script that asks finds the store logged on.
+  // Opened now, so that the first script that asks finds the store logged on
+  // and the favourites already queried; the store keeps that result itself.
   services::contacts::SetContactsLog(m_logManager.GetScopedLog(u"Contacts"));
-  services::contacts::PoomDatabase::Instance();
+  services::contacts::PoomDatabase::Instance()->GetFavorite();
 }
 
 void Application::OnNavigate(uint32_t) {

@@ -7,6 +7,7 @@
 #include "application/app/application.h"
 #include "application/shell/window_procedure.h"
 #include "application/shell_service/shell.h"
+#include "services/contacts/poom_database.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/dispatch/timer.h"
 #include "foundation/url/url.h"
@@ -32,6 +33,9 @@ constexpr GlobalStep kSteps[] = {
     {3, "application", nullptr, &DeleteSurvivingApplication, true},
     {4, "last test command line", nullptr, &ReleaseLastTestCommandLine, false},
     {8, "worker thread", &StartWorkerThread, &StopWorkerThread, false},
+    // The application's destructor normally removed the contacts store; one
+    // still alive at exit (a start-up that never built the application) goes.
+    {17, "contacts store", nullptr, &services::contacts::PoomDatabase::DestroyInstance, false},
     {28, "dispatcher registry", nullptr, &Dispatcher::ClearInstances, false},
     {29, "timer map", &zentrix::timer::CreateTimerMap, &zentrix::timer::DestroyTimerMap, false},
     {30, "shell channel", nullptr, &Services::Shell::ReleaseLog, false},

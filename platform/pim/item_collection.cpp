@@ -144,6 +144,8 @@ HRESULT ItemCollection::Item(int position, boost::intrusive_ptr<pim::Item>* out)
   return S_OK;
 }
 
+boost::intrusive_ptr<pim::Item> ItemCollection::ItemOf(int32_t oid) { return new pim::Item(store_, oid, folder_); }
+
 std::vector<std::string> ItemCollection::QueryPlan() {
   std::vector<Read> reads;
   Read count;

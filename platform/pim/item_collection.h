@@ -38,6 +38,9 @@ class ItemCollection : public boost::intrusive_ref_counter<ItemCollection> {
   HRESULT Item(int position, boost::intrusive_ptr<pim::Item>* out);
   // The identifiers of the first `limit` items, in order.
   HRESULT Oids(int limit, std::vector<int32_t>* oids);
+  // The item of an identifier Oids answered, which reads nothing once it is
+  // gone.
+  boost::intrusive_ptr<pim::Item> ItemOf(int32_t oid);
   // The plans of the count and the reads, for those who check that an index
   // answers them.
   std::vector<std::string> QueryPlan();

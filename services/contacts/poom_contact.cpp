@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <unordered_map>
 
+#include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/pim/property_stream.h"
 #include "services/contacts/contact_dates.h"
 #include "services/contacts/contact_property_table.h"
@@ -84,7 +87,25 @@ bool FillPropertyValue(const ContactProperty& property, pim::CEPROPVAL* out) {
   return boost::apply_visitor(Visitor{out}, property.GetValue());
 }
 
+// How often the store reported each item changed; touched on the UI thread
+// only.
+std::unordered_map<int32_t, uint64_t>& ItemChanges() {
+  static std::unordered_map<int32_t, uint64_t> changes;
+  return changes;
+}
+
 }  // namespace
+
+void PoomContact::NoteItemChanged(int32_t oid) {
+  VELORA_ASSERT(OnUiThread());
+  ++ItemChanges()[oid];
+}
+
+uint64_t PoomContact::ChangesOfItem() const {
+  if (!m_ItemRef) return 0;
+  const auto at = ItemChanges().find(m_ItemRef->GetOid());
+  return at == ItemChanges().end() ? 0 : at->second;
+}
 
 PoomContact::PoomContact(pim::Item* item) : m_ItemRef(item) {}
 
@@ -107,6 +128,8 @@ GetPropertyResult::Value PoomContact::GetProps(ContactPropertyCollection* proper
   for (uint32_t i = 0; i < count; ++i) {
     if (!InTable(properties->GetItem(i))) return GetPropertyResult::Failed;
   }
+  const uint64_t changes = ChangesOfItem();
+  if (changes != m_SeenChanges) m_CacheValid = false;
   if (!m_CacheValid) m_PropertyCache.clear();
   std::vector<pim::CEPROPID> ids;
   std::vector<ContactProperty*> entries;
@@ -120,6 +143,7 @@ GetPropertyResult::Value PoomContact::GetProps(ContactPropertyCollection* proper
       entries.push_back(entry);
     }
   }
+  m_SeenChanges = changes;
   if (!ids.empty() && FAILED(FetchProperties(ids, entries))) return GetPropertyResult::Failed;
   m_CacheValid = true;
   return GetPropertyResult::Success;

@@ -71,6 +71,9 @@ class PoomContact : public RefCounted, public zentrix::IGetScriptObject {
   HRESULT CommitProperties(pim::Item* target);
   // Leaves the store: cache emptied, item released.
   void Detach();
+  // The store saw the item of `oid` change: every contact object of it reads
+  // its values anew on next use. UI thread only.
+  static void NoteItemChanged(int32_t oid);
 
   pim::Item* GetItem() const { return m_ItemRef.get(); }
 
@@ -87,7 +90,11 @@ class PoomContact : public RefCounted, public zentrix::IGetScriptObject {
   void WriteOne(const ContactProperty& property);
   void ClearCache();
 
+  // The changes noted of the item when the cache was last filled.
+  uint64_t ChangesOfItem() const;
+
   bool m_CacheValid = false;
+  uint64_t m_SeenChanges = 0;
   std::map<ContactPropertyID, std::unique_ptr<ContactProperty>> m_PropertyCache;
   boost::intrusive_ptr<pim::Item> m_ItemRef;
 };

@@ -53,6 +53,8 @@ PoomDatabase* PoomDatabase::Instance() {
   return g_instance;
 }
 
+PoomDatabase* PoomDatabase::Existing() { return g_instance; }
+
 void PoomDatabase::DestroyInstance() {
   PoomDatabase* store = g_instance;
   g_instance = nullptr;
@@ -63,6 +65,7 @@ PoomDatabase::PoomDatabase() = default;
 
 // Also what is left of a store whose opening failed part-way.
 PoomDatabase::~PoomDatabase() {
+  m_FavoriteResult.reset();
   m_ContactsFolder.reset();
   if (m_Application) m_Application->Logoff();
   m_Application.reset();
@@ -170,6 +173,7 @@ void PoomDatabase::OnNotification(UINT message, int32_t oid) {
     case pim::PIM_ITEM_DELETED_REMOTE: OnContactDeleted(oid); break;
     case pim::PIM_ITEM_CHANGED_LOCAL:
     case pim::PIM_ITEM_CHANGED_REMOTE:
+      PoomContact::NoteItemChanged(oid);
       if (const boost::intrusive_ptr<PoomContact> contact = GetContactByOid(oid)) OnContactChanged(contact.get());
       break;
     default: break;

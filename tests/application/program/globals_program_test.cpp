@@ -43,6 +43,7 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - 3 application\n",
                                  "globals - 4 last test command line\n",
                                  "globals - 8 worker thread\n",
+                                 "globals - 17 contacts store\n",
                                  "globals - 28 dispatcher registry\n",
                                  "globals - 29 timer map\n",
                                  "globals - 30 shell channel\n",
@@ -55,6 +56,7 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - exit 30 shell channel\n",
                                  "globals - exit 29 timer map\n",
                                  "globals - exit 28 dispatcher registry\n",
+                                 "globals - exit 17 contacts store\n",
                                  "globals - exit 8 worker thread\n",
                                  "globals - exit 4 last test command line\n",
                                  "globals - exit 2 module URL\n"})))
