@@ -120,6 +120,7 @@ void PoomContact::ClearCache() {
 
 void PoomContact::Detach() {
   ClearCache();
+  m_PictureCache = ContactPicture{};
   m_ItemRef.reset();
 }
 

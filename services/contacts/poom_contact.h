@@ -17,6 +17,7 @@
 #include "foundation/lua/script_object.h"
 #include "foundation/strings/bstring.h"
 #include "platform/pim/pim_item.h"
+#include "services/contacts/contact_picture.h"
 #include "services/contacts/contact_property_collection.h"
 #include "services/contacts/contact_string_properties.h"
 #include "services/contacts/property_results.h"
@@ -55,6 +56,14 @@ class PoomContact : public RefCounted, public zentrix::IGetScriptObject {
   zentrix::optional<boost::gregorian::date> GetAnniversary();
   void SetBirthday(const boost::gregorian::date& value);
   void SetAnniversary(const boost::gregorian::date& value);
+
+  // The picture, decoded once and kept until the item changes; none when
+  // there is none, it cannot be decoded or a side is over 4096. Never throws.
+  zentrix::optional<ContactPicture> GetPicture();
+  // Stores the image file as the picture: a JPEG at quality 50, the shorter
+  // side brought to 256 when a side is larger (never enlarged). WriteFailed
+  // for any failure.
+  SetPropertyResult::Value SetPictureByPath(const Velora::string& path);
 
   // The item's object identifier as decimal text; "-1" without an item.
   Velora::string GetIDForLua();
@@ -95,6 +104,8 @@ class PoomContact : public RefCounted, public zentrix::IGetScriptObject {
 
   bool m_CacheValid = false;
   uint64_t m_SeenChanges = 0;
+  ContactPicture m_PictureCache;
+  uint64_t m_PictureChanges = 0;
   std::map<ContactPropertyID, std::unique_ptr<ContactProperty>> m_PropertyCache;
   boost::intrusive_ptr<pim::Item> m_ItemRef;
 };
