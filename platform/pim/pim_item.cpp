@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/ce/errors.h"
+#include "platform/ce/files/journal.h"
+#include "platform/ce/format.h"
 #include "platform/pim/computed_properties.h"
 #include "platform/pim/pim_faults.h"
 #include "platform/pim/property_stream.h"
@@ -93,6 +95,16 @@ HRESULT Item::Delete() {
   if (const HRESULT hr = Exchange(Operation::Delete); FAILED(hr)) return hr;
   if (oid_ == 0) return E_INVALIDARG;
   return store_->DeleteItem(oid_);
+}
+
+HRESULT Item::Display(HWND) {
+  if (oid_ == 0) return E_INVALIDARG;
+  return ce::AppendJournalLine(ce::Format(u"contact card %ld", oid_)) ? S_OK : E_FAIL;
+}
+
+HRESULT Item::Edit(HWND) {
+  if (oid_ == 0) return E_INVALIDARG;
+  return ce::AppendJournalLine(ce::Format(u"contact editor %ld", oid_)) ? S_OK : E_FAIL;
 }
 
 HRESULT Item::OpenProperty(CEPROPID id, DWORD access, boost::intrusive_ptr<PropertyStream>* out) {

@@ -38,6 +38,11 @@ class Item : public boost::intrusive_ref_counter<Item> {
   HRESULT SetProps(std::span<const CEPROPVAL> values);
   HRESULT Save();
   HRESULT Delete();
+  // The phone's own contact card and editor for the item, owned by `owner`:
+  // journalled as "contact card OID" and "contact editor OID". E_INVALIDARG
+  // for an item not stored.
+  HRESULT Display(HWND owner);
+  HRESULT Edit(HWND owner);
   // A stream property, read (GENERIC_READ: E_FAIL when it has no bytes) or
   // written (GENERIC_WRITE: its bytes replaced at the stream's Commit).
   HRESULT OpenProperty(CEPROPID id, DWORD access, boost::intrusive_ptr<PropertyStream>* out);

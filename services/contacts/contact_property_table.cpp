@@ -35,7 +35,7 @@ ContactPropertyID ContactPropertyFromName(std::u16string_view name) {
   return static_cast<ContactPropertyID>(at - table.begin());
 }
 
-bool IsContactMethod(ContactPropertyID id) {
+bool IsPhoneNumber(ContactPropertyID id) {
   switch (id) {
     case BusinessTelephoneNumber:
     case MobileTelephoneNumber:
@@ -46,13 +46,15 @@ bool IsContactMethod(ContactPropertyID id) {
     case BusinessTelephoneNumber2:
     case HomeTelephoneNumber2:
     case RadioTelephoneNumber:
-    case AssistantTelephoneNumber:
-    case SMS:
-    case EmailAddress1:
-    case EmailAddress2:
-    case EmailAddress3: return true;
+    case AssistantTelephoneNumber: return true;
     default: return false;
   }
 }
+
+bool IsMessageAddress(ContactPropertyID id) {
+  return id == SMS || id == EmailAddress1 || id == EmailAddress2 || id == EmailAddress3;
+}
+
+bool IsContactMethod(ContactPropertyID id) { return IsPhoneNumber(id) || IsMessageAddress(id); }
 
 }  // namespace Velora::services::contacts

@@ -32,5 +32,8 @@ ContactPropertyID ContactPropertyFromName(std::u16string_view name);
 // The fourteen properties that address a contact: the phone numbers, the SMS
 // address and the e-mail addresses.
 bool IsContactMethod(ContactPropertyID id);
+// The ten phone numbers among them, and the four addresses of messages.
+bool IsPhoneNumber(ContactPropertyID id);
+bool IsMessageAddress(ContactPropertyID id);
 
 }  // namespace Velora::services::contacts

@@ -65,6 +65,17 @@ class PoomContact : public RefCounted, public zentrix::IGetScriptObject {
   // for any failure.
   SetPropertyResult::Value SetPictureByPath(const Velora::string& path);
 
+  // Calls (a phone number), mails or texts (an address) the contact through
+  // `method`, DefaultContactMethodID for its default one; false, doing
+  // nothing, when the method has no value or is not a contact method.
+  bool ConnectVia(ContactPropertyID method);
+  // The phone's own card and editor for the contact; nothing without an item.
+  void ShowDetails();
+  void EditDetails();
+  // Deletes the item and detaches whatever the store answers; E_INVALIDARG
+  // without an item.
+  HRESULT Delete();
+
   // The item's object identifier as decimal text; "-1" without an item.
   Velora::string GetIDForLua();
   // The contact method property 68 names, else the first of the candidates
