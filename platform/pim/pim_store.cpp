@@ -188,26 +188,48 @@ HRESULT PimStore::SaveItem(int32_t* oid, int folder, const std::map<CEPROPID, Pe
   if (!transaction.began()) return E_FAIL;
   const bool created = *oid == 0;
   int32_t target = *oid;
-  if (created) {
+  if (const HRESULT hr = WriteItem(&target, folder, values); FAILED(hr)) return hr;
+  if (!LogAndCommit(transaction, target, folder, created ? ChangeKind::Created : ChangeKind::Changed)) return E_FAIL;
+  *oid = target;
+  return S_OK;
+}
+
+HRESULT PimStore::AddItems(int folder, std::span<const std::map<CEPROPID, PendingValue>> items) {
+  ce::MutexLock lock(mutex_);
+  ce::sqlite::WriteTransaction transaction(db_);
+  if (!transaction.began()) return E_FAIL;
+  for (size_t i = 0; i < items.size(); ++i) {
+    int32_t oid = 0;
+    if (const HRESULT hr = WriteItem(&oid, folder, items[i]); FAILED(hr)) return hr;
+    // The last one commits, and every follower hears of each.
+    if (i + 1 < items.size() ? !LogChange(oid, folder, ChangeKind::Created)
+                             : !LogAndCommit(transaction, oid, folder, ChangeKind::Created)) {
+      return E_FAIL;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT PimStore::WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, PendingValue>& values) {
+  mutex_.AssertHeld();
+  if (*oid == 0) {
     ce::sqlite::StatementUse use(insertItem_);
     insertItem_.Bind(1, int64_t{folder});
     if (insertItem_.Step() != SQLITE_DONE) return E_FAIL;
     const int64_t row = sqlite3_last_insert_rowid(db_.get());
     if (row > std::numeric_limits<int32_t>::max()) return E_FAIL;
-    target = static_cast<int32_t>(row);
-  } else if (!ItemExists(target)) {
+    *oid = static_cast<int32_t>(row);
+  } else if (!ItemExists(*oid)) {
     return E_INVALIDARG;
   }
   for (const auto& [id, value] : values) {
     ce::sqlite::Statement& statement = value.remove ? deleteProp_ : upsertProp_;
     ce::sqlite::StatementUse use(statement);
-    statement.Bind(1, int64_t{target});
+    statement.Bind(1, int64_t{*oid});
     statement.Bind(2, int64_t{id});
     if (!value.remove) BindValue(statement, 3, id, value);
     if (statement.Step() != SQLITE_DONE) return E_FAIL;
   }
-  if (!LogAndCommit(transaction, target, folder, created ? ChangeKind::Created : ChangeKind::Changed)) return E_FAIL;
-  *oid = target;
   return S_OK;
 }
 
@@ -224,16 +246,19 @@ HRESULT PimStore::DeleteItem(int32_t oid) {
   return LogAndCommit(transaction, oid, olFolderContacts, ChangeKind::Deleted) ? S_OK : E_FAIL;
 }
 
+bool PimStore::LogChange(int32_t oid, int folder, ChangeKind kind) {
+  mutex_.AssertHeld();
+  ce::sqlite::StatementUse use(logChange_);
+  logChange_.Bind(1, int64_t{oid});
+  logChange_.Bind(2, int64_t{folder});
+  logChange_.Bind(3, int64_t{static_cast<int>(kind)});
+  logChange_.Bind(4, origin_);
+  return logChange_.Step() == SQLITE_DONE;
+}
+
 bool PimStore::LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t oid, int folder, ChangeKind kind) {
   mutex_.AssertHeld();
-  {
-    ce::sqlite::StatementUse use(logChange_);
-    logChange_.Bind(1, int64_t{oid});
-    logChange_.Bind(2, int64_t{folder});
-    logChange_.Bind(3, int64_t{static_cast<int>(kind)});
-    logChange_.Bind(4, origin_);
-    if (logChange_.Step() != SQLITE_DONE) return false;
-  }
+  if (!LogChange(oid, folder, kind)) return false;
   const int64_t logged = sqlite3_last_insert_rowid(db_.get());
   {
     // What every live follower has delivered may go.

@@ -61,6 +61,8 @@ class PimStore {
   // item is gone, E_FAIL when the identifiers of 32 bits are used up or the
   // database refuses.
   HRESULT SaveItem(int32_t* oid, int folder, const std::map<CEPROPID, PendingValue>& values) EXCLUDES(mutex_);
+  // New items in `folder`, all in one transaction (a sync, a generator).
+  HRESULT AddItems(int folder, std::span<const std::map<CEPROPID, PendingValue>> items) EXCLUDES(mutex_);
   HRESULT DeleteItem(int32_t oid) EXCLUDES(mutex_);
   // The identifier of a named property, the same in every process for names
   // equal but for case; made with the given type when `flags` has PIM_CREATE.
@@ -84,6 +86,8 @@ class PimStore {
  private:
   bool ItemExists(int32_t oid) REQUIRES(mutex_);
   ce::sqlite::Statement PrepareBound(const std::string& sql, std::span<const BoundValue> values) REQUIRES(mutex_);
+  HRESULT WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, PendingValue>& values) REQUIRES(mutex_);
+  bool LogChange(int32_t oid, int folder, ChangeKind kind) REQUIRES(mutex_);
   bool LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t oid, int folder, ChangeKind kind)
       REQUIRES(mutex_);
 

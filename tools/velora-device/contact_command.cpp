@@ -8,6 +8,7 @@
 #include "platform/pim/pim_item.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/contact_fields.h"
+#include "tools/velora-device/contact_query_commands.h"
 #include "tools/velora-device/watch_options.h"
 
 namespace velora::device {
@@ -174,6 +175,10 @@ int RunContact(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (args[0] == "add") return Add(rest, out, err);
   if (args[0] == "set" || args[0] == "delete" || args[0] == "show") return OnContact(rest, out, err, args[0]);
   if (args[0] == "watch") return Watch(rest, out, err);
+  if (args[0] == "list") return ListContacts(rest, out, err);
+  if (args[0] == "picture") return SetContactPicture(rest, out, err);
+  if (args[0] == "choose") return QueueContactChoice(rest, out, err);
+  if (args[0] == "generate") return GenerateContacts(rest, out, err);
   return Usage(err, "wrong arguments for contact " + args[0]);
 }
 
@@ -186,6 +191,11 @@ const Command kContactCommand{"contact",
                               "contact show OID\tFIELD<TAB>VALUE per property with a value\n"
                               "contact watch [--count N] [--timeout SEC]\n"
                               "\tcreated|changed|deleted<TAB>OID per change\n"
+                              "contact list [--where RESTRICTION] [--sort FIELD] [--desc]\n"
+                              "\tOID<TAB>FileAs per contact, in order\n"
+                              "contact picture OID FILE\tthe file's bytes as the contact's picture\n"
+                              "contact choose OID [FIELD] | cancel\tthe contact chooser's next answer\n"
+                              "contact generate N\tN more made-up contacts, the same for the same N\n"
                               "\t(FIELD: a POOM name; VALUE: text, YYYY-MM-DD,\n"
                               "\ttrue/false, or a contact method's POOM name)\n",
                               RunContact};

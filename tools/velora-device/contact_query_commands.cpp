@@ -1,0 +1,147 @@
+#include "tools/velora-device/contact_query_commands.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/text.h"
+#include "platform/pim/item_collection.h"
+#include "platform/pim/pim_item.h"
+#include "platform/pim/pim_store.h"
+#include "platform/pim/property_stream.h"
+#include "tools/velora-device/commands.h"
+#include "tools/velora-device/contact_fields.h"
+#include "tools/velora-device/contact_generator.h"
+
+namespace velora::device {
+namespace {
+
+constexpr pim::CEPROPID kPicture = 0x00FF0064;
+
+int Fail(std::ostream& err, const std::string& what) {
+  err << "velora-device: " << what << "\n";
+  return kExitFailed;
+}
+
+int Usage(std::ostream& err, const std::string& what) {
+  err << "velora-device: " << what << "\n" << UsageText();
+  return kExitUsage;
+}
+
+std::optional<int32_t> ParsePositive(const std::string& text, int64_t highest) {
+  try {
+    size_t used = 0;
+    const long long value = std::stoll(text, &used);
+    if (used != text.size() || value <= 0 || value > highest) return std::nullopt;
+    return static_cast<int32_t>(value);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+boost::intrusive_ptr<pim::Application> LogOn() {
+  boost::intrusive_ptr<pim::Application> application;
+  if (FAILED(pim::Application::Create(&application)) || FAILED(application->Logon(nullptr))) return nullptr;
+  return application;
+}
+
+std::string FileAsOf(pim::Item& item) {
+  const pim::CEPROPID ids[] = {pim::PIMPR_FILEAS};
+  std::vector<pim::CEPROPVAL> values;
+  if (FAILED(item.GetProps(ids, &values)) || (values[0].flags & pim::CEDB_PROPNOTFOUND)) return {};
+  return ce::Utf16ToUtf8(std::get<std::u16string>(values[0].value));
+}
+
+}  // namespace
+
+int ListContacts(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> where, sort;
+  bool descending = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--where" && i + 1 < args.size()) {
+      where = args[++i];
+    } else if (args[i] == "--sort" && i + 1 < args.size()) {
+      sort = args[++i];
+    } else if (args[i] == "--desc") {
+      descending = true;
+    } else {
+      return Usage(err, "wrong arguments for contact list");
+    }
+  }
+  const auto application = LogOn();
+  boost::intrusive_ptr<pim::Folder> folder;
+  boost::intrusive_ptr<pim::ItemCollection> items;
+  if (!application || FAILED(application->GetDefaultFolder(pim::olFolderContacts, &folder)) ||
+      FAILED(folder->get_Items(&items))) {
+    return Fail(err, "cannot open the contact store");
+  }
+  if (where) {
+    boost::intrusive_ptr<pim::ItemCollection> restricted;
+    if (FAILED(items->Restrict(ce::Utf8ToUtf16(*where), &restricted))) return Fail(err, "restriction rejected");
+    items = restricted;
+  }
+  if (sort && FAILED(items->Sort(ce::Utf8ToUtf16(*sort), descending))) return Fail(err, "no field " + *sort);
+  int count = 0;
+  std::vector<int32_t> oids;
+  if (FAILED(items->get_Count(&count)) || FAILED(items->Oids(count, &oids))) return Fail(err, "cannot read contacts");
+  for (const int32_t oid : oids) out << oid << "\t" << FileAsOf(*items->ItemOf(oid)) << "\n";
+  return kExitOk;
+}
+
+int SetContactPicture(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  if (args.size() != 2) return Usage(err, "wrong arguments for contact picture");
+  const auto oid = ParsePositive(args[0], INT32_MAX);
+  std::ifstream file(args[1], std::ios::binary);
+  if (!file) return Fail(err, "cannot read " + args[1]);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto application = LogOn();
+  if (!application) return Fail(err, "cannot open the contact store");
+  boost::intrusive_ptr<pim::Item> item;
+  if (!oid || FAILED(application->GetItemFromOid(*oid, &item))) return Fail(err, "no contact " + args[0]);
+  boost::intrusive_ptr<pim::PropertyStream> stream;
+  ULONG written = 0;
+  if (FAILED(item->OpenProperty(kPicture, pim::GENERIC_WRITE, &stream)) ||
+      FAILED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) || FAILED(stream->Commit(0)) ||
+      FAILED(item->Save())) {
+    return Fail(err, "cannot write the picture");
+  }
+  return kExitOk;
+}
+
+int QueueContactChoice(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  if (args.empty() || args.size() > 2 || (args[0] == "cancel" && args.size() != 1)) {
+    return Usage(err, "wrong arguments for contact choose");
+  }
+  const auto application = LogOn();
+  const auto store = pim::PimStore::Current();
+  if (!application || !store) return Fail(err, "cannot open the contact store");
+  if (args[0] == "cancel") return FAILED(store->QueueChoice(0, 0)) ? Fail(err, "cannot queue the answer") : kExitOk;
+  const auto oid = ParsePositive(args[0], INT32_MAX);
+  boost::intrusive_ptr<pim::Item> item;
+  if (!oid || FAILED(application->GetItemFromOid(*oid, &item))) return Fail(err, "no contact " + args[0]);
+  pim::CEPROPID property = 0;
+  if (args.size() == 2) {
+    const auto field = FindContactField(*application, args[1]);
+    if (!field) return Fail(err, "no field " + args[1]);
+    property = field->poomId;
+  }
+  return FAILED(store->QueueChoice(*oid, property)) ? Fail(err, "cannot queue the answer") : kExitOk;
+}
+
+int GenerateContacts(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  if (args.size() != 1) return Usage(err, "wrong arguments for contact generate");
+  const auto count = ParsePositive(args[0], 10'000'000);
+  if (!count) return Usage(err, "wrong count for contact generate");
+  const auto application = LogOn();
+  const auto store = pim::PimStore::Current();
+  if (!application || !store) return Fail(err, "cannot open the contact store");
+  const auto favorite = FindContactField(*application, "ZeqFavorite");
+  if (!favorite) return Fail(err, "cannot register ZeqFavorite");
+  if (FAILED(store->AddItems(pim::olFolderContacts, GeneratedContacts(*count, favorite->poomId)))) {
+    return Fail(err, "cannot write the contacts");
+  }
+  return kExitOk;
+}
+
+}  // namespace velora::device
