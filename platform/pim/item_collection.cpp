@@ -64,12 +64,24 @@ HRESULT ItemCollection::Condition(std::string_view oidColumn, const std::optiona
       return hr;
     }
     read->sql += " AND " + condition.sql;
+    read->needsValue |= condition.needsValue;
     read->values.insert(read->values.end(), condition.values.begin(), condition.values.end());
   }
   return S_OK;
 }
 
 HRESULT ItemCollection::CountRead(Read* read) const {
+  // Counted from the index of the sort property's values when every match
+  // holds that property.
+  if (sortBy_ && IsStoredSort(*sortBy_)) {
+    Read holding;
+    if (const HRESULT hr = Condition("s.oid", ValueColumn{*sortBy_, "s.value"}, &holding); FAILED(hr)) return hr;
+    if (holding.needsValue) {
+      read->sql = "SELECT count(*) FROM props s WHERE s.id = " + std::to_string(*sortBy_) + " AND " + holding.sql;
+      read->values = std::move(holding.values);
+      return S_OK;
+    }
+  }
   Read condition;
   if (const HRESULT hr = Condition("i.oid", std::nullopt, &condition); FAILED(hr)) return hr;
   read->sql = "SELECT count(*) FROM items i WHERE " + condition.sql;
@@ -93,15 +105,22 @@ HRESULT ItemCollection::RowReads(int limit, int offset, std::vector<Read>* reads
     reads->push_back({"SELECT i.oid FROM items i WHERE " + all.sql + " ORDER BY " + order + page, all.values});
     return S_OK;
   }
-  // Those lacking the property in identifier order, and those holding it
-  // straight from the index of the values.
-  Read lacking{"SELECT i.oid FROM items i WHERE " + all.sql + " AND i.oid NOT IN (SELECT oid FROM props WHERE id = " +
-                   number + ") ORDER BY i.oid" + direction + page,
-               all.values};
+  // Those holding it straight from the index of the values, and those
+  // lacking it in identifier order, looked for item by item so that a page
+  // stops early; none lack it when the restriction asks for its value.
   Read holding;
   if (const HRESULT hr = Condition("s.oid", ValueColumn{id, "s.value"}, &holding); FAILED(hr)) return hr;
+  const bool noneLack = holding.needsValue;
   holding.sql = "SELECT s.oid FROM props s WHERE s.id = " + number + " AND " + holding.sql + " ORDER BY " +
                 Collated(id, "s.value") + direction + ", s.oid" + direction + page;
+  if (noneLack) {
+    reads->push_back(std::move(holding));
+    return S_OK;
+  }
+  Read lacking{"SELECT i.oid FROM items i WHERE " + all.sql +
+                   " AND NOT EXISTS (SELECT 1 FROM props l WHERE l.oid = i.oid AND l.id = " + number +
+                   ") ORDER BY i.oid" + direction + page,
+               all.values};
   if (descending_) {
     reads->push_back(std::move(holding));
     reads->push_back(std::move(lacking));

@@ -49,6 +49,7 @@ class ItemCollection : public boost::intrusive_ref_counter<ItemCollection> {
   struct Read {
     std::string sql;
     std::vector<BoundValue> values;
+    bool needsValue = false;
   };
   std::optional<CEPROPID> Resolve(std::u16string_view name) const;
   HRESULT Condition(std::string_view oidColumn, const std::optional<ValueColumn>& valueColumn, Read* read) const;

@@ -235,6 +235,7 @@ struct Context {
   std::string oid;
   const std::optional<ValueColumn>& valueColumn;
   std::vector<BoundValue>* values;
+  bool* needsValue;
 };
 
 // What every match must meet of one stored property, in one read of the
@@ -246,7 +247,10 @@ std::string StoredTermsSql(const std::vector<const Comparison*>& terms, const Co
   for (const Comparison* term : terms) {
     matching += (matching.empty() ? "" : " AND ") + Matching(*term, value, context.values);
   }
-  if (direct) return "(" + matching + ")";
+  if (direct) {
+    *context.needsValue = true;
+    return "(" + matching + ")";
+  }
   return context.oid + " IN (SELECT oid FROM props WHERE id = " + std::to_string(id) + " AND " + matching + ")";
 }
 
@@ -325,7 +329,8 @@ HRESULT ParseRestriction(std::u16string_view text, const PropertyResolver& resol
   Node root;
   if (!Parser(text, resolve).Parse(&root)) return E_INVALIDARG;
   out->values.clear();
-  out->sql = NodeSql(root, Context{std::string(oidColumn), valueColumn, &out->values}, true);
+  out->needsValue = false;
+  out->sql = NodeSql(root, Context{std::string(oidColumn), valueColumn, &out->values, &out->needsValue}, true);
   return S_OK;
 }
 

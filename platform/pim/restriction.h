@@ -37,6 +37,8 @@ struct SqlCondition {
   // was made for; its values are the plain "?" parameters, in order.
   std::string sql;
   std::vector<BoundValue> values;
+  // The value column was compared itself: every match holds that property.
+  bool needsValue = false;
 };
 
 // A column that already holds one property's value for the item: where the
