@@ -51,6 +51,18 @@ TEST_F(LaunchTest, TheSamplePhoneShowsItsHomePageInTheGizmoDock) {
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }
 
+TEST_F(LaunchTest, TheLaunchQueriesTheFavouritesOnceAndKeepsThem) {
+  ChildProcess shell(Velora());
+  ASSERT_TRUE(shell.WaitForErrorOutput("+++--- GetFavorite(2)")) << shell.ErrorOutput();
+  const std::string log = shell.ErrorOutput();
+  const size_t query = log.find("+++--- GetFavorite\n");
+  ASSERT_NE(query, std::string::npos) << log;
+  EXPECT_LT(query, log.find("+++--- GetFavorite(2)"));
+  EXPECT_EQ(log.find("+++--- GetFavorite\n", query + 1), std::string::npos) << log;
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
+}
+
 struct LanguageCase {
   DWORD language;
   const char* locale;
