@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/mapi/msg_store.h"
+
 namespace {
 
 std::atomic<int> g_initialised{0};
@@ -19,8 +21,49 @@ HRESULT MapiSession::GetMsgStoresTable(std::unique_ptr<MapiStoresTable>& table) 
   if (!loggedOn_) return MAPI_E_LOGON_FAILED;
   auto rows = mapi::ReadMessageStores();
   if (!rows) return E_FAIL;
+  for (auto& row : *rows) {
+    row.entryId = mapi::MakeEntryId(prefix_, {mapi::EntryTarget::Kind::Store, row.row, mapi::Folder::Inbox, 0});
+  }
   table = std::make_unique<MapiStoresTable>(std::move(*rows));
   return S_OK;
+}
+
+HRESULT MapiSession::OpenMsgStore(const EntryId& id, boost::intrusive_ptr<IMsgStore>* store) {
+  if (!loggedOn_) return MAPI_E_LOGON_FAILED;
+  if (store == nullptr) return E_INVALIDARG;
+  const auto target = mapi::ReadEntryId(id);
+  if (!target || target->kind != mapi::EntryTarget::Kind::Store) return MAPI_E_INVALID_ENTRYID;
+  const auto rows = mapi::ReadMessageStores();
+  if (!rows) return E_FAIL;
+  for (const auto& row : *rows) {
+    if (row.row == target->store) {
+      *store = new mapi::StoredStoreObject(row.row, row.displayName, prefix_);
+      return S_OK;
+    }
+  }
+  return MAPI_E_NOT_FOUND;
+}
+
+HRESULT MapiSession::CompareEntryIDs(std::span<const uint8_t> a, std::span<const uint8_t> b, ULONG* same) {
+  if (same == nullptr) return E_INVALIDARG;
+  const auto first = mapi::ReadEntryId(a);
+  const auto second = mapi::ReadEntryId(b);
+  if (!first || !second) return MAPI_E_INVALID_ENTRYID;
+  *same = *first == *second ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT MapiSession::DeleteMsgStore(const EntryId& id) {
+  const auto target = mapi::ReadEntryId(id);
+  if (!target || target->kind != mapi::EntryTarget::Kind::Store) return MAPI_E_INVALID_ENTRYID;
+  const auto rows = mapi::ReadMessageStores();
+  if (!rows) return E_FAIL;
+  for (const auto& row : *rows) {
+    if (row.row == target->store) {
+      return mapi::RemoveMessageStore(row.displayName) == mapi::StoreChange::kDone ? S_OK : E_FAIL;
+    }
+  }
+  return MAPI_E_NOT_FOUND;
 }
 
 HRESULT MapiSession::Logoff() {

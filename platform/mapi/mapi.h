@@ -1,7 +1,8 @@
-// The least of the messaging interface the shell uses: initialising it,
-// logging on, and the table of the device's message stores, read one row at
-// a time. A logon can be made to fail, as a test of a phone without a
-// messaging profile needs.
+// The messaging interface's entry points: initialising it, logging on, and
+// the session with the table of the device's message stores (read one row
+// at a time), opening and deleting them and comparing entry identifiers. A
+// logon can be made to fail, as a test of a phone without a messaging
+// profile needs.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,8 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/types.h"
+#include "platform/mapi/entry_ids.h"
+#include "platform/mapi/mapi_objects.h"
 #include "platform/mapi/message_stores.h"
 
 constexpr HRESULT MAPI_E_NOT_INITIALIZED = static_cast<HRESULT>(0x80040605u);
@@ -28,12 +31,22 @@ class MapiStoresTable {
 
 class MapiSession {
  public:
-  // E_FAIL when messages.db cannot be read.
+  MapiSession() : prefix_(mapi::NewSessionPrefix()) {}
+
+  // E_FAIL when messages.db cannot be read. The rows' entry identifiers are
+  // this session's.
   HRESULT GetMsgStoresTable(std::unique_ptr<MapiStoresTable>& table);
+  HRESULT OpenMsgStore(const EntryId& id, boost::intrusive_ptr<IMsgStore>* store);
+  // *same TRUE when both name the same store, folder or message, whichever
+  // sessions made them; MAPI_E_INVALID_ENTRYID for bytes no session made.
+  HRESULT CompareEntryIDs(std::span<const uint8_t> a, std::span<const uint8_t> b, ULONG* same);
+  // Removes the store and its messages.
+  HRESULT DeleteMsgStore(const EntryId& id);
   HRESULT Logoff();
 
  private:
   bool loggedOn_ = true;
+  mapi::SessionPrefix prefix_;
 };
 
 // Counted per process: each successful call is balanced by MAPIUninitialize.

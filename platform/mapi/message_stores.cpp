@@ -1,57 +1,58 @@
 #include "platform/mapi/message_stores.h"
 
-#include <memory>
-
-#include "platform/ce/files/device_root.h"
-#include "platform/ce/sqlite_connection.h"
+#include "platform/mapi/messages_db.h"
 
 namespace mapi {
-namespace {
 
-constexpr char kSchema[] =
-    "CREATE TABLE IF NOT EXISTS message_stores ("
-    " display_name TEXT NOT NULL UNIQUE,"
-    " entry_id BLOB NOT NULL UNIQUE)";
-
-// Opened for each use, on the device root in force then.
-std::unique_ptr<ce::sqlite::Connection> OpenStores() {
-  auto db = std::make_unique<ce::sqlite::Connection>(ce::DeviceRoot() / "messages.db");
-  if (!db->ok() || db->Execute(kSchema) != SQLITE_OK) return nullptr;
-  return db;
-}
-
-}  // namespace
-
-StoreChange AddMessageStore(const std::u16string& displayName) {
-  auto db = OpenStores();
+StoreChange AddMessageStore(const std::u16string& displayName, const std::u16string& address) {
+  auto db = OpenMessages();
   if (!db) return StoreChange::kFailed;
-  auto insert = db->Prepare("INSERT OR IGNORE INTO message_stores VALUES (?, randomblob(16))");
+  auto insert = db->Prepare("INSERT OR IGNORE INTO message_stores VALUES (?1, randomblob(16), ?2)");
   if (!insert.valid()) return StoreChange::kFailed;
   insert.Bind(1, std::u16string_view(displayName));
+  insert.Bind(2, std::u16string_view(address));
   if (insert.Step() != SQLITE_DONE) return StoreChange::kFailed;
   return sqlite3_changes(db->get()) == 1 ? StoreChange::kDone : StoreChange::kAlreadyThere;
 }
 
 StoreChange RemoveMessageStore(const std::u16string& displayName) {
-  auto db = OpenStores();
+  auto db = OpenMessages();
   if (!db) return StoreChange::kFailed;
-  auto remove = db->Prepare("DELETE FROM message_stores WHERE display_name = ?");
-  if (!remove.valid()) return StoreChange::kFailed;
+  ce::sqlite::WriteTransaction transaction(*db);
+  if (!transaction.began()) return StoreChange::kFailed;
+  auto removeMessages = db->Prepare(
+      "DELETE FROM recipients WHERE message IN (SELECT id FROM messages WHERE store ="
+      " (SELECT rowid FROM message_stores WHERE display_name = ?1))");
+  removeMessages.Bind(1, std::u16string_view(displayName));
+  auto removeRows =
+      db->Prepare("DELETE FROM messages WHERE store = (SELECT rowid FROM message_stores WHERE display_name = ?1)");
+  removeRows.Bind(1, std::u16string_view(displayName));
+  auto remove = db->Prepare("DELETE FROM message_stores WHERE display_name = ?1");
   remove.Bind(1, std::u16string_view(displayName));
-  if (remove.Step() != SQLITE_DONE) return StoreChange::kFailed;
-  return sqlite3_changes(db->get()) == 1 ? StoreChange::kDone : StoreChange::kNotThere;
+  if (removeMessages.Step() != SQLITE_DONE || removeRows.Step() != SQLITE_DONE || remove.Step() != SQLITE_DONE) {
+    return StoreChange::kFailed;
+  }
+  const bool removed = sqlite3_changes(db->get()) == 1;
+  if (!transaction.Commit()) return StoreChange::kFailed;
+  return removed ? StoreChange::kDone : StoreChange::kNotThere;
 }
 
 std::optional<std::vector<MessageStoreRow>> ReadMessageStores() {
-  auto db = OpenStores();
+  auto db = OpenMessages();
   if (!db) return std::nullopt;
-  auto select = db->Prepare("SELECT display_name, entry_id FROM message_stores ORDER BY rowid");
+  auto select = db->Prepare("SELECT display_name, entry_id, address, rowid FROM message_stores ORDER BY rowid");
   if (!select.valid()) return std::nullopt;
   std::vector<MessageStoreRow> rows;
   int step = SQLITE_ROW;
   while ((step = select.Step()) == SQLITE_ROW) {
     const auto id = select.ColumnBlob(1);
-    rows.push_back({select.ColumnText16(0), std::vector<uint8_t>(id.begin(), id.end())});
+    MessageStoreRow row{select.ColumnText16(0),
+                        std::vector<uint8_t>(id.begin(), id.end()),
+                        select.ColumnText16(2),
+                        {},
+                        select.ColumnInt(3)};
+    row.transport = row.displayName == u"SMS" ? u"SMS" : u"ActiveSync";
+    rows.push_back(std::move(row));
   }
   if (step != SQLITE_DONE) return std::nullopt;
   return rows;

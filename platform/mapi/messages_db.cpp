@@ -1,0 +1,185 @@
+#include "platform/mapi/messages_db.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/registry/change_signal.h"
+#include "platform/ce/registry/reader_marks.h"
+#include "platform/mapi/change_delivery.h"
+
+namespace mapi {
+namespace {
+
+constexpr char kSchema[] = R"sql(
+CREATE TABLE IF NOT EXISTS message_stores(
+  display_name TEXT NOT NULL UNIQUE,
+  entry_id BLOB NOT NULL UNIQUE,
+  address TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS messages(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  store INTEGER NOT NULL,
+  folder INTEGER NOT NULL,
+  message_class TEXT, sender_name TEXT, sender_address TEXT, subject TEXT,
+  delivery_time INTEGER,
+  flags INTEGER NOT NULL DEFAULT 0,
+  status INTEGER NOT NULL DEFAULT 0,
+  mime BLOB, body BLOB, html BLOB);
+CREATE TABLE IF NOT EXISTS recipients(
+  message INTEGER NOT NULL,
+  type INTEGER NOT NULL,
+  display_name TEXT NOT NULL,
+  address TEXT NOT NULL,
+  address_type TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS changes(
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  origin INTEGER NOT NULL,
+  batch INTEGER NOT NULL,
+  event INTEGER NOT NULL,
+  store INTEGER NOT NULL,
+  message INTEGER NOT NULL,
+  folder INTEGER NOT NULL,
+  old_folder INTEGER NOT NULL,
+  tags BLOB);
+)sql";
+
+std::optional<std::u16string> TextColumn(const ce::sqlite::Statement& row, int column) {
+  if (row.ColumnIsNull(column)) return std::nullopt;
+  return row.ColumnText16(column);
+}
+
+std::optional<std::vector<uint8_t>> BlobColumn(const ce::sqlite::Statement& row, int column) {
+  if (row.ColumnIsNull(column)) return std::nullopt;
+  const auto bytes = row.ColumnBlob(column);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> TagBytes(const std::vector<ULONG>& tags) {
+  std::vector<uint8_t> bytes;
+  for (const ULONG tag : tags) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(tag >> shift));
+  }
+  return bytes;
+}
+
+// The log is kept only as long as a live follower still has to read it.
+bool PruneDelivered(ce::sqlite::Connection& db) {
+  auto last = db.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
+  if (last.Step() != SQLITE_ROW) return false;
+  auto prune = db.Prepare("DELETE FROM changes WHERE seq <= ?1");
+  prune.Bind(1, ce::registry::DeliveredToAll(MessagesFile(), last.ColumnInt(0)));
+  return prune.Step() == SQLITE_DONE;
+}
+
+}  // namespace
+
+std::filesystem::path MessagesFile() { return ce::DeviceRoot() / "messages.db"; }
+
+std::unique_ptr<ce::sqlite::Connection> OpenMessages() {
+  auto db = std::make_unique<ce::sqlite::Connection>(MessagesFile());
+  if (!db->ok()) return nullptr;
+  // WAL: readers of every process go on while one writes.
+  ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
+  if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return nullptr;
+  if (db->Execute(kSchema) != SQLITE_OK) return nullptr;
+  return db;
+}
+
+int64_t ProcessOrigin() {
+  static const int64_t origin = [] {
+    std::random_device random;
+    return (static_cast<int64_t>(getpid()) << 32) ^ static_cast<int64_t>(random());
+  }();
+  return origin;
+}
+
+std::optional<StoredMessage> ReadMessage(ce::sqlite::Connection& db, int64_t id) {
+  auto row = db.Prepare(
+      "SELECT store, folder, message_class, sender_name, sender_address, subject, delivery_time, flags, status,"
+      " mime, body, html FROM messages WHERE id = ?1");
+  row.Bind(1, id);
+  if (row.Step() != SQLITE_ROW) return std::nullopt;
+  StoredMessage message;
+  message.id = id;
+  message.store = row.ColumnInt(0);
+  message.folder = static_cast<Folder>(row.ColumnInt(1));
+  message.messageClass = TextColumn(row, 2);
+  message.senderName = TextColumn(row, 3);
+  message.senderAddress = TextColumn(row, 4);
+  message.subject = TextColumn(row, 5);
+  if (!row.ColumnIsNull(6)) message.deliveryTime = static_cast<FILETIME>(row.ColumnInt(6));
+  message.flags = static_cast<uint32_t>(row.ColumnInt(7));
+  message.status = static_cast<uint32_t>(row.ColumnInt(8));
+  message.mime = BlobColumn(row, 9);
+  message.body = BlobColumn(row, 10);
+  message.html = BlobColumn(row, 11);
+  return message;
+}
+
+std::vector<StoredRecipient> ReadRecipients(ce::sqlite::Connection& db, int64_t id) {
+  auto rows =
+      db.Prepare("SELECT type, display_name, address, address_type FROM recipients WHERE message = ?1 ORDER BY rowid");
+  rows.Bind(1, id);
+  std::vector<StoredRecipient> recipients;
+  while (rows.Step() == SQLITE_ROW) {
+    recipients.push_back(
+        {static_cast<ULONG>(rows.ColumnInt(0)), rows.ColumnText16(1), rows.ColumnText16(2), rows.ColumnText16(3)});
+  }
+  return recipients;
+}
+
+std::vector<int64_t> FolderMessages(ce::sqlite::Connection& db, int64_t store, Folder folder, std::string_view orderBy,
+                                    bool descending) {
+  // `orderBy` is one of the store's own column names, never outside text.
+  std::string sql = "SELECT id FROM messages WHERE store = ?1 AND folder = ?2 ORDER BY ";
+  if (!orderBy.empty()) {
+    sql += orderBy;
+    sql += descending ? " DESC, " : " ASC, ";
+  }
+  sql += descending ? "id DESC" : "id ASC";
+  auto rows = db.Prepare(sql);
+  rows.Bind(1, store);
+  rows.Bind(2, int64_t{static_cast<int>(folder)});
+  std::vector<int64_t> ids;
+  while (rows.Step() == SQLITE_ROW) ids.push_back(rows.ColumnInt(0));
+  return ids;
+}
+
+bool WriteMessages(const std::function<bool(ce::sqlite::Connection&, std::vector<Change>&)>& write) {
+  auto db = OpenMessages();
+  if (!db) return false;
+  std::vector<Change> changes;
+  {
+    ce::sqlite::WriteTransaction transaction(*db);
+    if (!transaction.began() || !write(*db, changes)) return false;
+    auto log = db->Prepare(
+        "INSERT INTO changes(origin, batch, event, store, message, folder, old_folder, tags)"
+        " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    static std::atomic<int64_t> batches{0};
+    const int64_t batch = ++batches;
+    for (const Change& change : changes) {
+      ce::sqlite::StatementUse use(log);
+      log.Bind(1, ProcessOrigin());
+      // One commit's entries reach each sink in one call.
+      log.Bind(2, batch);
+      log.Bind(3, int64_t{change.event});
+      log.Bind(4, change.store);
+      log.Bind(5, change.message);
+      log.Bind(6, int64_t{static_cast<int>(change.folder)});
+      log.Bind(7, int64_t{static_cast<int>(change.oldFolder)});
+      const auto tags = TagBytes(change.tags);
+      log.Bind(8, std::span<const uint8_t>(tags));
+      if (log.Step() != SQLITE_DONE) return false;
+    }
+    if (!PruneDelivered(*db) || !transaction.Commit()) return false;
+  }
+  if (!changes.empty()) {
+    ce::registry::ChangeSignal(MessagesFile()).Raise();
+    DeliverCommitted(changes);
+  }
+  return true;
+}
+
+}  // namespace mapi

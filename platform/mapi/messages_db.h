@@ -1,0 +1,66 @@
+// messages.db on the device root (SQLite, WAL; made when missing): the
+// message stores, their messages with recipients and body streams, and the
+// change log every process with an advise follows. A message's ID is its row
+// here, the same in every process; it keeps it when it moves.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ce/sqlite_connection.h"
+#include "platform/mapi/entry_ids.h"
+
+namespace mapi {
+
+std::filesystem::path MessagesFile();
+// Opened for each use, on the device root in force then; null when it
+// cannot be opened or made.
+std::unique_ptr<ce::sqlite::Connection> OpenMessages();
+
+struct StoredMessage {
+  int64_t id = 0;
+  int64_t store = 0;
+  Folder folder = Folder::Inbox;
+  std::optional<std::u16string> messageClass, senderName, senderAddress, subject;
+  std::optional<FILETIME> deliveryTime;
+  uint32_t flags = 0;
+  uint32_t status = 0;
+  std::optional<std::vector<uint8_t>> mime, body, html;
+};
+
+struct StoredRecipient {
+  ULONG type = MAPI_TO;
+  std::u16string name, address, addressType;
+};
+
+std::optional<StoredMessage> ReadMessage(ce::sqlite::Connection& db, int64_t id);
+std::vector<StoredRecipient> ReadRecipients(ce::sqlite::Connection& db, int64_t id);
+// The IDs of a folder's messages, in the order of `orderBy` (a column of the
+// messages table, or empty for the order they came in).
+std::vector<int64_t> FolderMessages(ce::sqlite::Connection& db, int64_t store, Folder folder, std::string_view orderBy,
+                                    bool descending);
+
+// One entry of the change log.
+struct Change {
+  ULONG event = 0;  // fnevObjectCreated...
+  int64_t store = 0;
+  int64_t message = 0;
+  Folder folder = Folder::Inbox;
+  Folder oldFolder = Folder::Inbox;  // moved only
+  std::vector<ULONG> tags;           // modified only
+};
+
+// Runs `write` in one write transaction and logs the changes it names with
+// it; after the commit every follower is woken. False when the database
+// refuses or `write` does.
+bool WriteMessages(const std::function<bool(ce::sqlite::Connection&, std::vector<Change>&)>& write);
+
+// Marks this process's entries in the change log.
+int64_t ProcessOrigin();
+
+}  // namespace mapi

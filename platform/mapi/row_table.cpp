@@ -1,0 +1,50 @@
+#include "platform/mapi/row_table.h"
+
+#include <algorithm>
+
+#include "platform/ce/errors.h"
+
+namespace mapi {
+
+HRESULT RowTable::SetColumns(std::span<const ULONG> tags) {
+  if (tags.empty()) return E_INVALIDARG;
+  columns_.assign(tags.begin(), tags.end());
+  loaded_ = false;
+  return S_OK;
+}
+
+HRESULT RowTable::SortTable(ULONG tag, bool descending) {
+  sortTag_ = tag;
+  descending_ = descending;
+  loaded_ = false;
+  return S_OK;
+}
+
+HRESULT RowTable::Load() {
+  if (loaded_) return S_OK;
+  SRowSet rows;
+  if (const HRESULT result = loader_(columns_, sortTag_, descending_, &rows); FAILED(result)) return result;
+  rows_ = std::move(rows);
+  next_ = 0;
+  loaded_ = true;
+  return S_OK;
+}
+
+HRESULT RowTable::GetRowCount(ULONG* count) {
+  if (count == nullptr) return E_INVALIDARG;
+  if (const HRESULT result = Load(); FAILED(result)) return result;
+  *count = static_cast<ULONG>(rows_.size());
+  return S_OK;
+}
+
+HRESULT RowTable::QueryRows(ULONG count, SRowSet* rows) {
+  if (rows == nullptr) return E_INVALIDARG;
+  if (const HRESULT result = Load(); FAILED(result)) return result;
+  const size_t taken = std::min<size_t>(count, rows_.size() - next_);
+  rows->assign(rows_.begin() + static_cast<std::ptrdiff_t>(next_),
+               rows_.begin() + static_cast<std::ptrdiff_t>(next_ + taken));
+  next_ += taken;
+  return S_OK;
+}
+
+}  // namespace mapi

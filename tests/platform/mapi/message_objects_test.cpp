@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/files/journal.h"
+#include "tests/platform/mapi/mapi_store_fixture.h"
+
+namespace {
+
+using namespace mapi::testing;
+using MessageObjectsTest = MapiStoreTest;
+
+constexpr ULONG kHeaderTags[] = {PR_ENTRYID,
+                                 PR_SENDER_NAME,
+                                 PR_SENDER_EMAIL_ADDRESS,
+                                 PR_SUBJECT,
+                                 PR_MESSAGE_DELIVERY_TIME,
+                                 PR_CONTENT_LENGTH,
+                                 PR_MESSAGE_SIZE,
+                                 PR_MESSAGE_CLASS,
+                                 PR_MESSAGE_FLAGS,
+                                 PR_MSG_STATUS};
+
+std::vector<SPropValue> Props(IMessage& message, std::span<const ULONG> tags) {
+  std::vector<SPropValue> values;
+  EXPECT_EQ(message.GetProps(tags, &values), S_OK);
+  return values;
+}
+
+std::u16string Subject(const SRow& row) {
+  for (const SPropValue& value : row) {
+    if (value.ulPropTag == PR_SUBJECT) return std::get<std::u16string>(value.value);
+  }
+  return u"<none>";
+}
+
+TEST_F(MessageObjectsTest, AnUnsetTextOrTimeReadsAsAnErrorUnderItsOwnIdentifier) {
+  boost::intrusive_ptr<IMessage> message;
+  ASSERT_EQ(inbox_->CreateMessage(&message), S_OK);
+  const auto values = Props(*message, kHeaderTags);
+  ASSERT_EQ(values.size(), std::size(kHeaderTags));
+  for (size_t i = 0; i < values.size(); ++i) {
+    const ULONG tag = kHeaderTags[i];
+    const bool text = PROP_TYPE(tag) == PT_UNICODE || PROP_TYPE(tag) == PT_SYSTIME;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(values[i].ulPropTag, text ? PROP_TAG(PT_ERROR, PROP_ID(tag)) : tag);
+  }
+}
+
+TEST_F(MessageObjectsTest, WrittenValuesReadBackAndAWrongTypeWritesNothing) {
+  auto message = NewMessage(*inbox_, u"Hi", u"Ann");
+  const SPropValue wrongType[] = {{PR_SUBJECT, u"Changed"}, {PR_MESSAGE_FLAGS, std::u16string(u"1")}};
+  EXPECT_EQ(message->SetProps(wrongType), E_INVALIDARG);
+  const SPropValue more[] = {{PR_MESSAGE_DELIVERY_TIME, FILETIME{133000000000000000}},
+                             {PR_MESSAGE_FLAGS, LONG{MSGFLAG_READ}}};
+  ASSERT_EQ(message->SetProps(more), S_OK);
+  const ULONG tags[] = {PR_SUBJECT, PR_SENDER_NAME, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_FLAGS};
+  const auto values = Props(*message, tags);
+  EXPECT_EQ(std::get<std::u16string>(values[0].value), u"Hi");
+  EXPECT_EQ(std::get<std::u16string>(values[1].value), u"Ann");
+  EXPECT_EQ(std::get<FILETIME>(values[2].value), FILETIME{133000000000000000});
+  EXPECT_EQ(std::get<LONG>(values[3].value), LONG{MSGFLAG_READ});
+}
+
+TEST_F(MessageObjectsTest, EachSessionHasItsOwnBytesAndOnlyCompareEntryIDsMatchesThem) {
+  auto message = NewMessage(*inbox_, u"Hi");
+  auto other = NewMessage(*inbox_, u"Other");
+  std::unique_ptr<MapiSession> second;
+  ASSERT_EQ(MAPILogonEx(second), S_OK);
+  auto secondStore = OpenStoreNamed(*second, u"SMS");
+  ASSERT_TRUE(secondStore);
+  auto secondInbox = OpenFolder(*secondStore, 0);
+  SRowSet rows;
+  auto table = boost::intrusive_ptr<IMAPITable>();
+  ASSERT_EQ(secondInbox->GetContentsTable(&table), S_OK);
+  const ULONG columns[] = {PR_ENTRYID};
+  ASSERT_EQ(table->SetColumns(columns), S_OK);
+  ASSERT_EQ(table->QueryRows(10, &rows), S_OK);
+  ASSERT_EQ(rows.size(), 2u);
+  const auto seenThere = std::get<std::vector<uint8_t>>(rows[0][0].value);
+  const auto here = EntryIdOf(*message);
+  EXPECT_NE(seenThere, here);
+  ULONG same = FALSE;
+  ASSERT_EQ(session_->CompareEntryIDs(here, seenThere, &same), S_OK);
+  EXPECT_EQ(same, ULONG{TRUE});
+  ASSERT_EQ(session_->CompareEntryIDs(EntryIdOf(*other), seenThere, &same), S_OK);
+  EXPECT_EQ(same, ULONG{FALSE});
+  const EntryId garbage = {1, 2, 3};
+  EXPECT_EQ(session_->CompareEntryIDs(garbage, seenThere, &same), MAPI_E_INVALID_ENTRYID);
+  // And the other session's bytes open the message here too.
+  boost::intrusive_ptr<IMessage> opened;
+  EXPECT_EQ(sms_->OpenMessage(seenThere, &opened), S_OK);
+}
+
+TEST_F(MessageObjectsTest, AContentsTableIsReadInBatchesInTheOrderAsked) {
+  for (int i = 0; i < 25; ++i) NewMessage(*inbox_, std::u16string(1, static_cast<char16_t>(u'A' + i)));
+  boost::intrusive_ptr<IMAPITable> table;
+  ASSERT_EQ(inbox_->GetContentsTable(&table), S_OK);
+  const ULONG columns[] = {PR_ENTRYID, PR_SUBJECT};
+  ASSERT_EQ(table->SetColumns(columns), S_OK);
+  ASSERT_EQ(table->SortTable(PR_SUBJECT, true), S_OK);
+  ULONG count = 0;
+  ASSERT_EQ(table->GetRowCount(&count), S_OK);
+  EXPECT_EQ(count, 25u);
+  std::vector<size_t> batches;
+  std::u16string order;
+  for (;;) {
+    SRowSet rows;
+    ASSERT_EQ(table->QueryRows(10, &rows), S_OK);
+    if (rows.empty()) break;
+    batches.push_back(rows.size());
+    for (const SRow& row : rows) order += Subject(row);
+  }
+  EXPECT_EQ(batches, (std::vector<size_t>{10, 10, 5}));
+  EXPECT_EQ(order, u"YXWVUTSRQPONMLKJIHGFEDCBA");
+}
+
+TEST_F(MessageObjectsTest, SubmittingMovesTheMessageToSentItemsUnderANewIdentifier) {
+  auto outbox = OpenFolder(*sms_, PR_CE_IPM_OUTBOX_ENTRYID);
+  ASSERT_TRUE(outbox);
+  auto message = NewMessage(*outbox, u"On its way");
+  const SPropValue unsent[] = {{PR_MESSAGE_FLAGS, LONG{MSGFLAG_UNSENT | MSGFLAG_FROMME}}};
+  ASSERT_EQ(message->SetProps(unsent), S_OK);
+  const EntryId before = EntryIdOf(*message);
+  ASSERT_EQ(message->SubmitMessage(), S_OK);
+  const EntryId after = EntryIdOf(*message);
+  ULONG same = TRUE;
+  ASSERT_EQ(session_->CompareEntryIDs(before, after, &same), S_OK);
+  EXPECT_EQ(same, ULONG{FALSE});
+  boost::intrusive_ptr<IMessage> opened;
+  EXPECT_EQ(sms_->OpenMessage(before, &opened), MAPI_E_NOT_FOUND);
+  ASSERT_EQ(sms_->OpenMessage(after, &opened), S_OK);
+  const ULONG flags[] = {PR_MESSAGE_FLAGS};
+  EXPECT_EQ(std::get<LONG>(Props(*opened, flags)[0].value), LONG{MSGFLAG_FROMME});
+  const auto journal = ce::ReadJournalLines();
+  ASSERT_TRUE(journal);
+  ASSERT_EQ(journal->size(), 1u);
+  EXPECT_EQ(journal->front().rfind("submit ", 0), 0u);
+}
+
+TEST_F(MessageObjectsTest, DeletingAMessageOfAnotherFolderIsAPartialCompletion) {
+  auto message = NewMessage(*inbox_, u"Here");
+  const EntryId ids[] = {EntryIdOf(*message)};
+  auto sent = OpenFolder(*sms_, PR_IPM_SENTMAIL_ENTRYID);
+  EXPECT_EQ(sent->DeleteMessages(ids), MAPI_W_PARTIAL_COMPLETION);
+  EXPECT_EQ(inbox_->DeleteMessages(ids), S_OK);
+  EXPECT_EQ(inbox_->DeleteMessages(ids), MAPI_W_PARTIAL_COMPLETION);
+  EXPECT_EQ(message->GetProps(kHeaderTags, nullptr), E_INVALIDARG);
+  std::vector<SPropValue> values;
+  EXPECT_EQ(message->GetProps(kHeaderTags, &values), MAPI_E_NOT_FOUND);
+}
+
+TEST_F(MessageObjectsTest, RecipientsComeInTheOrderAddedAndNoneIsAnError) {
+  auto message = NewMessage(*inbox_, u"To two");
+  boost::intrusive_ptr<IMAPITable> table;
+  EXPECT_EQ(message->GetRecipientTable(&table), MAPI_E_NO_RECIPIENTS);
+  const SRowSet recipients = {
+      {{PR_RECIPIENT_TYPE, LONG{MAPI_TO}}, {PR_DISPLAY_NAME, u"Ann"}, {PR_EMAIL_ADDRESS, u"+111"}},
+      {{PR_RECIPIENT_TYPE, LONG{MAPI_CC}}, {PR_DISPLAY_NAME, u"Bob"}, {PR_EMAIL_ADDRESS, u"+222"}}};
+  ASSERT_EQ(message->ModifyRecipients(recipients), S_OK);
+  ASSERT_EQ(message->GetRecipientTable(&table), S_OK);
+  SRowSet rows;
+  ASSERT_EQ(table->QueryRows(1, &rows), S_OK);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(std::get<std::u16string>(rows[0][1].value), u"Ann");
+  ASSERT_EQ(table->QueryRows(1, &rows), S_OK);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(std::get<LONG>(rows[0][0].value), LONG{MAPI_CC});
+  ASSERT_EQ(table->QueryRows(1, &rows), S_OK);
+  EXPECT_TRUE(rows.empty());
+}
+
+struct StreamCase {
+  const char* label;
+  ULONG tag;
+  ULONG statusBit;
+};
+
+class BodyStreamTest : public MapiStoreTest, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(BodyStreamTest, AWrittenStreamReadsBackWholeAndSetsItsStatusBit) {
+  auto message = NewMessage(*inbox_, u"Body");
+  boost::intrusive_ptr<IStream> stream;
+  EXPECT_EQ(message->OpenProperty(GetParam().tag, &stream), MAPI_E_NOT_FOUND);
+  const std::string text = "line one\r\nline two";
+  ASSERT_EQ(
+      message->WriteProperty(GetParam().tag, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+      S_OK);
+  ASSERT_EQ(message->OpenProperty(GetParam().tag, &stream), S_OK);
+  uint64_t size = 0;
+  ASSERT_EQ(stream->Stat(&size), S_OK);
+  EXPECT_EQ(size, text.size());
+  std::string read(64, '\0');
+  uint32_t count = 0;
+  ASSERT_EQ(stream->Read(read.data(), 64, &count), S_OK);
+  EXPECT_EQ(read.substr(0, count), text);
+  const ULONG tags[] = {PR_MSG_STATUS, PR_CONTENT_LENGTH};
+  const auto values = Props(*message, tags);
+  EXPECT_EQ(static_cast<ULONG>(std::get<LONG>(values[0].value)), GetParam().statusBit);
+  EXPECT_EQ(std::get<LONG>(values[1].value), static_cast<LONG>(text.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, BodyStreamTest,
+                         ::testing::Values(StreamCase{"Mime", PR_CE_MIME_TEXT, MSGSTATUS_HAS_PR_CE_MIME_TEXT},
+                                           StreamCase{"Plain", PR_BODY, MSGSTATUS_HAS_PR_BODY},
+                                           StreamCase{"Html", PR_BODY_HTML, MSGSTATUS_HAS_PR_BODY_HTML}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(MessageObjectsTest, TheInboxCountsItsUnreadMessages) {
+  NewMessage(*inbox_, u"One");
+  auto read = NewMessage(*inbox_, u"Two");
+  const SPropValue flags[] = {{PR_MESSAGE_FLAGS, LONG{MSGFLAG_READ}}};
+  ASSERT_EQ(read->SetProps(flags), S_OK);
+  NewMessage(*OpenFolder(*sms_, PR_IPM_SENTMAIL_ENTRYID), u"Elsewhere");
+  std::vector<SPropValue> values;
+  const ULONG tags[] = {PR_CONTENT_UNREAD};
+  ASSERT_EQ(inbox_->GetProps(tags, &values), S_OK);
+  EXPECT_EQ(std::get<LONG>(values[0].value), 1);
+}
+
+TEST_F(MessageObjectsTest, DeletingAStoreTakesItsMessagesWithIt) {
+  auto message = NewMessage(*inbox_, u"Gone with it");
+  std::vector<SPropValue> values;
+  const ULONG tags[] = {PR_ENTRYID};
+  ASSERT_EQ(sms_->GetProps(tags, &values), S_OK);
+  ASSERT_EQ(session_->DeleteMsgStore(std::get<std::vector<uint8_t>>(values[0].value)), S_OK);
+  EXPECT_FALSE(OpenStoreNamed(*session_, u"SMS"));
+  EXPECT_EQ(message->GetProps(tags, &values), MAPI_E_NOT_FOUND);
+  EXPECT_TRUE(OpenStoreNamed(*session_, u"Work"));
+}
+
+}  // namespace
