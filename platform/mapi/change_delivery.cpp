@@ -1,22 +1,16 @@
 #include "platform/mapi/change_delivery.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <map>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include "platform/ce/annotated_mutex.h"
-#include "platform/ce/registry/change_signal.h"
+#include "platform/ce/registry/change_signal_thread.h"
 #include "platform/ce/registry/reader_marks.h"
 
 namespace mapi {
 namespace {
 
-constexpr int kLookEveryMs = 50;
 constexpr int kChangesPerRead = 256;
 
 struct Advise {
@@ -52,7 +46,7 @@ NOTIFICATION NotificationOf(const Change& change, const SessionPrefix& prefix) {
 class LogFollower {
  public:
   explicit LogFollower(std::function<void(const std::vector<Change>&)> deliver)
-      : deliver_(std::move(deliver)), db_(MessagesFile()), signal_(MessagesFile()), mark_(MessagesFile()) {
+      : deliver_(std::move(deliver)), db_(MessagesFile()), mark_(MessagesFile()) {
     if (!db_.ok() || !mark_.ok() || !OpenMessages()) return;
     readChanges_ = db_.Prepare(
         "SELECT seq, origin, batch, event, store, message, folder, old_folder, tags FROM changes"
@@ -61,41 +55,17 @@ class LogFollower {
     if (!readChanges_.valid() || last.Step() != SQLITE_ROW) return;
     lastSequence_ = last.ColumnInt(0);
     mark_.Advance(lastSequence_);
-    stopFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (stopFd_ < 0) return;
-    ok_ = true;
-    thread_ = std::thread([this] { Run(); });
-  }
-
-  ~LogFollower() {
-    if (stopFd_ >= 0) {
-      const uint64_t one = 1;
-      [[maybe_unused]] const ssize_t written = write(stopFd_, &one, sizeof one);
-    }
-    if (thread_.joinable()) thread_.join();
-    if (stopFd_ >= 0) close(stopFd_);
+    thread_.emplace(MessagesFile(), [this] { ReadChanges(); });
+    ok_ = thread_->ok();
   }
 
   LogFollower(const LogFollower&) = delete;
   LogFollower& operator=(const LogFollower&) = delete;
 
   bool ok() const { return ok_; }
-  bool OnThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+  bool OnThread() const { return thread_ && thread_->OnThread(); }
 
  private:
-  void Run() {
-    pollfd fds[2] = {{stopFd_, POLLIN, 0}, {signal_.fd(), POLLIN, 0}};
-    const bool signalled = signal_.ok();
-    for (;;) {
-      poll(fds, signalled ? 2 : 1, signalled ? -1 : kLookEveryMs);
-      if (fds[0].revents & POLLIN) return;
-      // Drained before the log is read: a change signalled meanwhile wakes
-      // the next poll.
-      signal_.Drain();
-      ReadChanges();
-    }
-  }
-
   void ReadChanges() {
     std::vector<Change> batch;
     std::pair<int64_t, int64_t> batchKey{0, 0};
@@ -132,12 +102,10 @@ class LogFollower {
   std::function<void(const std::vector<Change>&)> deliver_;
   ce::sqlite::Connection db_;  // the thread's own
   ce::sqlite::Statement readChanges_;
-  ce::registry::ChangeSignalWatch signal_;
   ce::registry::ReaderMark mark_;
   int64_t lastSequence_ = 0;
-  int stopFd_ = -1;
   bool ok_ = false;
-  std::thread thread_;
+  std::optional<ce::registry::ChangeSignalThread> thread_;  // last: stops before the rest goes
 };
 
 class Advises {

@@ -9,6 +9,21 @@ namespace {
 std::atomic<int> g_initialised{0};
 std::atomic<HRESULT> g_logonFailure{S_OK};
 
+// The store an entry identifier names, as messages.db holds it now.
+HRESULT StoreNamedBy(const EntryId& id, mapi::MessageStoreRow* store) {
+  const auto target = mapi::ReadEntryId(id);
+  if (!target || target->kind != mapi::EntryTarget::Kind::Store) return MAPI_E_INVALID_ENTRYID;
+  const auto rows = mapi::ReadMessageStores();
+  if (!rows) return E_FAIL;
+  for (const auto& row : *rows) {
+    if (row.row == target->store) {
+      *store = row;
+      return S_OK;
+    }
+  }
+  return MAPI_E_NOT_FOUND;
+}
+
 }  // namespace
 
 HRESULT MapiStoresTable::QueryRow(mapi::MessageStoreRow& row) {
@@ -31,17 +46,10 @@ HRESULT MapiSession::GetMsgStoresTable(std::unique_ptr<MapiStoresTable>& table) 
 HRESULT MapiSession::OpenMsgStore(const EntryId& id, boost::intrusive_ptr<IMsgStore>* store) {
   if (!loggedOn_) return MAPI_E_LOGON_FAILED;
   if (store == nullptr) return E_INVALIDARG;
-  const auto target = mapi::ReadEntryId(id);
-  if (!target || target->kind != mapi::EntryTarget::Kind::Store) return MAPI_E_INVALID_ENTRYID;
-  const auto rows = mapi::ReadMessageStores();
-  if (!rows) return E_FAIL;
-  for (const auto& row : *rows) {
-    if (row.row == target->store) {
-      *store = new mapi::StoredStoreObject(row.row, row.displayName, prefix_);
-      return S_OK;
-    }
-  }
-  return MAPI_E_NOT_FOUND;
+  mapi::MessageStoreRow row;
+  if (const HRESULT found = StoreNamedBy(id, &row); FAILED(found)) return found;
+  *store = new mapi::StoredStoreObject(row.row, row.displayName, prefix_);
+  return S_OK;
 }
 
 HRESULT MapiSession::CompareEntryIDs(std::span<const uint8_t> a, std::span<const uint8_t> b, ULONG* same) {
@@ -54,16 +62,9 @@ HRESULT MapiSession::CompareEntryIDs(std::span<const uint8_t> a, std::span<const
 }
 
 HRESULT MapiSession::DeleteMsgStore(const EntryId& id) {
-  const auto target = mapi::ReadEntryId(id);
-  if (!target || target->kind != mapi::EntryTarget::Kind::Store) return MAPI_E_INVALID_ENTRYID;
-  const auto rows = mapi::ReadMessageStores();
-  if (!rows) return E_FAIL;
-  for (const auto& row : *rows) {
-    if (row.row == target->store) {
-      return mapi::RemoveMessageStore(row.displayName) == mapi::StoreChange::kDone ? S_OK : E_FAIL;
-    }
-  }
-  return MAPI_E_NOT_FOUND;
+  mapi::MessageStoreRow row;
+  if (const HRESULT found = StoreNamedBy(id, &row); FAILED(found)) return found;
+  return mapi::RemoveMessageStore(row.displayName) == mapi::StoreChange::kDone ? S_OK : E_FAIL;
 }
 
 HRESULT MapiSession::Logoff() {

@@ -1,9 +1,5 @@
 #include "platform/pim/change_follower.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <vector>
 
 #include "platform/ce/windows/windows.h"
@@ -12,7 +8,6 @@
 namespace pim {
 namespace {
 
-constexpr int kLookEveryMs = 50;
 constexpr int kChangesPerRead = 256;
 // Another process's change is posted this far above the local message.
 constexpr UINT kRemoteOffset = PIM_ITEM_CREATED_REMOTE - PIM_ITEM_CREATED_LOCAL;
@@ -28,40 +23,18 @@ struct LoggedChange {
 }  // namespace
 
 ChangeFollower::ChangeFollower(const std::filesystem::path& databaseFile, HWND window, int64_t origin)
-    : window_(window), origin_(origin), db_(databaseFile), signal_(databaseFile), mark_(databaseFile) {
+    : window_(window), origin_(origin), db_(databaseFile), mark_(databaseFile) {
   if (!db_.ok() || !mark_.ok()) return;
   readChanges_ = db_.Prepare("SELECT seq, oid, folder, kind, origin FROM changes WHERE seq > ?1 ORDER BY seq LIMIT ?2");
   ce::sqlite::Statement last = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
   if (!readChanges_.valid() || last.Step() != SQLITE_ROW) return;
   lastSequence_ = last.ColumnInt(0);
   mark_.Advance(lastSequence_);
-  stopFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (stopFd_ < 0) return;
-  ok_ = true;
-  thread_ = std::thread([this] { Run(); });
+  thread_.emplace(databaseFile, [this] { ReadChanges(); });
+  ok_ = thread_->ok();
 }
 
-ChangeFollower::~ChangeFollower() {
-  if (stopFd_ >= 0) {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(stopFd_, &one, sizeof one);
-  }
-  if (thread_.joinable()) thread_.join();
-  if (stopFd_ >= 0) close(stopFd_);
-}
-
-void ChangeFollower::Run() {
-  pollfd fds[2] = {{stopFd_, POLLIN, 0}, {signal_.fd(), POLLIN, 0}};
-  const bool signalled = signal_.ok();
-  for (;;) {
-    poll(fds, signalled ? 2 : 1, signalled ? -1 : kLookEveryMs);
-    if (fds[0].revents & POLLIN) return;
-    // Drained before the log is read: a change signalled meanwhile wakes the
-    // next poll.
-    signal_.Drain();
-    ReadChanges();
-  }
-}
+ChangeFollower::~ChangeFollower() = default;
 
 void ChangeFollower::ReadChanges() {
   for (;;) {

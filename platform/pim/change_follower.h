@@ -8,9 +8,9 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <thread>
+#include <optional>
 
-#include "platform/ce/registry/change_signal.h"
+#include "platform/ce/registry/change_signal_thread.h"
 #include "platform/ce/registry/reader_marks.h"
 #include "platform/ce/sqlite_connection.h"
 #include "platform/ce/types.h"
@@ -31,7 +31,6 @@ class ChangeFollower {
   void SetNotifications(DWORD mask) { mask_.store(mask, std::memory_order_relaxed); }
 
  private:
-  void Run();
   void ReadChanges();
 
   HWND window_;
@@ -39,13 +38,11 @@ class ChangeFollower {
   std::atomic<DWORD> mask_{0};
   ce::sqlite::Connection db_;  // the thread's own
   ce::sqlite::Statement readChanges_;
-  ce::registry::ChangeSignalWatch signal_;
   // Published before the log's end is read; advanced after each batch.
   ce::registry::ReaderMark mark_;
   int64_t lastSequence_ = 0;
-  int stopFd_ = -1;
   bool ok_ = false;
-  std::thread thread_;
+  std::optional<ce::registry::ChangeSignalThread> thread_;  // last: stops before the rest goes
 };
 
 }  // namespace pim

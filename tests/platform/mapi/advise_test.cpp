@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "platform/ce/errors.h"
+#include "platform/mapi/change_delivery.h"
+#include "tests/platform/mapi/mapi_store_fixture.h"
+
+namespace {
+
+using namespace mapi::testing;
+
+// What each OnNotify call brought, copied while it lasted.
+class RecordingSink final : public IMAPIAdviseSink {
+ public:
+  ULONG OnNotify(ULONG count, const NOTIFICATION* notifications) override {
+    std::lock_guard lock(mutex_);
+    calls_.emplace_back(notifications, notifications + count);
+    arrived_.notify_all();
+    return S_OK;
+  }
+
+  // The first `count` calls, once they have come (fewer after 5 s).
+  std::vector<std::vector<NOTIFICATION>> WaitFor(size_t count) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return calls_.size() >= count; });
+    return calls_;
+  }
+
+ private:
+  std::mutex mutex_;  // guards calls_
+  std::condition_variable arrived_;
+  std::vector<std::vector<NOTIFICATION>> calls_;
+};
+
+std::vector<ULONG> Events(const std::vector<std::vector<NOTIFICATION>>& calls) {
+  std::vector<ULONG> events;
+  for (const auto& call : calls) {
+    for (const auto& notification : call) events.push_back(notification.ulEventType);
+  }
+  return events;
+}
+
+class SynchronousAdviseTest : public MapiStoreTest {
+ protected:
+  void SetUp() override {
+    MapiStoreTest::SetUp();
+    mapi::SetSynchronousNotifications(true);
+  }
+  void TearDown() override {
+    mapi::SetSynchronousNotifications(false);
+    MapiStoreTest::TearDown();
+  }
+};
+
+TEST_F(SynchronousAdviseTest, EachChangeIsToldBeforeTheCallReturnsWithItsIdentifiers) {
+  boost::intrusive_ptr<RecordingSink> sink(new RecordingSink);
+  ULONG connection = 0;
+  ASSERT_EQ(sms_->Advise(0x7C, sink, &connection), S_OK);
+  auto message = NewMessage(*inbox_, u"Hi");
+  const EntryId inInbox = EntryIdOf(*message);
+  ASSERT_EQ(message->SubmitMessage(), S_OK);
+  const EntryId inSent = EntryIdOf(*message);
+  const EntryId ids[] = {inSent};
+  ASSERT_EQ(OpenFolder(*sms_, PR_IPM_SENTMAIL_ENTRYID)->DeleteMessages(ids), S_OK);
+  EXPECT_EQ(sms_->Unadvise(connection), S_OK);
+  EXPECT_EQ(sms_->Unadvise(connection), E_INVALIDARG);
+  const auto calls = sink->WaitFor(0);
+  ASSERT_EQ(Events(calls),
+            (std::vector<ULONG>{fnevObjectCreated, fnevObjectModified, fnevObjectMoved, fnevObjectDeleted}));
+  const auto same = [&](const EntryId& a, const EntryId& b) {
+    ULONG answer = FALSE;
+    EXPECT_EQ(session_->CompareEntryIDs(a, b, &answer), S_OK);
+    return answer == TRUE;
+  };
+  EXPECT_TRUE(same(calls[0][0].entryId, inInbox));
+  EXPECT_EQ(calls[1][0].changedTags, (std::vector<ULONG>{PR_SUBJECT, PR_SENDER_NAME}));
+  EXPECT_TRUE(same(calls[2][0].oldId, inInbox));
+  EXPECT_TRUE(same(calls[2][0].entryId, inSent));
+  EXPECT_FALSE(same(calls[2][0].parentId, calls[2][0].oldParentId));
+  EXPECT_TRUE(same(calls[3][0].entryId, inSent));
+}
+
+TEST_F(SynchronousAdviseTest, OnlyTheMasksEventsOfItsOwnStoreAreTold) {
+  boost::intrusive_ptr<RecordingSink> sink(new RecordingSink);
+  ULONG connection = 0;
+  ASSERT_EQ(sms_->Advise(fnevObjectCreated, sink, &connection), S_OK);
+  auto work = OpenStoreNamed(*session_, u"Work");
+  NewMessage(*OpenFolder(*work, 0), u"Not this store");
+  NewMessage(*inbox_, u"Sentinel");
+  const auto calls = sink->WaitFor(0);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(Events(calls), std::vector<ULONG>{fnevObjectCreated});
+  EXPECT_EQ(sms_->Unadvise(connection), S_OK);
+}
+
+TEST_F(SynchronousAdviseTest, OneCommitIsOneCall) {
+  auto first = NewMessage(*inbox_, u"One");
+  auto second = NewMessage(*inbox_, u"Two");
+  boost::intrusive_ptr<RecordingSink> sink(new RecordingSink);
+  ULONG connection = 0;
+  ASSERT_EQ(sms_->Advise(0x7C, sink, &connection), S_OK);
+  const EntryId ids[] = {EntryIdOf(*first), EntryIdOf(*second)};
+  ASSERT_EQ(inbox_->DeleteMessages(ids), S_OK);
+  const auto calls = sink->WaitFor(0);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(Events(calls), (std::vector<ULONG>{fnevObjectDeleted, fnevObjectDeleted}));
+  EXPECT_EQ(sms_->Unadvise(connection), S_OK);
+}
+
+using FollowedAdviseTest = MapiStoreTest;
+
+TEST_F(FollowedAdviseTest, TwoSessionsHearTheSameChangesInCommitOrderOnTheNotifierThread) {
+  std::unique_ptr<MapiSession> second;
+  ASSERT_EQ(MAPILogonEx(second), S_OK);
+  auto secondStore = OpenStoreNamed(*second, u"SMS");
+  boost::intrusive_ptr<RecordingSink> here(new RecordingSink), there(new RecordingSink);
+  ULONG hereConnection = 0, thereConnection = 0;
+  ASSERT_EQ(sms_->Advise(0x7C, here, &hereConnection), S_OK);
+  ASSERT_EQ(secondStore->Advise(0x7C, there, &thereConnection), S_OK);
+  auto message = NewMessage(*inbox_, u"Hi");
+  ASSERT_EQ(message->SubmitMessage(), S_OK);
+  const std::vector<ULONG> expected = {fnevObjectCreated, fnevObjectModified, fnevObjectMoved};
+  EXPECT_EQ(Events(here->WaitFor(3)), expected);
+  EXPECT_EQ(Events(there->WaitFor(3)), expected);
+  // Each session's sink is given its own session's identifiers.
+  EXPECT_EQ(here->WaitFor(3)[2][0].entryId, EntryIdOf(*message));
+  EXPECT_NE(there->WaitFor(3)[2][0].entryId, EntryIdOf(*message));
+  EXPECT_EQ(sms_->Unadvise(hereConnection), S_OK);
+  EXPECT_EQ(secondStore->Unadvise(thereConnection), S_OK);
+}
+
+}  // namespace
