@@ -48,6 +48,19 @@ constexpr ULONG PR_CE_MIME_TEXT = 0x81030102;
 constexpr ULONG PR_BODY = 0x1000001E;
 constexpr ULONG PR_BODY_HTML = 0x1013001E;
 
+// The properties a message reads for itself, in this order; a store's
+// contents tables are read with the same columns.
+inline constexpr ULONG kMessageColumns[] = {PR_ENTRYID,
+                                            PR_SENDER_NAME,
+                                            PR_SENDER_EMAIL_ADDRESS,
+                                            PR_SUBJECT,
+                                            PR_MESSAGE_DELIVERY_TIME,
+                                            PR_CONTENT_LENGTH,
+                                            PR_MESSAGE_SIZE,
+                                            PR_MESSAGE_CLASS,
+                                            PR_MESSAGE_FLAGS,
+                                            PR_MSG_STATUS};
+
 constexpr ULONG MAPI_TO = 1;
 constexpr ULONG MAPI_CC = 2;
 constexpr ULONG MSGFLAG_READ = 0x1;

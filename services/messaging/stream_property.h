@@ -5,18 +5,13 @@
 #include <string>
 
 #include "platform/ce/types.h"
+#include "platform/mapi/mapi_objects.h"
 
 namespace Velora::database {
 
-// What the reader needs of an opened stream property.
-class PropertyStream {
- public:
-  virtual HRESULT Stat(uint64_t* size) = 0;
-  virtual HRESULT Read(void* buffer, uint32_t size, uint32_t* read) = 0;
-
- protected:
-  ~PropertyStream() = default;
-};
+// What the reader needs of an opened stream property: the messaging
+// interface's stream.
+using PropertyStream = IStream;
 
 // The stream's bytes in a fresh buffer one zero byte longer than the low 32
 // bits of its size, all zeroed first, so that the text always ends in a zero.

@@ -29,7 +29,31 @@ BOOL JournalStart(const char16_t* verb, LPCWSTR target, LPCWSTR arguments) {
   return TRUE;
 }
 
+std::u16string EscapedArgument(std::u16string_view argument) {
+  std::u16string escaped;
+  for (const char16_t unit : argument) {
+    switch (unit) {
+      case u'\\': escaped += u"\\\\"; break;
+      case u'\t': escaped += u"\\t"; break;
+      case u'\n': escaped += u"\\n"; break;
+      case u'\r': escaped += u"\\r"; break;
+      default: escaped += unit;
+    }
+  }
+  return escaped;
+}
+
 }  // namespace
+
+BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments) {
+  if (program == nullptr || program[0] == u'\0') return JournalStart(u"exec", program, nullptr);
+  std::u16string words = program;
+  for (const std::u16string& argument : arguments) {
+    words += u'\t';
+    words += EscapedArgument(argument);
+  }
+  return JournalStart(u"exec", words.c_str(), nullptr);
+}
 
 BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD) {
   return JournalStart(u"launch", program, commandLine);

@@ -3,6 +3,9 @@
 // launch journal as "launch PROGRAM" or "launch PROGRAM COMMAND-LINE".
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "platform/ce/types.h"
 
 // A creation flag: the program gets a console of its own. The phone's
@@ -13,6 +16,12 @@ constexpr DWORD CREATE_NEW_CONSOLE = 0x00000010;
 // ERROR_WRITE_FAULT when the journal cannot be written. The creation flags
 // are taken as the phone takes them; none changes the journal line.
 BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD creationFlags);
+
+// Starts a program with its arguments as separate words, never through a
+// command line that a text could break out of: journaled as "exec PROGRAM"
+// and then each argument after a tab, with a backslash, a tab and a line
+// break inside an argument shown as \\, \t and \n. FALSE as CreateProcessW.
+BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments);
 
 // What ShellExecuteEx opens. The phone's record is 60 bytes; here it is typed
 // and carries only what the stand-in reads.

@@ -12,17 +12,6 @@ namespace {
 using namespace mapi::testing;
 using MessageObjectsTest = MapiStoreTest;
 
-constexpr ULONG kHeaderTags[] = {PR_ENTRYID,
-                                 PR_SENDER_NAME,
-                                 PR_SENDER_EMAIL_ADDRESS,
-                                 PR_SUBJECT,
-                                 PR_MESSAGE_DELIVERY_TIME,
-                                 PR_CONTENT_LENGTH,
-                                 PR_MESSAGE_SIZE,
-                                 PR_MESSAGE_CLASS,
-                                 PR_MESSAGE_FLAGS,
-                                 PR_MSG_STATUS};
-
 std::vector<SPropValue> Props(IMessage& message, std::span<const ULONG> tags) {
   std::vector<SPropValue> values;
   EXPECT_EQ(message.GetProps(tags, &values), S_OK);
@@ -39,10 +28,10 @@ std::u16string Subject(const SRow& row) {
 TEST_F(MessageObjectsTest, AnUnsetTextOrTimeReadsAsAnErrorUnderItsOwnIdentifier) {
   boost::intrusive_ptr<IMessage> message;
   ASSERT_EQ(inbox_->CreateMessage(&message), S_OK);
-  const auto values = Props(*message, kHeaderTags);
-  ASSERT_EQ(values.size(), std::size(kHeaderTags));
+  const auto values = Props(*message, kMessageColumns);
+  ASSERT_EQ(values.size(), std::size(kMessageColumns));
   for (size_t i = 0; i < values.size(); ++i) {
-    const ULONG tag = kHeaderTags[i];
+    const ULONG tag = kMessageColumns[i];
     const bool text = PROP_TYPE(tag) == PT_UNICODE || PROP_TYPE(tag) == PT_SYSTIME;
     SCOPED_TRACE(i);
     EXPECT_EQ(values[i].ulPropTag, text ? PROP_TAG(PT_ERROR, PROP_ID(tag)) : tag);
@@ -147,9 +136,9 @@ TEST_F(MessageObjectsTest, DeletingAMessageOfAnotherFolderIsAPartialCompletion) 
   EXPECT_EQ(sent->DeleteMessages(ids), MAPI_W_PARTIAL_COMPLETION);
   EXPECT_EQ(inbox_->DeleteMessages(ids), S_OK);
   EXPECT_EQ(inbox_->DeleteMessages(ids), MAPI_W_PARTIAL_COMPLETION);
-  EXPECT_EQ(message->GetProps(kHeaderTags, nullptr), E_INVALIDARG);
+  EXPECT_EQ(message->GetProps(kMessageColumns, nullptr), E_INVALIDARG);
   std::vector<SPropValue> values;
-  EXPECT_EQ(message->GetProps(kHeaderTags, &values), MAPI_E_NOT_FOUND);
+  EXPECT_EQ(message->GetProps(kMessageColumns, &values), MAPI_E_NOT_FOUND);
 }
 
 TEST_F(MessageObjectsTest, RecipientsComeInTheOrderAddedAndNoneIsAnError) {

@@ -8,31 +8,14 @@
 #include <string>
 
 #include "platform/ce/errors.h"
+#include "tests/services/messaging/fake_message_store.h"
 
 namespace {
 
 using Velora::database::PropertyStream;
 using Velora::database::ReadStreamProperty;
 
-class FakeStream : public PropertyStream {
- public:
-  FakeStream(uint64_t size, std::string content, HRESULT statResult = S_OK)
-      : m_size(size), m_content(std::move(content)), m_statResult(statResult) {}
-  HRESULT Stat(uint64_t* size) override {
-    *size = m_size;
-    return m_statResult;
-  }
-  HRESULT Read(void* buffer, uint32_t size, uint32_t* read) override {
-    *read = static_cast<uint32_t>(std::min<size_t>(size, m_content.size()));
-    std::copy_n(m_content.data(), *read, static_cast<char*>(buffer));
-    return S_OK;
-  }
-
- private:
-  uint64_t m_size;
-  std::string m_content;
-  HRESULT m_statResult;
-};
+using velora::testing::FakeStream;
 
 struct StreamCase {
   const char* what;

@@ -44,4 +44,35 @@ TEST_F(ProcessStartTest, AnOpenedFileIsJournalledWithItsParameters) {
             (std::vector<std::string>{"open peghelp.exe mainhelp.htm#Help_Contents", "open \\My Documents\\a.txt"}));
 }
 
+struct ArgumentsCase {
+  const char* label;
+  std::vector<std::u16string> arguments;
+  const char* line;
+};
+
+class ProgramArgumentsTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(ProgramArgumentsTest, EachArgumentStaysOneWordWhateverItHolds) {
+  EXPECT_TRUE(StartProgramWithArguments(u"\\Windows\\tmail.exe", GetParam().arguments));
+  EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{GetParam().line});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ProgramArgumentsTest,
+    ::testing::Values(ArgumentsCase{"None", {}, "exec \\Windows\\tmail.exe"},
+                      ArgumentsCase{"Plain", {u"-service", u"SMS"}, "exec \\Windows\\tmail.exe\t-service\tSMS"},
+                      ArgumentsCase{"Empty", {u"-to", u""}, "exec \\Windows\\tmail.exe\t-to\t"},
+                      ArgumentsCase{"QuotesAndBackslashes",
+                                    {u"-body", u"say \"hi\\\" -to x\\"},
+                                    "exec \\Windows\\tmail.exe\t-body\tsay \"hi\\\\\" -to x\\\\"},
+                      ArgumentsCase{"TabsAndLineBreaks", {u"a\tb\r\nc"}, "exec \\Windows\\tmail.exe\ta\\tb\\r\\nc"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ProcessStartTest, AProgramWithArgumentsIsNeeded) {
+  const std::u16string arguments[] = {u"x"};
+  EXPECT_FALSE(StartProgramWithArguments(u"", arguments));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{});
+}
+
 }  // namespace
