@@ -1,0 +1,45 @@
+#include "foundation/base/exception.h"
+#include "services/messaging/mail_comparer.h"
+#include "services/messaging/mail_message.h"
+
+namespace Velora::database {
+namespace {
+
+constexpr uint64_t kFileTimeUnitsPerDay = 864000000000ull;
+
+boost::gregorian::date DateOfFileTime(FILETIME time) {
+  return boost::gregorian::date(1601, 1, 1) + boost::gregorian::days(static_cast<long>(time / kFileTimeUnitsPerDay));
+}
+
+bool Holds(Operator::Value op, const boost::gregorian::date& date, const boost::gregorian::date& value) {
+  return OperatorHolds(op, date < value ? -1 : value < date ? 1 : 0);
+}
+
+[[noreturn]] void NotATime(int line) {
+  throw Velora::Exception(Velora::string(u"Attempted to compare a non-time field to a time"),
+                          u"MailComparer<class boost::gregorian::date>::IsMatch",
+                          line);
+}
+
+}  // namespace
+
+template <>
+MatchResult MailComparer<boost::gregorian::date>::IsMatch(const MailRow& row) {
+  if (!m_field.caselessEqual(u"DeliveryTime")) NotATime(259);
+  const auto* time = row.values.size() > 4 ? std::get_if<FILETIME>(&row.values[4].value) : nullptr;
+  if (time == nullptr) return MatchResult::NoMatch;
+  return MatchIf(Holds(m_operator, DateOfFileTime(*time), m_value));
+}
+
+template <>
+MatchResult MailComparer<boost::gregorian::date>::IsMatch(MailMessage& message) {
+  if (!m_field.caselessEqual(u"DeliveryTime")) NotATime(273);
+  const Velora::Services::Time received = message.GetTimeReceived();
+  const boost::gregorian::date date =
+      received.IsValid() ? boost::gregorian::date(received.wYear, received.wMonth, received.wDay) : DateOfFileTime(0);
+  return MatchIf(Holds(m_operator, date, m_value));
+}
+
+template class MailComparer<boost::gregorian::date>;
+
+}  // namespace Velora::database

@@ -1,0 +1,33 @@
+#include "services/messaging/mail_comparer.h"
+#include "services/messaging/mail_message.h"
+
+namespace Velora::database {
+namespace {
+
+// 1 for an unread message, 0 for a read one, compared as numbers.
+bool Holds(Operator::Value op, uint32_t flags, bool value) {
+  const int unread = (flags & MSGFLAG_READ) == 0 ? 1 : 0;
+  const int wanted = value ? 1 : 0;
+  return OperatorHolds(op, unread - wanted);
+}
+
+}  // namespace
+
+template <>
+MatchResult MailComparer<bool>::IsMatch(const MailRow& row) {
+  if (!m_field.caselessEqual(u"UnRead")) return MatchResult::NoMatch;
+  const auto* flags = row.values.size() > 8 ? std::get_if<LONG>(&row.values[8].value) : nullptr;
+  if (flags == nullptr) return MatchResult::NoMatch;
+  return MatchIf(Holds(m_operator, static_cast<uint32_t>(*flags), m_value));
+}
+
+template <>
+MatchResult MailComparer<bool>::IsMatch(MailMessage& message) {
+  if (!m_field.caselessEqual(u"UnRead")) return MatchResult::NoMatch;
+  message.FetchDataFromStore(false);
+  return MatchIf(Holds(m_operator, message.GetCachedFlags(), m_value));
+}
+
+template class MailComparer<bool>;
+
+}  // namespace Velora::database
