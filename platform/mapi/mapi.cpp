@@ -72,6 +72,16 @@ HRESULT MapiSession::Logoff() {
   return S_OK;
 }
 
+HRESULT OpenMsgStoreNamed(MapiSession& session, const std::u16string& name, boost::intrusive_ptr<IMsgStore>* store) {
+  std::unique_ptr<MapiStoresTable> table;
+  if (const HRESULT read = session.GetMsgStoresTable(table); FAILED(read)) return read;
+  mapi::MessageStoreRow row;
+  while (table->QueryRow(row) == S_OK) {
+    if (row.displayName == name) return session.OpenMsgStore(row.entryId, store);
+  }
+  return MAPI_E_NOT_FOUND;
+}
+
 HRESULT MAPIInitialize() {
   ++g_initialised;
   return S_OK;

@@ -49,6 +49,10 @@ class MapiSession {
   mapi::SessionPrefix prefix_;
 };
 
+// The store of exactly that display name, opened by `session`: E_FAIL when
+// the stores cannot be read, MAPI_E_NOT_FOUND when none has the name.
+HRESULT OpenMsgStoreNamed(MapiSession& session, const std::u16string& name, boost::intrusive_ptr<IMsgStore>* store);
+
 // Counted per process: each successful call is balanced by MAPIUninitialize.
 HRESULT MAPIInitialize();
 void MAPIUninitialize();

@@ -8,54 +8,14 @@
 #include "platform/ce/files/journal.h"
 #include "platform/ce/text.h"
 #include "platform/mapi/message_props.h"
+#include "platform/mapi/message_writes.h"
 #include "platform/mapi/messages_db.h"
 #include "platform/mapi/row_table.h"
 
 namespace mapi {
 namespace {
 
-// The messages table's column for a property SetProps may write.
-std::optional<std::string_view> WritableColumn(ULONG tag) {
-  switch (tag) {
-    case PR_SENDER_NAME: return "sender_name";
-    case PR_SENDER_EMAIL_ADDRESS: return "sender_address";
-    case PR_SUBJECT: return "subject";
-    case PR_MESSAGE_CLASS: return "message_class";
-    case PR_MESSAGE_DELIVERY_TIME: return "delivery_time";
-    case PR_MESSAGE_FLAGS: return "flags";
-    case PR_MSG_STATUS: return "status";
-    default: return std::nullopt;
-  }
-}
-
-std::optional<std::string_view> StreamColumn(ULONG tag) {
-  switch (tag) {
-    case PR_CE_MIME_TEXT: return "mime";
-    case PR_BODY: return "body";
-    case PR_BODY_HTML: return "html";
-    default: return std::nullopt;
-  }
-}
-
-bool HoldsItsType(const SPropValue& value) {
-  switch (PROP_TYPE(value.ulPropTag)) {
-    case PT_UNICODE: return std::holds_alternative<std::u16string>(value.value);
-    case PT_SYSTIME: return std::holds_alternative<FILETIME>(value.value);
-    case PT_LONG: return std::holds_alternative<LONG>(value.value);
-    default: return false;
-  }
-}
-
-void BindValue(ce::sqlite::Statement& statement, const SPropValue& value) {
-  if (const auto* text = std::get_if<std::u16string>(&value.value)) {
-    statement.Bind(1, std::u16string_view(*text));
-  } else if (const auto* time = std::get_if<FILETIME>(&value.value)) {
-    statement.Bind(1, static_cast<int64_t>(*time));
-  } else {
-    statement.Bind(1, int64_t{static_cast<uint32_t>(std::get<LONG>(value.value))});
-  }
-}
-
+// A body stream's bytes as they were when it was opened.
 class BytesStream final : public IStream {
  public:
   explicit BytesStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
@@ -87,13 +47,6 @@ bool Exists(ce::sqlite::Connection& db, int64_t id, StoredMessage* message) {
   return true;
 }
 
-const std::u16string* TextIn(const SRow& row, ULONG tag) {
-  for (const SPropValue& value : row) {
-    if (value.ulPropTag == tag) return std::get_if<std::u16string>(&value.value);
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 HRESULT StoredMessageObject::GetProps(std::span<const ULONG> tags, std::vector<SPropValue>* values) {
@@ -107,22 +60,12 @@ HRESULT StoredMessageObject::GetProps(std::span<const ULONG> tags, std::vector<S
 }
 
 HRESULT StoredMessageObject::SetProps(std::span<const SPropValue> values) {
-  for (const SPropValue& value : values) {
-    if (!WritableColumn(value.ulPropTag) || !HoldsItsType(value)) return E_INVALIDARG;
-  }
-  StoredMessage message;
+  if (!AreWritableProps(values)) return E_INVALIDARG;
   const bool written = WriteMessages([&](ce::sqlite::Connection& db, std::vector<Change>& changes) {
-    if (!Exists(db, id_, &message)) return false;
+    StoredMessage message;
+    if (!Exists(db, id_, &message) || !WriteProps(db, id_, values)) return false;
     Change change{fnevObjectModified, store_, id_, message.folder, message.folder, {}};
-    for (const SPropValue& value : values) {
-      // The column comes from the table above, never from the caller.
-      auto update =
-          db.Prepare("UPDATE messages SET " + std::string(*WritableColumn(value.ulPropTag)) + " = ?1 WHERE id = ?2");
-      BindValue(update, value);
-      update.Bind(2, id_);
-      if (update.Step() != SQLITE_DONE) return false;
-      change.tags.push_back(value.ulPropTag);
-    }
+    for (const SPropValue& value : values) change.tags.push_back(value.ulPropTag);
     changes.push_back(std::move(change));
     return true;
   });
@@ -132,27 +75,7 @@ HRESULT StoredMessageObject::SetProps(std::span<const SPropValue> values) {
 HRESULT StoredMessageObject::ModifyRecipients(const SRowSet& recipients) {
   const bool written = WriteMessages([&](ce::sqlite::Connection& db, std::vector<Change>& changes) {
     StoredMessage message;
-    if (!Exists(db, id_, &message)) return false;
-    auto insert = db.Prepare("INSERT INTO recipients VALUES (?1, ?2, ?3, ?4, ?5)");
-    for (const SRow& row : recipients) {
-      ce::sqlite::StatementUse use(insert);
-      LONG type = MAPI_TO;
-      for (const SPropValue& value : row) {
-        if (value.ulPropTag == PR_RECIPIENT_TYPE) {
-          if (const auto* number = std::get_if<LONG>(&value.value)) type = *number;
-        }
-      }
-      const auto text = [&](ULONG tag) {
-        const std::u16string* found = TextIn(row, tag);
-        return found != nullptr ? std::u16string_view(*found) : std::u16string_view();
-      };
-      insert.Bind(1, id_);
-      insert.Bind(2, int64_t{type});
-      insert.Bind(3, text(PR_DISPLAY_NAME));
-      insert.Bind(4, text(PR_EMAIL_ADDRESS));
-      insert.Bind(5, text(PR_ADDRTYPE));
-      if (insert.Step() != SQLITE_DONE) return false;
-    }
+    if (!Exists(db, id_, &message) || !AddRecipients(db, id_, recipients)) return false;
     changes.push_back({fnevObjectModified, store_, id_, message.folder, message.folder, {}});
     return true;
   });
@@ -175,7 +98,7 @@ HRESULT StoredMessageObject::GetRecipientTable(boost::intrusive_ptr<IMAPITable>*
 }
 
 HRESULT StoredMessageObject::OpenProperty(ULONG tag, boost::intrusive_ptr<IStream>* stream) {
-  if (stream == nullptr || !StreamColumn(tag)) return E_INVALIDARG;
+  if (stream == nullptr || !IsBodyStream(tag)) return E_INVALIDARG;
   auto db = OpenMessages();
   if (!db) return E_FAIL;
   StoredMessage message;
@@ -187,15 +110,10 @@ HRESULT StoredMessageObject::OpenProperty(ULONG tag, boost::intrusive_ptr<IStrea
 }
 
 HRESULT StoredMessageObject::WriteProperty(ULONG tag, std::span<const uint8_t> bytes) {
-  const auto column = StreamColumn(tag);
-  if (!column) return E_INVALIDARG;
+  if (!IsBodyStream(tag)) return E_INVALIDARG;
   const bool written = WriteMessages([&](ce::sqlite::Connection& db, std::vector<Change>& changes) {
     StoredMessage message;
-    if (!Exists(db, id_, &message)) return false;
-    auto update = db.Prepare("UPDATE messages SET " + std::string(*column) + " = ?1 WHERE id = ?2");
-    update.Bind(1, bytes);
-    update.Bind(2, id_);
-    if (update.Step() != SQLITE_DONE) return false;
+    if (!Exists(db, id_, &message) || !WriteStream(db, id_, tag, bytes)) return false;
     changes.push_back({fnevObjectModified, store_, id_, message.folder, message.folder, {tag}});
     return true;
   });

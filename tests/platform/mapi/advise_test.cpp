@@ -7,6 +7,7 @@
 
 #include "platform/ce/errors.h"
 #include "platform/mapi/change_delivery.h"
+#include "platform/mapi/message_writes.h"
 #include "tests/platform/mapi/mapi_store_fixture.h"
 
 namespace {
@@ -132,5 +133,60 @@ TEST_F(FollowedAdviseTest, TwoSessionsHearTheSameChangesInCommitOrderOnTheNotifi
   EXPECT_EQ(sms_->Unadvise(hereConnection), S_OK);
   EXPECT_EQ(secondStore->Unadvise(thereConnection), S_OK);
 }
+
+}  // namespace
+
+namespace {
+
+TEST_F(SynchronousAdviseTest, ADeliveredMessageArrivesWholeInOneCreation) {
+  boost::intrusive_ptr<RecordingSink> sink(new RecordingSink);
+  ULONG connection = 0;
+  ASSERT_EQ(sms_->Advise(0x7C, sink, &connection), S_OK);
+  const auto stores = mapi::ReadMessageStores().value();
+  mapi::ArrivingMessage arriving;
+  arriving.props = {{PR_SUBJECT, std::u16string(u"Hello")}, {PR_MESSAGE_CLASS, std::u16string(u"IPM.SMStext")}};
+  arriving.recipients = {{{PR_RECIPIENT_TYPE, LONG{MAPI_TO}}, {PR_DISPLAY_NAME, std::u16string(u"Me")}}};
+  arriving.streams[PR_BODY] = {'h', 'i'};
+  const auto number = mapi::DeliverMessage(stores[0].row, mapi::Folder::Inbox, arriving);
+  ASSERT_TRUE(number);
+  const auto calls = sink->WaitFor(0);
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(Events(calls), std::vector<ULONG>{fnevObjectCreated});
+  boost::intrusive_ptr<IMessage> message;
+  ASSERT_EQ(sms_->OpenMessage(calls[0][0].entryId, &message), S_OK);
+  EXPECT_EQ(mapi::ReadEntryId(calls[0][0].entryId)->message, *number);
+  boost::intrusive_ptr<IMAPITable> recipients;
+  EXPECT_EQ(message->GetRecipientTable(&recipients), S_OK);
+  boost::intrusive_ptr<IStream> body;
+  EXPECT_EQ(message->OpenProperty(PR_BODY, &body), S_OK);
+  EXPECT_EQ(sms_->Unadvise(connection), S_OK);
+}
+
+struct RefusedCase {
+  const char* label;
+  int64_t store;  // 0: the SMS store
+  ULONG tag;
+};
+
+class RefusedDeliveryTest : public SynchronousAdviseTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedDeliveryTest, NothingIsStoredOrTold) {
+  boost::intrusive_ptr<RecordingSink> sink(new RecordingSink);
+  ULONG connection = 0;
+  ASSERT_EQ(sms_->Advise(0x7C, sink, &connection), S_OK);
+  const int64_t store = GetParam().store != 0 ? GetParam().store : mapi::ReadMessageStores().value()[0].row;
+  mapi::ArrivingMessage arriving;
+  arriving.props = {{GetParam().tag, std::u16string(u"x")}};
+  EXPECT_FALSE(mapi::DeliverMessage(store, mapi::Folder::Inbox, arriving));
+  // The sentinel's creation and subject are all there is.
+  NewMessage(*inbox_, u"Sentinel");
+  EXPECT_EQ(Events(sink->WaitFor(0)), (std::vector<ULONG>{fnevObjectCreated, fnevObjectModified}));
+  EXPECT_EQ(sms_->Unadvise(connection), S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliveries, RefusedDeliveryTest,
+                         ::testing::Values(RefusedCase{"NoSuchStore", 999, PR_SUBJECT},
+                                           RefusedCase{"UnwritableProperty", 0, PR_DISPLAY_NAME}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -5,15 +5,8 @@
 namespace mapi::testing {
 
 boost::intrusive_ptr<IMsgStore> OpenStoreNamed(MapiSession& session, const std::u16string& name) {
-  std::unique_ptr<MapiStoresTable> table;
-  if (FAILED(session.GetMsgStoresTable(table))) return nullptr;
-  MessageStoreRow row;
-  while (table->QueryRow(row) == S_OK) {
-    if (row.displayName != name) continue;
-    boost::intrusive_ptr<IMsgStore> store;
-    return SUCCEEDED(session.OpenMsgStore(row.entryId, &store)) ? store : nullptr;
-  }
-  return nullptr;
+  boost::intrusive_ptr<IMsgStore> store;
+  return SUCCEEDED(OpenMsgStoreNamed(session, name, &store)) ? store : nullptr;
 }
 
 boost::intrusive_ptr<IMAPIFolder> OpenFolder(IMsgStore& store, ULONG folderTag) {
