@@ -182,4 +182,18 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+std::u16string EscapedOnOneLine(std::u16string_view text) {
+  std::u16string escaped;
+  for (const char16_t unit : text) {
+    switch (unit) {
+      case u'\\': escaped += u"\\\\"; break;
+      case u'\t': escaped += u"\\t"; break;
+      case u'\r': escaped += u"\\r"; break;
+      case u'\n': escaped += u"\\n"; break;
+      default: escaped += unit;
+    }
+  }
+  return escaped;
+}
+
 }  // namespace ce

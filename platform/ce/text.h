@@ -25,6 +25,10 @@ int64_t DecodeUtf8Into(std::string_view utf8, char16_t* out);
 // Length of a NUL-terminated UTF-16 text.
 size_t TextLength(const char16_t* text);
 
+// A text that must stay on one line of a journal or an output: a backslash,
+// a tab, a carriage return and a line break become \\, \t, \r and \n.
+std::u16string EscapedOnOneLine(std::u16string_view text);
+
 // Registry and path names ignore the case of ASCII letters only.
 char16_t FoldAscii(char16_t unit);
 std::u16string FoldAscii(std::u16string_view text);

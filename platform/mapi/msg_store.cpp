@@ -34,6 +34,7 @@ HRESULT StoredStoreObject::GetProps(std::span<const ULONG> tags, std::vector<SPr
       case PR_DISPLAY_NAME: values->emplace_back(tag, displayName_); break;
       case PR_ENTRYID: values->emplace_back(tag, MakeEntryId(prefix_, {Kind::Store, store_, Folder::Inbox, 0})); break;
       case PR_IPM_SENTMAIL_ENTRYID: values->emplace_back(tag, FolderId(Folder::SentItems)); break;
+      case PR_IPM_WASTEBASKET_ENTRYID: values->emplace_back(tag, FolderId(Folder::DeletedItems)); break;
       case PR_CE_IPM_DRAFTS_ENTRYID: values->emplace_back(tag, FolderId(Folder::Drafts)); break;
       case PR_CE_IPM_OUTBOX_ENTRYID: values->emplace_back(tag, FolderId(Folder::Outbox)); break;
       default: values->push_back(SPropValue::Error(tag, MAPI_E_NOT_FOUND));

@@ -14,7 +14,8 @@ class StoredStoreObject final : public IMsgStore {
       : store_(store), displayName_(std::move(displayName)), prefix_(prefix) {}
 
   // PR_DISPLAY_NAME, PR_ENTRYID, and the entry identifiers of Sent Items
-  // (PR_IPM_SENTMAIL_ENTRYID), Drafts (0x81040102) and the Outbox (0x81060102).
+  // (PR_IPM_SENTMAIL_ENTRYID), Deleted Items (PR_IPM_WASTEBASKET_ENTRYID),
+  // Drafts (0x81040102) and the Outbox (0x81060102).
   HRESULT GetProps(std::span<const ULONG> tags, std::vector<SPropValue>* values) override;
   HRESULT GetReceiveFolder(EntryId* id) override;
   HRESULT OpenFolder(const EntryId& id, boost::intrusive_ptr<IMAPIFolder>* folder) override;

@@ -46,6 +46,8 @@ extern const Command kPickerCommand;
 extern const Command kMusicCommand;
 extern const Command kRadioCommand;
 extern const Command kNotificationCommand;
+extern const Command kSmsCommand;
+extern const Command kMessageCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

@@ -3,6 +3,7 @@
 #include "platform/ce/text.h"
 #include "platform/mapi/message_stores.h"
 #include "tools/velora-device/commands.h"
+#include "tools/velora-device/mail_deliver.h"
 
 namespace velora::device {
 namespace {
@@ -45,6 +46,7 @@ int Change(const std::string& verb, const std::u16string& name, std::ostream& er
 }
 
 int RunMail(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && args[0] == "deliver") return DeliverMail({args.begin() + 1, args.end()}, out, err);
   if (args.size() < 2 || args[0] != "store") return Usage(err);
   if (args[1] == "list") return args.size() == 2 ? List(out, err) : Usage(err);
   if (args.size() != 3 || (args[1] != "add" && args[1] != "remove")) return Usage(err);
@@ -57,7 +59,10 @@ int RunMail(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 const Command kMailCommand{"mail",
                            "mail store add NAME | remove NAME | list\tthe phone's message stores (mail accounts, "
-                           "SMS), in messages.db\n",
+                           "SMS), in messages.db\n"
+                           "mail deliver STORE --from ADDR [--name TEXT] [--to ADDR] [--subject TEXT]\n"
+                           "\t(--text TEXT | --html FILE | --mime FILE)\n"
+                           "\tan e-mail arrives in STORE/Inbox, unread; prints its ID\n",
                            RunMail};
 
 }  // namespace velora::device

@@ -3,29 +3,17 @@
 #include "platform/ce/errors.h"
 #include "platform/pim/pim_item.h"
 #include "tools/velora-device/contact_fields.h"
+#include "tools/velora-device/seed_blocks.h"
 
 namespace velora::device {
 
 std::optional<PimSeed> ParsePimSeed(std::string_view text, std::string* error) {
+  const auto blocks = ParseSeedBlocks(text, {"contact"}, error);
+  if (!blocks) return std::nullopt;
   PimSeed seed;
-  int lineNumber = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') continue;
-    if (line == "[contact]") {
-      seed.emplace_back();
-      continue;
-    }
-    const size_t tab = line.find('\t');
-    if (seed.empty() || tab == std::string_view::npos || tab == 0) {
-      *error = "line " + std::to_string(lineNumber) + ": expected [contact] or FIELD<TAB>VALUE";
-      return std::nullopt;
-    }
-    seed.back().push_back(std::string(line.substr(0, tab)) + "=" + std::string(line.substr(tab + 1)));
+  for (const SeedBlock& block : *blocks) {
+    auto& words = seed.emplace_back();
+    for (const auto& [field, value] : block.fields) words.push_back(field + "=" + value);
   }
   return seed;
 }

@@ -6,6 +6,7 @@
 #include "platform/ce/files/journal.h"
 #include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/text.h"
 
 namespace {
 
@@ -29,20 +30,6 @@ BOOL JournalStart(const char16_t* verb, LPCWSTR target, LPCWSTR arguments) {
   return TRUE;
 }
 
-std::u16string EscapedArgument(std::u16string_view argument) {
-  std::u16string escaped;
-  for (const char16_t unit : argument) {
-    switch (unit) {
-      case u'\\': escaped += u"\\\\"; break;
-      case u'\t': escaped += u"\\t"; break;
-      case u'\n': escaped += u"\\n"; break;
-      case u'\r': escaped += u"\\r"; break;
-      default: escaped += unit;
-    }
-  }
-  return escaped;
-}
-
 }  // namespace
 
 BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments) {
@@ -50,7 +37,7 @@ BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> 
   std::u16string words = program;
   for (const std::u16string& argument : arguments) {
     words += u'\t';
-    words += EscapedArgument(argument);
+    words += ce::EscapedOnOneLine(argument);
   }
   return JournalStart(u"exec", words.c_str(), nullptr);
 }

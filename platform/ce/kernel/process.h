@@ -19,8 +19,8 @@ BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD creationFlags);
 
 // Starts a program with its arguments as separate words, never through a
 // command line that a text could break out of: journaled as "exec PROGRAM"
-// and then each argument after a tab, with a backslash, a tab and a line
-// break inside an argument shown as \\, \t and \n. FALSE as CreateProcessW.
+// and then each argument after a tab, kept on the line as
+// ce::EscapedOnOneLine writes it. FALSE as CreateProcessW.
 BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments);
 
 // What ShellExecuteEx opens. The phone's record is 60 bytes; here it is typed

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/tools/velora-device/device_command_fixture.h"
 
 namespace {
 
@@ -16,32 +16,7 @@ using velora::testing::ProcessResult;
 using velora::testing::ProgramPath;
 using velora::testing::RunProgram;
 
-class ContactCommandTest : public velora::testing::DeviceTest {
- protected:
-  std::vector<std::string> Command(std::vector<std::string> words) {
-    words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
-    return words;
-  }
-  ProcessResult Run(std::vector<std::string> words) { return RunProgram(Command(std::move(words))); }
-
-  // Each following watch publishes its reader mark beside pim.db, then takes
-  // the log's end and writes it into the mark: a watch whose mark holds the
-  // end sees every later change. (A mark alone is no sign: the end may still
-  // be unread.)
-  size_t WatchingFrom(int64_t end) {
-    size_t watching = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(device_.path() / "pim.db-readers", ec)) {
-      if (entry.path().extension() == ".new") continue;
-      std::ifstream mark(entry.path(), std::ios::binary);
-      int64_t record[2] = {};
-      if (mark.read(reinterpret_cast<char*>(record), sizeof record) && record[1] == ~record[0] && record[0] == end) {
-        ++watching;
-      }
-    }
-    return watching;
-  }
-};
+using ContactCommandTest = velora::testing::DeviceCommandTest;
 
 TEST_F(ContactCommandTest, TwoWatchesSeeTheSameChangesInTheSameOrder) {
   // A change before the watches start, so that the log's end they take is 1.
@@ -49,8 +24,10 @@ TEST_F(ContactCommandTest, TwoWatchesSeeTheSameChangesInTheSameOrder) {
   ChildProcess first(Command({"contact", "watch", "--count", "4", "--timeout", "30"}));
   ChildProcess second(Command({"contact", "watch", "--count", "4", "--timeout", "30"}));
   // The marks are the sentinel; nothing is written until both hold the end.
-  for (int i = 0; i < 1000 && WatchingFrom(1) < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(WatchingFrom(1), 2u);
+  for (int i = 0; i < 1000 && WatchingPastStart("pim.db") < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(WatchingPastStart("pim.db"), 2u);
   ASSERT_EQ(Run({"contact", "add", "FirstName=Ann"}).out, "2\n");
   ASSERT_EQ(Run({"contact", "add", "FirstName=Bo"}).out, "3\n");
   ASSERT_EQ(Run({"contact", "set", "2", "LastName=Lee"}).exitCode, 0);
