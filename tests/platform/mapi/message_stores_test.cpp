@@ -69,4 +69,15 @@ TEST_F(MessageStoresTest, AnInjectedLogonFailureHoldsUntilCleared) {
   MAPIUninitialize();
 }
 
+TEST_F(MessageStoresTest, TheTableGivesEachStoresAddressAndTransport) {
+  ASSERT_EQ(mapi::AddMessageStore(u"SMS"), StoreChange::kDone);
+  ASSERT_EQ(mapi::AddMessageStore(u"Work", u"me@work.example"), StoreChange::kDone);
+  const auto rows = mapi::ReadMessageStores().value();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].address, u"");
+  EXPECT_EQ(rows[0].transport, u"SMS");
+  EXPECT_EQ(rows[1].address, u"me@work.example");
+  EXPECT_EQ(rows[1].transport, u"ActiveSync");
+}
+
 }  // namespace
