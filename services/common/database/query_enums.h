@@ -1,13 +1,15 @@
 // The enumerations of the query interfaces. Each is a Value type inside a
 // struct named for it, so that the short member names (And, Or, LT ...) do
 // not collide across enumerations or with the namespace; the numbers are
-// what scripts and the services' stores exchange, so they never change.
+// what scripts and the services' stores exchange, so they never change. The
+// three a script hands over have a fixed underlying type: a script may pass
+// any number, and the store that refuses it must be able to hold it first.
 #pragma once
 
 namespace Velora::database {
 
 struct Operator {
-  enum Value {
+  enum Value : int {
     Equals = 0,
     DoesNotEqual = 1,
     Like = 2,
@@ -20,14 +22,14 @@ struct Operator {
 };
 
 struct BooleanOperator {
-  enum Value {
+  enum Value : int {
     And = 0,
     Or = 1,
   };
 };
 
 struct SortDirection {
-  enum Value {
+  enum Value : int {
     Ascending = 0,
     Descending = 1,
   };
