@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 
@@ -64,12 +65,15 @@ std::vector<uint8_t> TagBytes(const std::vector<ULONG>& tags) {
   return bytes;
 }
 
-// The log is kept only as long as a live follower still has to read it.
+// The log is kept only as long as a live follower still has to read it, and
+// its newest change always, as the registry's and the contact store's logs
+// keep theirs: where the log ends is where a new follower starts.
 bool PruneDelivered(ce::sqlite::Connection& db) {
   auto last = db.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
   if (last.Step() != SQLITE_ROW) return false;
+  const int64_t newest = last.ColumnInt(0);
   auto prune = db.Prepare("DELETE FROM changes WHERE seq <= ?1");
-  prune.Bind(1, ce::registry::DeliveredToAll(MessagesFile(), last.ColumnInt(0)));
+  prune.Bind(1, std::min(ce::registry::DeliveredToAll(MessagesFile(), newest), newest - 1));
   return prune.Step() == SQLITE_DONE;
 }
 
