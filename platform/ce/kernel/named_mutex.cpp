@@ -12,8 +12,7 @@
 #include <thread>
 
 #include "platform/ce/annotated_mutex.h"
-#include "platform/ce/files/device_root.h"
-#include "platform/ce/files/private_folder.h"
+#include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
 
 namespace {
@@ -59,33 +58,6 @@ class MutexHandle : public ce::KernelObject {
   std::shared_ptr<MutexState> state_;
 };
 
-// Every UTF-16 unit other than an ASCII letter, digit, "-" or "_" becomes
-// "%XXXX", so that distinct names never share a file and none starts with ".".
-std::string EscapedName(std::u16string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (const char16_t unit : name) {
-    const bool plain = (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
-                       (unit >= u'0' && unit <= u'9') || unit == u'-' || unit == u'_';
-    if (plain) {
-      escaped += static_cast<char>(unit);
-      continue;
-    }
-    escaped += '%';
-    for (int shift = 12; shift >= 0; shift -= 4) escaped += kHex[(unit >> shift) & 0xF];
-  }
-  return escaped;
-}
-
-std::optional<std::filesystem::path> MutexDirectory() {
-  const auto run = ce::RunDirectory();
-  const auto directory = run / "mutexes";
-  for (const auto& path : {run, directory}) {
-    if (!ce::MakePrivateFolder(path)) return std::nullopt;
-  }
-  return directory;
-}
-
 // Answers whether another process holds the name, leaving a shared lock on
 // `fd` either way. The guard makes the test-then-share step atomic among
 // creators: an exclusive lock that succeeds proves nobody else holds the
@@ -128,12 +100,12 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
     SetLastError(ERROR_SUCCESS);
     return NewHandle(state);
   }
-  const std::string escaped = EscapedName(nameText);
+  const std::string escaped = ce::EscapedObjectName(nameText);
   if (nameText.size() > MAX_PATH || escaped.size() > kLongestEscapedName) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return nullptr;
   }
-  const auto directory = MutexDirectory();
+  const auto directory = ce::PrivateRunFolder("mutexes");
   if (!directory) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;

@@ -17,6 +17,7 @@
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/idle_hook.h"
 #include "platform/ce/windows/internal/foreground_record.h"
+#include "platform/ce/windows/internal/window_handles.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/internal/window_lookup.h"
 #include "platform/ce/windows/internal/window_table.h"
@@ -38,19 +39,18 @@ using Window = ce::detail::LocalWindow;
 ce::Mutex g_mutex;
 std::unordered_map<std::u16string, WNDCLASSW> g_classes GUARDED_BY(g_mutex);  // by folded name
 std::unordered_map<HWND, Window> g_windows GUARDED_BY(g_mutex);
-// Handles given out here for windows of other processes; the same window
-// always gets the same handle.
+// Windows of other processes met here, by their device-wide handles.
 std::unordered_map<HWND, RemoteWindow> g_remoteWindows GUARDED_BY(g_mutex);
-uintptr_t g_nextWindow GUARDED_BY(g_mutex) = 0x10000;
+// The last handle this process gave out.
+uint32_t g_lastWindow GUARDED_BY(g_mutex) = 0;
 ATOM g_nextAtom GUARDED_BY(g_mutex) = 0xC000;
 
 std::u16string ClassKey(LPCWSTR name) { return ce::FoldAscii(std::u16string_view(name)); }
 
 HWND NewHandleLocked() REQUIRES(g_mutex) {
   g_mutex.AssertHeld();
-  const HWND hwnd = reinterpret_cast<HWND>(g_nextWindow);
-  g_nextWindow += 4;
-  return hwnd;
+  g_lastWindow = ce::detail::NextWindowHandle(g_lastWindow);
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(g_lastWindow));
 }
 
 std::optional<std::u16string> OptionalText(LPCWSTR text) {
@@ -334,20 +334,26 @@ HWND WindowToPaint(HWND filter) {
 }
 
 bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
-  ce::MutexLock lock(g_mutex);
-  const auto it = g_remoteWindows.find(hwnd);
-  if (it == g_remoteWindows.end()) return false;
-  *window = it->second;
+  {
+    ce::MutexLock lock(g_mutex);
+    const auto it = g_remoteWindows.find(hwnd);
+    if (it != g_remoteWindows.end()) {
+      *window = it->second;
+      return true;
+    }
+  }
+  // A handle another process wrote somewhere: the device's list says whose.
+  const auto listed = FindListedWindow(HandleValue(hwnd));
+  if (!listed || listed->pid == static_cast<uint32_t>(getpid())) return false;
+  *window = RemoteWindow{WindowSocketPath(static_cast<pid_t>(listed->pid)), listed->handle};
+  HandleForRemote(*window);
   return true;
 }
 
 HWND HandleForRemote(const RemoteWindow& remote) {
+  const HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(remote.handle));
   ce::MutexLock lock(g_mutex);
-  for (const auto& [hwnd, known] : g_remoteWindows) {
-    if (known == remote) return hwnd;
-  }
-  const HWND hwnd = NewHandleLocked();
-  g_remoteWindows.emplace(hwnd, remote);
+  g_remoteWindows.insert_or_assign(hwnd, remote);
   return hwnd;
 }
 

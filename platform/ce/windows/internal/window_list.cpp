@@ -105,6 +105,13 @@ std::optional<WindowListEntry> FindWindowListEntry(const WindowId& window) {
   return std::nullopt;
 }
 
+std::optional<WindowId> FindListedWindow(uint64_t handle) {
+  for (const WindowListEntry& entry : ReadLive()) {
+    if (entry.window.handle == handle) return entry.window;
+  }
+  return std::nullopt;
+}
+
 void AddToWindowList(const WindowListEntry& entry) {
   const RunLock lock(kLockName);
   if (!lock.held()) return;

@@ -34,6 +34,9 @@ struct WindowListEntry {
 // Top-level windows first, top first, then child windows.
 std::vector<WindowListEntry> ReadWindowList();
 std::optional<WindowListEntry> FindWindowListEntry(const WindowId& window);
+// The listed window with that handle, of whichever process: handles are
+// device-wide (window_handles.h).
+std::optional<WindowId> FindListedWindow(uint64_t handle);
 // A top-level window goes on top.
 void AddToWindowList(const WindowListEntry& entry);
 // Takes the window's children with it.

@@ -349,3 +349,29 @@ TEST_F(WindowProcessTest, AConnectionFromAnotherUserIsRefused) {
 }
 
 }  // namespace
+
+// A handle the peer hands out as a number (as it would through shared
+// memory) names its window here too, though this process never looked the
+// window up; this process's own windows never take a number of the peer's.
+TEST_F(WindowProcessTest, AWindowHandleIsTheSameNumberInEveryProcess) {
+  auto peer = StartPeer();
+  ASSERT_TRUE(peer->WaitForErrorOutput("\n"));
+  const std::string out = peer->ErrorOutput();
+  ASSERT_EQ(out.rfind("handle ", 0), 0u) << out;
+  const HWND handed = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::stoul(out.substr(7))));
+  ASSERT_LE(reinterpret_cast<uintptr_t>(handed), uintptr_t{0xFFFFFFFF});
+  EXPECT_TRUE(IsWindow(handed));
+  EXPECT_TRUE(PostMessageW(handed, kPrint, 7, 513));
+  EXPECT_TRUE(peer->WaitForOutput("posted 7 513"));
+  EXPECT_EQ(FindWindowW(u"VeloraPeer", u"Start"), handed);
+
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = CallerProc;
+  windowClass.lpszClassName = u"VeloraOwn";
+  ASSERT_NE(RegisterClassW(&windowClass), 0);
+  const HWND own = CreateWindowExW(0, u"VeloraOwn", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(own, handed);
+  DestroyWindow(own);
+  UnregisterClassW(u"VeloraOwn", nullptr);
+  Close(*peer, handed);
+}

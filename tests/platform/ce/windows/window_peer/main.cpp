@@ -1,5 +1,7 @@
 // A second process with one top-level window, for tests of windows across
-// processes. Says "ready" once the window can be found, prints each
+// processes. Prints "handle <number>" on standard error with its window's
+// handle and says
+// "ready" once the window can be found, prints each
 // WM_COPYDATA ("copydata <data word> <byte count> <text>") and each
 // WM_USER + 1 it is posted ("posted <wParam> <lParam>"), answers WM_USER + 2
 // with wParam + lParam, answers WM_USER + 3 by sending WM_USER + 2 (same
@@ -82,11 +84,12 @@ int main(int argc, char** argv) {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = PeerProc;
   windowClass.lpszClassName = className.c_str();
-  if (RegisterClassW(&windowClass) == 0 ||
-      CreateWindowExW(0, className.c_str(), title.c_str(), 0, 0, 0, 480, 536, nullptr, nullptr, nullptr, nullptr) ==
-          nullptr) {
-    return 1;
-  }
+  const HWND window =
+      RegisterClassW(&windowClass) == 0
+          ? nullptr
+          : CreateWindowExW(0, className.c_str(), title.c_str(), 0, 0, 0, 480, 536, nullptr, nullptr, nullptr, nullptr);
+  if (window == nullptr) return 1;
+  std::fprintf(stderr, "handle %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
   std::puts("ready");
   std::fflush(stdout);
   if (!loop) {

@@ -1,0 +1,114 @@
+// Named regions of the device root: shared between processes, private to the
+// user, never read past the size asked.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/kernel/file_mapping.h"
+#include "platform/ce/last_error.h"
+#include "tests/support/device_fixture.h"
+
+namespace {
+
+using FileMappingTest = velora::testing::DeviceTest;
+using velora::testing::ModeOf;
+
+std::filesystem::path RegionFile(const char* name) { return ce::RunDirectory() / "mappings" / name; }
+
+TEST_F(FileMappingTest, AChildsWriteIsSeenThroughAnotherView) {
+  const HANDLE mapping =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_COMMIT, 0, 624, u"DataMapping_Velora");
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  auto* view = static_cast<uint8_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[623], 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const HANDLE opened =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 624, u"DataMapping_Velora");
+    const bool existed = GetLastError() == static_cast<DWORD>(ERROR_ALREADY_EXISTS);
+    auto* theirs = static_cast<uint8_t*>(MapViewOfFile(opened, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    if (theirs == nullptr || !existed) _exit(1);
+    theirs[623] = 0x5A;
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(view[623], 0x5A);
+  EXPECT_EQ(ModeOf(RegionFile("DataMapping_Velora")), "0600");
+  EXPECT_TRUE(UnmapViewOfFile(view));
+  EXPECT_FALSE(UnmapViewOfFile(view));
+  EXPECT_TRUE(CloseHandle(mapping));
+}
+
+// A region another program made larger is still mapped at the size this one
+// asked for; a smaller one grows to it.
+TEST_F(FileMappingTest, TheViewHasTheSizeAsked) {
+  const HANDLE large = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8192, u"Shared");
+  ASSERT_NE(large, nullptr);
+  const HANDLE small = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 20, u"Shared");
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(MapViewOfFile(small, FILE_MAP_ALL_ACCESS, 0, 0, 8192), nullptr);
+  void* view = MapViewOfFile(small, FILE_MAP_ALL_ACCESS, 0, 0, 20);
+  EXPECT_NE(view, nullptr);
+  UnmapViewOfFile(view);
+  CloseHandle(small);
+  CloseHandle(large);
+}
+
+struct RefusedMapping {
+  const char* what;
+  bool pageFile;
+  DWORD size;
+  const char16_t* name;
+  DWORD error;
+};
+
+class RefusedMappingTest : public FileMappingTest, public ::testing::WithParamInterface<RefusedMapping> {};
+
+TEST_P(RefusedMappingTest, AnswersNull) {
+  const RefusedMapping& c = GetParam();
+  const HANDLE file = c.pageFile ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(uintptr_t{3});
+  EXPECT_EQ(CreateFileMappingW(file, nullptr, PAGE_READWRITE, 0, c.size, c.name), nullptr);
+  EXPECT_EQ(GetLastError(), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedMappingTest,
+                         ::testing::Values(RefusedMapping{"a file", false, 16, u"Region", ERROR_INVALID_PARAMETER},
+                                           RefusedMapping{"no name", true, 16, nullptr, ERROR_INVALID_PARAMETER},
+                                           RefusedMapping{"empty name", true, 16, u"", ERROR_INVALID_PARAMETER},
+                                           RefusedMapping{"no size", true, 0, u"Region", ERROR_INVALID_PARAMETER}),
+                         [](const auto& info) {
+                           std::string name = info.param.what;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// What stands where the region's file should be and is not a file of ours
+// is never mapped.
+TEST_F(FileMappingTest, SomethingElseInThePlaceOfTheFileIsRefused) {
+  std::filesystem::create_directories(RegionFile("Folder"));
+  std::filesystem::create_directories(ce::RunDirectory() / "elsewhere");
+  std::filesystem::create_symlink(ce::RunDirectory() / "elsewhere" / "target", RegionFile("Link"));
+  {
+    const HANDLE probe = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, u"Open");
+    ASSERT_NE(probe, nullptr);
+    CloseHandle(probe);
+  }
+  chmod(RegionFile("Open").c_str(), 0644);
+  for (const char16_t* name : {u"Folder", u"Link", u"Open"}) {
+    EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name), nullptr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(ce::RunDirectory() / "elsewhere" / "target"));
+}
+
+}  // namespace
