@@ -5,6 +5,7 @@
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/ce/text.h"
 
 namespace {
 
@@ -74,3 +75,13 @@ HRESULT SimDeinitialize(HSIM sim) {
   ce::MutexLock lock(g_mutex);
   return g_open.erase(sim) == 1 ? S_OK : E_INVALIDARG;
 }
+
+namespace ce {
+
+std::string SimSubscriberIdentity() {
+  char16_t identity[128] = {};
+  if (FAILED(RegistryGetString(HKEY_LOCAL_MACHINE, kSimStateKey, u"Identity", identity, 128))) return {};
+  return Utf16ToUtf8(identity);
+}
+
+}  // namespace ce

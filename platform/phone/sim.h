@@ -4,6 +4,8 @@
 // notifications.
 #pragma once
 
+#include <string>
+
 #include "platform/ce/errors.h"
 #include "platform/ce/types.h"
 
@@ -30,6 +32,7 @@ constexpr HRESULT kSimErrorNoRadio = static_cast<HRESULT>(0x88000207u);
 //   QueryErrorCount  how many of the next queries fail; counts down with each
 //                    failure (absent: every query fails)
 // A value of another type makes the call that reads it fail with E_FAIL.
+// The card's subscriber identity is the REG_SZ "Identity" (any text).
 constexpr char16_t kSimStateKey[] = u"Software\\Velora\\Device\\Sim";
 
 // The callback is kept and never called.
@@ -38,3 +41,11 @@ HRESULT SimInitialize(DWORD flags, SIMCALLBACK callback, DWORD param, HSIM* sim)
 // null state.
 HRESULT SimGetPhoneLockedState(HSIM sim, DWORD* lockedState);
 HRESULT SimDeinitialize(HSIM sim);
+
+namespace ce {
+
+// The subscriber identity the card answers, as the radio hands it out: the
+// bytes of its text (UTF-8); empty when none is set.
+std::string SimSubscriberIdentity();
+
+}  // namespace ce

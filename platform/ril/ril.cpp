@@ -1,6 +1,7 @@
 #include "platform/ril/ril.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -14,6 +15,7 @@
 #include "platform/ce/files/journal.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_notify.h"
+#include "platform/phone/sim.h"
 
 namespace {
 
@@ -25,10 +27,11 @@ class CallbackThread {
  public:
   CallbackThread() : thread_([this] { Run(); }) {}
 
-  void Post(std::function<void()> callback) {
+  // Runs no earlier than `delay` from now and after everything posted before.
+  void Post(std::function<void()> callback, std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(callback));
+      queue_.push_back(Queued{std::chrono::steady_clock::now() + delay, std::move(callback)});
     }
     wake_.notify_one();
   }
@@ -57,7 +60,9 @@ class CallbackThread {
     for (;;) {
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
       if (stopping_) break;
-      std::function<void()> callback = std::move(queue_.front());
+      // A delayed answer: a stop during the wait drops it.
+      if (wake_.wait_until(lock, queue_.front().due, [this] { return stopping_; })) break;
+      std::function<void()> callback = std::move(queue_.front().callback);
       queue_.pop_front();
       lock.unlock();
       callback();
@@ -68,9 +73,14 @@ class CallbackThread {
     std::unique_ptr<CallbackThread> self = std::move(selfOwned_);
   }
 
+  struct Queued {
+    std::chrono::steady_clock::time_point due;
+    std::function<void()> callback;
+  };
+
   std::mutex mutex_;  // guards queue_ and stopping_
   std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<Queued> queue_;
   bool stopping_ = false;
   std::unique_ptr<CallbackThread> selfOwned_;
   std::thread thread_;
@@ -150,6 +160,25 @@ HRESULT RIL_DevSpecific(HRIL handle, const BYTE* params, DWORD size) {
     });
   }
   return FAILED(outcome) ? outcome : commandId;
+}
+
+HRESULT RIL_GetUserIdentity(HRIL handle) {
+  if (handle == nullptr) return E_INVALIDARG;
+  if (const HRESULT failure = StoredFailure(u"IdentityError"); FAILED(failure)) return failure;
+  DWORD code = RIL_RESULT_OK;
+  RegistryGetDWORD(HKEY_LOCAL_MACHINE, kRadioInterfaceKey, u"IdentityResult", &code);
+  DWORD delayMs = 0;
+  RegistryGetDWORD(HKEY_LOCAL_MACHINE, kRadioInterfaceKey, u"IdentityDelayMs", &delayMs);
+  const HRESULT commandId = handle->lastCommand.fetch_add(1) + 1;
+  if (handle->result != nullptr) {
+    const std::string identity = code == RIL_RESULT_OK ? ce::SimSubscriberIdentity() : std::string();
+    handle->thread->Post(
+        [handle, commandId, code, identity] {
+          handle->result(code, commandId, identity.data(), static_cast<DWORD>(identity.size()), handle->param);
+        },
+        std::chrono::milliseconds(delayMs));
+  }
+  return commandId;
 }
 
 HRESULT RIL_Deinitialize(HRIL handle) {

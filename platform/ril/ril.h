@@ -43,6 +43,10 @@ HRESULT RIL_Initialize(DWORD index, RILRESULTCALLBACK result, RILNOTIFYCALLBACK 
 // Answers a positive command id, or the failure; the command's own result
 // then reaches the result callback.
 HRESULT RIL_DevSpecific(HRIL handle, const BYTE* params, DWORD size);
+// Answers a positive command id, or the failure; the subscriber identity the
+// SIM holds (platform/phone) then reaches the result callback as its bytes,
+// without a terminator. A result code other than RIL_RESULT_OK carries no data.
+HRESULT RIL_GetUserIdentity(HRIL handle);
 // No callback of the handle runs once this returns, unless it is called from
 // one of them: that one finishes and nothing follows.
 HRESULT RIL_Deinitialize(HRIL handle);
