@@ -1,6 +1,7 @@
 #include "services/launcher/swig/launcher_script_module.h"
 
 #include "services/launcher/player_controller.h"
+#include "services/machine_status/swig/watched_value_class.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -34,26 +35,15 @@ int LaunchAudio(lua_State* L) {
   return 1;
 }
 
-template <class Value>
-void WatchedValue(velora::swig::Module& m, const char* scriptName, const char* nativeName) {
-  m.Class<Value>(scriptName, nativeName)
-      .template Method<&Value::GetValue>("GetValue")
-      .template Method<&Value::SetValue>("SetValue")
-      .template Method<&Value::GetExists>("GetExists")
-      .template Attribute<&Value::GetValue>("Value")
-      .template Attribute<&Value::GetExists>("Exists")
-      .template Event<&Value::OnValueChanged>("OnValueChanged");
-}
-
 velora::swig::Module& LauncherModule() {
   static velora::swig::Module module = [] {
     velora::swig::Module m("launcher_svc");
     m.Class<CommandResult>("BOOL", "BOOL");
-    WatchedValue<PlayerController::NumberValue>(
+    Velora::Services::DeclareWatchedValue<PlayerController::NumberValue>(
         m, "registryvalue_unsignedint", "Velora::Services::RegistryValue< unsigned int >");
-    WatchedValue<PlayerController::TextValue>(
+    Velora::Services::DeclareWatchedValue<PlayerController::TextValue>(
         m, "registryvalue_unsignedstring", "Velora::Services::RegistryValue< Velora::string >");
-    WatchedValue<PlayerController::TimeValue>(
+    Velora::Services::DeclareWatchedValue<PlayerController::TimeValue>(
         m, "registryvalue_unsignedint_string", "Velora::Services::RegistryValue< unsigned int,Velora::string >");
     m.Class<PlayerController>("PlayerController", "Zeq::Services::Launcher::PlayerController")
         .Static<&PlayerController::Instance>("Instance")

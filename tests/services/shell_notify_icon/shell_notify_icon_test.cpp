@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "services/shell_notify_icon/tray_records.h"
 #include "services/shell_notify_icon/tray_writer.h"
 #include "tests/services/machine_status/machine_status_fixture.h"
+#include "tests/services/shell_notify_icon/tray_owner_window.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/picture_fixture.h"
 
@@ -43,25 +45,16 @@ std::u16string Hex(uint32_t value) {
   return ce::Utf8ToUtf16(text);
 }
 
-LRESULT IgnoreProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
 class ShellNotifyIconTest : public velora::testing::MachineStatusTest {
  protected:
   void SetUp() override {
     MachineStatusTest::SetUp();
     velora::testing::WritePicture(u"\\Windows\\Icons\\mail.png", velora::testing::FourByTwo());
     icon_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ce::IconForPicture(u"\\Windows\\Icons\\mail.png")));
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = IgnoreProc;
-    windowClass.lpszClassName = u"TrayOwner";
-    RegisterClassW(&windowClass);
-    owner_ = CreateWindowExW(0, u"TrayOwner", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    owner_.emplace(kTapped);
   }
   void TearDown() override {
-    DestroyWindow(owner_);
-    UnregisterClassW(u"TrayOwner", nullptr);
+    owner_.reset();
     MachineStatusTest::TearDown();
   }
 
@@ -69,7 +62,7 @@ class ShellNotifyIconTest : public velora::testing::MachineStatusTest {
     TrayRecord record{};
     record.message = message;
     record.requestSize = sizeof record;
-    record.window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(owner_));
+    record.window = owner_->handle();
     record.id = id;
     record.flags = flags;
     record.callbackMessage = kTapped;
@@ -88,19 +81,10 @@ class ShellNotifyIconTest : public velora::testing::MachineStatusTest {
     while (counter.updates == 0) Pump(1);
   }
 
-  // The callback messages posted to the owner window, in order.
-  std::vector<WPARAM> Taps() {
-    std::vector<WPARAM> ids;
-    MSG message;
-    while (PeekMessageW(&message, owner_, kTapped, kTapped, PM_REMOVE)) {
-      EXPECT_EQ(message.lParam, WM_LBUTTONDOWN);
-      ids.push_back(message.wParam);
-    }
-    return ids;
-  }
+  std::vector<WPARAM> Taps() { return owner_->Taps(); }
 
   uint32_t icon_ = 0;
-  HWND owner_ = nullptr;
+  std::optional<velora::testing::TrayOwnerWindow> owner_;
 };
 
 TEST_F(ShellNotifyIconTest, ValidRecordsArePackedInOrderWithoutGaps) {

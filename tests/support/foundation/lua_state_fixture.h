@@ -1,5 +1,6 @@
 // A real Lua state with the standard libraries and an empty call context,
-// closed after the test unless the test closed it already.
+// closed after the test unless the test closed it already. LuaScript is the
+// state alone, for fixtures that stand on another fixture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 
 namespace velora::testing {
 
-class LuaStateTest : public ::testing::Test {
- protected:
-  LuaStateTest() : L(lua_extras::NewState()) { luaL_openlibs(L); }
-  ~LuaStateTest() override { Close(); }
+class LuaScript {
+ public:
+  LuaScript() : L(lua_extras::NewState()) { luaL_openlibs(L); }
+  ~LuaScript() { Close(); }
+  LuaScript(const LuaScript&) = delete;
+  LuaScript& operator=(const LuaScript&) = delete;
 
   void Close() {
     if (L != nullptr) lua_close(L);
@@ -68,6 +71,12 @@ class LuaStateTest : public ::testing::Test {
   LuaCallContext& Context() { return *lua_getawesomedata(L); }
 
   lua_State* L;
+};
+
+class LuaStateTest : public ::testing::Test, public LuaScript {
+ protected:
+  // The chunk runner, not the test's own Run.
+  using LuaScript::Run;
 };
 
 }  // namespace velora::testing

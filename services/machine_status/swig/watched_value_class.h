@@ -1,0 +1,20 @@
+// The script class of a watched registry value, declared alike by every
+// module that hands one out.
+#pragma once
+
+#include "swig/runtime/binding_module.h"
+
+namespace Velora::Services {
+
+template <class Value>
+void DeclareWatchedValue(velora::swig::Module& m, const char* scriptName, const char* nativeName) {
+  m.Class<Value>(scriptName, nativeName)
+      .template Method<&Value::GetValue>("GetValue")
+      .template Method<&Value::SetValue>("SetValue")
+      .template Method<&Value::GetExists>("GetExists")
+      .template Attribute<&Value::GetValue>("Value")
+      .template Attribute<&Value::GetExists>("Exists")
+      .template Event<&Value::OnValueChanged>("OnValueChanged");
+}
+
+}  // namespace Velora::Services
