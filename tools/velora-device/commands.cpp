@@ -28,7 +28,8 @@ constexpr std::array kCommands = {&kInitCommand,
                                   &kPickerCommand,
                                   &kMusicCommand,
                                   &kRadioCommand,
-                                  &kNotificationCommand};
+                                  &kNotificationCommand,
+                                  &kTrayCommand};
 
 }  // namespace
 

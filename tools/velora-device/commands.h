@@ -48,6 +48,7 @@ extern const Command kRadioCommand;
 extern const Command kNotificationCommand;
 extern const Command kSmsCommand;
 extern const Command kMessageCommand;
+extern const Command kTrayCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

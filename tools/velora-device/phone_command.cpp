@@ -13,6 +13,7 @@
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/phone_calendar.h"
+#include "tools/velora-device/phone_imsi_word.h"
 #include "tools/velora-device/phone_line_words.h"
 
 namespace velora::device {
@@ -212,16 +213,27 @@ int Silent(const Words& words, std::ostream&, std::ostream& err) {
 }
 
 constexpr PhoneWord kPhoneWords[] = {
-    {"signal", Silent<Signal>},       {"network", Silent<Network>},
-    {"data", Silent<Data>},           {"roaming", Silent<Roaming>},
-    {"service", Silent<Service>},     {"call", Silent<Call>},
-    {"battery", Silent<Battery>},     {"flightmode", Silent<FlightMode>},
-    {"cell", Silent<Cell>},           {"wifi", Silent<Wifi>},
-    {"bluetooth", Silent<Bluetooth>}, {"sound", Silent<Sound>},
-    {"ringtone", Silent<RingTone>},   {"sim", Silent<Sim>},
-    {"alarm", Silent<SetAlarm>},      {"appointment", Silent<SetAppointment>},
-    {"connect", ConnectWord},         {"disconnect", DisconnectWord},
-    {"connections", ConnectionsWord}, {"number", NumberWord},
+    {"signal", Silent<Signal>},
+    {"network", Silent<Network>},
+    {"data", Silent<Data>},
+    {"roaming", Silent<Roaming>},
+    {"service", Silent<Service>},
+    {"call", Silent<Call>},
+    {"battery", Silent<Battery>},
+    {"flightmode", Silent<FlightMode>},
+    {"cell", Silent<Cell>},
+    {"wifi", Silent<Wifi>},
+    {"bluetooth", Silent<Bluetooth>},
+    {"sound", Silent<Sound>},
+    {"ringtone", Silent<RingTone>},
+    {"sim", Silent<Sim>},
+    {"alarm", Silent<SetAlarm>},
+    {"appointment", Silent<SetAppointment>},
+    {"connect", ConnectWord},
+    {"disconnect", DisconnectWord},
+    {"connections", ConnectionsWord},
+    {"number", NumberWord},
+    {"imsi", ImsiWord},
 };
 
 int RunPhone(const Words& args, std::ostream& out, std::ostream& err) {
@@ -249,7 +261,8 @@ const Command kPhoneCommand{
     "phone appointment W clear\n"
     "phone connect NAME DEVICETYPE | disconnect NAME\ta dial-up connection (DEVICETYPE: modem, vpn ...)\n"
     "phone connections\tthe connections: name and device type\n"
-    "phone number TEXT\tthe cellular line's address\n",
+    "phone number TEXT\tthe cellular line's address\n"
+    "phone imsi TEXT\tthe identity the SIM answers (any text)\n",
     RunPhone};
 
 }  // namespace velora::device
