@@ -3,7 +3,22 @@
 -- letters leave the shell:
 -- 'K' the clock, 'E' a new e-mail, 'A' the album on the sample picture,
 -- 'P' the album on a picked picture, and 'T' counts a tab tap.
+-- The top 40 pixels hold the tray: the pen coming up over icon n (40 pixels
+-- each) taps it. Once ready, the page asks for the operator's logo and says
+-- on the error stream what it got.
+require "shellnotifyicon_svc"
+require "cril_svc"
+
 local clip = ...
+local trayHeight = 40
+local trayIconWidth = 40
+local penUp = 514
+local tray = CShellNotifyIcon()
+tray:Initialize()
+local operatorLogo = OperatorLogoCustomization()
+operatorLogo.OnLoadLogoComplete:Connect(function(sender, path)
+  io.stderr:write("operator logo: " .. path .. "\n")
+end)
 local shown = nil
 local confirm = URL("Velora://Dialogs\\confirm.dialog")
 local choices = URL("Velora://Dialogs\\choices.dialog")
@@ -24,7 +39,15 @@ local keys = {
   [80] = openPickedPicture,
 }
 
-function clip:OnReady() shown = os.date("%H:%M") end
+function clip:OnReady()
+  shown = os.date("%H:%M")
+  operatorLogo:Init()
+end
+function clip:OnMouse(message, x, y)
+  if message ~= penUp or y >= trayHeight then return false end
+  tray:SendEvent(x / trayIconWidth)
+  return true
+end
 function clip:OnUpdate()
   local now = os.date("%H:%M")
   if now ~= shown then
