@@ -143,6 +143,20 @@ TEST_F(ShellNotifyIconTest, EveryTouchOfTheKeyRefreshesOnce) {
   EXPECT_NE(icons.GetIconImage(0), nullptr);
 }
 
+// A second Initialize neither asks for a refresh nor watches the key twice.
+TEST_F(ShellNotifyIconTest, ASecondInitializeDoesNothing) {
+  WriteAll({Record(kTrayAdd, 1)});
+  CShellNotifyIcon icons;
+  UpdateCounter counter;
+  Start(icons, counter);
+  icons.InitializeShareMemory();
+  EXPECT_EQ(dispatcher_.QueuedCount(), 0u);
+  ASSERT_TRUE(WriteTrayRecord(1, Record(kTrayAdd, 2)));
+  WaitForReportsSoFar();
+  PumpWaiting();
+  EXPECT_EQ(counter.updates, 2);
+}
+
 TEST_F(ShellNotifyIconTest, AFailedMappingLeavesNoIconsAndNoUpdates) {
   std::filesystem::create_directories(ce::RunDirectory() / "mappings" / "DataMapping_Velora");
   CShellNotifyIcon icons;
