@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <utility>
 
 namespace ce::sqlite {
@@ -64,10 +65,14 @@ int64_t Statement::ColumnInt(int column) const { return sqlite3_column_int64(stm
 
 bool Statement::ColumnIsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
+// In a UTF-16 database the text may lie at an odd address inside a page, so
+// it is copied as bytes rather than read as units.
 std::u16string Statement::ColumnText16(int column) const {
-  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+  const void* text = sqlite3_column_text16(stmt_, column);
   const int bytes = sqlite3_column_bytes16(stmt_, column);
-  return text == nullptr ? std::u16string() : std::u16string(text, static_cast<size_t>(bytes) / 2);
+  std::u16string copy(text == nullptr ? 0 : static_cast<size_t>(bytes) / 2, u'\0');
+  if (!copy.empty()) std::memcpy(copy.data(), text, copy.size() * sizeof(char16_t));
+  return copy;
 }
 
 std::string Statement::ColumnUtf8(int column) const {

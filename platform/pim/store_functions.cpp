@@ -1,5 +1,7 @@
 #include "platform/pim/store_functions.h"
 
+#include <cstring>
+
 #include "platform/ce/case_mapping.h"
 
 namespace pim {
@@ -21,9 +23,11 @@ void NumberKeyFunction(sqlite3_context* context, int, sqlite3_value** arguments)
     sqlite3_result_null(context);
     return;
   }
-  const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(arguments[0]));
-  const int bytes = sqlite3_value_bytes16(arguments[0]);
-  const std::u16string key = NumberKey(Units(text, bytes));
+  // A UTF-16 text may lie at an odd address inside a page: copied as bytes.
+  const void* text = sqlite3_value_text16(arguments[0]);
+  std::u16string number(static_cast<size_t>(sqlite3_value_bytes16(arguments[0])) / 2, u'\0');
+  if (!number.empty()) std::memcpy(number.data(), text, number.size() * sizeof(char16_t));
+  const std::u16string key = NumberKey(number);
   sqlite3_result_text16(context, key.data(), static_cast<int>(key.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
@@ -47,7 +51,8 @@ std::u16string NumberKey(std::u16string_view number) {
 }
 
 bool RegisterStoreFunctions(sqlite3* db) {
-  return sqlite3_create_collation_v2(db, "CASELESS", SQLITE_UTF16, nullptr, CompareCaselessUnits, nullptr) ==
+  // Aligned: the collation reads the texts as units.
+  return sqlite3_create_collation_v2(db, "CASELESS", SQLITE_UTF16_ALIGNED, nullptr, CompareCaselessUnits, nullptr) ==
              SQLITE_OK &&
          sqlite3_create_function_v2(db,
                                     "number_key",
