@@ -33,7 +33,9 @@ void InstallScriptModules(lua_State* L) {
   // functions take the url module's objects.
   luaopen_url(L);
   luaopen_core(L);
-  for (const ServiceModule& module : g_serviceModules) RegisterPreload(L, module.name, module.open);
+  for (const ServiceModule& module : g_serviceModules) {
+    if (module.open != nullptr) RegisterPreload(L, module.name, module.open);
+  }
 }
 
 }  // namespace Velora

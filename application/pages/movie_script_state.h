@@ -9,7 +9,8 @@
 
 namespace Velora {
 
-// A service module as scripts require it: its name and its open function.
+// A service module as scripts require it: its name and its open function,
+// null while the module is not built (its loader is then left out).
 struct ServiceModule {
   const char* name;
   lua_CFunction open;

@@ -9,13 +9,31 @@
 namespace Velora::Program {
 namespace {
 
-// In the order the loaders are registered; each service module joins the
-// table when it is built (until then `require` of it fails as Lua's does).
+// Every service module in the order its loader is registered, one row each.
+// A module not built yet has no open function: its row registers nothing,
+// so `require` of it fails as Lua's does until it is built.
 constexpr std::array kServiceModules{
+    ServiceModule{"io_svc", nullptr},
+    ServiceModule{"machine_status_svc", nullptr},
+    ServiceModule{"messaging_svc", nullptr},
+    ServiceModule{"weather_svc", nullptr},
+    ServiceModule{"contacts_database_svc", nullptr},
+    ServiceModule{"call_log_database_svc", nullptr},
+    ServiceModule{"melvane_svc", nullptr},
+    ServiceModule{"camera_album_svc", nullptr},
+    ServiceModule{"pellam_svc", nullptr},
+    ServiceModule{"MyKindred_manager_svc", nullptr},
+    ServiceModule{"favorites_svc", nullptr},
     ServiceModule{"launcher_svc", &luaopen_launcher_svc},
+    ServiceModule{"RSSReader_svc", nullptr},
     ServiceModule{"cril_svc", &luaopen_cril_svc},
+    ServiceModule{"corrak_bootstrap_svc", nullptr},
     ServiceModule{"shellnotifyicon_svc", &luaopen_shellnotifyicon_svc},
+    ServiceModule{"KVL_svc", nullptr},
+    ServiceModule{"KSTL_deep_svc", nullptr},
+    ServiceModule{"google_suggestion_svc", nullptr},
 };
+static_assert(kServiceModules.size() == 19);
 
 }  // namespace
 

@@ -43,6 +43,9 @@ TEST_F(RegisterPreloadTest, ARegisteredModuleLoadsOnItsFirstRequire) {
   EXPECT_EQ(Evaluate(L, "probe_opened"), "nil");
   EXPECT_EQ(Evaluate(L, "require('probe_svc')"), "probe_svc");
   EXPECT_EQ(Evaluate(L, "probe_opened"), "true");
+  // A module not built yet leaves no loader behind, not a null one.
+  EXPECT_EQ(Evaluate(L, "type(package.preload.unbuilt_svc)"), "nil");
+  EXPECT_EQ(Evaluate(L, "pcall(require, 'unbuilt_svc')"), "false");
 }
 
 class PreloadRemovedTest : public RegisterPreloadTest, public ::testing::WithParamInterface<const char*> {};
@@ -81,7 +84,8 @@ TEST_F(MovieScriptStateTest, WithoutPreloadTheApplicationAndCoreModuleAreStillTh
 }
 
 TEST_F(MovieScriptStateTest, EveryServiceModuleTheProgramNamesIsPreloaded) {
-  const Velora::ServiceModule modules[] = {{"probe_svc", OpenProbe}, {"second_svc", OpenProbe}};
+  const Velora::ServiceModule modules[] = {
+      {"probe_svc", OpenProbe}, {"unbuilt_svc", nullptr}, {"second_svc", OpenProbe}};
   Velora::SetServiceModules(modules);
   lua_State* L = Movie().GetLuaState();
   Velora::InstallScriptModules(L);
@@ -89,6 +93,9 @@ TEST_F(MovieScriptStateTest, EveryServiceModuleTheProgramNamesIsPreloaded) {
   EXPECT_EQ(Evaluate(L, "type(package.preload.probe_svc)"), "function");
   EXPECT_EQ(Evaluate(L, "require('second_svc')"), "second_svc");
   EXPECT_EQ(Evaluate(L, "probe_opened"), "true");
+  // A module not built yet leaves no loader behind, not a null one.
+  EXPECT_EQ(Evaluate(L, "type(package.preload.unbuilt_svc)"), "nil");
+  EXPECT_EQ(Evaluate(L, "pcall(require, 'unbuilt_svc')"), "false");
 }
 
 }  // namespace
