@@ -108,8 +108,9 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
 
   void AllowInputProcessing(bool enabled);
   bool IsInputEnabled() const { return m_inputEnabled; }
-  // event: 1 key down, 2 key up. True when the engine took the key.
-  bool ProcessKey(int32_t event, int32_t code);
+  // event: 1 key down, 2 key up; engineFlag is the engine's third argument.
+  // True when the engine took the key.
+  bool ProcessKey(int32_t event, int32_t code, bool engineFlag = false);
   void OnSoftkey(bool right);
 
   void SetStageInitMode(bool on);

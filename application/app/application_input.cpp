@@ -40,9 +40,9 @@ void Application::AllowInputProcessing(bool enabled) {
   if (log->IsEnabled(kTrace)) *log->CreateStream(kTrace) << (enabled ? u"Enabling input" : u"Disabling input");
 }
 
-bool Application::ProcessKey(int32_t event, int32_t code) {
+bool Application::ProcessKey(int32_t event, int32_t code, bool engineFlag) {
   if (!m_movie) return false;
-  return m_movie->ProcessKeyEvent(event, EngineKeyCode(code), false);
+  return m_movie->ProcessKeyEvent(event, EngineKeyCode(code), engineFlag);
 }
 
 void Application::SendGesture(int32_t code, out_param<bool>* handled) {

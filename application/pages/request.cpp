@@ -1,14 +1,17 @@
 #include "application/pages/request.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
 #include "application/app/application.h"
 #include "application/pages/dialog_manager.h"
 #include "application/pages/navigation.h"
 #include "application/pages/page.h"
+#include "foundation/dispatch/ui_thread.h"
 #include "foundation/log/log_stream.h"
 #include "foundation/url/url_log.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/nuvex/lua_load_file.h"
 #include "platform/nuvex/script_errors.h"
 #include "swig/runtime/binding_types.h"
@@ -18,6 +21,13 @@ namespace {
 
 using Log::Level::kTrace;
 constexpr int32_t kOpaque = 100 << 16;
+
+// Every request not yet destroyed; requests are made and destroyed on the UI
+// thread only.
+std::unordered_set<const Request*>& LiveRequests() {
+  static std::unordered_set<const Request*> requests;
+  return requests;
+}
 
 void EnableDialogs(bool enabled) {
   if (DialogManager* dialogs = Application::Instance()->GetDialogManager()) dialogs->SetEnabled(enabled);
@@ -33,9 +43,19 @@ Request::Request(Navigation& navigation, PageGroup* group, Page* page, nuvex::As
       m_page(page),
       m_url(url),
       m_previous(std::move(previous)),
-      m_scriptURL(page->GetExternalScriptPath()) {}
+      m_scriptURL(page->GetExternalScriptPath()) {
+  VELORA_ASSERT(OnUiThread());
+  LiveRequests().insert(this);
+}
+
+bool Request::IsLive(const Request* request) {
+  VELORA_ASSERT(OnUiThread());
+  return LiveRequests().contains(request);
+}
 
 Request::~Request() {
+  VELORA_ASSERT(OnUiThread());
+  LiveRequests().erase(this);
   if (m_component) {
     Disconnect(m_component->OnUpdate(), m_shownConnection);
     Disconnect(m_component->OnScriptReady(), m_scriptReadyConnection);

@@ -41,6 +41,10 @@ class Request final : public ScriptInstance {
   zentrix::SwigScriptObject GetScriptObject() override;
   const Velora::string& GetName() const override { return m_name; }
 
+  // Whether a request lives at that address: the navigation destroys
+  // requests as pages come and go, while scripts may still hold them.
+  static bool IsLive(const Request* request);
+
   // Fired when the page has come in (its script may animate it in) and when
   // it must go out; both carry a NavigateDirection.
   zentrix::event<void(uint32_t)> NavigateInFrom;

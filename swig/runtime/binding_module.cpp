@@ -98,6 +98,13 @@ Module& Module::Integer(const char* name, int64_t value) {
   return AddConstant({SWIG_LUA_INT, Keep(name), value, 0, nullptr, nullptr}, nullptr);
 }
 
+void Module::EnumerationValue(const char* enumeration, const char* value, int64_t number) {
+  std::string name(enumeration);
+  name += '_';
+  name += value;
+  Integer(name.c_str(), number);
+}
+
 Module& Module::Float(const char* name, double value) {
   return AddConstant({SWIG_LUA_FLOAT, Keep(name), 0, value, nullptr, nullptr}, nullptr);
 }

@@ -156,13 +156,13 @@ class Module {
   Module& Enumeration(const char* scriptName, const char* nativeName,
                       std::span<const std::pair<const char*, E>> values) {
     AddClass(TypeOf<E>(), scriptName, nativeName);
-    for (const auto& [value, number] : values) {
-      Integer((std::string(scriptName) + "_" + value).c_str(), static_cast<int64_t>(number));
-    }
+    for (const auto& [value, number] : values) EnumerationValue(scriptName, value, static_cast<int64_t>(number));
     return *this;
   }
 
   Module& Integer(const char* name, int64_t value);
+  // The integer "Enumeration_Value".
+  void EnumerationValue(const char* enumeration, const char* value, int64_t number);
   Module& Float(const char* name, double value);
   Module& String(const char* name, const char* value);
   Module& Character(const char* name, char value);
