@@ -52,6 +52,8 @@ void DeclareApplicationClasses(velora::swig::Module& module) {
       .Attribute<&Application::GetNavigation>("Navigation")
       .Method<&Application::GetNavigator>("GetNavigator")
       .Attribute<&Application::GetNavigator>("Navigator")
+      .Method<&Application::GetStore>("GetStore")
+      .Attribute<&Application::GetStore>("Store")
       .Method<&Application::GetTopMost>("GetTopMost")
       .Method<&Application::SetTopMost>("SetTopMost")
       .Attribute<&Application::GetTopMost, &Application::SetTopMost>("TopMost")

@@ -6,6 +6,7 @@
 #include "application/swig/list_bindings.h"
 #include "application/swig/navigation_bindings.h"
 #include "application/swig/shell_bindings.h"
+#include "application/swig/time_bindings.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -15,6 +16,7 @@ velora::swig::Module MakeCoreModule() {
   Velora::bindings::DeclareApplicationClasses(module);
   Velora::bindings::DeclareNavigationClasses(module);
   Velora::bindings::DeclareInputClasses(module);
+  Velora::bindings::DeclareTimeAndStoreClasses(module);
   Velora::bindings::DeclareDialogClasses(module);
   Velora::bindings::DeclareShellFunctions(module);
   Velora::bindings::DeclareListClasses(module);

@@ -34,7 +34,7 @@ TEST_P(CoreModuleScriptTest, EveryCasePasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CoreModuleScriptTest,
-                         ::testing::Values("application", "input", "navigation", "softkey"),
+                         ::testing::Values("application", "input", "navigation", "softkey", "time"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
