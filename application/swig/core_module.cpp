@@ -7,6 +7,8 @@
 #include "application/swig/navigation_bindings.h"
 #include "application/swig/shell_bindings.h"
 #include "application/swig/time_bindings.h"
+#include "application/swig/timer_bindings.h"
+#include "application/swig/xml_bindings.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -17,6 +19,8 @@ velora::swig::Module MakeCoreModule() {
   Velora::bindings::DeclareNavigationClasses(module);
   Velora::bindings::DeclareInputClasses(module);
   Velora::bindings::DeclareTimeAndStoreClasses(module);
+  Velora::bindings::DeclareXmlClasses(module);
+  Velora::bindings::DeclareTimerClass(module);
   Velora::bindings::DeclareDialogClasses(module);
   Velora::bindings::DeclareShellFunctions(module);
   Velora::bindings::DeclareListClasses(module);

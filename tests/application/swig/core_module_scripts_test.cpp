@@ -13,7 +13,17 @@ namespace {
 
 class CoreModuleScriptTest : public velora::testing::PagesTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  void SetUp() override { StartOnHomeWithDialogs(); }
+  void SetUp() override {
+    StartOnHomeWithDialogs();
+    PutXml("\\core.xml", u"<list kind='news' live='TRUE'><item id='1'>first</item><leaf/><item id='2'/></list>");
+  }
+
+  // A device file as XML documents are kept: UTF-16 little-endian with its mark.
+  void PutXml(const std::string& name, const std::u16string& text) {
+    std::ofstream file(device_.path() / "fs" / name.substr(1), std::ios::binary);
+    file << "\xFF\xFE";
+    for (char16_t unit : text) file << static_cast<char>(unit & 0xFF) << static_cast<char>(unit >> 8);
+  }
 };
 
 // The movie's state reads no files of the test tree; the scripts are
@@ -34,7 +44,7 @@ TEST_P(CoreModuleScriptTest, EveryCasePasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CoreModuleScriptTest,
-                         ::testing::Values("application", "input", "navigation", "softkey", "time"),
+                         ::testing::Values("application", "input", "navigation", "softkey", "time", "xml"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "application/swig/xml_bindings.h"
+
+#include "foundation/base/optional.h"
+#include "foundation/xml/xml_document.h"
+#include "foundation/xml/xml_node.h"
+#include "swig/lists/collection_binding.h"
+
+namespace Velora::bindings {
+namespace {
+
+using velora::swig::Case;
+using velora::swig::Function;
+using velora::swig::Overload;
+using zentrix::XmlNode;
+using OptionalString = zentrix::optional<Velora::string>;
+
+XmlNode FirstChild(XmlNode& node) { return node.GetChild(); }
+XmlNode NamedChild(XmlNode& node, Velora::string name) { return node.GetChild(name); }
+XmlNode NextSibling(XmlNode& node) { return node.GetNextSibling(); }
+XmlNode NextNamedSibling(XmlNode& node, Velora::string name) { return node.GetNextSibling(name); }
+
+bool HasValue(OptionalString& text) { return text.set; }
+Velora::string OptionalValue(OptionalString& text) { return text.value; }
+
+}  // namespace
+
+void DeclareXmlClasses(velora::swig::Module& module) {
+  module.Function<&zentrix::XmlDocument::Create>("XmlDocument_Create");
+  module.Function<&zentrix::XmlDocument::ToLuaTable>("XmlDocument_ToLuaTable");
+  module.Class<XmlNode>("XmlNode", "zentrix::XmlNode")
+      .Method<&XmlNode::GetName>("GetName")
+      .Attribute<&XmlNode::GetName>("Name")
+      .Method<&XmlNode::GetValue>("GetValue")
+      .Attribute<&XmlNode::GetValue>("Value")
+      .Method("GetChild", Overload<"XmlNode_GetChild", Case<1, Function<&FirstChild>>, Case<2, Function<&NamedChild>>>)
+      .Method("GetNextSibling",
+              Overload<"XmlNode_GetNextSibling", Case<1, Function<&NextSibling>>, Case<2, Function<&NextNamedSibling>>>)
+      .Method<&XmlNode::IsValid>("IsValid")
+      .Method<&XmlNode::GetAttributeAsString>("GetAttributeAsString");
+  module.Class<OptionalString>("optionalstring", "zentrix::optional<Velora::string >")
+      .Method("HasValue", Function<&HasValue>)
+      .Method("GetValue", Function<&OptionalValue>);
+  DeclareCollection<XmlNode>(module, "XmlNode", "zentrix::XmlNode");
+  DeclareSimpleCollection<XmlNode>(module, "XmlNode", "zentrix::XmlNode");
+}
+
+}  // namespace Velora::bindings
