@@ -5,6 +5,7 @@
 #include "application/swig/input_bindings.h"
 #include "application/swig/list_bindings.h"
 #include "application/swig/navigation_bindings.h"
+#include "application/swig/query_bindings.h"
 #include "application/swig/shell_bindings.h"
 #include "application/swig/time_bindings.h"
 #include "application/swig/timer_bindings.h"
@@ -21,6 +22,7 @@ velora::swig::Module MakeCoreModule() {
   Velora::bindings::DeclareTimeAndStoreClasses(module);
   Velora::bindings::DeclareXmlClasses(module);
   Velora::bindings::DeclareTimerClass(module);
+  Velora::bindings::DeclareQueryClasses(module);
   Velora::bindings::DeclareDialogClasses(module);
   Velora::bindings::DeclareShellFunctions(module);
   Velora::bindings::DeclareListClasses(module);

@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "application/app/application.h"
 #include "application/pages/navigation.h"
 #include "application/pages/page.h"
+#include "application/pages/url_parameter_state.h"
 #include "foundation/lua/lua_map_iterator.h"
 
 namespace Velora::bindings {
@@ -25,6 +27,14 @@ int OnLiveRequest(lua_State* L) {
   const Request* request = velora::swig::ToObject<Request>(L, 1);
   if (request != nullptr && !Request::IsLive(request)) return luaL_error(L, "The request has been destroyed");
   return Wrapper(L);
+}
+
+// State is parked in the application's store.
+void SerializeToURL(zentrix::URL& url, Velora::string name, database::IBinarySerializable& object) {
+  SerializeToURLParameter(*Application::Instance()->GetStore(), url, name, object);
+}
+bool DeserializeFromURL(zentrix::URL& url, Velora::string name, database::IBinarySerializable& object) {
+  return DeserializeFromURLParameter(*Application::Instance()->GetStore(), url, name, object);
 }
 
 bool NavigateTo(Navigation& navigation, const zentrix::URL& url) { return navigation.Navigate(url); }
@@ -83,7 +93,9 @@ void DeclareNavigationClasses(velora::swig::Module& module) {
       .Event<&Navigation::OnTitleChanged>("OnTitleChanged")
       .Event<&Navigation::OnTitlebarVisibilityChanged>("OnTitlebarVisibilityChanged")
       .Event<&Navigation::OnNavigateHome>("OnNavigateHome")
-      .Event<&Navigation::OnBackgroundAnimate>("OnBackgroundAnimate");
+      .Event<&Navigation::OnBackgroundAnimate>("OnBackgroundAnimate")
+      .Static<&SerializeToURL>("SerializeToURLParameter")
+      .Static<&DeserializeFromURL>("DeserializeFromURLParameter");
   module.Class<PageGroup>("PageGroup", "Velora::PageGroup")
       .Method("GetOrderedPages", Function<&OrderedPages>)
       .Attribute("Pages", Function<&OrderedPages>, SWIG_Lua_set_immutable)
