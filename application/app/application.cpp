@@ -155,6 +155,11 @@ void Application::SetVisibility(bool visible) {
   }
 }
 
+void Application::SetTopMost(bool topMost) {
+  m_topMost = topMost;
+  SetWindowPos(m_window, topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
 ScreenOrientation Application::GetOrientation() {
   if (m_store->GetStringValue(Services::Lifetime_Permanent, u"EnableLandscape") != Velora::string(u"true")) {
     return ScreenOrientation_Portrait;

@@ -159,7 +159,9 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   const Velora::string& GetBroadcastMessage() const { return m_broadcastMessage; }
   int32_t GetBroadcastMessageLength() const { return m_broadcastMessageLength; }
   bool GetTopMost() const { return m_topMost; }
-  void SetTopMost(bool topMost) { m_topMost = topMost; }
+  // Keeps the flag and moves the main window into the top-most band of the
+  // z-order or out of it, in place and without activating it.
+  void SetTopMost(bool topMost);
   HWND GetHWND() const { return m_window; }
   void SetHWND(HWND window) { m_window = window; }
 

@@ -260,6 +260,18 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // With the handle's lowest bit set, its owned windows come above it, and the
 // top one of them becomes the foreground window instead.
 BOOL SetForegroundWindow(HWND window);
+
+// Places a top-level window in the top-most band (HWND_TOPMOST) or out of it
+// (HWND_NOTOPMOST), on top of the band it joins, without activating it. The
+// window keeps its place and size: only SWP_NOMOVE | SWP_NOSIZE requests are
+// carried out, with or without SWP_NOACTIVATE; any other request fails with
+// ERROR_INVALID_PARAMETER.
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 // Null when there is none or its process has ended.
 HWND GetForegroundWindow();
 // The owner's thread number (non-zero) and process id; 0 for no window.

@@ -17,8 +17,8 @@ namespace ce::detail {
 namespace {
 
 // magic u32, count u32, then per window: pid u32, handle u64, owner pid u32,
-// owner handle u64, parent u64, class text, module text.
-constexpr uint32_t kListMagic = 0x314C5756;  // "VWL1"
+// owner handle u64, parent u64, class text, module text, top-most u32.
+constexpr uint32_t kListMagic = 0x324C5756;  // "VWL2"
 constexpr char kLockName[] = "window_list.lock";
 
 std::filesystem::path ListPath() { return RunDirectory() / "window_list"; }
@@ -39,9 +39,10 @@ std::vector<WindowListEntry> Decode(const std::vector<uint8_t>& bytes) {
     const auto parent = reader.Get64();
     auto className = reader.GetText();
     auto module = reader.GetText();
-    if (!module) return {};
-    entries.push_back(
-        WindowListEntry{{*pid, *handle}, {*ownerPid, *owner}, *parent, std::move(*className), std::move(*module)});
+    const auto topMost = reader.Get32();
+    if (!topMost) return {};
+    entries.push_back(WindowListEntry{
+        {*pid, *handle}, {*ownerPid, *owner}, *parent, std::move(*className), std::move(*module), *topMost != 0});
   }
   return reader.AtEnd() ? entries : std::vector<WindowListEntry>{};
 }
@@ -67,8 +68,17 @@ void Write(const std::vector<WindowListEntry>& entries) {
     writer.Put64(entry.parent);
     writer.PutText(entry.className);
     writer.PutText(entry.module);
+    writer.Put32(entry.topMost ? 1 : 0);
   }
   ReplaceFileContents(ListPath(), writer.bytes());
+}
+
+// Keeps the top-most band above the other top-level windows, each group in
+// its order, before the child windows.
+void WriteInBands(std::vector<WindowListEntry>& entries) {
+  std::stable_partition(
+      entries.begin(), entries.end(), [](const WindowListEntry& entry) { return entry.parent == 0 && entry.topMost; });
+  Write(entries);
 }
 
 bool IsOwnedBy(const WindowListEntry& entry, const WindowId& owner) {
@@ -122,7 +132,7 @@ void AddToWindowList(const WindowListEntry& entry) {
   } else {
     entries.push_back(entry);
   }
-  Write(entries);
+  WriteInBands(entries);
 }
 
 void RemoveFromWindowList(const WindowId& window) {
@@ -146,10 +156,27 @@ std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool wi
   std::vector<WindowListEntry> raised{std::move(*it)};
   rest.erase(it);
   if (withOwned) RaiseOwned(window, rest, raised);
-  const WindowId active = raised.front().window;
   raised.insert(raised.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-  Write(raised);
+  // The window and its owned ones are the first of their bands now; a raised
+  // window below the top-most band is not the top of the list.
+  const WindowId active = raised.front().window;
+  WriteInBands(raised);
   return active;
+}
+
+bool SetTopMostInWindowList(const WindowId& window, bool topMost) {
+  const RunLock lock(kLockName);
+  if (!lock.held()) return false;
+  std::vector<WindowListEntry> entries = ReadLive();
+  const auto it = std::find_if(
+      entries.begin(), entries.end(), [&](const WindowListEntry& entry) { return entry.window == window; });
+  if (it == entries.end() || it->parent != 0) return false;
+  WindowListEntry moved = std::move(*it);
+  entries.erase(it);
+  moved.topMost = topMost;
+  entries.insert(entries.begin(), std::move(moved));
+  WriteInBands(entries);
+  return true;
 }
 
 }  // namespace ce::detail

@@ -29,9 +29,13 @@ struct WindowListEntry {
   uint64_t parent = 0;
   std::u16string className;
   std::u16string module;
+  // A top-level window in the top-most band, which stays above every other
+  // top-level window.
+  bool topMost = false;
 };
 
-// Top-level windows first, top first, then child windows.
+// Top-level windows first, top first (the top-most band above the rest),
+// then child windows.
 std::vector<WindowListEntry> ReadWindowList();
 std::optional<WindowListEntry> FindWindowListEntry(const WindowId& window);
 // The listed window with that handle, of whichever process: handles are
@@ -41,7 +45,10 @@ std::optional<WindowId> FindListedWindow(uint64_t handle);
 void AddToWindowList(const WindowListEntry& entry);
 // Takes the window's children with it.
 void RemoveFromWindowList(const WindowId& window);
-// Puts the window on top; with its owned windows, those go above it in the
+// Moves the top-level window into the top-most band or out of it, on top of
+// the band it joins; false when the window is not listed.
+bool SetTopMostInWindowList(const WindowId& window, bool topMost);
+// Puts the window on top of its band; with its owned windows, those go above it in the
 // order they had (their own owned ones above each). Answers the window that
 // becomes active: the topmost of them; nullopt when the window is not listed.
 std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool withOwned);

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ce/module.h"
@@ -101,6 +103,77 @@ TEST_F(WindowRelationsTest, OwnedWindowsComeForwardAboveTheirOwnerAndTheTopOneIs
   EXPECT_EQ(GetActiveWindow(), second);
 }
 
+// Each step and the top-level order after it, top first; windows by name.
+struct BandStep {
+  const char* what;
+  const char* window;
+  HWND insertAfter;
+  const char* order;
+};
+
+TEST_F(WindowRelationsTest, TopMostWindowsStayAboveTheOthers) {
+  std::map<std::string, HWND> windows;
+  for (const char* name : {"a", "b", "c"}) windows[name] = Make();
+  const auto order = [&] {
+    std::string text;
+    for (const HWND window : TopLevel()) {
+      for (const auto& [name, known] : windows) {
+        if (known == window) text += name;
+      }
+    }
+    return text;
+  };
+  ASSERT_EQ(order(), "cba");
+  const BandStep steps[] = {
+      {"a joins the band", "a", HWND_TOPMOST, "acb"},
+      {"b comes forward below it", "b", nullptr, "abc"},
+      {"a new window comes below the band", "d", nullptr, "adbc"},
+      {"c joins on top of the band", "c", HWND_TOPMOST, "cadb"},
+      {"a leaves it for the top of the rest", "a", HWND_NOTOPMOST, "cadb"},
+      {"b comes forward below the band", "b", nullptr, "cbad"},
+  };
+  for (const BandStep& step : steps) {
+    if (windows.count(step.window) == 0) {
+      windows[step.window] = Make();
+    } else if (step.insertAfter == nullptr) {
+      SetForegroundWindow(windows[step.window]);
+    } else {
+      ASSERT_TRUE(
+          SetWindowPos(windows[step.window], step.insertAfter, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE))
+          << step.what;
+    }
+    EXPECT_EQ(order(), step.order) << step.what;
+  }
+}
+
+TEST_F(WindowRelationsTest, OnlyBandChangesInPlaceAreCarriedOut) {
+  const HWND window = Make();
+  const HWND child = Make(window, WS_CHILD);
+  const struct {
+    const char* what;
+    HWND window;
+    HWND insertAfter;
+    UINT flags;
+  } refused[] = {
+      {"a move", window, HWND_TOPMOST, SWP_NOSIZE},
+      {"a resize", window, HWND_TOPMOST, SWP_NOMOVE},
+      {"another place in the order", window, nullptr, SWP_NOSIZE | SWP_NOMOVE},
+      {"another flag", window, HWND_TOPMOST, SWP_NOSIZE | SWP_NOMOVE | 0x0040},
+      {"a child window", child, HWND_TOPMOST, SWP_NOSIZE | SWP_NOMOVE},
+      {"no window", nullptr, HWND_TOPMOST, SWP_NOSIZE | SWP_NOMOVE},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(SetWindowPos(c.window, c.insertAfter, 0, 0, 0, 0, c.flags)) << c.what;
+  }
+  RECT before{};
+  RECT after{};
+  GetWindowRect(window, &before);
+  EXPECT_TRUE(SetWindowPos(window, HWND_TOPMOST, 5, 5, 1, 1, SWP_NOSIZE | SWP_NOMOVE));
+  GetWindowRect(window, &after);
+  EXPECT_EQ(std::make_tuple(after.left, after.top, after.right, after.bottom),
+            std::make_tuple(before.left, before.top, before.right, before.bottom));
+}
+
 TEST_F(WindowRelationsTest, ADestroyedWindowLeavesTheListWithItsChildren) {
   const HWND window = Make();
   const HWND child = Make(window, WS_CHILD);
@@ -141,7 +214,7 @@ TEST_F(WindowRelationsTest, AWindowReportsTheModuleItsProcessHadWhenItWasMade) {
 // A list of one window of this process: pid, handle 0x10, no owner, no
 // parent, class "A", module "M".
 std::vector<uint8_t> OneWindowList() {
-  std::vector<uint8_t> bytes = {0x56, 0x57, 0x4C, 0x31, 1, 0, 0, 0};
+  std::vector<uint8_t> bytes = {0x56, 0x57, 0x4C, 0x32, 1, 0, 0, 0};
   const uint32_t pid = static_cast<uint32_t>(getpid());
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(pid >> (8 * i)));
   const std::vector<uint8_t> rest = {0x10, 0, 0, 0, 0,   0, 0, 0,  // handle
@@ -149,7 +222,8 @@ std::vector<uint8_t> OneWindowList() {
                                      0,    0, 0, 0, 0,   0, 0, 0,  // owner
                                      0,    0, 0, 0, 0,   0, 0, 0,  // parent
                                      1,    0, 0, 0, 'A', 0,        // class
-                                     1,    0, 0, 0, 'M', 0};       // module
+                                     1,    0, 0, 0, 'M', 0,        // module
+                                     0,    0, 0, 0};               // top-most
   bytes.insert(bytes.end(), rest.begin(), rest.end());
   return bytes;
 }
@@ -164,9 +238,9 @@ TEST_F(WindowRelationsTest, ADamagedListIsAnEmptyOneAndANewWindowStartsItAgain) 
   std::vector<Case> cases = {{"empty", {}},
                              {"wrong magic", OneWindowList()},
                              {"count beyond the windows", OneWindowList()},
-                             {"cut in a text", OneWindowList()},
+                             {"cut in the last field", OneWindowList()},
                              {"trailing byte", OneWindowList()}};
-  cases[1].bytes[3] = 0x32;
+  cases[1].bytes[3] = 0x31;
   cases[2].bytes[4] = 2;
   cases[3].bytes.pop_back();
   cases[4].bytes.push_back(0);
