@@ -1,5 +1,6 @@
 #include "application/swig/xml_bindings.h"
 
+#include "application/swig/generator_binding.h"
 #include "foundation/base/optional.h"
 #include "foundation/xml/xml_document.h"
 #include "foundation/xml/xml_node.h"
@@ -42,6 +43,7 @@ void DeclareXmlClasses(velora::swig::Module& module) {
       .Method("GetValue", Function<&OptionalValue>);
   DeclareCollection<XmlNode>(module, "XmlNode", "zentrix::XmlNode");
   DeclareSimpleCollection<XmlNode>(module, "XmlNode", "zentrix::XmlNode");
+  GeneratorBinding<XmlNode>::Declare(module, "XmlNode", "zentrix::XmlNode");
 }
 
 }  // namespace Velora::bindings

@@ -42,4 +42,13 @@ return {
     expect_equal(nodes:GetItem(1).Name, "list", "second item")
     expect_equal(nodes:GetItem(0):GetValue(), "first", "first item")
   end},
+  {"a generator serves the nodes of its collection", function()
+    local nodes = SimpleCollectionXmlNode()
+    nodes:AddItem(root:GetChild("item"))
+    nodes:AddItem(root:GetChild("leaf"))
+    local generator = LibraryGeneratorXmlNode(nodes, nil, "", -1)
+    expect_equal(generator:GetData(1).Name, "leaf", "second element")
+    expect_equal(generator.Collection:GetCount(), 2, "bound collection")
+    expect_error("Invalid argument 2", generator.GetDataForItem, generator, nil)
+  end},
 }
