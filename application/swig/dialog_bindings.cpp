@@ -66,11 +66,9 @@ void DeclareDialogClasses(velora::swig::Module& module) {
       .Method("GetTitle", velora::swig::Function<&ItemTitle>)
       .Attribute("Title", velora::swig::Function<&ItemTitle>, SWIG_Lua_set_immutable)
       .Method<&DialogItem::GetChildren>("GetChildren");
-  DeclareCollectionNotify(module);
   DeclareCollection<DialogItem>(module, "DialogItem", "Velora::DialogItem");
   module.Class<DialogItemCollection>("DialogItemCollection", "Velora::DialogItemCollection")
-      .Base<ICollection<DialogItem>>()
-      .Ancestor<ICollectionNotify>();
+      .Base<ICollection<DialogItem>>();
   module.Enumeration<DialogType>(
       "DialogType", "Velora::DialogType", {{"Custom", DialogType_Custom}, {"Simple", DialogType_Simple}});
   module.Enumeration<DialogExitType>(

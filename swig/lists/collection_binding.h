@@ -11,27 +11,38 @@
 
 namespace Velora::bindings {
 
-// Once per module that declares collections.
-inline void DeclareCollectionNotify(velora::swig::Module& module) {
-  module.Class<ICollectionNotify>("ICollectionNotify", "Velora::ICollectionNotify")
-      .Method<&ICollectionNotify::GetCount>("GetCount")
-      .Event<&ICollectionNotify::ItemsAdded>("OnItemsAdded")
-      .Event<&ICollectionNotify::ItemsRemoved>("OnItemsRemoved")
-      .Event<&ICollectionNotify::ItemsReplaced>("OnItemsReplaced")
-      .Event<&ICollectionNotify::ItemsMoved>("OnItemsMoved")
-      .Event<&ICollectionNotify::CollectionReset>("OnCollectionReset");
-}
+// The count and events of a collection of T, declared on the notification
+// base, reached through the collection's own class.
+template <class T>
+struct CollectionMembers {
+  static uint32_t Count(ICollection<T>& collection) { return collection.GetCount(); }
+  static auto& Added(ICollection<T>& collection) { return collection.ItemsAdded; }
+  static auto& Removed(ICollection<T>& collection) { return collection.ItemsRemoved; }
+  static auto& Replaced(ICollection<T>& collection) { return collection.ItemsReplaced; }
+  static auto& Moved(ICollection<T>& collection) { return collection.ItemsMoved; }
+  static auto& Reset(ICollection<T>& collection) { return collection.CollectionReset; }
+};
 
 // The interface over one item type, once per module and item type. Items of
 // value collections live inside the collection, so an item keeps its
 // collection alive (Dependent); a module whose collections of this item
 // type only point at items owned elsewhere may pass Reference.
+// The change notifications have no script class of their own: each
+// collection class carries the count and the five events itself.
 template <class T, class ItemKind = velora::swig::Dependent>
 void DeclareCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
+  using velora::swig::Function;
+  using Events = CollectionMembers<T>;
+  module.UseEvents();
   module
       .Class<ICollection<T>>(module.Keep("ICollection" + item), module.Keep("Velora::ICollection<" + nativeItem + ">"))
-      .template Base<ICollectionNotify>()
-      .template Method<&ICollection<T>::GetItem, ItemKind>("GetItem");
+      .Method("GetCount", Function<&Events::Count>)
+      .template Method<&ICollection<T>::GetItem, ItemKind>("GetItem")
+      .Attribute("ItemsAdded", Function<&Events::Added>, SWIG_Lua_set_immutable)
+      .Attribute("ItemsRemoved", Function<&Events::Removed>, SWIG_Lua_set_immutable)
+      .Attribute("ItemsReplaced", Function<&Events::Replaced>, SWIG_Lua_set_immutable)
+      .Attribute("ItemsMoved", Function<&Events::Moved>, SWIG_Lua_set_immutable)
+      .Attribute("CollectionReset", Function<&Events::Reset>, SWIG_Lua_set_immutable);
 }
 
 // Scripts build these themselves (lists for the engine's list generators).
@@ -41,7 +52,6 @@ void DeclareSimpleCollection(velora::swig::Module& module, const std::string& it
       .Class<SimpleCollection<T>>(module.Keep("SimpleCollection" + item),
                                   module.Keep("Velora::SimpleCollection<" + nativeItem + ">"))
       .template Base<ICollection<T>>()
-      .template Ancestor<ICollectionNotify>()
       .template Constructor<>()
       .template Method<&SimpleCollection<T>::AddItem>("AddItem");
 }
@@ -52,7 +62,6 @@ void DeclareSimplePtrCollection(velora::swig::Module& module, const std::string&
       .Class<SimplePtrCollection<T>>(module.Keep("SimplePtrCollection" + item),
                                      module.Keep("Velora::SimplePtrCollection<" + nativeItem + ">"))
       .template Base<ICollection<T>>()
-      .template Ancestor<ICollectionNotify>()
       .template Constructor<>()
       .template Method<&SimplePtrCollection<T>::AddItem>("AddItem");
 }

@@ -98,7 +98,6 @@ velora::swig::Module Declare() {
       .Attribute<&Point::GetX, &Point::SetX>("X")
       .Method<&Point::ToText>("__tostring");
   m.Class<Item>("Item", "Velora::Test::Item").Attribute<&Item::GetName>("Name");
-  Velora::bindings::DeclareCollectionNotify(m);
   Velora::bindings::DeclareCollection<Item>(m, "Item", "Velora::Test::Item");
   Velora::bindings::DeclareSimpleCollection<Item>(m, "Item", "Velora::Test::Item");
   Velora::bindings::DeclareCollection<Shape, velora::swig::Reference>(m, "Shape", "Velora::Test::Shape");
@@ -106,7 +105,6 @@ velora::swig::Module Declare() {
   m.Class<ItemCollection>("ItemCollection", "Velora::Test::ItemCollection")
       .Base<SimpleCollection<Item>>()
       .Ancestor<ICollection<Item>>()
-      .Ancestor<ICollectionNotify>()
       .Constructor<>()
       .Method<&ItemCollection::Insert>("Insert")
       .Method<&ItemCollection::Remove>("Remove")

@@ -17,17 +17,17 @@ class CollectionBindingTest : public TestModuleState {
     Run("log = {}\n"
         "function record(name) return function(...) log[#log + 1] = name .. ' ' .. table.concat({...}, ' ') end end\n"
         "c = ItemCollection()\n"
-        "c.OnItemsAdded:Connect(record('added'))\n"
-        "c.OnItemsRemoved:Connect(record('removed'))\n"
-        "c.OnItemsReplaced:Connect(record('replaced'))\n"
-        "c.OnItemsMoved:Connect(record('moved'))\n"
-        "c.OnCollectionReset:Connect(record('reset'))\n");
+        "c.ItemsAdded:Connect(record('added'))\n"
+        "c.ItemsRemoved:Connect(record('removed'))\n"
+        "c.ItemsReplaced:Connect(record('replaced'))\n"
+        "c.ItemsMoved:Connect(record('moved'))\n"
+        "c.CollectionReset:Connect(record('reset'))\n");
   }
   std::string Log() { return Eval("table.concat(log, ';')"); }
 };
 
 TEST_F(CollectionBindingTest, ScriptChangesFireOneEventEachWithTheNewStateVisible) {
-  Run("c.OnItemsAdded:Connect(function() log[#log + 1] = 'count ' .. c:GetCount() end)\n"
+  Run("c.ItemsAdded:Connect(function() log[#log + 1] = 'count ' .. c:GetCount() end)\n"
       "c:Insert(0, 'a') c:Insert(1, 'b') c:Insert(0, 'z') c:Replace(1, 'A') c:Move(0, 2) c:Remove(1) c:Reset()");
   EXPECT_EQ(Log(), "added 0 1;count 1;added 1 1;count 2;added 0 1;count 3;replaced 1 1;moved 0 2 1;removed 1 1;reset ");
   EXPECT_EQ(Eval("c:GetCount()"), "0");
@@ -48,7 +48,7 @@ TEST_F(CollectionBindingTest, NativeChangesReachLuaListeners) {
 }
 
 TEST_F(CollectionBindingTest, ItemsAreNilBeyondTheCountAndAddItemIsSilent) {
-  Run("s = SimpleCollectionItem() s.OnItemsAdded:Connect(record('added'))");
+  Run("s = SimpleCollectionItem() s.ItemsAdded:Connect(record('added'))");
   EXPECT_EQ(Eval("s:GetCount()"), "0");
   EXPECT_EQ(Eval("s:GetItem(0)"), "nil");
   EXPECT_EQ(Log(), "");
@@ -106,9 +106,9 @@ TEST_P(NativeListenerTest, ReceivesTheEventOfEachScriptChange) {
   Run("c = ItemCollection() c:Insert(0, 'a') c:Insert(1, 'b') c:Insert(2, 'c')");
   lua_getglobal(L, "c");
   void* pointer = nullptr;
-  ASSERT_EQ(SWIG_Lua_ConvertPtr(L, -1, &pointer, velora::swig::TypeOf<Velora::ICollectionNotify>()), 0);
+  ASSERT_EQ(SWIG_Lua_ConvertPtr(L, -1, &pointer, velora::swig::TypeOf<Velora::ICollection<Velora::Test::Item>>()), 0);
   lua_pop(L, 1);
-  auto* notify = static_cast<Velora::ICollectionNotify*>(pointer);
+  auto* notify = static_cast<Velora::ICollection<Velora::Test::Item>*>(pointer);
   Recorder recorder;
   notify->ItemsAdded.Connect(&recorder, &Recorder::Added);
   notify->ItemsRemoved.Connect(&recorder, &Recorder::Removed);
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, NativeListenerTest,
                                            NativeCase{"c:Reset()", "reset;"}, NativeCase{"c:AddItem(c[0])", ""}));
 
 TEST_F(CollectionBindingTest, ListenerConnectedLaterSeesNoEarlierChange) {
-  Run("c:Insert(0, 'a') late = {} c.OnItemsAdded:Connect(function(i, n) late[#late + 1] = i end) c:Insert(1, 'b')");
+  Run("c:Insert(0, 'a') late = {} c.ItemsAdded:Connect(function(i, n) late[#late + 1] = i end) c:Insert(1, 'b')");
   EXPECT_EQ(Eval("table.concat(late, ',')"), "1");
 }
 

@@ -51,4 +51,11 @@ return {
     expect_equal(generator.Collection:GetCount(), 2, "bound collection")
     expect_error("Invalid argument 2", generator.GetDataForItem, generator, nil)
   end},
+  {"a collection carries its five events under their own names", function()
+    local nodes = SimpleCollectionXmlNode()
+    for _, event in ipairs({"ItemsAdded", "ItemsRemoved", "ItemsReplaced", "ItemsMoved", "CollectionReset"}) do
+      expect_equal(type(nodes[event]), "userdata", event)
+      expect_equal(nodes["On" .. event], nil, "On" .. event)
+    end
+  end},
 }
