@@ -1,6 +1,7 @@
 #include "application/swig/time_bindings.h"
 
 #include "services/common/lifetime.h"
+#include "services/common/number/number_utilities.h"
 #include "services/common/store/store.h"
 #include "services/common/time/time.h"
 
@@ -17,17 +18,6 @@ using Services::TimeFormatOptions;
 using velora::swig::Case;
 using velora::swig::Function;
 using velora::swig::Overload;
-
-// Ten decimal digits hold any 32-bit number; further positions are 0. The
-// divisor is computed in 64 bits, where 10^9 times 10 does not overflow.
-constexpr int32_t kDigitsOf32Bits = 10;
-
-int32_t GetDigit(int32_t number, int32_t position) {
-  if (position > kDigitsOf32Bits) return 0;
-  int64_t divisor = 1;
-  for (int32_t power = 2; power <= position; ++power) divisor *= 10;
-  return static_cast<int32_t>((number % (divisor * 10)) / divisor);
-}
 
 Velora::string TimeByOptions(Time& time, TimeFormatOptions options) { return time.GetTimeString(options); }
 Velora::string TimeByPicture(Time& time, Velora::string picture) { return time.GetTimeString(picture); }
@@ -110,7 +100,7 @@ void DeclareTimeAndStoreClasses(velora::swig::Module& module) {
       .Attribute<&Time::IsValid>("IsValid")
       .Method<&Time::ToUTC>("ToUTC")
       .Method<&Time::ToLocal>("ToLocal");
-  module.Function<&GetDigit>("NumberUtilities_GetDigit");
+  module.Function<&Services::NumberUtilities::GetDigit>("NumberUtilities_GetDigit");
   module.Class<Store>("Store", "Velora::Services::Store")
       .Method("SetStringValue", Function<&SetString>)
       .Method<&Store::GetStringValue>("GetStringValue")
