@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bench/lua_loop.h"
 #include "bench/ratio_reporter.h"
-#include "platform/lua/call_context.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -96,24 +96,14 @@ void OpenBound(lua_State* L, Widget* widget) {
   lua_setglobal(L, "w");
 }
 
-// Each iteration runs a loop of 100 accesses, so the protected call around
-// it is a small, equal part of both sides.
 constexpr char kCall[] = "return function() local w = w for i = 1, 100 do w:Add(1) end end";
 constexpr char kRead[] = "return function() local w, v = w for i = 1, 100 do v = w.Value end end";
 constexpr char kReturn[] = "return function() local w, o = w for i = 1, 100 do o = w:GetSelf() end end";
 
 void Run(benchmark::State& state, void (*open)(lua_State*, Widget*), const char* chunk) {
   Widget widget;
-  lua_State* L = lua_extras::NewState();
-  luaL_openlibs(L);
-  open(L, &widget);
-  luaL_dostring(L, chunk);
-  for (auto _ : state) {
-    lua_pushvalue(L, -1);
-    lua_call(L, 0, 0);
-  }
-  lua_close(L);
-  state.SetItemsProcessed(state.iterations() * 100);
+  velora::bench::RunLuaLoop(
+      state, [&](lua_State* L) { open(L, &widget); }, chunk, 100);
 }
 
 void BoundCall(benchmark::State& state) { Run(state, OpenBound, kCall); }

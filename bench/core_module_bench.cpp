@@ -10,9 +10,9 @@
 
 #include "application/pages/navigation.h"
 #include "application/swig/core_module.h"
+#include "bench/lua_loop.h"
 #include "bench/ratio_reporter.h"
 #include "foundation/lua/lua_values.h"
-#include "platform/lua/call_context.h"
 #include "services/common/number/number_utilities.h"
 #include "swig/runtime/binding_types.h"
 
@@ -55,24 +55,14 @@ void OpenModule(lua_State* L, Velora::Navigation* navigation) {
   lua_setglobal(L, "nav");
 }
 
-// Each iteration runs a loop of 100 calls, so the protected call around it
-// is a small, equal part of both sides.
 constexpr char kDigit[] =
     "return function() local f, d = NumberUtilities_GetDigit for i = 1, 100 do d = f(123456, 3) end end";
 constexpr char kRead[] = "return function() local n, v = nav for i = 1, 100 do v = n.TabVisibility end end";
 
 void Run(benchmark::State& state, void (*open)(lua_State*, Velora::Navigation*), const char* chunk) {
   Velora::Navigation navigation;
-  lua_State* L = lua_extras::NewState();
-  luaL_openlibs(L);
-  open(L, &navigation);
-  luaL_dostring(L, chunk);
-  for (auto _ : state) {
-    lua_pushvalue(L, -1);
-    lua_call(L, 0, 0);
-  }
-  lua_close(L);
-  state.SetItemsProcessed(state.iterations() * 100);
+  velora::bench::RunLuaLoop(
+      state, [&](lua_State* L) { open(L, &navigation); }, chunk, 100);
 }
 
 void ModuleDigit(benchmark::State& state) { Run(state, OpenModule, kDigit); }
