@@ -35,6 +35,23 @@ void ShowInputPanel(Application& application, InputPanel) {
 }
 void HideInputPanel(Application&, InputPanel) {}
 
+void ReleaseLog(void* log) { Log::intrusive_ptr_release(static_cast<Log::IScopedLog*>(log)); }
+
+// The channel is counted: the script's object holds one reference of it.
+int GetScopedLog(lua_State* L) {
+  Application* application = velora::swig::ToObject<Application>(L, 1);
+  if (application == nullptr) velora::swig::InvalidArgument(L, 1);
+  const Velora::string name = zentrix::ToString(L, 2);
+  Log::ScopedLogPtr log = zentrix::CallNative(L, [&] { return application->GetScopedLog(name); });
+  if (!log) {
+    lua_pushnil(L);
+    return 1;
+  }
+  Log::intrusive_ptr_add_ref(log.get());
+  SWIG_Lua_NewPointerObj(L, log.get(), velora::swig::TypeOf<Log::IScopedLog>(), 1, ReleaseLog, log.get());
+  return 1;
+}
+
 }  // namespace
 
 void DeclareApplicationClasses(velora::swig::Module& module) {
@@ -57,6 +74,7 @@ void DeclareApplicationClasses(velora::swig::Module& module) {
       .Method<&Application::GetTopMost>("GetTopMost")
       .Method<&Application::SetTopMost>("SetTopMost")
       .Attribute<&Application::GetTopMost, &Application::SetTopMost>("TopMost")
+      .Method("GetScopedLog", GetScopedLog)
       .Method<&Application::AllowInputProcessing>("AllowInputProcessing")
       .Method("ProcessKey", Function<&ProcessKey>)
       .Method("ShowInputPanel", Function<&ShowInputPanel>)
@@ -88,6 +106,7 @@ void DeclareApplicationClasses(velora::swig::Module& module) {
       .Method<&Softkey::GetCallbackFunction>("GetCallbackFunction")
       .Method<&Softkey::SetCallbackFunction>("SetCallbackFunction")
       .Attribute<&Softkey::GetCallbackFunction, &Softkey::SetCallbackFunction>("connect");
+  module.Class<Log::IScopedLog>("IScopedLog", "Velora::Log::IScopedLog");
   module.Enumeration<ScreenOrientation>(
       "ScreenOrientation",
       "Velora::ScreenOrientation",

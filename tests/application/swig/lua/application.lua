@@ -18,6 +18,13 @@ return {
     app:SetTopMost(false)
     expect_equal(app:GetTopMost(), false, "after false")
   end},
+  {"a log channel by name, counted", function()
+    local log = app:GetScopedLog("Application")
+    expect_equal(swig_type(log), "Velora::Log::IScopedLog *", "type")
+    log = nil
+    collectgarbage()
+    expect_equal(swig_type(app:GetScopedLog("Application")), "Velora::Log::IScopedLog *", "again after release")
+  end},
   {"the input panel shows nothing and answers nothing", function()
     expect_equal(select("#", app:ShowInputPanel(InputPanel_Keyboard)), 0, "results of Show")
     expect_equal(select("#", app:HideInputPanel(InputPanel_Keyboard)), 0, "results of Hide")
