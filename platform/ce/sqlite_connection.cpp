@@ -10,7 +10,10 @@ namespace ce::sqlite {
 
 namespace {
 constexpr int kBusyTimeoutMs = 10000;
-}
+// Texts differ by what they inline (a page's limit), so the kept statements
+// are let go all at once past this many rather than growing without end.
+constexpr size_t kMaxCachedStatements = 64;
+}  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
   if (db == nullptr ||
@@ -104,7 +107,19 @@ Connection::Connection(const std::filesystem::path& file) {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
-Connection::~Connection() { sqlite3_close(db_); }
+Connection::~Connection() {
+  cached_.clear();
+  sqlite3_close(db_);
+}
+
+Statement& Connection::Cached(const std::string& sql) {
+  // A text SQLite refused is tried again next time, as an uncached one is.
+  if (const auto at = cached_.find(sql); at != cached_.end() && at->second.valid()) return at->second;
+  if (cached_.size() >= kMaxCachedStatements) cached_.clear();
+  Statement& statement = cached_[sql];
+  statement = Prepare(sql);
+  return statement;
+}
 
 int Connection::Execute(const char* sql) {
   return db_ == nullptr ? SQLITE_MISUSE : sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace ce::sqlite {
 
@@ -75,9 +76,16 @@ class Connection {
   // Runs statements without results; answers the SQLite result code.
   int Execute(const char* sql);
   Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
+  // The statement of `sql` prepared on first use and kept with the
+  // connection, for reads whose text is made per call but repeats (a
+  // query's count and rows each time its list is shown); used through a
+  // StatementUse like any other. Invalid when SQLite refuses the text.
+  Statement& Cached(const std::string& sql);
 
  private:
   sqlite3* db_ = nullptr;
+  // Finalized before the connection closes.
+  std::unordered_map<std::string, Statement> cached_;
 };
 
 // A write transaction taken at once (BEGIN IMMEDIATE), so that a reader never

@@ -53,11 +53,17 @@ HRESULT ItemCollection::Sort(std::u16string_view property, bool descending) {
 HRESULT ItemCollection::Condition(std::string_view oidColumn, const std::optional<ValueColumn>& valueColumn,
                                   Read* read) const {
   const auto resolve = [this](std::u16string_view name) { return Resolve(name); };
-  // The item's own row is at hand when the read is of the items.
+  // The item's own row is at hand when the read is of the items; a read of
+  // the properties looks each item up only when other folders have items.
   const std::string folder = std::to_string(folder_);
-  read->sql = oidColumn == "i.oid" ? "i.folder = " + folder
-                                   : "EXISTS (SELECT 1 FROM items f WHERE f.oid = " + std::string(oidColumn) +
-                                         " AND f.folder = " + folder + ")";
+  if (oidColumn == "i.oid") {
+    read->sql = "i.folder = " + folder;
+  } else if (store_->HoldsOnlyFolder(folder_)) {
+    read->sql = "1";
+  } else {
+    read->sql =
+        "EXISTS (SELECT 1 FROM items f WHERE f.oid = " + std::string(oidColumn) + " AND f.folder = " + folder + ")";
+  }
   for (const std::u16string& restriction : restrictions_) {
     SqlCondition condition;
     if (const HRESULT hr = ParseRestriction(restriction, resolve, oidColumn, valueColumn, &condition); FAILED(hr)) {

@@ -30,11 +30,13 @@ Item::Item(std::shared_ptr<PimStore> store, int32_t oid, int folder)
 
 HRESULT Item::GetProps(std::span<const CEPROPID> ids, std::vector<CEPROPVAL>* values) {
   if (const HRESULT hr = Exchange(Operation::GetProps); FAILED(hr)) return hr;
-  // The requested properties and whatever the computed ones are made of, in
-  // one read of the store.
+  // The requested properties and, when a computed one is among them,
+  // whatever it is made of, in one read of the store.
   std::vector<CEPROPID> wanted(ids.begin(), ids.end());
-  const auto sources = ComputedSources();
-  wanted.insert(wanted.end(), sources.begin(), sources.end());
+  if (std::ranges::any_of(ids, IsComputed)) {
+    const auto sources = ComputedSources();
+    wanted.insert(wanted.end(), sources.begin(), sources.end());
+  }
   std::vector<CEPROPVAL> stored;
   if (oid_ != 0) {
     if (const HRESULT hr = store_->ReadProps(oid_, wanted, &stored); FAILED(hr)) return hr;

@@ -29,6 +29,7 @@ CREATE TABLE IF NOT EXISTS props(
 CREATE TABLE IF NOT EXISTS names(
   name TEXT PRIMARY KEY COLLATE NOCASE,
   id INTEGER NOT NULL UNIQUE) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS items_by_folder ON items(folder);
 CREATE INDEX IF NOT EXISTS props_by_value ON props(id, value COLLATE CASELESS);
 CREATE INDEX IF NOT EXISTS numbers_by_key ON props(number_key(value)) WHERE id IN )sql") +
                             kPhoneNumberIds + R"sql(;
@@ -116,6 +117,12 @@ PimStore::PimStore(const std::filesystem::path& deviceRoot)
   }
   itemExists_ = db_.Prepare("SELECT 1 FROM items WHERE oid = ?1");
   readProp_ = db_.Prepare("SELECT value FROM props WHERE oid = ?1 AND id = ?2");
+  // A stream's bytes stay unread: a read of values only says it is there.
+  readItem_ =
+      db_.Prepare("SELECT p.id, CASE WHEN (p.id & 65535) = " + std::to_string(CEVT_PIM_STREAM) +
+                  " THEN NULL ELSE p.value END FROM items i LEFT JOIN props p ON p.oid = i.oid WHERE i.oid = ?1");
+  // Two look-ups in the index of folders, however many items there are.
+  folderRange_ = db_.Prepare("SELECT (SELECT min(folder) FROM items), (SELECT max(folder) FROM items)");
   insertItem_ = db_.Prepare("INSERT INTO items(folder) VALUES (?1)");
   upsertProp_ = db_.Prepare(
       "INSERT INTO props(oid, id, value) VALUES (?1, ?2, ?3) ON CONFLICT(oid, id) DO UPDATE SET value = "
@@ -129,9 +136,9 @@ PimStore::PimStore(const std::filesystem::path& deviceRoot)
   insertName_ = db_.Prepare(
       "INSERT INTO names(name, id) SELECT ?1, ((COALESCE(MAX(id >> 16), ?3 - 1) + 1) << 16) | ?2 FROM names "
       "HAVING COALESCE(MAX(id >> 16), ?3 - 1) < ?4 RETURNING id");
-  ok_ = itemExists_.valid() && readProp_.valid() && insertItem_.valid() && upsertProp_.valid() && deleteProp_.valid() &&
-        deleteItem_.valid() && deleteProps_.valid() && logChange_.valid() && pruneChanges_.valid() &&
-        findName_.valid() && insertName_.valid();
+  ok_ = itemExists_.valid() && readProp_.valid() && readItem_.valid() && folderRange_.valid() && insertItem_.valid() &&
+        upsertProp_.valid() && deleteProp_.valid() && deleteItem_.valid() && deleteProps_.valid() &&
+        logChange_.valid() && pruneChanges_.valid() && findName_.valid() && insertName_.valid();
 }
 
 bool PimStore::ItemExists(int32_t oid) {
@@ -146,29 +153,35 @@ bool PimStore::Exists(int32_t oid) {
   return ItemExists(oid);
 }
 
+bool PimStore::HoldsOnlyFolder(int folder) {
+  ce::MutexLock lock(mutex_);
+  ce::sqlite::StatementUse use(folderRange_);
+  if (folderRange_.Step() != SQLITE_ROW) return false;
+  return folderRange_.ColumnIsNull(0) || (folderRange_.ColumnInt(0) == folder && folderRange_.ColumnInt(1) == folder);
+}
+
 HRESULT PimStore::ReadProps(int32_t oid, std::span<const CEPROPID> ids, std::vector<CEPROPVAL>* out) {
   ce::MutexLock lock(mutex_);
-  // One read transaction, so that the values belong to one state of the item.
-  if (db_.Execute("BEGIN") != SQLITE_OK) return E_FAIL;
-  HRESULT hr = S_OK;
-  if (!ItemExists(oid)) {
-    hr = E_INVALIDARG;
-  } else {
-    out->clear();
-    for (const CEPROPID id : ids) {
-      CEPROPVAL value{id, CEDB_PROPNOTFOUND, std::monostate{}};
-      ce::sqlite::StatementUse use(readProp_);
-      readProp_.Bind(1, int64_t{oid});
-      readProp_.Bind(2, int64_t{id});
-      if (readProp_.Step() == SQLITE_ROW) {
-        value.flags = 0;
-        value.value = ColumnValue(readProp_, 0, id);
-      }
-      out->push_back(std::move(value));
+  out->assign(ids.size(), CEPROPVAL{});
+  for (size_t i = 0; i < ids.size(); ++i) (*out)[i] = {ids[i], CEDB_PROPNOTFOUND, std::monostate{}};
+  // One statement, so that the values belong to one state of the item; no
+  // row at all means the item is gone.
+  ce::sqlite::StatementUse use(readItem_);
+  readItem_.Bind(1, int64_t{oid});
+  bool exists = false;
+  int rc = SQLITE_ROW;
+  while ((rc = readItem_.Step()) == SQLITE_ROW) {
+    exists = true;
+    if (readItem_.ColumnIsNull(0)) continue;
+    const auto id = static_cast<CEPROPID>(readItem_.ColumnInt(0));
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (ids[i] != id) continue;
+      (*out)[i].flags = 0;
+      (*out)[i].value = ColumnValue(readItem_, 1, id);
     }
   }
-  db_.Execute("COMMIT");
-  return hr;
+  if (rc != SQLITE_DONE) return E_FAIL;
+  return exists ? S_OK : E_INVALIDARG;
 }
 
 HRESULT PimStore::ReadStream(int32_t oid, CEPROPID id, std::vector<uint8_t>* bytes) {

@@ -51,6 +51,9 @@ class PimStore {
   int64_t origin() const { return origin_; }
 
   bool Exists(int32_t oid) EXCLUDES(mutex_);
+  // Whether every item is of `folder` (true for none at all, false when
+  // the store cannot say): then a read need not check each item's folder.
+  bool HoldsOnlyFolder(int folder) EXCLUDES(mutex_);
   // The stored values of `ids`, not-found flagged where there is none;
   // E_INVALIDARG when the item is gone.
   HRESULT ReadProps(int32_t oid, std::span<const CEPROPID> ids, std::vector<CEPROPVAL>* out) EXCLUDES(mutex_);
@@ -85,7 +88,7 @@ class PimStore {
 
  private:
   bool ItemExists(int32_t oid) REQUIRES(mutex_);
-  ce::sqlite::Statement PrepareBound(const std::string& sql, std::span<const BoundValue> values) REQUIRES(mutex_);
+  ce::sqlite::Statement& PrepareBound(const std::string& sql, std::span<const BoundValue> values) REQUIRES(mutex_);
   HRESULT WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, PendingValue>& values) REQUIRES(mutex_);
   bool LogChange(int32_t oid, int folder, ChangeKind kind) REQUIRES(mutex_);
   bool LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t oid, int folder, ChangeKind kind)
@@ -98,10 +101,11 @@ class PimStore {
   ce::Mutex mutex_;
   ce::sqlite::Connection db_ GUARDED_BY(mutex_);
   ce::registry::ChangeSignal signal_ GUARDED_BY(mutex_);
-  ce::sqlite::Statement itemExists_ GUARDED_BY(mutex_), readProp_ GUARDED_BY(mutex_), insertItem_ GUARDED_BY(mutex_),
-      upsertProp_ GUARDED_BY(mutex_), deleteProp_ GUARDED_BY(mutex_), deleteItem_ GUARDED_BY(mutex_),
-      deleteProps_ GUARDED_BY(mutex_), logChange_ GUARDED_BY(mutex_),
-      pruneChanges_ GUARDED_BY(mutex_), findName_ GUARDED_BY(mutex_), insertName_ GUARDED_BY(mutex_);
+  ce::sqlite::Statement itemExists_ GUARDED_BY(mutex_), readProp_ GUARDED_BY(mutex_), readItem_ GUARDED_BY(mutex_),
+      folderRange_ GUARDED_BY(mutex_), insertItem_ GUARDED_BY(mutex_), upsertProp_ GUARDED_BY(mutex_),
+      deleteProp_ GUARDED_BY(mutex_), deleteItem_ GUARDED_BY(mutex_), deleteProps_ GUARDED_BY(mutex_),
+      logChange_ GUARDED_BY(mutex_), pruneChanges_ GUARDED_BY(mutex_), findName_ GUARDED_BY(mutex_),
+      insertName_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pim

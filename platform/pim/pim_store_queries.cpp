@@ -6,9 +6,9 @@
 
 namespace pim {
 
-ce::sqlite::Statement PimStore::PrepareBound(const std::string& sql, std::span<const BoundValue> values) {
+ce::sqlite::Statement& PimStore::PrepareBound(const std::string& sql, std::span<const BoundValue> values) {
   mutex_.AssertHeld();
-  ce::sqlite::Statement statement = db_.Prepare(sql);
+  ce::sqlite::Statement& statement = db_.Cached(sql);
   if (!statement.valid()) return statement;
   int position = 1;
   for (const BoundValue& value : values) {
@@ -24,7 +24,8 @@ ce::sqlite::Statement PimStore::PrepareBound(const std::string& sql, std::span<c
 HRESULT PimStore::Query(const std::string& sql, std::span<const BoundValue> values,
                         const std::function<void(const ce::sqlite::Statement&)>& row) {
   ce::MutexLock lock(mutex_);
-  ce::sqlite::Statement statement = PrepareBound(sql, values);
+  ce::sqlite::Statement& statement = PrepareBound(sql, values);
+  ce::sqlite::StatementUse use(statement);
   if (!statement.valid()) return E_FAIL;
   int rc = SQLITE_ROW;
   while ((rc = statement.Step()) == SQLITE_ROW) row(statement);
@@ -34,7 +35,8 @@ HRESULT PimStore::Query(const std::string& sql, std::span<const BoundValue> valu
 std::vector<std::string> PimStore::QueryPlan(const std::string& sql, std::span<const BoundValue> values) {
   ce::MutexLock lock(mutex_);
   std::vector<std::string> lines;
-  ce::sqlite::Statement statement = PrepareBound("EXPLAIN QUERY PLAN " + sql, values);
+  ce::sqlite::Statement& statement = PrepareBound("EXPLAIN QUERY PLAN " + sql, values);
+  ce::sqlite::StatementUse use(statement);
   while (statement.valid() && statement.Step() == SQLITE_ROW) lines.push_back(statement.ColumnUtf8(3));
   return lines;
 }
@@ -57,7 +59,8 @@ HRESULT PimStore::FindByNumber(std::u16string_view number, int32_t* oid, CEPROPI
 
 HRESULT PimStore::QueueChoice(int32_t oid, CEPROPID id) {
   ce::MutexLock lock(mutex_);
-  ce::sqlite::Statement statement = db_.Prepare("INSERT OR REPLACE INTO chooser(slot, oid, id) VALUES (1, ?1, ?2)");
+  ce::sqlite::Statement& statement = db_.Cached("INSERT OR REPLACE INTO chooser(slot, oid, id) VALUES (1, ?1, ?2)");
+  ce::sqlite::StatementUse use(statement);
   if (!statement.valid()) return E_FAIL;
   statement.Bind(1, int64_t{oid});
   statement.Bind(2, int64_t{id});
@@ -66,7 +69,8 @@ HRESULT PimStore::QueueChoice(int32_t oid, CEPROPID id) {
 
 HRESULT PimStore::TakeChoice(int32_t* oid, CEPROPID* id) {
   ce::MutexLock lock(mutex_);
-  ce::sqlite::Statement statement = db_.Prepare("DELETE FROM chooser WHERE slot = 1 RETURNING oid, id");
+  ce::sqlite::Statement& statement = db_.Cached("DELETE FROM chooser WHERE slot = 1 RETURNING oid, id");
+  ce::sqlite::StatementUse use(statement);
   if (!statement.valid()) return E_FAIL;
   const int rc = statement.Step();
   if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? S_FALSE : E_FAIL;

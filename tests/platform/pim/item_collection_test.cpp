@@ -1,6 +1,7 @@
 // Restricted and sorted collections of the contact store on a small fixed
 // store: every form of the restriction grammar, the texts it refuses, the
 // order of a sort, the index plans and the look-up by phone number.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,19 @@ TEST_F(ItemCollectionTest, RestrictionsOfARestrictedCollectionAddUp) {
   ASSERT_EQ(once->Item(2, &item), S_OK);
   EXPECT_EQ(item->GetOid(), 2);
   EXPECT_EQ(once->Item(4, &item), E_INVALIDARG);
+}
+
+// A read of the properties' index skips looking up each item's folder while
+// the store holds contacts only; an item of another folder is still left out.
+TEST_F(ItemCollectionTest, ARangeLeavesOutAnItemOfAnotherFolder) {
+  constexpr int kOtherFolder = pim::olFolderContacts + 1;
+  int32_t other = 0;
+  const std::map<pim::CEPROPID, pim::PendingValue> values{{pim::PIMPR_FILEAS, {u"Smz", {}, false}}};
+  ASSERT_EQ(pim::PimStore::Current()->SaveItem(&other, kOtherFolder, values), S_OK);
+  boost::intrusive_ptr<pim::ItemCollection> restricted;
+  ASSERT_EQ(All()->Restrict(u"([FileAs] >= \"Sm\" AND [FileAs] < \"Sn\")", &restricted), S_OK);
+  ASSERT_EQ(restricted->Sort(u"FileAs", false), S_OK);
+  EXPECT_EQ(Oids(*restricted), (std::vector<int32_t>{1, 2}));
 }
 
 // A range on one property, sorted by it, is read from the index of the
