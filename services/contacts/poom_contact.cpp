@@ -145,12 +145,28 @@ GetPropertyResult::Value PoomContact::GetProps(ContactPropertyCollection* proper
     }
   }
   m_SeenChanges = changes;
-  if (!ids.empty() && FAILED(FetchProperties(ids, entries))) return GetPropertyResult::Failed;
+  std::vector<ContactPropertyID> wanted;
+  for (ContactProperty* entry : entries) wanted.push_back(entry->GetPropertyID());
+  if (!m_CacheValid && !wanted.empty()) {
+    // The first read since the item last changed takes every other value
+    // along in the same exchange: a list row or a card reads several, and
+    // each would otherwise go to the store on its own.
+    for (int id = 0; id < NumProperties; ++id) {
+      const pim::CEPROPID poomId = ContactPropertyTable()[id].poomId;
+      if (poomId == 0 || pim::TypeOf(poomId) == pim::CEVT_PIM_STREAM || std::ranges::find(ids, poomId) != ids.end()) {
+        continue;
+      }
+      ids.push_back(poomId);
+      wanted.push_back(static_cast<ContactPropertyID>(id));
+    }
+  }
+  if (!ids.empty() && FAILED(FetchProperties(ids, wanted, entries))) return GetPropertyResult::Failed;
   m_CacheValid = true;
   return GetPropertyResult::Success;
 }
 
 HRESULT PoomContact::FetchProperties(const std::vector<pim::CEPROPID>& ids,
+                                     const std::vector<ContactPropertyID>& wanted,
                                      const std::vector<ContactProperty*>& entries) {
   if (!m_ItemRef) return E_UNEXPECTED;
   std::vector<pim::CEPROPVAL> values;
@@ -159,7 +175,7 @@ HRESULT PoomContact::FetchProperties(const std::vector<pim::CEPROPID>& ids,
   for (size_t i = 0; i < ids.size(); ++i) {
     // The entry's own id: an unregistered named property has identifier 0,
     // which no reverse look-up finds.
-    const ContactPropertyID id = entries[i]->GetPropertyID();
+    const ContactPropertyID id = wanted[i];
     auto property = std::make_unique<ContactProperty>(id);
     if (pim::TypeOf(ids[i]) == pim::CEVT_PIM_STREAM) {
       ByteArray bytes;
@@ -172,7 +188,7 @@ HRESULT PoomContact::FetchProperties(const std::vector<pim::CEPROPID>& ids,
     } else {
       property->Fill(id, FromStore(values[i]));
     }
-    *entries[i] = *property;
+    if (i < entries.size()) *entries[i] = *property;
     // Pictures are read anew each time: only their decoded form is kept.
     if (id != Picture) m_PropertyCache[id] = std::move(property);
   }

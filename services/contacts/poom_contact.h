@@ -102,7 +102,10 @@ class PoomContact : public RefCounted, public zentrix::IGetScriptObject {
   zentrix::SwigScriptObject GetScriptObject() override;
 
  private:
-  HRESULT FetchProperties(const std::vector<pim::CEPROPID>& ids, const std::vector<ContactProperty*>& entries);
+  // Reads `ids` (of the properties `wanted`) and caches them; the first
+  // entries.size() are also copied into `entries`.
+  HRESULT FetchProperties(const std::vector<pim::CEPROPID>& ids, const std::vector<ContactPropertyID>& wanted,
+                          const std::vector<ContactProperty*>& entries);
   HRESULT ReadPropertyStream(pim::CEPROPID id, ByteArray* bytes);
   HRESULT WritePropertyStream(pim::Item* target, pim::CEPROPID id, const ByteArray& bytes);
   zentrix::optional<Velora::string> ReadString(ContactPropertyID id);

@@ -56,6 +56,16 @@ TEST_F(ContactsTest, APropertyTheContactLacksReadsEmptyAndStaysCached) {
   EXPECT_EQ(pim::ExchangeCount(pim::Operation::GetProps), 1u);
 }
 
+TEST_F(ContactsTest, AListRowsValuesComeFromTheFirstReadsExchange) {
+  const auto contact = Fresh(*Stored({Text(FileAs, u"Lee, Ann"), Text(MobileTelephoneNumber, u"555")}));
+  EXPECT_EQ(contact->GetFileAs().value, Velora::string(u"Lee, Ann"));
+  EXPECT_EQ(contact->GetMobileTelephoneNumber().value, Velora::string(u"555"));
+  EXPECT_EQ(contact->GetSMS().value, Velora::string(u"555"));
+  EXPECT_FALSE(contact->GetFirstName().set);
+  EXPECT_FALSE(contact->IsZeqFavoriteScript());
+  EXPECT_EQ(pim::ExchangeCount(pim::Operation::GetProps), 1u);
+}
+
 enum class Entry { FirstNameAnn, Null, EmptyValue, SpecialDate, BeyondTheTable };
 
 struct WriteCase {
