@@ -115,6 +115,7 @@ zentrix::SwigScriptObject PoomContact::GetScriptObject() { return {velora::swig:
 
 void PoomContact::ClearCache() {
   m_CacheValid = false;
+  m_HoldsEveryValue = false;
   m_PropertyCache.clear();
 }
 
@@ -131,7 +132,10 @@ GetPropertyResult::Value PoomContact::GetProps(ContactPropertyCollection* proper
   }
   const uint64_t changes = ChangesOfItem();
   if (changes != m_SeenChanges) m_CacheValid = false;
-  if (!m_CacheValid) m_PropertyCache.clear();
+  if (!m_CacheValid) {
+    m_PropertyCache.clear();
+    m_HoldsEveryValue = false;
+  }
   std::vector<pim::CEPROPID> ids;
   std::vector<ContactProperty*> entries;
   for (uint32_t i = 0; i < count; ++i) {
@@ -139,6 +143,9 @@ GetPropertyResult::Value PoomContact::GetProps(ContactPropertyCollection* proper
     const auto cached = m_PropertyCache.find(entry->GetPropertyID());
     if (cached != m_PropertyCache.end()) {
       *entry = *cached->second;
+    } else if (m_HoldsEveryValue &&
+               pim::TypeOf(ContactPropertyTable()[entry->GetPropertyID()].poomId) != pim::CEVT_PIM_STREAM) {
+      entry->Fill(entry->GetPropertyID(), Empty{});
     } else {
       ids.push_back(ContactPropertyTable()[entry->GetPropertyID()].poomId);
       entries.push_back(entry);
@@ -147,7 +154,8 @@ GetPropertyResult::Value PoomContact::GetProps(ContactPropertyCollection* proper
   m_SeenChanges = changes;
   std::vector<ContactPropertyID> wanted;
   for (ContactProperty* entry : entries) wanted.push_back(entry->GetPropertyID());
-  if (!m_CacheValid && !wanted.empty()) {
+  const bool everyValue = !m_CacheValid && !wanted.empty();
+  if (everyValue) {
     // The first read since the item last changed takes every other value
     // along in the same exchange: a list row or a card reads several, and
     // each would otherwise go to the store on its own.
@@ -161,6 +169,7 @@ GetPropertyResult::Value PoomContact::GetProps(ContactPropertyCollection* proper
     }
   }
   if (!ids.empty() && FAILED(FetchProperties(ids, wanted, entries))) return GetPropertyResult::Failed;
+  m_HoldsEveryValue |= everyValue;
   m_CacheValid = true;
   return GetPropertyResult::Success;
 }
@@ -176,6 +185,9 @@ HRESULT PoomContact::FetchProperties(const std::vector<pim::CEPROPID>& ids,
     // The entry's own id: an unregistered named property has identifier 0,
     // which no reverse look-up finds.
     const ContactPropertyID id = wanted[i];
+    // What was only taken along and is not there need not be kept: the
+    // cache then holds every value there is.
+    if (i >= entries.size() && (values[i].flags & pim::CEDB_PROPNOTFOUND)) continue;
     auto property = std::make_unique<ContactProperty>(id);
     if (pim::TypeOf(ids[i]) == pim::CEVT_PIM_STREAM) {
       ByteArray bytes;

@@ -117,6 +117,9 @@ class PoomContact : public RefCounted, public zentrix::IGetScriptObject {
   uint64_t ChangesOfItem() const;
 
   bool m_CacheValid = false;
+  // Filled by a read that took every value along: a property missing from
+  // the cache (but the picture) has no value.
+  bool m_HoldsEveryValue = false;
   uint64_t m_SeenChanges = 0;
   ContactPicture m_PictureCache;
   uint64_t m_PictureChanges = 0;
