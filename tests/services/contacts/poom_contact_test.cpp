@@ -154,6 +154,18 @@ TEST_F(ContactsTest, PictureBytesAreReadFromTheStoreEveryTime) {
   EXPECT_EQ(pim::ExchangeCount(pim::Operation::GetProps), 2u);
 }
 
+TEST_F(ContactsTest, ThePictureIsReadAfterAReadThatTookEveryOtherValueAlong) {
+  boost::shared_array<unsigned char> bytes(new unsigned char[2]{7, 8});
+  ContactProperty picture(Picture);
+  picture.SetByteArray(ByteArray{bytes, 2});
+  const auto contact = Fresh(*Stored({picture, Text(FirstName, u"Ann")}));
+  ASSERT_EQ(contact->GetFirstName().value, Velora::string(u"Ann"));
+  ContactProperty again(Picture);
+  contact->GetProperty(&again);
+  ASSERT_TRUE(again.IsByteArray());
+  EXPECT_EQ(again.GetByteArray().length, 2u);
+}
+
 struct DefaultMethodCase {
   const char* name;
   std::vector<ContactPropertyID> withValue;
