@@ -6,6 +6,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/pim/pim_item.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/contact_fields.h"
 #include "tools/velora-device/contact_query_commands.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr char16_t kWatchClass[] = u"VeloraDeviceContactWatch";
 constexpr uintptr_t kTickTimer = 1;
 constexpr UINT kTickMs = 100;
-
-int Fail(std::ostream& err, const std::string& what) {
-  err << "velora-device: " << what << "\n";
-  return kExitFailed;
-}
 
 int Usage(std::ostream& err, const std::string& what) {
   err << "velora-device: " << what << "\n" << UsageText();

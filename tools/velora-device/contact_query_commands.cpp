@@ -10,6 +10,7 @@
 #include "platform/pim/pim_item.h"
 #include "platform/pim/pim_store.h"
 #include "platform/pim/property_stream.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/contact_fields.h"
 #include "tools/velora-device/contact_generator.h"
@@ -18,11 +19,6 @@ namespace velora::device {
 namespace {
 
 constexpr pim::CEPROPID kPicture = 0x00FF0064;
-
-int Fail(std::ostream& err, const std::string& what) {
-  err << "velora-device: " << what << "\n";
-  return kExitFailed;
-}
 
 int Usage(std::ostream& err, const std::string& what) {
   err << "velora-device: " << what << "\n" << UsageText();

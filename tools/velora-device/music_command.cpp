@@ -19,6 +19,7 @@
 #include "services/media/audio_manager_companion.h"
 #include "services/media/audio_manager_mailbox.h"
 #include "tools/velora-device/audio_manager_link.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/count_words.h"
 #include "tools/velora-device/ui_dispatcher.h"
@@ -38,11 +39,6 @@ constexpr long kDefaultFollowSeconds = 10;
 int Usage(std::ostream& err) {
   err << "velora-device: wrong arguments for music\n" << UsageText();
   return kExitUsage;
-}
-
-int Fail(std::ostream& err, const std::string& what) {
-  err << "velora-device: " << what << "\n";
-  return kExitFailed;
 }
 
 HWND StandIn() { return FindWindowW(nullptr, melvane::kAudioManagerWindow); }

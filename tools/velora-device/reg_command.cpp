@@ -5,6 +5,7 @@
 
 #include "platform/ce/registry/registry_notify.h"
 #include "platform/ce/text.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/value_text.h"
 #include "tools/velora-device/watch_options.h"
@@ -51,11 +52,6 @@ std::optional<Target> ParseTarget(const std::vector<std::string>& args, size_t v
     target.value = *value;
   }
   return target;
-}
-
-int Fail(std::ostream& err, const std::string& what) {
-  err << "velora-device: " << what << "\n";
-  return kExitFailed;
 }
 
 int Usage(std::ostream& err, const char* command) {

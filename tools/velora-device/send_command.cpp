@@ -8,6 +8,7 @@
 #include "platform/ce/windows/display.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/shell/input_panel.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/home_key.h"
 #include "tools/velora-device/send_words.h"
@@ -26,11 +27,6 @@ constexpr LPARAM kDisplayTurned = 0x3002;
 int Usage(std::ostream& err) {
   err << "velora-device: wrong arguments for send\n" << UsageText();
   return kExitUsage;
-}
-
-int Fail(std::ostream& err, const std::string& what) {
-  err << "velora-device: " << what << "\n";
-  return kExitFailed;
 }
 
 // Off is D4: the backlight is unpowered, as when the phone dims it away.

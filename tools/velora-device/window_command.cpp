@@ -14,6 +14,7 @@
 #include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows/windows.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/window_options.h"
 
@@ -30,11 +31,6 @@ constexpr int kLongestClassName = 256;
 int Usage(std::ostream& err) {
   err << "velora-device: wrong arguments for window\n" << UsageText();
   return kExitUsage;
-}
-
-int Fail(std::ostream& err, const std::string& what) {
-  err << "velora-device: " << what << "\n";
-  return kExitFailed;
 }
 
 // Reads the companion's output until its ready line; false when it ends or
