@@ -1,15 +1,17 @@
 // The enumerations of the machine-status properties, each a struct named for
-// the enumeration with its values in a nested Value type.
+// the enumeration with its values in a nested Value type. Each has a fixed
+// underlying type, so that a number from outside its table (a script's, a
+// stored one) is a value to refuse rather than undefined behaviour.
 #pragma once
 
 namespace Velora::Services {
 
 struct VolumeLevel {
-  enum Value { None = 0, Mute = 1, Soft = 2, Loud = 3 };
+  enum Value : int { None = 0, Mute = 1, Soft = 2, Loud = 3 };
 };
 
 struct RingModeType {
-  enum Value {
+  enum Value : int {
     None = 0,
     Silent = 1,
     Ring = 2,
@@ -22,19 +24,19 @@ struct RingModeType {
 };
 
 struct Profile {
-  enum Value { Normal = 0, Silent = 1, Vibrate = 2, Automatic = 3 };
+  enum Value : int { Normal = 0, Silent = 1, Vibrate = 2, Automatic = 3 };
 };
 
 struct NetworkType {
-  enum Value { None = 0, CSD = 1, GPRS = 2, EDGE = 3, RTT = 4, EVDO = 5, EVDV = 6, UMTS = 7, HSDPA = 8 };
+  enum Value : int { None = 0, CSD = 1, GPRS = 2, EDGE = 3, RTT = 4, EVDO = 5, EVDV = 6, UMTS = 7, HSDPA = 8 };
 };
 
 struct BluetoothConnectionStatus {
-  enum Value { None = 0, Off = 1, Connectable = 2, Discoverable = 3 };
+  enum Value : int { None = 0, Off = 1, Connectable = 2, Discoverable = 3 };
 };
 
 struct BusyStatus {
-  enum Value { None = 0, Busy = 1, Free = 2, OutOfOffice = 3, Tentative = 4 };
+  enum Value : int { None = 0, Busy = 1, Free = 2, OutOfOffice = 3, Tentative = 4 };
 };
 
 }  // namespace Velora::Services
