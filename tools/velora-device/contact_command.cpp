@@ -132,7 +132,7 @@ LRESULT WatchProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool explained = false;
-  const auto options = ParseWatchOptions(args, err, &explained);
+  const auto options = ParseWatchOptions(args, &err, &explained);
   if (!options && explained) return kExitUsage;
   if (!options || !options->words.empty()) return Usage(err, "wrong arguments for contact watch");
   WNDCLASSW windowClass{};

@@ -174,7 +174,7 @@ class PrintingSink final : public IMAPIAdviseSink {
 
 int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool explained = false;
-  const auto options = ParseWatchOptions(args, err, &explained);
+  const auto options = ParseWatchOptions(args, &err, &explained);
   if (!options && explained) return kExitUsage;
   if (!options || !options->words.empty()) return UsageError(err, "message watch");
   MessagingLogon logon;

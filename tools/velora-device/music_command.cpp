@@ -24,6 +24,7 @@
 #include "tools/velora-device/count_words.h"
 #include "tools/velora-device/ui_dispatcher.h"
 #include "tools/velora-device/value_text.h"
+#include "tools/velora-device/watch_options.h"
 
 namespace velora::device {
 namespace {
@@ -136,22 +137,15 @@ std::vector<std::string> LogLines() {
 }
 
 int Commands(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
-  bool follow = false;
-  std::optional<long> count;
-  long timeout = kDefaultFollowSeconds;
-  for (size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "--follow") {
-      follow = true;
-    } else if ((words[i] == "--count" || words[i] == "--timeout") && i + 1 < words.size()) {
-      const auto number = ParsePositive(words[i + 1]);
-      if (!number || (words[i] == "--timeout" && *number > kMaxWatchSeconds)) return Usage(err);
-      if (words[i] == "--count") count = number;
-      else timeout = *number;
-      ++i;
-    } else {
-      return Usage(err);
-    }
+  bool explained = false;
+  const auto options = ParseWatchOptions(words, nullptr, &explained);
+  if (!options) return Usage(err);
+  for (const std::string& word : options->words) {
+    if (word != "--follow") return Usage(err);
   }
+  const bool follow = !options->words.empty();
+  const std::optional<long> count = options->count;
+  const long timeout = options->timeout.value_or(kDefaultFollowSeconds);
   if (!follow && (count || timeout != kDefaultFollowSeconds)) return Usage(err);
   std::vector<std::string> lines = LogLines();
   if (follow) {

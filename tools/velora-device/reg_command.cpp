@@ -172,7 +172,7 @@ std::string ReportLine(const ce::registry::Change& change) {
 
 int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool explained = false;
-  const auto options = ParseWatchOptions(args, err, &explained);
+  const auto options = ParseWatchOptions(args, &err, &explained);
   if (!options) return explained ? kExitUsage : Usage(err, "watch");
   const std::vector<std::string>& words = options->words;
   const std::optional<long> count = options->count, timeout = options->timeout;

@@ -4,9 +4,9 @@
 #include "services/machine_status/machine_status.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
-#include "tools/velora-device/count_words.h"
 #include "tools/velora-device/status_properties.h"
 #include "tools/velora-device/ui_dispatcher.h"
+#include "tools/velora-device/watch_options.h"
 
 namespace velora::device {
 namespace {
@@ -80,19 +80,11 @@ class Watch {
 
 int RunWatch(const std::vector<std::string>& args, UiDispatcher& ui, MachineStatus& status, std::ostream& out,
              std::ostream& err) {
-  std::vector<std::string> names;
-  std::optional<long> count, timeout;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "--count" || args[i] == "--timeout") && i + 1 < args.size()) {
-      const auto number = ParsePositive(args[i + 1]);
-      if (!number || (args[i] == "--timeout" && *number > kMaxWatchSeconds)) return UsageError(err, "status watch");
-      (args[i] == "--count" ? count : timeout) = number;
-      ++i;
-    } else {
-      names.push_back(args[i]);
-    }
-  }
-  if (names.size() != 1) return UsageError(err, "status watch");
+  bool explained = false;
+  const auto options = ParseWatchOptions(args, nullptr, &explained);
+  if (!options || options->words.size() != 1) return UsageError(err, "status watch");
+  const std::vector<std::string>& names = options->words;
+  const std::optional<long> count = options->count, timeout = options->timeout;
   const StatusProperty* property = FindStatusProperty(names[0]);
   if (property == nullptr) return NoSuchProperty(err, names[0]);
   Watch watch(*property, status, out);

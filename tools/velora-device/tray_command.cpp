@@ -117,7 +117,7 @@ LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int Own(const Words& args, std::ostream& err) {
   bool explained = false;
-  const auto watch = ParseWatchOptions(args, err, &explained);
+  const auto watch = ParseWatchOptions(args, &err, &explained);
   if (!watch) return explained ? kExitUsage : UsageError(err, "tray own");
   const auto parsed = ParseTrayWords(watch->words, 1, {"--id", "--message"});
   if (!parsed) return UsageError(err, "tray own");

@@ -4,7 +4,7 @@
 
 namespace velora::device {
 
-std::optional<WatchOptions> ParseWatchOptions(const std::vector<std::string>& args, std::ostream& err,
+std::optional<WatchOptions> ParseWatchOptions(const std::vector<std::string>& args, std::ostream* explainTo,
                                               bool* explained) {
   *explained = false;
   WatchOptions options;
@@ -13,8 +13,11 @@ std::optional<WatchOptions> ParseWatchOptions(const std::vector<std::string>& ar
       const auto number = ParsePositive(args[i + 1]);
       if (!number) return std::nullopt;
       if (args[i] == "--timeout" && *number > kMaxWatchSeconds) {
-        err << "velora-device: --timeout takes 1 to " << kMaxWatchSeconds << " seconds, not " << args[i + 1] << "\n";
-        *explained = true;
+        if (explainTo != nullptr) {
+          *explainTo << "velora-device: --timeout takes 1 to " << kMaxWatchSeconds << " seconds, not " << args[i + 1]
+                     << "\n";
+          *explained = true;
+        }
         return std::nullopt;
       }
       (args[i] == "--count" ? options.count : options.timeout) = number;

@@ -18,7 +18,9 @@ struct WatchOptions {
 
 // nullopt when an option's number is wrong: the caller answers usage then,
 // with the usage text unless `explained` says a line for an out-of-range
-// timeout is already written to `err`.
-std::optional<WatchOptions> ParseWatchOptions(const std::vector<std::string>& args, std::ostream& err, bool* explained);
+// timeout is already written to `explainTo` (a caller without one gives the
+// usage alone).
+std::optional<WatchOptions> ParseWatchOptions(const std::vector<std::string>& args, std::ostream* explainTo,
+                                              bool* explained);
 
 }  // namespace velora::device
