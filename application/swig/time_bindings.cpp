@@ -33,6 +33,14 @@ bool SameDayDays(Time& time, const Time& other, int32_t years, int32_t months, i
   return time.IsSameDay(other, years, months, days);
 }
 
+// The file time has no script class: scripts hand the object on.
+int FileTimeInt64(lua_State* L) {
+  Time* time = velora::swig::ToObject<Time>(L, 1);
+  if (time == nullptr) velora::swig::InvalidArgument(L, 1);
+  velora::swig::PushOwned(L, new int64_t(time->GetFileTimeInt64()));
+  return 1;
+}
+
 // Scripts get nothing back from the setters.
 void SetString(Store& store, Lifetime lifetime, const Velora::string& name, const Velora::string& value) {
   store.SetStringValue(lifetime, name, value);
@@ -98,8 +106,10 @@ void DeclareTimeAndStoreClasses(velora::swig::Module& module) {
       .Attribute<&Time::GetIsTwentyFourHour>("IsTwentyFourHour")
       .Method<&Time::IsValid>("IsValidScript")
       .Attribute<&Time::IsValid>("IsValid")
+      .Method("GetFileTimeInt64", FileTimeInt64)
       .Method<&Time::ToUTC>("ToUTC")
       .Method<&Time::ToLocal>("ToLocal");
+  module.Type<int64_t>("__int64");
   module.Function<&Services::NumberUtilities::GetDigit>("NumberUtilities_GetDigit");
   module.Class<Store>("Store", "Velora::Services::Store")
       .Method("SetStringValue", Function<&SetString>)

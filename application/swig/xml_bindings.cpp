@@ -1,7 +1,11 @@
 #include "application/swig/xml_bindings.h"
 
+#include <memory>
+
 #include "application/swig/generator_binding.h"
 #include "foundation/base/optional.h"
+#include "foundation/lua/lua_call.h"
+#include "foundation/lua/lua_values.h"
 #include "foundation/xml/xml_document.h"
 #include "foundation/xml/xml_node.h"
 #include "swig/lists/collection_binding.h"
@@ -14,11 +18,23 @@ using velora::swig::Function;
 using velora::swig::Overload;
 using zentrix::XmlNode;
 using OptionalString = zentrix::optional<Velora::string>;
+using OptionalFlag = zentrix::optional<bool>;
 
 XmlNode FirstChild(XmlNode& node) { return node.GetChild(); }
 XmlNode NamedChild(XmlNode& node, Velora::string name) { return node.GetChild(name); }
 XmlNode NextSibling(XmlNode& node) { return node.GetNextSibling(); }
 XmlNode NextNamedSibling(XmlNode& node, Velora::string name) { return node.GetNextSibling(name); }
+
+// {set, value}; the flag has no script class: scripts hand the object on.
+int AttributeAsBool(lua_State* L) {
+  XmlNode* node = velora::swig::ToObject<XmlNode>(L, 1);
+  if (node == nullptr) velora::swig::InvalidArgument(L, 1);
+  const Velora::string name = zentrix::ToString(L, 2);
+  auto flag = std::make_unique<OptionalFlag>();
+  flag->set = zentrix::CallNative(L, [&] { return node->GetAttributeAsBool(name, flag->value); });
+  velora::swig::PushOwned(L, flag.release());
+  return 1;
+}
 
 bool HasValue(OptionalString& text) { return text.set; }
 Velora::string OptionalValue(OptionalString& text) { return text.value; }
@@ -37,7 +53,9 @@ void DeclareXmlClasses(velora::swig::Module& module) {
       .Method("GetNextSibling",
               Overload<"XmlNode_GetNextSibling", Case<1, Function<&NextSibling>>, Case<2, Function<&NextNamedSibling>>>)
       .Method<&XmlNode::IsValid>("IsValid")
-      .Method<&XmlNode::GetAttributeAsString>("GetAttributeAsString");
+      .Method<&XmlNode::GetAttributeAsString>("GetAttributeAsString")
+      .Method("GetAttributeAsBool", AttributeAsBool);
+  module.Type<OptionalFlag>("zentrix::optional<bool >");
   module.Class<OptionalString>("optionalstring", "zentrix::optional<Velora::string >")
       .Method("HasValue", Function<&HasValue>)
       .Method("GetValue", Function<&OptionalValue>);

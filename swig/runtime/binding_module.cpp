@@ -54,13 +54,17 @@ void Module::AddType(swig_type_info* type) {
   if (std::find(types_.begin(), types_.end(), type) == types_.end()) types_.push_back(type);
 }
 
-detail::ClassData& Module::AddClass(swig_type_info* type, const char* scriptName, const char* nativeName) {
+void Module::NameType(swig_type_info* type, const char* nativeName) {
   // A type another module declared first keeps its names: there is one record.
   if (type->name == nullptr) {
     type->name = Keep(Mangle(nativeName));
     type->str = Keep(std::string(nativeName) + " *");
   }
   AddType(type);
+}
+
+detail::ClassData& Module::AddClass(swig_type_info* type, const char* scriptName, const char* nativeName) {
+  NameType(type, nativeName);
   detail::ClassData& data = classes_.emplace_back();
   data.type = type;
   data.record.name = scriptName;

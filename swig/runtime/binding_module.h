@@ -126,6 +126,14 @@ class Module {
     return ClassBuilder<T>(*this, data);
   }
 
+  // A native type whose objects scripts get without a script class: they
+  // serve only as arguments, and swig_type names them.
+  template <class T>
+  Module& Type(const char* nativeName) {
+    NameType(TypeOf<T>(), nativeName);
+    return *this;
+  }
+
   template <auto F, class Kind = ByType>
   Module& Function(const char* name) {
     return Function(name, swig::Function<F, Kind>);
@@ -183,6 +191,7 @@ class Module {
 
  private:
   detail::ClassData& AddClass(swig_type_info* type, const char* scriptName, const char* nativeName);
+  void NameType(swig_type_info* type, const char* nativeName);
   Module& AddConstant(swig_lua_const_info constant, swig_type_info* pointerType);
   void AddType(swig_type_info* type);
 

@@ -41,7 +41,15 @@ void PushReference(lua_State* L, T* object) {
 
 template <class T>
 void PushOwned(lua_State* L, T* object) {
-  SWIG_Lua_NewPointerObj(L, object, TypeOf<T>(), 1);
+  swig_type_info* type = TypeOf<T>();
+  if (type->clientdata != nullptr) {
+    SWIG_Lua_NewPointerObj(L, object, type, 1);
+  } else {
+    // A type without a script class has no class destructor: the object
+    // carries its own, so that collecting it still frees it.
+    using Bare = std::remove_cv_t<T>;
+    SWIG_Lua_NewPointerObj(L, const_cast<Bare*>(object), type, 1, Delete<Bare>, const_cast<Bare*>(object));
+  }
 }
 
 template <class T>

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr char kOwnedWithoutClass[] = "velora.swig.owned_without_class";
+
 void PushClassMetatableOf(lua_State* L, swig_type_info* type) {
   if (type == nullptr || type->clientdata == nullptr) return;
   SWIG_Lua_get_class_metatable(L, type->clientdata);
@@ -12,6 +14,18 @@ void PushClassMetatableOf(lua_State* L, swig_type_info* type) {
   } else {
     lua_pop(L, 1);
   }
+}
+
+// An owned object of a type without a script class has no members, but its
+// collection still frees it and two objects of one native object compare equal.
+void PushOwnedMetatable(lua_State* L) {
+  if (luaL_newmetatable(L, kOwnedWithoutClass) != 0) {
+    lua_pushcfunction(L, velora::swig::detail::Collect);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, velora::swig::detail::Equals);
+    lua_setfield(L, -2, "__eq");
+  }
+  lua_setmetatable(L, -2);
 }
 
 }  // namespace
@@ -85,7 +99,11 @@ nuvex::SwigObject* SWIG_Lua_NewPointerObj(lua_State* L, void* pointer, swig_type
   }
   void* block = lua_newuserdata(L, sizeof(nuvex::SwigObject));
   auto* object = new (block) nuvex::SwigObject{type, own, pointer, nullptr, LUA_NOREF, destroy, destroyContext};
-  PushClassMetatableOf(L, type);
+  if (type != nullptr && type->clientdata == nullptr && own != 0 && destroy != nullptr) {
+    PushOwnedMetatable(L);
+  } else {
+    PushClassMetatableOf(L, type);
+  }
   return object;
 }
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/base/optional.h"
+#include "platform/nuvex/swig_object.h"
+#include "services/common/time/time.h"
+#include "swig/runtime/binding_values.h"
 #include "tests/support/application/page_movie.h"
 
 namespace {
@@ -41,6 +45,46 @@ TEST_P(CoreModuleScriptTest, EveryCasePasses) {
   RunLua(Script("cases"));
   RunLua("script_cases = (function()\n" + script + "\nend)()");
   EXPECT_EQ(Eval("run_cases(script_cases)"), "");
+}
+
+// The native values behind results that scripts get without a script class.
+class CoreModuleValueTest : public CoreModuleScriptTest {
+ protected:
+  template <class T>
+  const T& Value(const std::string& expression) {
+    RunLua("value = " + expression);
+    lua_State* L = Movie().GetLuaState();
+    lua_getglobal(L, "value");
+    const auto* object = static_cast<const nuvex::SwigObject*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    EXPECT_NE(object, nullptr) << expression;
+    return *static_cast<const T*>(object->pointer);
+  }
+};
+
+TEST_F(CoreModuleValueTest, TheFileTimeIsTheTimes) {
+  RunLua("now = Time_GetNow()");
+  lua_State* L = Movie().GetLuaState();
+  lua_getglobal(L, "now");
+  const int64_t want = velora::swig::ToObject<Velora::Services::Time>(L, -1)->GetFileTimeInt64();
+  lua_pop(L, 1);
+  EXPECT_GT(want, 0);
+  EXPECT_EQ(Value<int64_t>("now:GetFileTimeInt64()"), want);
+  EXPECT_EQ(Value<int64_t>("Time():GetFileTimeInt64()"), 0);
+}
+
+TEST_F(CoreModuleValueTest, ABooleanAttributeIsSetWithItsValue) {
+  struct Case {
+    const char* attribute;
+    bool set;
+    bool value;
+  };
+  for (const Case c : {Case{"live", true, true}, Case{"kind", true, false}, Case{"absent", false, false}}) {
+    const auto& flag = Value<zentrix::optional<bool>>(
+        std::string("XmlDocument_Create(URL('\\\\core.xml')):GetAttributeAsBool('") + c.attribute + "')");
+    EXPECT_EQ(flag.set, c.set) << c.attribute;
+    EXPECT_EQ(flag.value, c.value) << c.attribute;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CoreModuleScriptTest,

@@ -29,6 +29,13 @@ return {
       expect_error("No matching function for overloaded '" .. c[1] .. "'", c[2], unpack(c[3]))
     end
   end},
+  {"a file time is an object scripts hand on", function()
+    local fileTime = now:GetFileTimeInt64()
+    expect_equal(swig_type(fileTime), "__int64 *", "type")
+    expect_equal(fileTime == now:GetFileTimeInt64(), false, "each call makes its own")
+    expect_error("attempt to index", function() return fileTime.value end)
+    expect_error("Invalid argument 1", now.GetFileTimeInt64, fileTime)
+  end},
   {"a new time is the invalid zero time", function()
     local zero = Time()
     expect_equal(zero.IsValid, false, "IsValid")

@@ -24,6 +24,19 @@ return {
     expect_equal(root:GetAttributeAsString("kind"):HasValue(), true, "present attribute")
     expect_equal(XmlDocument_Create(URL("\\absent.xml")):IsValid(), false, "absent file")
   end},
+  {"a boolean attribute is an object scripts hand on", function()
+    expect_equal(swig_type(root:GetAttributeAsBool("live")), "zentrix::optional<bool > *", "present")
+    expect_equal(swig_type(root:GetAttributeAsBool("absent")), "zentrix::optional<bool > *", "absent")
+  end},
+  {"a node taken from a collection outlives the collection's script object", function()
+    local nodes = SimpleCollectionXmlNode()
+    nodes:AddItem(root:GetChild("item"))
+    local item = nodes:GetItem(0)
+    nodes = nil
+    collectgarbage()
+    collectgarbage()
+    expect_equal(item:GetValue(), "first", "text of the kept node")
+  end},
   {"overloads refuse other counts", function()
     expect_error("No matching function for overloaded 'XmlNode_GetChild'", root.GetChild, root, "a", "b")
     expect_error("No matching function for overloaded 'XmlNode_GetNextSibling'", root.GetNextSibling, root, 1, 2)
