@@ -46,8 +46,8 @@ class Page : public ConfigElement, public zentrix::IGetScriptObject {
   // component then stays attached, so that Detach can take it away.
   nuvex::Component* Attach(const Velora::string& name, nuvex::Asset& parent);
   // Takes the named reference's attached component away and destroys it;
-  // nothing when there is none.
-  void Detach(const Velora::string& name, nuvex::Asset& parent);
+  // false, changing nothing, when there is none.
+  bool Detach(const Velora::string& name, nuvex::Asset& parent);
   ComponentReference* ComponentExists(const Velora::string& name) const;
 
   // Puts `component` into `dock`, clipped to the reference's character; the

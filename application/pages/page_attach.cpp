@@ -40,11 +40,12 @@ nuvex::Component* Page::Attach(const Velora::string& name, nuvex::Asset& parent)
   return component;
 }
 
-void Page::Detach(const Velora::string& name, nuvex::Asset& parent) {
+bool Page::Detach(const Velora::string& name, nuvex::Asset& parent) {
   ComponentReference* reference = ComponentExists(name);
-  if (reference == nullptr || reference->GetAttached() == nullptr) return;
+  if (reference == nullptr || reference->GetAttached() == nullptr) return false;
   DetachComponent(*reference, *reference->GetAttached(), parent, nullptr);
   reference->SetAttached(nullptr);
+  return true;
 }
 
 bool Page::AttachComponent(ComponentReference& reference, nuvex::Component& component, nuvex::Asset& dock, bool append,

@@ -25,6 +25,8 @@ class GeneratorBinding {
   static void Declare(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
     using velora::swig::Function;
     Generator::s_elementSwigType = velora::swig::TypeOf<T>();
+    // No script class: lists take every library generator through it.
+    module.Type<nuvex::ILibraryGenerator>("nuvex::ILibraryGenerator");
     module
         .Class<Base>(module.Keep("ItemGeneratorBase" + item),
                      module.Keep("nuvex::ItemGeneratorBase<" + nativeItem + " >"))
@@ -44,6 +46,7 @@ class GeneratorBinding {
         .Class<Generator>(module.Keep("LibraryGenerator" + item),
                           module.Keep("nuvex::LibraryGenerator<" + nativeItem + " >"))
         .template Base<Base>()
+        .template Ancestor<nuvex::ILibraryGenerator>()
         .Constructor(Function<&NewGenerator, velora::swig::Owned>);
   }
 

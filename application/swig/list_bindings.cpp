@@ -9,15 +9,16 @@
 namespace Velora::bindings {
 namespace {
 
-using Generator = nuvex::LibraryGenerator<DialogItem>;
 using velora::swig::Function;
 using velora::swig::Reference;
 
-// The generator serves the list until another replaces it or it goes.
-void SetGenerator(nuvex::ListControl& list, Generator* generator) {
+// Any library generator, of whatever element type, serves the list until
+// another replaces it or it goes; nil takes the generator away.
+void SetGenerator(nuvex::ListControl& list, nuvex::ILibraryGenerator* generator) {
   Application* application = Application::TryInstance();
-  list.SetGenerator(generator,
-                    generator,
+  // Every library generator is also the engine's generator and item generator.
+  list.SetGenerator(dynamic_cast<nuvex::IGenerator*>(generator),
+                    dynamic_cast<nuvex::IItemGenerator*>(generator),
                     application == nullptr ? nullptr : &application->GetStage(),
                     generator == nullptr ? nullptr : generator->GetItemLibrary());
 }
@@ -27,9 +28,12 @@ nuvex::Movie* MovieOf(nuvex::ListControl& list) { return list.GetMovie(); }
 }  // namespace
 
 void DeclareListClasses(velora::swig::Module& module) {
-  module.Class<nuvex::Movie>("Movie", "nuvex::Movie");
+  module.Class<nuvex::Movie>("Movie", "nuvex::Movie").Slot(&nuvex::Movie::s_pvSwigType);
+  module.Class<nuvex::Group>("Group", "nuvex::Group").Slot(&nuvex::Group::s_pvSwigType);
+  module.Class<nuvex::Component>("Component", "nuvex::Component").Slot(&nuvex::Component::s_pvSwigType);
   module.Class<nuvex::IListItem>("IListItem", "nuvex::IListItem").Slot(&nuvex::IListItem::s_pvSwigType);
   module.Class<nuvex::ListControl>("ListControl", "nuvex::ListControl")
+      .Base<nuvex::Component>()
       .Slot(&nuvex::ListControl::s_pvSwigType)
       .Method<&nuvex::ListControl::GetRows>("GetRows")
       .Method<&nuvex::ListControl::GetFirst>("GetFirst")

@@ -7,6 +7,8 @@
 #include "application/pages/page.h"
 #include "application/pages/url_parameter_state.h"
 #include "foundation/lua/lua_map_iterator.h"
+#include "platform/nuvex/asset.h"
+#include "platform/nuvex/component.h"
 
 namespace Velora::bindings {
 namespace {
@@ -58,6 +60,12 @@ zentrix::URL GroupPath(PageGroup& group) { return group.GetPath(); }
 zentrix::URL PagePath(Page& page) { return page.GetPath(); }
 
 bool ComponentExists(Page& page, const Velora::string& name) { return page.ComponentExists(name) != nullptr; }
+// Nil when the name is no component of the page or its component is
+// already attached.
+nuvex::Component* AttachComponent(Page& page, const Velora::string& name, nuvex::Group& group) {
+  return page.Attach(name, group);
+}
+bool DetachComponent(Page& page, const Velora::string& name, nuvex::Group& group) { return page.Detach(name, group); }
 
 }  // namespace
 
@@ -110,6 +118,8 @@ void DeclareNavigationClasses(velora::swig::Module& module) {
       .Method<&PageIterator::GetValue>("GetValue")
       .Method<&PageIterator::GetCount>("GetCount");
   module.Class<Page>("Page", "Velora::Page")
+      .Method("Attach", Function<&AttachComponent>)
+      .Method("Detach", Function<&DetachComponent>)
       .Method("ComponentExists", Function<&ComponentExists>)
       .Method("GetPath", Function<&PagePath>)
       .Attribute("Path", Function<&PagePath>, SWIG_Lua_set_immutable)

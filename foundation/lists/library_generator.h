@@ -259,6 +259,9 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   void SetFooterCharacter(Movie* movie, std::u16string_view libraryName, int32_t index) override {
     m_footerCharacter.Resolve(movie, libraryName, index);
   }
+  Library* GetItemLibrary() const override {
+    return m_itemCharacter.IsSet() ? &m_itemCharacter.Get()->GetLibrary() : nullptr;
+  }
 
   // ItemGeneratorBase.
   T& GetData(int32_t Index) override {
@@ -278,9 +281,6 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   void SetGroupFunction(typename Velora::CollectionView<T>::Order function) {
     m_view.SetGroupFunction(std::move(function));
   }
-
-  // The library the rows come from; null without an item character.
-  Library* GetItemLibrary() const { return m_itemCharacter.IsSet() ? &m_itemCharacter.Get()->GetLibrary() : nullptr; }
 
   bool HasHeader() const { return m_headerCharacter.IsSet(); }
   bool HasFooter() const { return m_footerCharacter.IsSet(); }

@@ -71,6 +71,8 @@ void Asset::SceneChanged() {
   if (Movie* movie = GetMovie()) movie->UpdateReset();
 }
 
+swig_type_info* Group::s_pvSwigType = nullptr;
+
 Group::Group(std::u16string name, Movie& movie) : Asset(std::move(name), &movie) {}
 
 }  // namespace nuvex

@@ -11,6 +11,8 @@
 
 #include "platform/nuvex/event.h"
 
+struct swig_type_info;
+
 namespace nuvex {
 
 class Movie;
@@ -76,6 +78,9 @@ class Asset {
 class Group final : public Asset {
  public:
   Group(std::u16string name, Movie& movie);
+
+  // Filled by the binding module that declares the class for scripts.
+  static swig_type_info* s_pvSwigType;
 };
 
 }  // namespace nuvex

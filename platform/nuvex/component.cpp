@@ -84,6 +84,8 @@ bool ComponentClip::CallHandler(const char* name, const std::function<int(lua_St
   return taken;
 }
 
+swig_type_info* Component::s_pvSwigType = nullptr;
+
 Component::Component() : Asset(std::u16string(), nullptr) {}
 
 Component::~Component() = default;

@@ -24,6 +24,8 @@
 #include "platform/nuvex/asset.h"
 #include "platform/nuvex/event.h"
 
+struct swig_type_info;
+
 namespace nuvex {
 
 class Character;
@@ -93,6 +95,9 @@ class Component : public Asset {
   // The component whose clip table is at `index` of the clip's state; null
   // for any other value.
   static Component* FromClipTable(lua_State* L, int index);
+
+  // Filled by the binding module that declares the class for scripts.
+  static swig_type_info* s_pvSwigType;
 
  protected:
   void Update(uint64_t frame) override;

@@ -86,6 +86,8 @@ class ILibraryGenerator {
   // An empty name or a negative index clears the character.
   virtual void SetHeaderCharacter(Movie* movie, std::u16string_view libraryName, int32_t index) = 0;
   virtual void SetFooterCharacter(Movie* movie, std::u16string_view libraryName, int32_t index) = 0;
+  // The library the rows come from; null without an item character.
+  virtual Library* GetItemLibrary() const = 0;
 };
 
 }  // namespace nuvex

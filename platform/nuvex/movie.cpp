@@ -29,7 +29,13 @@ std::optional<std::map<std::string, std::string>> ReadPackage(std::u16string_vie
 Movie::Movie()
     : onScriptState_(std::make_shared<ScriptStateEvent>()), libraryManager_(*this), root_(std::u16string(), *this) {}
 
-Movie::~Movie() = default;
+swig_type_info* Movie::s_pvSwigType = nullptr;
+
+// The state may outlive the movie (clips shown elsewhere keep it): its
+// scripts find no movie from now on.
+Movie::~Movie() {
+  if (state_) state_->SetMovie(nullptr);
+}
 
 void Movie::Initialize(HWND window) { window_ = window; }
 
@@ -67,6 +73,7 @@ bool Movie::Load(std::u16string_view path, std::u16string_view localeName, bool 
     root_.Attach(*docks_.back());
   }
   state_ = std::move(state);
+  state_->SetMovie(this);
   state_->Announce();
   if (!manifest->mainScript.empty() && state_->LoadChunk(files->at(manifest->mainScript), "@" + manifest->mainScript)) {
     state_->Call(0, 0);

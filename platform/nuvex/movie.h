@@ -20,6 +20,8 @@
 #include "platform/nuvex/script_state.h"
 #include "platform/nuvex/stage.h"
 
+struct swig_type_info;
+
 namespace nuvex {
 
 class Movie {
@@ -91,6 +93,9 @@ class Movie {
   bool ProcessKeyEvent(int type, int code, bool repeated);
   bool ProcessMouseEvent(uint32_t message, int x, int y);
   bool ProcessSwipeCompleteEvent(int code, int x, int y);
+
+  // Filled by the binding module that declares the class for scripts.
+  static swig_type_info* s_pvSwigType;
 
  private:
   bool Deliver(const char* handler, const std::function<int(lua_State*)>& pushArguments);

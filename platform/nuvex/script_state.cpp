@@ -6,6 +6,7 @@
 
 #include "platform/lua/call_context.h"
 #include "platform/nuvex/list_script.h"
+#include "platform/nuvex/scene_script.h"
 #include "platform/nuvex/script_errors.h"
 #include "platform/nuvex/script_libraries.h"
 
@@ -40,12 +41,19 @@ ScriptState::~ScriptState() { lua_close(L_); }
 
 int ScriptState::Prepare(lua_State* L) {
   OpenScriptLibraries(L);
-  lua_createtable(L, 0, 2);
+  lua_createtable(L, 0, 5);
   lua_pushvalue(L, 1);  // the ScriptState, as light userdata
   lua_pushcclosure(L, RequestFrames, 1);
   lua_setfield(L, -2, "RequestFrames");
   lua_pushcfunction(L, NewListFunction);
   lua_setfield(L, -2, "NewList");
+  lua_pushvalue(L, 1);
+  lua_pushcclosure(L, GetMovieFunction, 1);
+  lua_setfield(L, -2, "GetMovie");
+  lua_pushcfunction(L, FindGroupFunction);
+  lua_setfield(L, -2, "FindGroup");
+  lua_pushcfunction(L, GetComponentFunction);
+  lua_setfield(L, -2, "GetComponent");
   lua_setglobal(L, "nuvex");
   return 0;
 }

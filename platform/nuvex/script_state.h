@@ -12,6 +12,8 @@
 
 namespace nuvex {
 
+class Movie;
+
 // Each listener hears of the movie's state once, before any script of the
 // movie runs after the listener connected: listeners connected before Load as
 // soon as the state exists, before the main script; one connected later (a
@@ -59,6 +61,10 @@ class ScriptState {
   // context during the call is thrown again here.
   bool Call(int argumentCount, int resultCount);
 
+  // The movie whose state this is; null before its load and after it went.
+  Movie* GetMovie() const { return movie_; }
+  void SetMovie(Movie* movie) { movie_ = movie; }
+
   // Frames wanted by the scripts (nuvex.RequestFrames): uses up one and
   // answers true while any is left.
   bool TakeRequestedFrame();
@@ -71,6 +77,7 @@ class ScriptState {
   lua_State* L_;
   std::shared_ptr<ScriptStateEvent> event_;
   int32_t requestedFrames_ = 0;
+  Movie* movie_ = nullptr;
 };
 
 }  // namespace nuvex

@@ -31,8 +31,10 @@ TEST_F(DialogBindingsTest, AScriptShowsADialogAndReadsItsAnswer) {
   )");
   EXPECT_EQ(Eval("dialogs:CurrentlyShowingDialog()"), "true");
   Frames(kSettle);
-  RunLua("request:Exit(DialogExitType_Other)");
+  // A second exit, with another answer, neither completes again nor changes the answer.
+  RunLua("request:Exit(DialogExitType_Other)\nrequest:Exit(DialogExitType_Cancel)\nexitType = request.Result.ExitType");
   EXPECT_EQ(Eval("table.concat(seen, ';')"), "top in;show Velora://ask.dialog?mode=compact&size=small&x=1;exit 2 yes");
+  EXPECT_EQ(Eval("exitType"), "2");
   EXPECT_EQ(Eval("dialogs:CurrentlyShowingDialog()"), "false");
 }
 

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/nuvex/component.h"
 #include "tests/support/application/page_movie.h"
 
 namespace {
@@ -40,6 +41,38 @@ TEST_F(ListBindingsTest, AMissingElementIsALuaErrorInTheCallingScript) {
   EXPECT_THAT(Failure(Movie().GetLuaState(), "return generator:GetData(0)"), HasSubstr("Unknown exception"));
   EXPECT_THAT(Failure(Movie().GetLuaState(), "return generator:GetDataForItem(nil)"), HasSubstr("Invalid argument 2"));
   EXPECT_EQ(Eval("1 + 1"), "2");
+}
+
+// A list in the home page's clip takes a generator over XML nodes as well as
+// one over dialog items, makes a row of its character per node and lets go
+// of the generator for nil.
+TEST_F(ListBindingsTest, AListTakesALibraryGeneratorOfAnyElementType) {
+  const nuvex::ComponentClip* clip = Nav().GetCurrentRequest()->GetComponent()->GetComponentClip();
+  ASSERT_NE(clip, nullptr);
+  lua_State* L = clip->GetLuaState();
+  clip->PushTable();
+  lua_setglobal(L, "homeClip");
+  const std::string made = "Home made";
+  const auto madeCount = [&] {
+    const std::string seen = Failure(L, "error(seen, 0)");
+    size_t count = 0;
+    for (size_t at = seen.find(made); at != std::string::npos; at = seen.find(made, at + 1)) ++count;
+    return count;
+  };
+  const size_t before = madeCount();
+  EXPECT_EQ(Failure(L,
+                    "list = nuvex.NewList(homeClip, 3)\n"
+                    "nodes = SimpleCollectionXmlNode()\n"
+                    "for i = 1, 2 do nodes:AddItem(XmlDocument_Create(URL('\\\\absent.xml'))) end\n"
+                    "generator = LibraryGeneratorXmlNode(nodes, list:GetMovie(), 'Pages', 0)\n"
+                    "list:SetGenerator(generator)\n"
+                    "list:SetSelectedIndex(1)\n"
+                    "error(tostring(list:GetSelectedIndex()), 0)"),
+            "1");
+  Frames(2);
+  EXPECT_EQ(madeCount() - before, 2u) << "one row of the character per node";
+  EXPECT_EQ(Failure(L, "list:SetGenerator(nil) error(tostring(list:GetSelectedIndex()), 0)"), "-1");
+  EXPECT_THAT(Failure(L, "list:SetGenerator(nodes)"), HasSubstr("Invalid argument 2"));
 }
 
 }  // namespace

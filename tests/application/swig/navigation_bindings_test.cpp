@@ -1,7 +1,10 @@
-// A request a script kept after the navigation destroyed it.
+// Requests a script kept after the navigation destroyed them, and page
+// groups walked from scripts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "application/pages/page_group.h"
+#include "swig/runtime/binding_types.h"
 #include "tests/support/application/page_movie.h"
 
 namespace {
@@ -29,6 +32,20 @@ TEST_F(NavigationBindingsTest, ADestroyedRequestIsALuaErrorForTheScriptThatKeptI
     EXPECT_THAT(Failure(Movie().GetLuaState(), use), HasSubstr("The request has been destroyed")) << use;
   }
   EXPECT_EQ(Eval("_application.Navigation.CurrentRequest.URL:ToString()"), "Velora://Calls.page?filter=all&tab=recent");
+}
+
+// A group without pages (none of the configuration has one) walks as empty,
+// however often the script starts again.
+TEST_F(NavigationBindingsTest, TheIteratorOfAGroupWithoutPagesFindsNothing) {
+  Velora::PageGroup empty;
+  lua_State* L = Movie().GetLuaState();
+  velora::swig::PushReference(L, &empty);
+  lua_setglobal(L, "empty");
+  EXPECT_EQ(Eval("(function() local pages = empty.Pages "
+                 "return table.concat({pages:GetCount(), tostring(pages:Next()), tostring(pages:First()), "
+                 "tostring(pages:Next()), tostring(pages:Next())}, ' ') end)()"),
+            "0 false false false false");
+  RunLua("empty = nil collectgarbage()");
 }
 
 }  // namespace

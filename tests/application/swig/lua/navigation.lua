@@ -68,6 +68,27 @@ return {
     expect_equal(table.concat({tostring(seen[1]), tostring(seen[2]), tostring(seen[3])}, " "),
                  "out_param<bool > * false true", "type, value before and after")
   end},
+  {"a page attaches its component by name under a dock of the main movie, once", function()
+    local movie = nuvex.GetMovie()
+    local dock = nuvex.FindGroup(movie, "GizmoDock")
+    expect_equal(swig_type(dock), "nuvex::Group *", "dock")
+    local page = nav.CurrentRequest.Page
+    local component = page:Attach("page", dock)
+    expect_equal(swig_type(component), "nuvex::Component *", "component")
+    expect_equal(swig_equals(nuvex.GetMovie(component), movie), true, "in the main movie's scene")
+    expect_equal(page:Attach("page", dock), nil, "while attached")
+    expect_equal(page:Attach("absent", dock), nil, "no such component")
+    expect_equal(page:Detach("page", dock), true, "detached")
+    expect_equal(page:Detach("page", dock), false, "nothing attached any more")
+    expect_equal(page:Detach("absent", dock), false, "no such component")
+    expect_equal(swig_type(page:Attach("page", dock)), "nuvex::Component *", "again after the detach")
+    expect_equal(page:Detach("page", dock), true, "detached again")
+  end},
+  {"a page attaches under groups only", function()
+    local page = nav.CurrentRequest.Page
+    expect_error("Invalid argument 3", page.Attach, page, "page", nuvex.GetMovie())
+    expect_error("Invalid argument 3", page.Detach, page, "page", nil)
+  end},
   {"direction constants", function()
     local names = {"None", "Refresh", "Left", "Right", "Front", "Back", "Arbitrary"}
     for value, name in ipairs(names) do expect_equal(_G["NavigateDirection_" .. name], value - 1, name) end
