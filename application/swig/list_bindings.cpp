@@ -9,12 +9,23 @@
 namespace Velora::bindings {
 namespace {
 
+using nuvex::ListControl;
 using velora::swig::Function;
+using velora::swig::Method;
 using velora::swig::Reference;
+
+// A list goes with the clip that made it, while a script may keep it in a
+// global: any use after that is a Lua error rather than a read of freed memory.
+template <lua_CFunction Wrapper>
+int OnLiveList(lua_State* L) {
+  const ListControl* list = velora::swig::ToObject<ListControl>(L, 1);
+  if (list != nullptr && !nuvex::Asset::IsAlive(list)) return luaL_error(L, "The list has been destroyed");
+  return Wrapper(L);
+}
 
 // Any library generator, of whatever element type, serves the list until
 // another replaces it or it goes; nil takes the generator away.
-void SetGenerator(nuvex::ListControl& list, nuvex::ILibraryGenerator* generator) {
+void SetGenerator(ListControl& list, nuvex::ILibraryGenerator* generator) {
   Application* application = Application::TryInstance();
   // Every library generator is also the engine's generator and item generator.
   list.SetGenerator(dynamic_cast<nuvex::IGenerator*>(generator),
@@ -23,7 +34,7 @@ void SetGenerator(nuvex::ListControl& list, nuvex::ILibraryGenerator* generator)
                     generator == nullptr ? nullptr : generator->GetItemLibrary());
 }
 
-nuvex::Movie* MovieOf(nuvex::ListControl& list) { return list.GetMovie(); }
+nuvex::Movie* MovieOf(ListControl& list) { return list.GetMovie(); }
 
 }  // namespace
 
@@ -32,16 +43,16 @@ void DeclareListClasses(velora::swig::Module& module) {
   module.Class<nuvex::Group>("Group", "nuvex::Group").Slot(&nuvex::Group::s_pvSwigType);
   module.Class<nuvex::Component>("Component", "nuvex::Component").Slot(&nuvex::Component::s_pvSwigType);
   module.Class<nuvex::IListItem>("IListItem", "nuvex::IListItem").Slot(&nuvex::IListItem::s_pvSwigType);
-  module.Class<nuvex::ListControl>("ListControl", "nuvex::ListControl")
+  module.Class<ListControl>("ListControl", "nuvex::ListControl")
       .Base<nuvex::Component>()
-      .Slot(&nuvex::ListControl::s_pvSwigType)
-      .Method<&nuvex::ListControl::GetRows>("GetRows")
-      .Method<&nuvex::ListControl::GetFirst>("GetFirst")
-      .Method<&nuvex::ListControl::SetFirst>("SetFirst")
-      .Method<&nuvex::ListControl::GetSelectedIndex>("GetSelectedIndex")
-      .Method<&nuvex::ListControl::SetSelectedIndex>("SetSelectedIndex")
-      .Method("SetGenerator", Function<&SetGenerator>)
-      .Method("GetMovie", Function<&MovieOf, Reference>);
+      .Slot(&ListControl::s_pvSwigType)
+      .Method("GetRows", OnLiveList<Method<&ListControl::GetRows>>)
+      .Method("GetFirst", OnLiveList<Method<&ListControl::GetFirst>>)
+      .Method("SetFirst", OnLiveList<Method<&ListControl::SetFirst>>)
+      .Method("GetSelectedIndex", OnLiveList<Method<&ListControl::GetSelectedIndex>>)
+      .Method("SetSelectedIndex", OnLiveList<Method<&ListControl::SetSelectedIndex>>)
+      .Method("SetGenerator", OnLiveList<Function<&SetGenerator>>)
+      .Method("GetMovie", OnLiveList<Function<&MovieOf, Reference>>);
   GeneratorBinding<DialogItem>::Declare(module, "DialogItem", "Velora::DialogItem");
 }
 

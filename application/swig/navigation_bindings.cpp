@@ -1,6 +1,7 @@
 #include "application/swig/navigation_bindings.h"
 
 #include <map>
+#include <stdexcept>
 
 #include "application/app/application.h"
 #include "application/pages/navigation.h"
@@ -60,12 +61,19 @@ zentrix::URL GroupPath(PageGroup& group) { return group.GetPath(); }
 zentrix::URL PagePath(Page& page) { return page.GetPath(); }
 
 bool ComponentExists(Page& page, const Velora::string& name) { return page.ComponentExists(name) != nullptr; }
+// A script may keep a group past its movie.
+nuvex::Group& LiveGroup(nuvex::Group& group) {
+  if (!nuvex::Asset::IsAlive(&group)) throw std::invalid_argument("The group has been destroyed");
+  return group;
+}
 // Nil when the name is no component of the page or its component is
 // already attached.
 nuvex::Component* AttachComponent(Page& page, const Velora::string& name, nuvex::Group& group) {
-  return page.Attach(name, group);
+  return page.Attach(name, LiveGroup(group));
 }
-bool DetachComponent(Page& page, const Velora::string& name, nuvex::Group& group) { return page.Detach(name, group); }
+bool DetachComponent(Page& page, const Velora::string& name, nuvex::Group& group) {
+  return page.Detach(name, LiveGroup(group));
+}
 
 }  // namespace
 

@@ -3,18 +3,24 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/nuvex/live_objects.h"
 #include "platform/nuvex/movie.h"
 
 namespace nuvex {
 
 Asset::Asset(std::u16string name, Movie* movie)
-    : name_(std::move(name)), movie_(movie), handle_(std::make_shared<Asset*>(this)) {}
+    : name_(std::move(name)), movie_(movie), handle_(std::make_shared<Asset*>(this)) {
+  LiveObjects<Asset>::Add(this);
+}
 
 Asset::~Asset() {
+  LiveObjects<Asset>::Remove(this);
   *handle_ = nullptr;
   for (Asset* child : children_) child->parent_ = nullptr;
   Detach();
 }
+
+bool Asset::IsAlive(const Asset* asset) { return LiveObjects<Asset>::Contains(asset); }
 
 const std::u16string& Asset::GetName() const { return name_; }
 

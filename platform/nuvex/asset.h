@@ -37,6 +37,9 @@ class Asset {
   // Leaves the parent; nothing when there is none.
   void Detach();
 
+  // Whether the asset exists now; a script may name one that went.
+  static bool IsAlive(const Asset* asset);
+
   // This asset or the first below it, depth first, with that name.
   Asset* FindFirst(std::u16string_view name);
 

@@ -7,6 +7,7 @@
 #include "platform/ce/text.h"
 #include "platform/nuvex/device_file.h"
 #include "platform/nuvex/engine.h"
+#include "platform/nuvex/live_objects.h"
 #include "platform/nuvex/movie_manifest.h"
 #include "platform/nuvex/movie_package.h"
 
@@ -27,13 +28,18 @@ std::optional<std::map<std::string, std::string>> ReadPackage(std::u16string_vie
 }  // namespace
 
 Movie::Movie()
-    : onScriptState_(std::make_shared<ScriptStateEvent>()), libraryManager_(*this), root_(std::u16string(), *this) {}
+    : onScriptState_(std::make_shared<ScriptStateEvent>()), libraryManager_(*this), root_(std::u16string(), *this) {
+  LiveObjects<Movie>::Add(this);
+}
+
+bool Movie::IsAlive(const Movie* movie) { return LiveObjects<Movie>::Contains(movie); }
 
 swig_type_info* Movie::s_pvSwigType = nullptr;
 
 // The state may outlive the movie (clips shown elsewhere keep it): its
 // scripts find no movie from now on.
 Movie::~Movie() {
+  LiveObjects<Movie>::Remove(this);
   if (state_) state_->SetMovie(nullptr);
 }
 

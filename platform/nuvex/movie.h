@@ -94,6 +94,9 @@ class Movie {
   bool ProcessMouseEvent(uint32_t message, int x, int y);
   bool ProcessSwipeCompleteEvent(int code, int x, int y);
 
+  // Whether the movie exists now; a script may name one that went.
+  static bool IsAlive(const Movie* movie);
+
   // Filled by the binding module that declares the class for scripts.
   static swig_type_info* s_pvSwigType;
 

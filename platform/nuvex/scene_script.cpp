@@ -12,15 +12,21 @@
 namespace nuvex {
 namespace {
 
+bool IsAlive(const Movie* movie) { return Movie::IsAlive(movie); }
+bool IsAlive(const Asset* asset) { return Asset::IsAlive(asset); }
+
 // The object behind a script object of exactly that class; null for anything
-// else, and for every object while no module has declared the class.
+// else, for an object that went, and for every object while no module has
+// declared the class.
 template <class T>
 T* ObjectOf(lua_State* L, int index) {
   if (T::s_pvSwigType == nullptr || lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(SwigObject)) {
     return nullptr;
   }
   const auto* object = static_cast<const SwigObject*>(lua_touserdata(L, index));
-  return object->type == T::s_pvSwigType ? static_cast<T*>(object->pointer) : nullptr;
+  if (object->type != T::s_pvSwigType) return nullptr;
+  T* found = static_cast<T*>(object->pointer);
+  return IsAlive(found) ? found : nullptr;
 }
 
 Asset* AssetOf(lua_State* L, int index) {

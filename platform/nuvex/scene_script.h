@@ -4,7 +4,8 @@
 //   nuvex.GetMovie(asset)      the movie whose scene holds the component or group (nil when none)
 //   nuvex.FindGroup(movie, name)  the movie's first group of that name (its docks), or nil
 //   nuvex.GetComponent(clip)   the component of a clip table
-// Every object is a reference: the engine owns it.
+// Every object is a reference: the engine owns it, and an object that went is
+// refused as an argument.
 #pragma once
 
 #include "lua.hpp"

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "application/pages/request.h"
 #include "platform/nuvex/component.h"
 #include "tests/support/application/page_movie.h"
 
@@ -45,7 +46,7 @@ TEST_F(ListBindingsTest, AMissingElementIsALuaErrorInTheCallingScript) {
 
 // A list in the home page's clip takes a generator over XML nodes as well as
 // one over dialog items, makes a row of its character per node and lets go
-// of the generator for nil.
+// of the generator for nil; once the clip went, the list is refused.
 TEST_F(ListBindingsTest, AListTakesALibraryGeneratorOfAnyElementType) {
   const nuvex::ComponentClip* clip = Nav().GetCurrentRequest()->GetComponent()->GetComponentClip();
   ASSERT_NE(clip, nullptr);
@@ -73,6 +74,16 @@ TEST_F(ListBindingsTest, AListTakesALibraryGeneratorOfAnyElementType) {
   EXPECT_EQ(madeCount() - before, 2u) << "one row of the character per node";
   EXPECT_EQ(Failure(L, "list:SetGenerator(nil) error(tostring(list:GetSelectedIndex()), 0)"), "-1");
   EXPECT_THAT(Failure(L, "list:SetGenerator(nodes)"), HasSubstr("Invalid argument 2"));
+
+  // The list goes with the home page's clip; the script's global stays.
+  const Velora::Request* home = Nav().GetCurrentRequest();
+  ASSERT_TRUE(Nav().Navigate(zentrix::URL(u"Velora://Calls.page")));
+  for (int frame = 0; frame < 200 && Velora::Request::IsLive(home); ++frame) Frames(1);
+  ASSERT_FALSE(Velora::Request::IsLive(home));
+  for (const char* use :
+       {"list:GetRows()", "list:SetSelectedIndex(0)", "list:SetGenerator(generator)", "list:GetMovie()"}) {
+    EXPECT_THAT(Failure(L, use), HasSubstr("The list has been destroyed")) << use;
+  }
 }
 
 }  // namespace

@@ -108,13 +108,29 @@ TEST_F(SceneScriptTest, AComponentInNoSceneHasNoMovie) {
   EXPECT_EQ(GlobalText(L(), "answer"), "nil");
 }
 
-// A clip shown elsewhere keeps the state of its movie alive.
+// A clip shown elsewhere keeps the state of its movie alive; the movie and
+// its groups that a script kept are refused from then on.
 TEST_F(SceneScriptTest, AStateThatOutlivesItsMovieFindsNone) {
   const std::shared_ptr<nuvex::ScriptState> state = movie_->GetScriptState();
+  RunLua(L(), "movie = nuvex.GetMovie() dock = nuvex.FindGroup(movie, 'GizmoDock')");
   component_.Detach();
   movie_.reset();
-  RunLua(state->GetLuaState(), "answer = tostring(nuvex.GetMovie())");
-  EXPECT_EQ(GlobalText(state->GetLuaState(), "answer"), "nil");
+  RunLua(state->GetLuaState(),
+         "answer = tostring(nuvex.GetMovie()) .. ' ' .. tostring(pcall(nuvex.FindGroup, movie, 'GizmoDock')) .. "
+         "' ' .. tostring(pcall(nuvex.GetMovie, dock))");
+  EXPECT_EQ(GlobalText(state->GetLuaState(), "answer"), "nil false false");
+}
+
+// Scripts may keep a component past its life (a page detaching it by name
+// destroys it): it is refused, not read.
+TEST_F(SceneScriptTest, AComponentThatWentIsRefused) {
+  auto other = std::make_unique<nuvex::Component>();
+  ASSERT_TRUE(dock_->Attach(*other));
+  ASSERT_TRUE(other->SetComponentClipCharacter(u"Parts", u"Keeper"));
+  RunLua(L(), "component = nuvex.GetComponent(kept)");
+  other.reset();
+  RunLua(L(), "answer = tostring(pcall(nuvex.GetMovie, component))");
+  EXPECT_EQ(GlobalText(L(), "answer"), "false");
 }
 
 // Until a binding module declares the classes, the engine takes no object.
