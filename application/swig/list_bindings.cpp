@@ -2,9 +2,9 @@
 
 #include "application/app/application.h"
 #include "application/pages/dialog_item.h"
-#include "application/swig/generator_binding.h"
 #include "platform/nuvex/list_control.h"
 #include "platform/nuvex/movie.h"
+#include "swig/lists/generator_binding.h"
 
 namespace Velora::bindings {
 namespace {

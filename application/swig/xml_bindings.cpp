@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "application/swig/generator_binding.h"
 #include "foundation/base/optional.h"
 #include "foundation/lua/lua_call.h"
 #include "foundation/lua/lua_values.h"
 #include "foundation/xml/xml_document.h"
 #include "foundation/xml/xml_node.h"
 #include "swig/lists/collection_binding.h"
+#include "swig/lists/generator_binding.h"
 
 namespace Velora::bindings {
 namespace {

@@ -60,11 +60,11 @@ void Module::NameType(swig_type_info* type, const char* nativeName) {
     type->name = Keep(Mangle(nativeName));
     type->str = Keep(std::string(nativeName) + " *");
   }
-  AddType(type);
 }
 
 detail::ClassData& Module::AddClass(swig_type_info* type, const char* scriptName, const char* nativeName) {
   NameType(type, nativeName);
+  AddType(type);
   detail::ClassData& data = classes_.emplace_back();
   data.type = type;
   data.record.name = scriptName;

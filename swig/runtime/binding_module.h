@@ -90,6 +90,10 @@ class ClassBuilder {
     data_.baseTypes.push_back(TypeOf<B>());
     return *this;
   }
+  // A base that another module declares: named here too, so that the base
+  // links when that module was opened first and is passed over otherwise.
+  template <class B>
+  ClassBuilder& Base(const char* nativeName);
   // A base of a base: objects convert to it too, but it is no direct base.
   template <class A>
   ClassBuilder& Ancestor() {
@@ -131,6 +135,7 @@ class Module {
   template <class T>
   Module& Type(const char* nativeName) {
     NameType(TypeOf<T>(), nativeName);
+    AddType(TypeOf<T>());
     return *this;
   }
 
@@ -186,12 +191,13 @@ class Module {
 
   // Used by the class builders.
   const char* Keep(std::string text);
+  // Gives a type its mangled and display names unless a module named it first.
+  void NameType(swig_type_info* type, const char* nativeName);
   void AddCast(swig_type_info* base, swig_type_info* derived, swig_converter_func converter);
   void UseEvents();
 
  private:
   detail::ClassData& AddClass(swig_type_info* type, const char* scriptName, const char* nativeName);
-  void NameType(swig_type_info* type, const char* nativeName);
   Module& AddConstant(swig_lua_const_info constant, swig_type_info* pointerType);
   void AddType(swig_type_info* type);
 
@@ -237,6 +243,13 @@ template <auto F, class Kind>
 ClassBuilder<T>& ClassBuilder<T>::Static(const char* name) {
   module_.Function(module_.Keep(std::string(data_.record.name) + "_" + name), swig::Function<F, Kind>);
   return *this;
+}
+
+template <class T>
+template <class B>
+ClassBuilder<T>& ClassBuilder<T>::Base(const char* nativeName) {
+  module_.NameType(TypeOf<B>(), nativeName);
+  return Base<B>();
 }
 
 template <class T>
