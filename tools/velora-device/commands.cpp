@@ -10,26 +10,11 @@ namespace {
 
 // Addresses only, so that the table is complete before any code runs,
 // whatever order the command files are initialised in.
-constexpr std::array kCommands = {&kInitCommand,
-                                  &kRegCommand,
-                                  &kSendCommand,
-                                  &kSceneCommand,
-                                  &kSoftkeysCommand,
-                                  &kWindowCommand,
-                                  &kJournalCommand,
-                                  &kPhoneCommand,
-                                  &kClockCommand,
-                                  &kStatusCommand,
-                                  &kBodyCommand,
-                                  &kContactCommand,
-                                  &kMailCommand,
-                                  &kSmsCommand,
-                                  &kMessageCommand,
-                                  &kPickerCommand,
-                                  &kMusicCommand,
-                                  &kRadioCommand,
-                                  &kNotificationCommand,
-                                  &kTrayCommand};
+constexpr std::array kCommands = {
+    &kInitCommand,         &kRegCommand,   &kSendCommand,     &kSceneCommand,  &kSoftkeysCommand, &kWindowCommand,
+    &kJournalCommand,      &kPhoneCommand, &kClockCommand,    &kStatusCommand, &kBodyCommand,     &kContactCommand,
+    &kMailCommand,         &kSmsCommand,   &kMessageCommand,  &kPickerCommand, &kMusicCommand,    &kRadioCommand,
+    &kNotificationCommand, &kTrayCommand,  &kCompanionCommand};
 
 }  // namespace
 

@@ -49,6 +49,7 @@ extern const Command kNotificationCommand;
 extern const Command kSmsCommand;
 extern const Command kMessageCommand;
 extern const Command kTrayCommand;
+extern const Command kCompanionCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

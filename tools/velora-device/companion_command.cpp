@@ -1,0 +1,84 @@
+// `companion`: puts the fake operator libraries on the device under the
+// names the shell loads them by, or takes them away.
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "operators/pellam/companion_abi.h"
+#include "platform/ce/files/paths.h"
+#include "platform/ce/files/private_folder.h"
+#include "platform/ce/files/replace_file.h"
+#include "platform/ce/kernel/companion_programs.h"
+#include "tools/velora-device/command_errors.h"
+
+namespace velora::device {
+namespace {
+
+struct Companion {
+  std::string_view name;
+  const char16_t* fileName;  // in "\Windows\"
+  const char* fake;          // beside velora-device
+};
+
+constexpr std::array kCompanions = {
+    Companion{"downloads", kPellamDownloadsLibrary, "velora-fake-downloads.so"},
+    Companion{"photo-upload", kPellamPhotoLibrary, "velora-fake-photo-upload.so"},
+};
+
+std::optional<std::filesystem::path> DevicePath(const Companion& companion) {
+  return ce::MapPath(u"\\Windows\\" + std::u16string(companion.fileName));
+}
+
+bool Present(const Companion& companion) {
+  std::error_code error;
+  const auto path = DevicePath(companion);
+  return path && std::filesystem::is_regular_file(*path, error);
+}
+
+int List(std::ostream& out) {
+  for (const Companion& companion : kCompanions) {
+    out << companion.name << "\t" << (Present(companion) ? "present" : "absent") << "\n";
+  }
+  return kExitOk;
+}
+
+// A new file renamed over the old one: a shell that has the old one loaded
+// keeps it whole.
+int Add(const Companion& companion, std::ostream& err) {
+  const std::filesystem::path fake = ce::ProgramDirectory() / companion.fake;
+  std::ifstream in(fake, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.empty()) return Fail(err, "cannot read " + fake.string());
+  const auto path = DevicePath(companion);
+  if (!path || !ce::MakePrivateFolder(path->parent_path())) return Fail(err, "no \\Windows folder on the device");
+  if (ce::ReplaceFileContents(*path, bytes) != 0) return Fail(err, "cannot write " + path->string());
+  return kExitOk;
+}
+
+int Remove(const Companion& companion, std::ostream& err) {
+  std::error_code error;
+  const auto path = DevicePath(companion);
+  if (path) std::filesystem::remove(*path, error);
+  if (error) return Fail(err, "cannot remove " + path->string());
+  return kExitOk;
+}
+
+int RunCompanion(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.size() == 1 && args[0] == "list") return List(out);
+  if (args.size() != 2 || (args[0] != "add" && args[0] != "remove")) return UsageError(err, "companion");
+  const auto companion = std::ranges::find(kCompanions, std::string_view(args[1]), &Companion::name);
+  if (companion == kCompanions.end()) return UsageError(err, "companion");
+  return args[0] == "add" ? Add(*companion, err) : Remove(*companion, err);
+}
+
+}  // namespace
+
+const Command kCompanionCommand{"companion",
+                                "companion list\tNAME<TAB>present|absent, one a line\n"
+                                "companion add | remove NAME\tputs the fake operator library NAME (downloads, "
+                                "photo-upload) into \\Windows\\ under its own name, or takes it away\n",
+                                RunCompanion};
+
+}  // namespace velora::device
