@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "operators/pellam/swig/pellam_script_module.h"
 #include "services/cril/swig/cril_script_module.h"
 #include "services/launcher/swig/launcher_script_module.h"
 #include "services/shell_notify_icon/swig/shell_notify_icon_script_module.h"
@@ -21,7 +22,7 @@ constexpr std::array kServiceModules{
     ServiceModule{"call_log_database_svc", nullptr},
     ServiceModule{"melvane_svc", nullptr},
     ServiceModule{"camera_album_svc", nullptr},
-    ServiceModule{"pellam_svc", nullptr},
+    ServiceModule{"pellam_svc", &luaopen_pellam_svc},
     ServiceModule{"MyKindred_manager_svc", nullptr},
     ServiceModule{"favorites_svc", nullptr},
     ServiceModule{"launcher_svc", &luaopen_launcher_svc},

@@ -3,11 +3,7 @@
 // permanent store, read back with velora-device.
 #include <signal.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +12,6 @@
 namespace {
 
 using velora::testing::ChildProcess;
-using velora::testing::ProcessResult;
-using velora::testing::ProgramPath;
-using velora::testing::RunProgram;
 
 constexpr char kManifest[] = R"({
   "name": "Velora",
@@ -63,31 +56,14 @@ app.Store:SetStringValue(Lifetime_Permanent, "CoreModuleVerdict",
 
 class CoreModuleProgramTest : public velora::testing::ProgramTest {
  protected:
-  // Packs the main movie over the sample's.
-  void PackMainMovie() {
-    const auto source = device_.path() / "core_movie";
-    std::filesystem::create_directories(source);
-    std::ofstream(source / "manifest.json") << kManifest;
-    std::ofstream(source / "main.lua") << kMainScript;
-    const ProcessResult packed =
-        RunProgram({ProgramPath("velora-movie"), "pack", source.string(), ProgramFile("Velora.nuvex").string()});
-    ASSERT_EQ(packed.exitCode, 0) << packed.err;
-  }
-
   // The verdict once the script has written it; empty after 30 s.
   std::string Verdict() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const ProcessResult value = Device({"reg", "get", "HKCU", "Software\\Zeq\\Velora", "CoreModuleVerdict"});
-      if (value.exitCode == 0 && !value.out.empty()) return value.out;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
+    return PermanentValueWhen("CoreModuleVerdict", [](const std::string& value) { return !value.empty(); });
   }
 };
 
 TEST_F(CoreModuleProgramTest, TheMainMoviesScriptFindsTheModuleAndPasses) {
-  PackMainMovie();
+  PackMainMovie(kManifest, kMainScript);
   ChildProcess shell(Velora());
   const std::string verdict = Verdict();
   EXPECT_NE(verdict.find("pass"), std::string::npos) << verdict << shell.ErrorOutput();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,6 +69,32 @@ class ProgramTest : public DeviceTest {
   ProcessResult Device(std::vector<std::string> words) {
     words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
     return RunProgram(words);
+  }
+
+  // Packs a main movie of one script over the sample's.
+  void PackMainMovie(const std::string& manifest, const std::string& mainScript) {
+    const auto source = device_.path() / "main_movie";
+    std::filesystem::create_directories(source);
+    std::ofstream(source / "manifest.json") << manifest;
+    std::ofstream(source / "main.lua") << mainScript;
+    const ProcessResult packed =
+        RunProgram({ProgramPath("velora-movie"), "pack", source.string(), ProgramFile("Velora.nuvex").string()});
+    ASSERT_EQ(packed.exitCode, 0) << packed.err;
+  }
+
+  // What `velora-device reg get` prints of the permanent store's value
+  // `name` once `done` holds for it (empty while it cannot be read); what it
+  // printed last after 30 s.
+  std::string PermanentValueWhen(const std::string& name, const std::function<bool(const std::string&)>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string printed;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const ProcessResult value = Device({"reg", "get", "HKCU", "Software\\Zeq\\Velora", name});
+      printed = value.exitCode == 0 ? value.out : "";
+      if (done(printed)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return printed;
   }
 
   // How often the launch journal holds the line.
