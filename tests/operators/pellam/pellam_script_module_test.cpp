@@ -50,6 +50,20 @@ TEST_F(PellamScriptTest, TheConstantsHaveTheirValues) {
   for (const auto& [name, value] : cases) EXPECT_EQ(script_.Eval(name), value) << name;
 }
 
+TEST_F(PellamScriptTest, TheConstructorsAndFunctionsAreGlobalsUnderTheirScriptNames) {
+  const char* const functions[] = {
+      "PellamStatus",
+      "PellamDownloadsWrapper",
+      "SimpleCollectionPellamCategory",
+      "LibraryGeneratorPellamCategory",
+      "Pellam_NavigateTo",
+      "PellamPhotos_GetStatus",
+  };
+  for (const char* name : functions) EXPECT_EQ(script_.Eval(std::string("type(") + name + ")"), "function") << name;
+  EXPECT_EQ(script_.Eval("swig_type(SimpleCollectionPellamCategory())"),
+            "Velora::SimpleCollection<Velora::Operators::Pellam::PellamCategory> *");
+}
+
 TEST_F(PellamScriptTest, TheSettingsAreTheStatusObjectsOwnValuesWhichScriptsMayNotReplace) {
   script_.Run("status = PellamStatus()");
   EXPECT_EQ(script_.Eval("status.ClockType:GetValue() == ClockTypes_Analog"), "true");
