@@ -77,8 +77,10 @@ TEST_F(WindowCommandTest, TheJournalShowsWhatTheWindowGot) {
   SendMessageW(notes, WM_COPYDATA, 4026, reinterpret_cast<LPARAM>(&data));
   const ProcessResult journal = Run({"journal"});
   EXPECT_EQ(journal.exitCode, 0);
-  EXPECT_NE(journal.out.find("window Notes 16 5 -6\nwindow Notes copydata 4026 3 hello\n"), std::string::npos)
-      << journal.out;
+  // In this order; the window's own messages (a paint) may come between.
+  const size_t close = journal.out.find("window Notes 16 5 -6\n");
+  ASSERT_NE(close, std::string::npos) << journal.out;
+  EXPECT_NE(journal.out.find("window Notes copydata 4026 3 hello\n", close), std::string::npos) << journal.out;
   EXPECT_TRUE(IsWindow(notes)) << "it ignores closes";
 }
 
