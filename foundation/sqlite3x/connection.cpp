@@ -1,0 +1,39 @@
+#include "foundation/sqlite3x/connection.h"
+
+#include "foundation/sqlite3x/command.h"
+#include "foundation/sqlite3x/database_error.h"
+
+namespace sqlite3x {
+
+connection::~connection() { close(); }
+
+void connection::open(const char16_t* path) {
+  close();
+  sqlite3* db = nullptr;
+  const int result = sqlite3_open16(path, &db);
+  if (result != SQLITE_OK) {
+    // SQLite hands out a handle even when the open fails; it holds nothing.
+    sqlite3_close_v2(db);
+    throw database_error("unable to open database", result);
+  }
+  db_ = db;
+}
+
+void connection::close() noexcept {
+  if (db_ == nullptr) return;
+  // The deferred close: a statement still alive keeps the handle until it is finalized.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void connection::set_busy_timeout(int milliseconds) {
+  if (db_ == nullptr) throw database_error("database is not open", SQLITE_MISUSE);
+  if (sqlite3_busy_timeout(db_, milliseconds) != SQLITE_OK) throw database_error(db_);
+}
+
+// A closed connection is refused by the command before SQLite is called.
+void connection::execute_non_query(const char16_t* sql) { command(*this, sql).execute_non_query(); }
+
+void connection::execute_non_query(const Velora::string& sql) { command(*this, sql).execute_non_query(); }
+
+}  // namespace sqlite3x
