@@ -85,13 +85,17 @@ bool SkipStartTagRest(const char*& p, bool& opens) {
 }
 
 // After '<' inside or outside an element: one node, and the depth it leaves.
-bool ScanNode(const char*& p, int& depth, int limit) {
+// An element past the limit stops the scan with `tooDeep` set.
+bool ScanNode(const char*& p, int& depth, int limit, bool& tooDeep) {
   if (*p == '?') return SkipPast(++p, "?>");
   if (*p == '!') return SkipDeclaration(++p);
   const char* name = p;
   while (IsNodeName(*p)) ++p;
   if (p == name) return false;
-  if (depth + 1 > limit) return false;
+  if (depth + 1 > limit) {
+    tooDeep = true;
+    return false;
+  }
   bool opens = false;
   if (!SkipStartTagRest(p, opens)) return false;
   if (opens) ++depth;
@@ -107,28 +111,29 @@ bool ScanEndTag(const char*& p) {
 
 }  // namespace
 
-bool XmlNestsWithin(const char* text, int limit) {
+XmlNesting XmlNestingOf(const char* text, int limit) {
   const char* p = text;
   if (std::strncmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
   int depth = 0;
+  bool tooDeep = false;
   while (true) {
     SkipWhiteSpace(p);
     if (depth == 0) {
-      if (*p == '\0') return true;
-      if (*p != '<') return false;
+      if (*p == '\0') return XmlNesting::kWithin;
+      if (*p != '<') return XmlNesting::kUnreadable;
     } else {
       // Text runs to the next '<'; entities never hide one.
       while (*p != '<' && *p != '\0') ++p;
-      if (*p == '\0') return false;
+      if (*p == '\0') return XmlNesting::kUnreadable;
       if (p[1] == '/') {
         p += 2;
-        if (!ScanEndTag(p)) return false;
+        if (!ScanEndTag(p)) return XmlNesting::kUnreadable;
         --depth;
         continue;
       }
     }
     ++p;
-    if (!ScanNode(p, depth, limit)) return false;
+    if (!ScanNode(p, depth, limit, tooDeep)) return tooDeep ? XmlNesting::kTooDeep : XmlNesting::kUnreadable;
   }
 }
 

@@ -10,9 +10,20 @@ namespace zentrix {
 // sanitizer builds) far below the smallest thread stack the program uses.
 inline constexpr int kMaxXmlNesting = 256;
 
+enum class XmlNesting {
+  kWithin,
+  // An element lies deeper than the limit.
+  kTooDeep,
+  // Text the scan cannot follow, every element before it within the limit:
+  // the parser would reject it too, before it descends any deeper.
+  kUnreadable,
+};
+
 // Follows the parser's own grammar over the NUL-terminated UTF-8 text and
-// answers whether no element lies deeper than `limit` (the root is level 1).
-// Text the scan cannot follow is refused too: the parser would reject it.
-bool XmlNestsWithin(const char* text, int limit);
+// tells whether no element lies deeper than `limit` (the root is level 1).
+XmlNesting XmlNestingOf(const char* text, int limit);
+
+// Within the limit and readable.
+inline bool XmlNestsWithin(const char* text, int limit) { return XmlNestingOf(text, limit) == XmlNesting::kWithin; }
 
 }  // namespace zentrix
