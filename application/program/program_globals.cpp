@@ -8,6 +8,7 @@
 #include "application/shell/window_procedure.h"
 #include "application/shell_service/shell.h"
 #include "services/contacts/poom_database.h"
+#include "services/weather/forecast_cache.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/dispatch/timer.h"
 #include "foundation/url/url.h"
@@ -28,11 +29,19 @@ void StopWorkerThread() { g_workerThread.reset(); }
 
 void DeleteSurvivingApplication() { Application::DestroyInstance(); }
 
+// The forecast cache's path, kept until exit; taking it makes the cache's
+// folder, so that the first forecast finds it.
+Velora::string g_forecastCachePath;
+
+void TakeForecastCachePath() { g_forecastCachePath = Services::Weather::ForecastCache::GetDatabasePath(); }
+void ReleaseForecastCachePath() { g_forecastCachePath = Velora::string(); }
+
 constexpr GlobalStep kSteps[] = {
     {2, "module URL", nullptr, &zentrix::URL::ReleaseCurrentModuleUrl, false},
     {3, "application", nullptr, &DeleteSurvivingApplication, true},
     {4, "last test command line", nullptr, &ReleaseLastTestCommandLine, false},
     {8, "worker thread", &StartWorkerThread, &StopWorkerThread, false},
+    {13, "forecast cache path", &TakeForecastCachePath, &ReleaseForecastCachePath, false},
     // The application's destructor normally removed the contacts store; one
     // still alive at exit (a start-up that never built the application) goes.
     {17, "contacts store", nullptr, &services::contacts::PoomDatabase::DestroyInstance, false},

@@ -43,6 +43,7 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - 3 application\n",
                                  "globals - 4 last test command line\n",
                                  "globals - 8 worker thread\n",
+                                 "globals - 13 forecast cache path\n",
                                  "globals - 17 contacts store\n",
                                  "globals - 28 dispatcher registry\n",
                                  "globals - 29 timer map\n",
@@ -57,10 +58,13 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - exit 29 timer map\n",
                                  "globals - exit 28 dispatcher registry\n",
                                  "globals - exit 17 contacts store\n",
+                                 "globals - exit 13 forecast cache path\n",
                                  "globals - exit 8 worker thread\n",
                                  "globals - exit 4 last test command line\n",
                                  "globals - exit 2 module URL\n"})))
       << err;
+  // Start-up made the forecast cache's folder.
+  EXPECT_TRUE(std::filesystem::is_directory(device_.path() / "fs" / "Application Data" / "Zeq" / "databases"));
   // The command lines (its own and the second start's) are all the shell
   // writes on veloramain here: a crash report would be there too.
   for (size_t at = err.find("veloramain - "); at != std::string::npos; at = err.find("veloramain - ", at + 1)) {

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "foundation/log/log.h"
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/text.h"
 
 namespace velora::testing {
 
@@ -15,6 +17,10 @@ struct LogLine {
   std::u16string channel;
   std::u16string text;
   bool operator==(const LogLine&) const = default;
+  // GoogleTest shows a line that differs as its level, channel and text.
+  friend void PrintTo(const LogLine& line, std::ostream* os) {
+    *os << line.level << " " << ce::Utf16ToUtf8(line.channel) << ": " << ce::Utf16ToUtf8(line.text);
+  }
 };
 
 class LogCapture : public Velora::Log::ILogSink {
