@@ -10,11 +10,33 @@ namespace {
 
 // Addresses only, so that the table is complete before any code runs,
 // whatever order the command files are initialised in.
+// One row a line, so that a new command is one line of its own.
+// clang-format off
 constexpr std::array kCommands = {
-    &kInitCommand,         &kRegCommand,   &kSendCommand,     &kSceneCommand,  &kSoftkeysCommand, &kWindowCommand,
-    &kJournalCommand,      &kPhoneCommand, &kClockCommand,    &kStatusCommand, &kBodyCommand,     &kContactCommand,
-    &kMailCommand,         &kSmsCommand,   &kMessageCommand,  &kPickerCommand, &kMusicCommand,    &kRadioCommand,
-    &kNotificationCommand, &kTrayCommand,  &kCompanionCommand};
+    &kInitCommand,
+    &kRegCommand,
+    &kSendCommand,
+    &kSceneCommand,
+    &kSoftkeysCommand,
+    &kWindowCommand,
+    &kJournalCommand,
+    &kPhoneCommand,
+    &kClockCommand,
+    &kStatusCommand,
+    &kBodyCommand,
+    &kContactCommand,
+    &kMailCommand,
+    &kSmsCommand,
+    &kMessageCommand,
+    &kPickerCommand,
+    &kMusicCommand,
+    &kRadioCommand,
+    &kNotificationCommand,
+    &kTrayCommand,
+    &kCompanionCommand,
+    &kForecastCommand,
+};
+// clang-format on
 
 }  // namespace
 

@@ -50,6 +50,7 @@ extern const Command kSmsCommand;
 extern const Command kMessageCommand;
 extern const Command kTrayCommand;
 extern const Command kCompanionCommand;
+extern const Command kForecastCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();
