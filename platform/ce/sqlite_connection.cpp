@@ -1,10 +1,9 @@
 #include "platform/ce/sqlite_connection.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <utility>
+
+#include "platform/ce/files/private_folder.h"
 
 namespace ce::sqlite {
 
@@ -94,10 +93,8 @@ Connection::Connection(const std::filesystem::path& file) {
   // SQLite would make a new database 0644; made here first, it is private
   // (0600) as every file of the device root is, and SQLite gives its side
   // files (-wal, -shm) the database's own mode. An empty file is an empty
-  // database. Only a file this call makes is closed again: closing any
-  // descriptor of a file drops every POSIX lock the process holds on it,
-  // SQLite's own locks of another connection included.
-  if (const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) close(fd);
+  // database.
+  MakePrivateFile(file);
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     sqlite3_close(db_);

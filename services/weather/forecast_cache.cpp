@@ -11,6 +11,7 @@
 #include "foundation/sqlite3x/database_error.h"
 #include "foundation/sqlite3x/reader.h"
 #include "platform/ce/files/paths.h"
+#include "platform/ce/files/private_folder.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/velora_assert.h"
@@ -22,7 +23,9 @@ namespace {
 
 namespace Level = Velora::Log::Level;
 
-constexpr char16_t kDatabaseFolder[] = u"\\Application Data\\Zeq\\databases";
+// The database's folder and its parents, outermost first.
+constexpr const char16_t* kDatabaseFolders[] = {
+    u"\\Application Data", u"\\Application Data\\Zeq", u"\\Application Data\\Zeq\\databases"};
 constexpr char16_t kDatabaseFile[] = u"\\Application Data\\Zeq\\databases\\forecast_cache.db";
 
 // Five days of 100-nanosecond intervals.
@@ -69,9 +72,10 @@ ForecastCache::Clock ForecastCache::Clock::System() {
 }
 
 Velora::string ForecastCache::GetDatabasePath() {
-  if (const auto folder = ce::MapPath(kDatabaseFolder)) {
-    std::error_code ignored;
-    std::filesystem::create_directories(*folder, ignored);
+  // Private, as everything the device holds.
+  for (const char16_t* folder : kDatabaseFolders) {
+    const auto path = ce::MapPath(folder);
+    if (!path || !ce::MakePrivateFolder(*path)) break;
   }
   return Velora::string(kDatabaseFile);
 }
@@ -100,6 +104,8 @@ void ForecastCache::CreateTables() {
   const auto file = DatabaseFile();
   const auto path = file ? ce::TryUtf8ToUtf16(file->string()) : std::nullopt;
   if (!path) throw sqlite3x::database_error("unable to open database", SQLITE_CANTOPEN);
+  // SQLite would make a new file 0644, and its journal after it.
+  ce::MakePrivateFile(*file);
   connection_.open(path->c_str());
   connection_.set_busy_timeout(1000);
   connection_.execute_non_query(kCreateForecasts);

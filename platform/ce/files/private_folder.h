@@ -10,6 +10,12 @@ namespace ce {
 // when it exists afterwards.
 bool MakePrivateFolder(const std::filesystem::path& folder);
 
+// Makes an empty file 0600 when nothing is there; an existing file is not
+// opened, since closing any descriptor of a file drops every POSIX lock the
+// process holds on it (SQLite's locks of a connection included). True when
+// the file exists afterwards.
+bool MakePrivateFile(const std::filesystem::path& file);
+
 // Whether the folder is this user's own, not a link, and closed to everyone
 // else.
 bool IsPrivateFolder(const std::filesystem::path& folder);

@@ -167,6 +167,14 @@ TEST_F(ForecastCacheTest, AWriteFailingInItsInsertLeavesTheEarlierForecast) {
   EXPECT_EQ(SummaryWithoutDates(OpenCache()->Read(CityWithId(4))), SummaryWithoutDates(MakeForecast(4, 3, now_)));
 }
 
+TEST_F(ForecastCacheTest, TheFileAndItsFoldersAreTheUsersAlone) {
+  OpenCache()->Write(MakeForecast(1, 1, now_));
+  EXPECT_EQ(velora::testing::ModeOf(File()), "0600");
+  for (auto folder = File().parent_path(); folder != device_.path() / "fs"; folder = folder.parent_path()) {
+    EXPECT_EQ(velora::testing::ModeOf(folder), "0700") << folder;
+  }
+}
+
 TEST_F(ForecastCacheTest, TheTablesHaveTheirColumnsInOrder) {
   OpenCache();
   sqlite3x::connection db;
