@@ -11,13 +11,13 @@
 
 #include "foundation/base/text_exception.h"
 #include "foundation/sqlite3x/database_error.h"
-#include "platform/ce/text.h"
 #include "services/common/time/time.h"
 #include "services/weather/forecast_cache.h"
 #include "services/weather/forecast_xml.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/local_time_text.h"
+#include "tools/velora-device/phone_messages.h"
 
 namespace velora::device {
 namespace {
@@ -39,8 +39,6 @@ ForecastCachePtr OpenCache() {
   ForecastCache::GetDatabasePath();
   return ForecastCachePtr(new ForecastCache(nullptr));
 }
-
-std::string Text(const Velora::string& text) { return ce::Utf16ToUtf8(ce::EscapedOnOneLine(text.view())); }
 
 int Store(int64_t cityId, const std::string& file, const Velora::Services::Time& downloadTime, std::ostream& err) {
   std::ifstream in(file, std::ios::binary);
@@ -69,15 +67,15 @@ int Show(int64_t cityId, std::ostream& out, std::ostream& err) {
   const auto& current = info->currentConditions;
   out << "downloadTime\t" << FormatTime(info->lastUpdate) << "\n"
       << "condition\t" << current.condition << "\n"
-      << "conditionString\t" << Text(current.conditionString) << "\n"
+      << "conditionString\t" << OneLine(current.conditionString.view()) << "\n"
       << "temperatureC\t" << current.temperatureC << "\n"
       << "temperatureF\t" << current.temperatureF << "\n";
   for (const auto& point : info->forecast) {
-    out << "point\ttype=" << point.type << "\tdayOfWeek=" << Text(point.dayOfWeek) << "\tcondition=" << point.condition
-        << "\tconditionString=" << Text(point.conditionString) << "\thighC=" << point.highC << "\thighF=" << point.highF
-        << "\tlowC=" << point.lowC << "\tlowF=" << point.lowF << "\twindDirection=" << point.windDirection
-        << "\twindSpeedKPH=" << point.windSpeedKPH << "\twindSpeedMPH=" << point.windSpeedMPH
-        << "\tUVIndex=" << point.UVIndex << "\n";
+    out << "point\ttype=" << point.type << "\tdayOfWeek=" << OneLine(point.dayOfWeek.view())
+        << "\tcondition=" << point.condition << "\tconditionString=" << OneLine(point.conditionString.view())
+        << "\thighC=" << point.highC << "\thighF=" << point.highF << "\tlowC=" << point.lowC << "\tlowF=" << point.lowF
+        << "\twindDirection=" << point.windDirection << "\twindSpeedKPH=" << point.windSpeedKPH
+        << "\twindSpeedMPH=" << point.windSpeedMPH << "\tUVIndex=" << point.UVIndex << "\n";
   }
   return kExitOk;
 }
