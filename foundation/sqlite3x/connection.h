@@ -1,6 +1,6 @@
 // sqlite3x::connection: one SQLite database opened through the UTF-16
-// interface, so that a new file keeps its texts in UTF-16. Used on the UI
-// thread only; it holds no lock.
+// interface, so that a new file keeps its texts in UTF-16. It holds no lock:
+// a connection and its commands are used by one thread at a time.
 #pragma once
 
 #include <sqlite3.h>
