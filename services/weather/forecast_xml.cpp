@@ -71,26 +71,30 @@ Degrees ReadDegrees(const Node* parent, const char* name, const char* parsed, co
   return degrees;
 }
 
-void LogCondition(const ScopedLogPtr& log, int32_t icon, const Velora::string& description) {
+// The `condition` of `current` or of a day: its `icon` number and its text.
+// When either is missing, the message of what is missing, logged as an error;
+// null otherwise.
+const char* ReadCondition(const Node* parent, int32_t& icon, Velora::string& description, const ScopedLogPtr& log) {
+  const Node* condition = Child(parent, "condition");
+  const Attribute* number = condition != nullptr ? AttributeOf(condition, "icon") : nullptr;
+  if (number == nullptr) {
+    const char* missing =
+        condition == nullptr ? "Could not find condition node." : "No icon attribute for condition node.";
+    Log(log, Level::kError, missing);
+    return missing;
+  }
+  icon = NumberOf(number);
+  description = TextOf(condition);
   LogWeather(log, Level::kTrace, [&](LogStream& line) { line << "Parsed condition " << icon << " - " << description; });
+  return nullptr;
 }
 
 void ReadCurrent(const Node* current, char* where, CurrentConditions& conditions, const ScopedLogPtr& log) {
   Log(log, Level::kTrace, "Parsing current conditions.");
   const Degrees temperature = ReadDegrees(current, "temp", "Parsed temp node - ", "No temp node present.", log);
-  const Node* condition = Child(current, "condition");
-  if (condition == nullptr) {
-    Log(log, Level::kError, "Could not find condition node.");
-    throw rapidxml::parse_error("Could not find condition node.", where);
+  if (const char* missing = ReadCondition(current, conditions.condition, conditions.conditionString, log)) {
+    throw rapidxml::parse_error(missing, where);
   }
-  const Attribute* icon = AttributeOf(condition, "icon");
-  if (icon == nullptr) {
-    Log(log, Level::kError, "No icon attribute for condition node.");
-    throw rapidxml::parse_error("No icon attribute for condition node.", where);
-  }
-  conditions.condition = NumberOf(icon);
-  conditions.conditionString = TextOf(condition);
-  LogCondition(log, conditions.condition, conditions.conditionString);
   Log(log, Level::kTrace, "Done parsing current conditions, adding forecast point to forecast.");
   conditions.temperatureC = temperature.c;
   conditions.temperatureF = temperature.f;
@@ -116,19 +120,7 @@ bool ReadPeriod(const Node* day, ForecastPoint& point, const ScopedLogPtr& log) 
   point.dayOfWeek = period.dayOfWeek;
   LogWeather(log, Level::kTrace, [&](LogStream& line) { line << "Parsed name node: " << point.type; });
 
-  const Node* condition = Child(day, "condition");
-  if (condition == nullptr) {
-    Log(log, Level::kError, "Could not find condition node.");
-    return false;
-  }
-  const Attribute* icon = AttributeOf(condition, "icon");
-  if (icon == nullptr) {
-    Log(log, Level::kError, "No icon attribute for condition node.");
-    return false;
-  }
-  point.condition = NumberOf(icon);
-  point.conditionString = TextOf(condition);
-  LogCondition(log, point.condition, point.conditionString);
+  if (ReadCondition(day, point.condition, point.conditionString, log) != nullptr) return false;
 
   const Degrees low = ReadDegrees(day, "low", "Parsed low node - ", "No low node present.", log);
   point.lowC = low.c;

@@ -21,6 +21,13 @@ struct Connections {
   connection never_opened;
 };
 
+// A statement with a reader that has taken one step.
+struct Stepped {
+  Stepped(connection& db, const char16_t* sql) : statement(db, sql), rows(statement.execute_reader()) { rows.read(); }
+  command statement;
+  reader rows;
+};
+
 enum class Kind { kDatabaseError, kOutOfRange };
 
 struct FailureCase {
@@ -99,54 +106,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "column index out of range"},
         FailureCase{"ReadAfterClose",
                     [](Connections& c) {
-                      command select(c.open, u"select id from t;");
-                      reader rows = select.execute_reader();
-                      rows.close();
-                      rows.read();
+                      Stepped select(c.open, u"select id from t;");
+                      select.rows.close();
+                      select.rows.read();
                     },
                     Kind::kDatabaseError,
                     "reader is closed"},
         FailureCase{"ColumnAfterClose",
                     [](Connections& c) {
-                      command select(c.open, u"select id from t;");
-                      reader rows = select.execute_reader();
-                      rows.read();
-                      rows.close();
-                      rows.get_string16(0);
+                      Stepped select(c.open, u"select id from t;");
+                      select.rows.close();
+                      select.rows.get_string16(0);
                     },
                     Kind::kDatabaseError,
                     "reader is closed"},
         FailureCase{"ColumnEqualToTheCount",
-                    [](Connections& c) {
-                      command select(c.open, u"select id, name from t;");
-                      reader rows = select.execute_reader();
-                      rows.read();
-                      rows.get_int(2);
-                    },
+                    [](Connections& c) { Stepped(c.open, u"select id, name from t;").rows.get_int(2); },
                     Kind::kOutOfRange,
                     "index out of range"},
         FailureCase{"NegativeColumn",
-                    [](Connections& c) {
-                      command select(c.open, u"select id from t;");
-                      reader rows = select.execute_reader();
-                      rows.read();
-                      rows.get_int64(-1);
-                    },
+                    [](Connections& c) { Stepped(c.open, u"select id from t;").rows.get_int64(-1); },
                     Kind::kOutOfRange,
                     "index out of range"},
         FailureCase{"ColumnOfAStatementWithoutRows",
-                    [](Connections& c) {
-                      command insert(c.open, u"insert into t values(2, 'two');");
-                      reader rows = insert.execute_reader();
-                      rows.read();
-                      rows.get_int(0);
-                    },
+                    [](Connections& c) { Stepped(c.open, u"insert into t values(2, 'two');").rows.get_int(0); },
                     Kind::kOutOfRange,
                     "index out of range"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
-// A damaged file opens (SQLite reads lazily) and fails at its first
-// statement, with a code that tells it from a busy one.
+// The error keeps SQLite's result code, by which an owner tells a damaged
+// file from a busy one.
 TEST(DatabaseErrorTest, CarriesSQLitesResultCode) {
   connection db;
   db.open(u":memory:");
