@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ce/files/paths.h"
 #include "platform/ce/last_error.h"
 #include "platform/imaging/decoder.h"
+#include "platform/imaging/host_file.h"
 #include "platform/imaging/scale.h"
 
 namespace zentrix {
@@ -33,14 +35,24 @@ void ImageFile::SetRightsOwnerWindow(HWND window) { g_rightsOwner.store(window);
 
 HWND ImageFile::RightsOwnerWindow() { return g_rightsOwner.load(); }
 
+HRESULT ImageFile::TakeContent(std::vector<uint8_t> content) {
+  imaging::Size size;
+  if (FAILED(imaging::ReadImageSize(content, size))) return E_FAIL;
+  m_content = std::move(content);
+  m_size = size;
+  return S_OK;
+}
+
 HRESULT ImageFile::Open(const Velora::string& path) {
   m_image.reset();
-  imaging::Bitmap decoded;
-  const HRESULT hr = imaging::DecodeImageFile(path.view(), decoded);
-  if (SUCCEEDED(hr)) {
-    m_image = std::move(decoded);
-    return hr;
-  }
+  m_content.clear();
+  m_size = {};
+  const auto hostPath = ce::MapPath(path.view());
+  if (!hostPath) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  std::vector<uint8_t> content;
+  HRESULT hr = imaging::ReadHostFile(*hostPath, content);
+  if (SUCCEEDED(hr)) hr = TakeContent(std::move(content));
+  if (SUCCEEDED(hr)) return hr;
   BOOL isDrm = FALSE;
   if (SUCCEEDED(FileDrmIsDRM(path.c_str(), &isDrm)) && isDrm) return OpenDrm(path);
   return hr;
@@ -62,11 +74,7 @@ HRESULT ImageFile::OpenDrm(const Velora::string& path) {
   DWORD read = 0;
   // A short read leaves no picture to show: a failure, not a success without an image.
   if (!FileDrmReadFile(m_drmFile, content.data(), size, &read) || read != size) return E_FAIL;
-  m_image.reset();
-  imaging::Bitmap decoded;
-  hr = imaging::DecodeImage(content, decoded);
-  if (SUCCEEDED(hr)) m_image = std::move(decoded);
-  return hr;
+  return TakeContent(std::move(content));
 }
 
 void ImageFile::CloseDrm() {
@@ -79,6 +87,18 @@ void ImageFile::CloseDrm() {
 void ImageFile::Close() {
   CloseDrm();
   m_image.reset();
+  m_content.clear();
+  m_size = {};
+}
+
+const imaging::Bitmap* ImageFile::GetImage() const {
+  if (m_content.empty()) return nullptr;
+  if (!m_image) {
+    imaging::Bitmap decoded;
+    if (FAILED(imaging::DecodeImage(m_content, decoded))) return nullptr;
+    m_image = std::move(decoded);
+  }
+  return &*m_image;
 }
 
 imaging::Size ImageFile::ScaledSize(imaging::Size picture, imaging::Size box, bool keepAspect, bool force) {
@@ -94,8 +114,18 @@ imaging::Size ImageFile::ScaledSize(imaging::Size picture, imaging::Size box, bo
 
 HRESULT ImageFile::GetScaledImage(int32_t width, int32_t height, bool keepAspect, bool force,
                                   imaging::Bitmap& out) const {
-  if (!m_image) return E_FAIL;
-  return imaging::ScaleBilinear(*m_image, ScaledSize(m_image->GetSize(), {width, height}, keepAspect, force), out);
+  if (m_content.empty()) return E_FAIL;
+  const imaging::Size size = ScaledSize(m_size, {width, height}, keepAspect, force);
+  if (size.width < 1 || size.height < 1) return E_INVALIDARG;
+  if (m_image) return imaging::ScaleBilinear(*m_image, size, out);
+  imaging::Bitmap decoded;
+  const HRESULT hr = imaging::DecodeImageCovering(m_content, size, decoded);
+  if (FAILED(hr)) return hr;
+  if (decoded.GetSize() == size) {
+    out = std::move(decoded);
+    return S_OK;
+  }
+  return imaging::ScaleBilinear(decoded, size, out);
 }
 
 HRESULT ImageFile::DecodeToImage(nuvex::Image& image) const {

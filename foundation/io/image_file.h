@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "foundation/strings/bstring.h"
 #include "platform/ce/types.h"
@@ -35,19 +36,27 @@ class ImageFile {
   static void SetRightsOwnerWindow(HWND window);
   static HWND RightsOwnerWindow();
 
-  // Decodes the file at the CE path. When that fails and the file is
-  // protected, asks for the display right, opens the file through the rights
-  // layer (kept open until Close) and decodes its content: a refused right is
-  // the answer and leaves no image. Otherwise the decode's failure.
+  // Reads the file at the CE path and the picture's size from its header;
+  // the pixels are decoded when first needed, at the size they are needed
+  // in. When the file holds no picture and is protected, asks for the
+  // display right, opens the file through the rights layer (kept open until
+  // Close) and reads its content the same way: a refused right is the answer
+  // and leaves no picture. E_FAIL for content of no known picture format.
   HRESULT Open(const Velora::string& path);
   // Counts one display use against a protected file and closes it; drops
   // the image. Callers run it on every exit path; the destructor does too.
   void Close();
 
-  // The opened picture, for its size; null when none is open.
-  const imaging::Bitmap* GetImage() const { return m_image ? &*m_image : nullptr; }
+  // The opened picture's size from its header, read before any decode;
+  // {0, 0} when none is open.
+  imaging::Size GetSize() const { return m_size; }
+  // The opened picture decoded whole (on the first call); null when none is
+  // open or its pixels do not decode.
+  const imaging::Bitmap* GetImage() const;
 
-  // The opened picture resampled to ScaledSize. E_FAIL without a picture.
+  // The opened picture resampled to ScaledSize. A picture not decoded yet is
+  // decoded only as large as that size needs (a JPEG shrinks while
+  // decoding). E_FAIL without a picture or when its pixels do not decode.
   HRESULT GetScaledImage(int32_t width, int32_t height, bool keepAspect, bool force, imaging::Bitmap& out) const;
   // Fits the picture inside kEngineImageBox without enlarging it and loads it
   // into the engine image bottom row first. E_FAIL when the engine refuses it.
@@ -80,7 +89,12 @@ class ImageFile {
   HRESULT OpenDrm(const Velora::string& path);
   void CloseDrm();
 
-  std::optional<imaging::Bitmap> m_image;
+  // Keeps the content when it holds a picture; E_FAIL otherwise.
+  HRESULT TakeContent(std::vector<uint8_t> content);
+
+  std::vector<uint8_t> m_content;  // the file's bytes while open
+  imaging::Size m_size;
+  mutable std::optional<imaging::Bitmap> m_image;  // decoded whole on demand
   HDRMFILE m_drmFile = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/ce/files/paths.h"
+#include "platform/imaging/bmp_codec.h"
 #include "platform/imaging/host_file.h"
 #include "platform/imaging/jpeg_codec.h"
 #include "platform/imaging/png_codec.h"
@@ -12,9 +13,10 @@ namespace {
 
 constexpr int32_t kDefaultJpegQuality = 75;
 
-constexpr std::array<EncoderInfo, 2> kEncoders = {{
+constexpr std::array<EncoderInfo, 3> kEncoders = {{
     {Codec::Jpeg, u"image/jpeg"},
     {Codec::Png, u"image/png"},
+    {Codec::Bmp, u"image/bmp"},
 }};
 
 }  // namespace
@@ -27,6 +29,9 @@ HRESULT Encode(const Bitmap& bitmap, Codec codec, const EncoderParameters& param
     case Codec::Png:
       if (parameters.quality) return E_INVALIDARG;
       return EncodePng(bitmap, out);
+    case Codec::Bmp:
+      if (parameters.quality) return E_INVALIDARG;
+      return EncodeBmp(bitmap, out);
   }
   return E_INVALIDARG;
 }

@@ -12,14 +12,15 @@
 
 namespace imaging {
 
-enum class Codec { Jpeg, Png };
+enum class Codec { Jpeg, Png, Bmp };
 
 struct EncoderInfo {
   Codec codec;
   std::u16string_view mimeType;
 };
 
-// In the platform's order: "image/jpeg", then "image/png".
+// In the platform's order: "image/jpeg", "image/png", "image/bmp". There is
+// no GIF or TIFF encoder.
 std::span<const EncoderInfo> InstalledEncoders();
 
 struct EncoderParameters {

@@ -28,12 +28,44 @@ void InstallErrors(ErrorManager& errors) {
   errors.manager.output_message = DropMessage;
 }
 
-HRESULT GuardedDecode(jpeg_decompress_struct* info, ErrorManager* errors, std::span<const uint8_t>* data,
+// The eighths libjpeg-turbo's DCT scaling can shrink to, largest first.
+constexpr unsigned kEighths = 8;
+
+// The smallest scale in eighths whose output still covers the box on both
+// sides, so that the final resampling only ever shrinks.
+unsigned ScaleCovering(JDIMENSION width, JDIMENSION height, Size box) {
+  unsigned eighths = kEighths;
+  while (eighths > 1) {
+    const unsigned smaller = eighths - 1;
+    // libjpeg rounds the scaled sides up.
+    const uint64_t w = (uint64_t{width} * smaller + kEighths - 1) / kEighths;
+    const uint64_t h = (uint64_t{height} * smaller + kEighths - 1) / kEighths;
+    if (w < static_cast<uint64_t>(box.width) || h < static_cast<uint64_t>(box.height)) break;
+    eighths = smaller;
+  }
+  return eighths;
+}
+
+HRESULT GuardedSize(jpeg_decompress_struct* info, ErrorManager* errors, std::span<const uint8_t>* data, Size* size) {
+  if (setjmp(errors->jump) != 0) return E_FAIL;
+  jpeg_mem_src(info, data->data(), static_cast<unsigned long>(data->size()));
+  jpeg_read_header(info, TRUE);
+  *size = {static_cast<int32_t>(info->image_width), static_cast<int32_t>(info->image_height)};
+  return S_OK;
+}
+
+// `cover` is the size the output must at least have; {0, 0} decodes at full size.
+HRESULT GuardedDecode(jpeg_decompress_struct* info, ErrorManager* errors, std::span<const uint8_t>* data, Size cover,
                       Bitmap* decoded) {
   if (setjmp(errors->jump) != 0) return E_FAIL;
   jpeg_mem_src(info, data->data(), static_cast<unsigned long>(data->size()));
   jpeg_read_header(info, TRUE);
   info->out_color_space = JCS_EXT_BGRA;
+  if (int64_t{info->image_width} * info->image_height > Bitmap::kMaxPixels) return E_OUTOFMEMORY;
+  if (cover.width > 0 && cover.height > 0) {
+    info->scale_num = ScaleCovering(info->image_width, info->image_height, cover);
+    info->scale_denom = kEighths;
+  }
   jpeg_start_decompress(info);
   const HRESULT created =
       decoded->Create(static_cast<int32_t>(info->output_width), static_cast<int32_t>(info->output_height));
@@ -68,7 +100,23 @@ HRESULT GuardedEncode(jpeg_compress_struct* info, ErrorManager* errors, const Bi
 
 }  // namespace
 
-HRESULT DecodeJpeg(std::span<const uint8_t> data, Bitmap& out) {
+HRESULT ReadJpegSize(std::span<const uint8_t> data, Size& size) {
+  if (data.empty()) return E_FAIL;
+  jpeg_decompress_struct info{};
+  ErrorManager errors{};
+  InstallErrors(errors);
+  info.err = &errors.manager;
+  jpeg_create_decompress(&info);
+  Size read;
+  const HRESULT hr = GuardedSize(&info, &errors, &data, &read);
+  jpeg_destroy_decompress(&info);
+  if (SUCCEEDED(hr)) size = read;
+  return hr;
+}
+
+HRESULT DecodeJpeg(std::span<const uint8_t> data, Bitmap& out) { return DecodeJpegCovering(data, {}, out); }
+
+HRESULT DecodeJpegCovering(std::span<const uint8_t> data, Size cover, Bitmap& out) {
   if (data.empty()) return E_FAIL;
   jpeg_decompress_struct info{};
   ErrorManager errors{};
@@ -76,7 +124,7 @@ HRESULT DecodeJpeg(std::span<const uint8_t> data, Bitmap& out) {
   info.err = &errors.manager;
   jpeg_create_decompress(&info);
   Bitmap decoded;
-  const HRESULT hr = GuardedDecode(&info, &errors, &data, &decoded);
+  const HRESULT hr = GuardedDecode(&info, &errors, &data, cover, &decoded);
   jpeg_destroy_decompress(&info);
   if (SUCCEEDED(hr)) out = std::move(decoded);
   return hr;

@@ -13,6 +13,15 @@ namespace imaging {
 // only replaced on success. Alpha becomes 255.
 HRESULT DecodeJpeg(std::span<const uint8_t> data, Bitmap& out);
 
+// The same, shrunk while decoding by libjpeg-turbo's DCT scaling (in
+// eighths) as far as the result still covers `cover` on both sides; a
+// picture smaller than that decodes at its own size. Pictures beyond
+// Bitmap::kMaxPixels are refused before anything is allocated.
+HRESULT DecodeJpegCovering(std::span<const uint8_t> data, Size cover, Bitmap& out);
+
+// The picture's size from its header, without decoding.
+HRESULT ReadJpegSize(std::span<const uint8_t> data, Size& size);
+
 // Quality 0 to 100 as libjpeg's scale; alpha is dropped.
 HRESULT EncodeJpeg(const Bitmap& bitmap, int32_t quality, std::vector<uint8_t>& out);
 

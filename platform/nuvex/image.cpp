@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "platform/imaging/decoder.h"
 #include "platform/imaging/scale.h"
@@ -30,6 +31,15 @@ bool Image::LoadMemory(const void* bits, int32_t width, int32_t height, int32_t 
         loaded.Row(y), source + static_cast<size_t>(y) * static_cast<size_t>(stride), static_cast<size_t>(rowBytes));
   }
   pixels_ = std::move(loaded);
+  return true;
+}
+
+bool Image::LoadMemory(const void* file, size_t size) {
+  if (file == nullptr) return false;
+  imaging::Bitmap decoded;
+  if (FAILED(imaging::DecodeImage(std::span(static_cast<const uint8_t*>(file), size), decoded))) return false;
+  pixels_ = std::move(decoded);
+  FlipVertical();
   return true;
 }
 
@@ -67,6 +77,19 @@ bool Image::RescaleForTexture() {
   const auto height = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(GetHeight())));
   if (width == GetWidth() && height == GetHeight()) return true;
   return Resize(width, height);
+}
+
+bool Image::ResizeForTexture() {
+  if (!IsLoaded()) return false;
+  const auto width = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(GetWidth())));
+  const auto height = static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(GetHeight())));
+  if (width == GetWidth() && height == GetHeight()) return true;
+  imaging::Bitmap canvas;
+  if (FAILED(canvas.Create(width, height))) return false;
+  const size_t rowBytes = static_cast<size_t>(GetWidth()) * imaging::Bitmap::kBytesPerPixel;
+  for (int32_t row = 0; row < GetHeight(); ++row) std::memcpy(canvas.Row(row), pixels_.Row(row), rowBytes);
+  pixels_ = std::move(canvas);
+  return true;
 }
 
 std::shared_ptr<const Texture> Image::CreateTexture() const {

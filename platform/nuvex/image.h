@@ -1,9 +1,12 @@
 // The engine's image: 32-bit BGRA pixels stored bottom row first, as the
 // engine uploads textures. Files and pictures from memory are loaded as
-// given; LoadFile turns its top-first decode around itself, callers of
-// LoadMemory flip with FlipVertical.
+// given; LoadFile and the file form of LoadMemory turn their top-first
+// decode around themselves, callers of the pixel form of LoadMemory flip
+// with FlipVertical. An image belongs to one thread at a time, which may be
+// any thread: loaders decode on workers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -22,6 +25,10 @@ class Image {
   // copied in the order given. False for other depths, a side below 1, a
   // stride shorter than a row or null bits.
   bool LoadMemory(const void* bits, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t stride = 0);
+  // A whole picture file held in memory (a bitmap file of any of its depths
+  // and row orders, or a JPEG, PNG or GIF). False, keeping the earlier
+  // pixels, when it does not decode.
+  bool LoadMemory(const void* file, size_t size);
 
   void FlipVertical();
   // Keeps the rectangle of the picture as seen, (x, y) its top-left corner.
@@ -32,6 +39,12 @@ class Image {
   // Textures need sides that are powers of two: enlarges each side to the
   // next one (a fitting side stays).
   bool RescaleForTexture();
+  // The same sides, but the picture keeps its pixels: it is placed on a
+  // transparent canvas of those sides at the texture's origin (its first
+  // stored row and column), so that width ÷ new width and height ÷ new
+  // height give the part of the texture it covers. False, unchanged, for an
+  // empty image or a canvas beyond imaging::Bitmap::kMaxPixels.
+  bool ResizeForTexture();
 
   bool IsLoaded() const { return !pixels_.IsEmpty(); }
   int32_t GetWidth() const { return pixels_.Width(); }

@@ -260,7 +260,7 @@ TEST(ImageFileThumbnail, RefusesMissingPartsAndDoesNotCommitAFailedWrite) {
   MemoryStream stream;
   EXPECT_EQ(ImageFile::SaveThumbnail(nullptr, u"image/jpeg", &picture), E_FAIL);
   EXPECT_EQ(ImageFile::SaveThumbnail(&stream, u"image/jpeg", nullptr), E_FAIL);
-  EXPECT_EQ(ImageFile::SaveThumbnail(&stream, u"image/bmp", &picture), E_FAIL);
+  EXPECT_EQ(ImageFile::SaveThumbnail(&stream, u"image/tiff", &picture), E_FAIL);
   EXPECT_TRUE(stream.commitFlags.empty());
   MemoryStream full(HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY));
   EXPECT_EQ(ImageFile::SaveThumbnail(&full, u"image/jpeg", &picture), HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY));

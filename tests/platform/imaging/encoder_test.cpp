@@ -39,13 +39,15 @@ class RecordingStream : public imaging::OutputStream {
   int commits = 0;
 };
 
-TEST(ImagingEncoder, InstalledEncodersAreJpegThenPng) {
+TEST(ImagingEncoder, InstalledEncodersAreJpegPngAndBmp) {
   const auto encoders = imaging::InstalledEncoders();
-  ASSERT_EQ(encoders.size(), 2u);
+  ASSERT_EQ(encoders.size(), 3u);
   EXPECT_EQ(encoders[0].mimeType, u"image/jpeg");
   EXPECT_EQ(encoders[0].codec, imaging::Codec::Jpeg);
   EXPECT_EQ(encoders[1].mimeType, u"image/png");
   EXPECT_EQ(encoders[1].codec, imaging::Codec::Png);
+  EXPECT_EQ(encoders[2].mimeType, u"image/bmp");
+  EXPECT_EQ(encoders[2].codec, imaging::Codec::Bmp);
 }
 
 TEST(ImagingEncoder, ParametersEachEncoderTakesOrRefuses) {

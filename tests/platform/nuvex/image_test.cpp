@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/nuvex/image.h"
@@ -125,6 +126,55 @@ TEST(EngineImageEdit, ResizeAndRescaleForTexture) {
   nuvex::Image empty;
   EXPECT_FALSE(empty.RescaleForTexture());
   EXPECT_FALSE(empty.Resize(2, 2));
+}
+
+TEST(EngineImageEdit, ResizeForTextureKeepsThePictureAtTheTextureOrigin) {
+  const struct {
+    int32_t width, height, textureWidth, textureHeight;
+  } cases[] = {{600, 400, 1024, 512}, {100, 30, 128, 32}, {4, 8, 4, 8}, {1, 1, 1, 1}, {3, 5, 4, 8}};
+  for (const auto& c : cases) {
+    const imaging::Bitmap picture = Gradient(c.width, c.height);
+    nuvex::Image image = Loaded(picture);
+    ASSERT_TRUE(image.ResizeForTexture());
+    ASSERT_EQ(image.GetWidth(), c.textureWidth) << c.width << "x" << c.height;
+    ASSERT_EQ(image.GetHeight(), c.textureHeight) << c.width << "x" << c.height;
+    // The picture fills the first stored rows and columns unscaled; the rest is transparent.
+    for (const auto& [x, y] : {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}}) {
+      EXPECT_EQ(PixelAt(image.GetPixels(), x, y), PixelAt(picture, x, c.height - 1 - y)) << c.width << "x" << c.height;
+    }
+    if (c.textureWidth > c.width) {
+      EXPECT_EQ(PixelAt(image.GetPixels(), c.width, 0), (Bgra{0, 0, 0, 0}));
+    }
+    if (c.textureHeight > c.height) {
+      EXPECT_EQ(PixelAt(image.GetPixels(), 0, c.height), (Bgra{0, 0, 0, 0}));
+    }
+  }
+  nuvex::Image empty;
+  EXPECT_FALSE(empty.ResizeForTexture());
+}
+
+TEST(EngineImageMemory, LoadMemoryOfAFileInMemoryStoresTheBottomRowFirst) {
+  // A 2 × 2 bitmap file of 16-bit 5-6-5 bit fields, rows bottom-up: red and
+  // green at the top, blue and white at the bottom.
+  const std::vector<uint8_t> file = {
+      'B',  'M',  78,   0,    0,    0, 0, 0,    0,    0, 66, 0, 0, 0,                     // file header, pixels at 66
+      40,   0,    0,    0,    2,    0, 0, 0,    2,    0, 0,  0, 1, 0, 16, 0, 3, 0, 0, 0,  // 2 × 2, 16 bits, bit fields
+      8,    0,    0,    0,    0,    0, 0, 0,    0,    0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0x00,
+      0xF8, 0,    0,    0xE0, 0x07, 0, 0, 0x1F, 0x00, 0, 0,  // red, green, blue masks
+      0x1F, 0x00, 0xFF, 0xFF,                                // bottom row: blue, white
+      0x00, 0xF8, 0xE0, 0x07,                                // top row: red, green
+  };
+  nuvex::Image image;
+  ASSERT_TRUE(image.LoadMemory(file.data(), file.size()));
+  ASSERT_EQ(image.GetWidth(), 2);
+  EXPECT_EQ(Seen(image, 0, 0), (Bgra{0, 0, 255, 255}));
+  EXPECT_EQ(Seen(image, 1, 0), (Bgra{0, 255, 0, 255}));
+  EXPECT_EQ(Seen(image, 0, 1), (Bgra{255, 0, 0, 255}));
+  EXPECT_EQ(Seen(image, 1, 1), (Bgra{255, 255, 255, 255}));
+  // A damaged file keeps the earlier picture.
+  EXPECT_FALSE(image.LoadMemory(file.data(), file.size() - 1));
+  EXPECT_FALSE(image.LoadMemory(nullptr, 0));
+  EXPECT_EQ(image.GetWidth(), 2);
 }
 
 TEST(EngineImageTexture, ATextureKeepsThePixelsOfItsMoment) {
