@@ -7,13 +7,14 @@
 #include "application/app/application.h"
 #include "application/shell/window_procedure.h"
 #include "application/shell_service/shell.h"
-#include "services/contacts/poom_database.h"
-#include "services/weather/forecast_cache.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/dispatch/timer.h"
 #include "foundation/url/url.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/text.h"
+#include "services/common/async/image_loader.h"
+#include "services/contacts/poom_database.h"
+#include "services/weather/forecast_cache.h"
 
 namespace Velora::Program {
 namespace {
@@ -45,6 +46,9 @@ constexpr GlobalStep kSteps[] = {
     // The application's destructor normally removed the contacts store; one
     // still alive at exit (a start-up that never built the application) goes.
     {17, "contacts store", nullptr, &services::contacts::PoomDatabase::DestroyInstance, false},
+    // Made on first use; its workers post to the dispatcher, so the pool
+    // stops before the dispatcher registry goes.
+    {21, "image worker pool", nullptr, &IO::ImageLoader::Shutdown, true},
     {28, "dispatcher registry", nullptr, &Dispatcher::ClearInstances, false},
     {29, "timer map", &zentrix::timer::CreateTimerMap, &zentrix::timer::DestroyTimerMap, false},
     {30, "shell channel", nullptr, &Services::Shell::ReleaseLog, false},

@@ -63,6 +63,17 @@ HRESULT ReadGifSize(std::span<const uint8_t> data, Size& size) {
 
 }  // namespace
 
+std::u16string_view ImageMimeType(std::span<const uint8_t> data) {
+  switch (FormatOf(data)) {
+    case Format::Jpeg: return u"image/jpeg";
+    case Format::Png: return u"image/png";
+    case Format::Gif: return u"image/gif";
+    case Format::Bmp: return u"image/bmp";
+    case Format::None: break;
+  }
+  return {};
+}
+
 HRESULT ReadImageSize(std::span<const uint8_t> data, Size& size) {
   switch (FormatOf(data)) {
     case Format::Jpeg: return ReadJpegSize(data, size);

@@ -14,6 +14,10 @@ namespace imaging {
 // E_FAIL for bytes of no supported format or a header that gives no size.
 HRESULT ReadImageSize(std::span<const uint8_t> data, Size& size);
 
+// "image/jpeg", "image/png", "image/gif" or "image/bmp" by the leading
+// bytes; empty for none of them.
+std::u16string_view ImageMimeType(std::span<const uint8_t> data);
+
 // E_FAIL for bytes of no supported format or a damaged picture; `out` is only
 // replaced on success.
 HRESULT DecodeImage(std::span<const uint8_t> data, Bitmap& out);

@@ -35,6 +35,7 @@ constexpr std::array kCommands = {
     &kTrayCommand,
     &kCompanionCommand,
     &kForecastCommand,
+    &kPictureCommand,
 };
 // clang-format on
 

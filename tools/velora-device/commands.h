@@ -51,6 +51,7 @@ extern const Command kMessageCommand;
 extern const Command kTrayCommand;
 extern const Command kCompanionCommand;
 extern const Command kForecastCommand;
+extern const Command kPictureCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

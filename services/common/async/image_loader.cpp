@@ -139,19 +139,23 @@ void ImageLoader::RunJob(Job job, State& state) {
     uint64_t expected = job.id;
     job.task->m_jobId.compare_exchange_strong(expected, 0);
   }
-  if (cancelled) return;
+  // Even a cancelled job's reference goes back on the UI thread: the last
+  // one may end the task, and its listeners are script functions.
+  auto handover = std::make_shared<Handover>(Handover{std::move(job.task), std::move(deliver), result, !cancelled});
   Dispatcher* dispatcher = Dispatcher::TryInstance();
   const int32_t ownerId = dispatcher != nullptr ? dispatcher->NewOwnerId() : 0;
-  Dispatcher::Post(ownerId, [task = std::move(job.task), deliver = std::move(deliver), result] {
-    OnImageLoaded(task, deliver, result);
-  });
+  Dispatcher::Post(ownerId, [handover] { OnImageLoaded(*handover); });
 }
 
-void ImageLoader::OnImageLoaded(const boost::intrusive_ptr<PooledTask>& task, const std::function<void()>& deliver,
-                                int result) {
+void ImageLoader::OnImageLoaded(Handover& handover) {
   VELORA_ASSERT(OnUiThread());
+  // Taken out of the shared record, so that the worker's copy of it holds
+  // nothing by the time it lets go.
+  const boost::intrusive_ptr<PooledTask> task = std::move(handover.task);
+  const std::function<void()> deliver = std::move(handover.deliver);
+  if (!handover.report) return;
   if (deliver) deliver();
-  task->FireComplete(result);
+  task->FireComplete(handover.result);
 }
 
 }  // namespace Velora::IO

@@ -71,9 +71,15 @@ class ImageLoader {
   ImageLoader();
   static void Worker(std::shared_ptr<State> state, size_t index);
   static void RunJob(Job job, State& state);
+  // What a finished job hands to the UI thread, its reference included.
+  struct Handover {
+    boost::intrusive_ptr<PooledTask> task;
+    std::function<void()> deliver;
+    int result = 0;
+    bool report = false;  // false for a job cancelled or stopped meanwhile
+  };
   // The UI thread's end of a job.
-  static void OnImageLoaded(const boost::intrusive_ptr<PooledTask>& task, const std::function<void()>& deliver,
-                            int result);
+  static void OnImageLoaded(Handover& handover);
 
   std::shared_ptr<State> state_;
   std::vector<std::thread> workers_;

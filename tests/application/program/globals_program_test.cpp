@@ -45,6 +45,7 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - 8 worker thread\n",
                                  "globals - 13 forecast cache path\n",
                                  "globals - 17 contacts store\n",
+                                 "globals - 21 image worker pool\n",
                                  "globals - 28 dispatcher registry\n",
                                  "globals - 29 timer map\n",
                                  "globals - 30 shell channel\n",
@@ -53,6 +54,7 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
       << err;
   EXPECT_TRUE(InOrder(Positions(err,
                                 {"globals - exit 3 application\n",
+                                 "globals - exit 21 image worker pool\n",
                                  "globals - exit 31 OnNavigateTo\n",
                                  "globals - exit 30 shell channel\n",
                                  "globals - exit 29 timer map\n",

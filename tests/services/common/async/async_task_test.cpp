@@ -105,6 +105,7 @@ TEST_F(AsyncTaskTest, ATaskLetGoWhileRunningCompletesAndIsThenFreed) {
   Pump(1);
   EXPECT_EQ(journal_.lines, (std::vector<std::string>{"deliver 1", "complete 1"}));
   EXPECT_EQ(destroyed_.count, 1);
+  EXPECT_EQ(destroyed_.offUiThread, 0);
 }
 
 TEST_F(AsyncTaskTest, ThreadsRunAtTheirPriorityAndNormalIsNeverApplied) {

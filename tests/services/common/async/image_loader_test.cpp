@@ -9,6 +9,7 @@
 
 #include "tests/services/common/async/probe_tasks.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
+#include "tests/support/message_pump.h"
 
 namespace velora::testing {
 namespace {
@@ -65,10 +66,9 @@ TEST_F(ImageLoaderTest, PendingFollowsQueuedRunningAndCancelled) {
   EXPECT_FALSE(pool.IsJobPending(running));
   EXPECT_TRUE(pool.IsJobPending(blockers[1]->JobId()));
   gate.Open();
-  // The cancelled running job posts nothing: its reference comes back
-  // instead of going into a queued completion.
-  ASSERT_TRUE(WaitFor([&] { return blockers[0]->GetReferenceCount() == 1; }));
-  Pump(1);
+  // The cancelled running job reports nothing; its reference still comes
+  // back through the UI thread.
+  ASSERT_TRUE(PumpUntil([&] { return blockers[0]->GetReferenceCount() == 1 && journal_.lines.size() == 2; }));
   EXPECT_EQ(journal_.lines, (std::vector<std::string>{"deliver 1", "complete 1"}));
   ImageLoader::Shutdown();
   PumpWaiting();
@@ -92,7 +92,7 @@ TEST_F(ImageLoaderTest, AStopWinsOverQueuedJobsWhichDropTheirReferencesUnfired) 
   gate.Open();
   stopper.join();
   PumpWaiting();
-  // The running jobs ended after the stop: their completions are dropped too.
+  // The running jobs ended after the stop: they report nothing either.
   EXPECT_TRUE(journal_.lines.empty());
   EXPECT_EQ(dispatcher_.QueuedCount(), 0u);
 }
@@ -106,9 +106,21 @@ TEST_F(ImageLoaderTest, AWorkerStuckAtTheStopIsLetGoAndEndsQuietly) {
   ImageLoader::Shutdown();
   EXPECT_GE(std::chrono::steady_clock::now() - before, ImageLoader::kStopTimeout);
   gate.Open();
-  // The let-go worker still finds its state and drops the job's reference.
-  ASSERT_TRUE(WaitFor([&] { return stuck->GetReferenceCount() == 1; }));
-  PumpWaiting();
+  // The let-go worker still finds its state and hands the job's reference back.
+  ASSERT_TRUE(PumpUntil([&] { return stuck->GetReferenceCount() == 1; }));
+  EXPECT_TRUE(journal_.lines.empty());
+}
+
+TEST_F(ImageLoaderTest, ACancelledJobHeldByNothingElseIsFreedOnTheUiThread) {
+  Gate gate;
+  auto* task = new PoolProbe(1, journal_, &gate, &destroyed_);
+  ImageLoader& pool = ImageLoader::Instance();
+  const uint64_t id = pool.QueueJob(task);
+  ASSERT_TRUE(WaitFor([&] { return task->started.load(); }));
+  pool.CancelJob(id);
+  gate.Open();
+  ASSERT_TRUE(PumpUntil([&] { return destroyed_.count == 1; }));
+  EXPECT_EQ(destroyed_.offUiThread, 0);
   EXPECT_TRUE(journal_.lines.empty());
 }
 
@@ -123,6 +135,7 @@ TEST_F(ImageLoaderTest, ATaskLetGoWhileQueuedCompletesAndIsThenFreed) {
   Pump(1);
   EXPECT_EQ(journal_.lines, (std::vector<std::string>{"deliver 1", "complete 1"}));
   EXPECT_EQ(destroyed_.count, 1);
+  EXPECT_EQ(destroyed_.offUiThread, 0);
 }
 
 }  // namespace

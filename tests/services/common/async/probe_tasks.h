@@ -56,6 +56,11 @@ struct CompletionProbe {
 
 struct Destroyed {
   std::atomic<int> count{0};
+  std::atomic<int> offUiThread{0};
+  void Note() {
+    ++count;
+    if (!OnUiThread()) ++offUiThread;
+  }
 };
 
 // Work on a thread of its own.
@@ -68,7 +73,7 @@ class ThreadProbe : public Velora::IO::AsyncTask {
     OnComplete.Connect(&probe_, &CompletionProbe<ThreadProbe>::Completed);
   }
   ~ThreadProbe() override {
-    if (destroyed_ != nullptr) ++destroyed_->count;
+    if (destroyed_ != nullptr) destroyed_->Note();
   }
 
   zentrix::SwigScriptObject GetScriptObject() override { return {nullptr, this, false}; }
@@ -104,7 +109,7 @@ class PoolProbe : public Velora::IO::PooledTask {
     OnComplete.Connect(&probe_, &CompletionProbe<PoolProbe>::Completed);
   }
   ~PoolProbe() override {
-    if (destroyed_ != nullptr) ++destroyed_->count;
+    if (destroyed_ != nullptr) destroyed_->Note();
   }
 
   zentrix::SwigScriptObject GetScriptObject() override { return {nullptr, this, false}; }
