@@ -1,9 +1,11 @@
 # Velora: `make run` and `make test` do all set-up on a fresh Debian machine.
 SANITIZE ?= 0
-SANITIZED := $(if $(filter 1 ON on yes,$(SANITIZE)),ON,OFF)
-# The sanitizer build has a tree of its own, so that switching between the two
-# rebuilds neither.
-BUILD    ?= $(if $(filter ON,$(SANITIZED)),build-asan,build)
+# SANITIZE=1 builds with the address and undefined-behaviour sanitizers,
+# SANITIZE=thread with the thread sanitizer.
+SANITIZED := $(if $(filter 1 ON on yes,$(SANITIZE)),ON,$(if $(filter thread,$(SANITIZE)),thread,OFF))
+# Each sanitizer build has a tree of its own, so that switching between them
+# rebuilds none.
+BUILD    ?= $(if $(filter ON,$(SANITIZED)),build-asan,$(if $(filter thread,$(SANITIZED)),build-tsan,build))
 JOBS     ?= $(shell nproc)
 DEVICE   ?= device
 # `make test LAYERS="platform foundation"` builds and runs the tests of those

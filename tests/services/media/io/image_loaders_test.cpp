@@ -3,7 +3,11 @@
 // the order of loads and completions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/drm/file_drm.h"
 #include "services/media/io/async_image_loader.h"
@@ -227,6 +231,52 @@ TEST_F(ImageLoadersTest, ALoaderLetGoMidLoadCompletesAndIsThenFreed) {
   WritePicture(u"\\Pictures\\strip.png", Gradient(100, 30));
   ExpectALoaderLetGoCompletesAndIsFreed<AsyncImageLoader>(*this);
   ExpectALoaderLetGoCompletesAndIsFreed<MusicAsyncImageLoader>(*this);
+}
+
+// Many loads at once over both pool workers and as many task threads, each
+// loader started again from its own completion: every load completes once,
+// in whatever order (the sanitizer build checks that no two threads touch
+// the same state unordered).
+TEST_F(ImageLoadersTest, TwoHundredLoadsAcrossTheWorkersAndTaskThreads) {
+  WritePicture(u"\\Pictures\\strip.png", Gradient(100, 30));
+  WritePicture(u"\\Pictures\\photo.png", Gradient(600, 400));
+  constexpr int kLoaders = 50;
+  constexpr int kRounds = 2;
+  struct Repeater {
+    std::function<bool()> begin;
+    int completed = 0;
+    int succeeded = 0;
+    void Completed(zentrix::SwigScriptObject, int result) {
+      ++completed;
+      succeeded += result;
+      if (completed < kRounds) {
+        EXPECT_TRUE(begin());
+      }
+    }
+  };
+  std::vector<boost::intrusive_ptr<AsyncImageLoader>> pooled;
+  std::vector<boost::intrusive_ptr<MusicAsyncImageLoader>> threaded;
+  std::vector<std::unique_ptr<Repeater>> repeaters;
+  for (int i = 0; i < kLoaders; ++i) {
+    const char16_t* path = i % 2 == 0 ? u"\\Pictures\\strip.png" : u"\\Pictures\\photo.png";
+    auto* a = pooled.emplace_back(new AsyncImageLoader).get();
+    auto* m = threaded.emplace_back(new MusicAsyncImageLoader).get();
+    repeaters.push_back(
+        std::make_unique<Repeater>(Repeater{[a, path] { return a->BeginLoadFile(path, false, true); }}));
+    a->OnComplete.Connect(repeaters.back().get(), &Repeater::Completed);
+    repeaters.push_back(
+        std::make_unique<Repeater>(Repeater{[m, path] { return m->BeginLoadFile(path, true, false); }}));
+    m->OnComplete.Connect(repeaters.back().get(), &Repeater::Completed);
+  }
+  for (const auto& repeater : repeaters) ASSERT_TRUE(repeater->begin());
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return std::all_of(repeaters.begin(), repeaters.end(), [](const auto& r) { return r->completed == kRounds; });
+      },
+      std::chrono::seconds(60)));
+  for (const auto& repeater : repeaters) EXPECT_EQ(repeater->succeeded, kRounds);
+  for (const auto& loader : pooled)
+    EXPECT_EQ(loader->GetTextureCoords().right, loader->GetImage()->GetWidth() == 128 ? 51200 : 65536);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// Fitting photos into a 512 × 512 texture: 50 generated 3000 × 2000 JPEGs
+// loaded through the image pool by AsyncImageLoader (the imaging decoder,
+// shrinking while it decodes, then resampling), against libvips'
+// vips_thumbnail of the same files into the same box, each written out to
+// memory. Ours must be no slower.
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "bench/bench_device_root.h"
+#include "bench/ratio_reporter.h"
+#include "foundation/dispatch/dispatcher.h"
+#include "platform/ce/files/paths.h"
+#include "platform/ce/text.h"
+#include "platform/imaging/encoder.h"
+#include "services/common/async/image_loader.h"
+#include "services/media/io/async_image_loader.h"
+
+// After the system's own headers: GLib defines TRUE and FALSE as macros.
+#include <vips/vips.h>
+
+namespace {
+
+constexpr int kPhotos = 50;
+constexpr int kBox = 512;
+
+std::u16string PhotoPath(int index) { return u"\\Pictures\\photo" + ce::Utf8ToUtf16(std::to_string(index)) + u".jpg"; }
+
+// A photo-like picture: smooth colour fields with fine detail that JPEG
+// has to keep, different for each file.
+imaging::Bitmap Photo(int seed) {
+  imaging::Bitmap bitmap;
+  bitmap.Create(3000, 2000);
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    uint8_t* row = bitmap.Row(y);
+    for (int32_t x = 0; x < bitmap.Width(); ++x) {
+      const uint32_t noise = (static_cast<uint32_t>(x) * 7919u + static_cast<uint32_t>(y) * 104729u + seed) % 23u;
+      row[x * 4 + 0] = static_cast<uint8_t>((x / 12 + seed * 5) + noise);
+      row[x * 4 + 1] = static_cast<uint8_t>((y / 8) + noise);
+      row[x * 4 + 2] = static_cast<uint8_t>(((x + y) / 20) ^ seed);
+      row[x * 4 + 3] = 255;
+    }
+  }
+  return bitmap;
+}
+
+void WritePhotos() {
+  std::filesystem::create_directories(*ce::MapPath(u"\\Pictures"));
+  for (int i = 0; i < kPhotos; ++i) imaging::EncodeToFile(Photo(i), imaging::Codec::Jpeg, {90}, PhotoPath(i));
+}
+
+// The bench's UI thread: completions posted by the workers run here.
+class BenchUiThread {
+ public:
+  BenchUiThread() {
+    wakeUp_ = dispatcher_.ConnectWakeUp([this] {
+      std::lock_guard hold(lock_);
+      ++pending_;
+      posted_.notify_one();
+    });
+    Dispatcher::SetInstance(0, &dispatcher_);
+  }
+  ~BenchUiThread() {
+    Velora::IO::ImageLoader::Shutdown();
+    Dispatcher::ClearInstances();
+    dispatcher_.DisconnectWakeUp(wakeUp_);
+  }
+  // Runs posted entries until `done` holds.
+  template <class Done>
+  void RunUntil(Done done) {
+    while (!done()) {
+      {
+        std::unique_lock hold(lock_);
+        posted_.wait(hold, [this] { return pending_ > 0; });
+        --pending_;
+      }
+      dispatcher_.ProcessOne();
+    }
+  }
+
+ private:
+  Dispatcher dispatcher_;
+  std::mutex lock_;
+  std::condition_variable posted_;
+  int pending_ = 0;
+  int wakeUp_ = 0;
+};
+
+struct Counter {
+  int completed = 0;
+  int succeeded = 0;
+  void Completed(zentrix::SwigScriptObject, int result) {
+    ++completed;
+    succeeded += result;
+  }
+};
+
+void VeloraImagePool(benchmark::State& state) {
+  BenchUiThread ui;
+  std::vector<boost::intrusive_ptr<Velora::IO::AsyncImageLoader>> loaders;
+  Counter counter;
+  for (int i = 0; i < kPhotos; ++i) {
+    loaders.emplace_back(new Velora::IO::AsyncImageLoader);
+    loaders.back()->OnComplete.Connect(&counter, &Counter::Completed);
+  }
+  for (auto _ : state) {
+    counter = {};
+    for (int i = 0; i < kPhotos; ++i) loaders[static_cast<size_t>(i)]->BeginLoadFile(PhotoPath(i).c_str());
+    ui.RunUntil([&counter] { return counter.completed == kPhotos; });
+    if (counter.succeeded != kPhotos) state.SkipWithError("a photo did not load");
+  }
+  if (loaders[0]->GetImage()->GetWidth() != kBox) state.SkipWithError("not fitted into the box");
+}
+
+void VipsThumbnail(benchmark::State& state) {
+  std::vector<std::string> files;
+  for (int i = 0; i < kPhotos; ++i) files.push_back(ce::MapPath(PhotoPath(i))->string());
+  for (auto _ : state) {
+    for (const std::string& file : files) {
+      VipsImage* thumbnail = nullptr;
+      if (vips_thumbnail(file.c_str(), &thumbnail, kBox, "height", kBox, nullptr) != 0) {
+        state.SkipWithError(vips_error_buffer());
+        return;
+      }
+      size_t size = 0;
+      void* pixels = vips_image_write_to_memory(thumbnail, &size);
+      benchmark::DoNotOptimize(pixels);
+      g_free(pixels);
+      g_object_unref(thumbnail);
+    }
+  }
+}
+
+BENCHMARK(VeloraImagePool)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(VipsThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (VIPS_INIT(argv[0]) != 0) return 1;
+  // No cache of decoded files between rounds: each round decodes anew, as ours does.
+  vips_cache_set_max(0);
+  velora::bench::BenchDeviceRoot device;
+  WritePhotos();
+  const int result = velora::bench::RunWithRatios(
+      argc, argv, {{"50 photos fitted into 512 x 512", "VeloraImagePool/real_time", "VipsThumbnail/real_time", 1.0}});
+  vips_shutdown();
+  return result;
+}
