@@ -115,6 +115,24 @@ TEST_F(ImageFileTest, OpenFailuresLeaveNoImage) {
   }
 }
 
+TEST_F(ImageFileTest, OpenReadsTheSizeFromTheHeaderAndDecodesOnlyWhenAsked) {
+  std::vector<uint8_t> bmp;
+  ASSERT_EQ(imaging::Encode(Gradient(600, 400), imaging::Codec::Bmp, {}, bmp), S_OK);
+  // The header stays whole; the pixels stop half-way.
+  WriteHostFileBytes(u"\\Pictures\\cut.bmp",
+                     std::string(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(bmp.size() / 2)));
+  ImageFile file;
+  ASSERT_EQ(file.Open(u"\\Pictures\\cut.bmp"), S_OK);
+  EXPECT_EQ(file.GetSize(), (imaging::Size{600, 400}));
+  nuvex::Image image;
+  imaging::Bitmap scaled;
+  EXPECT_EQ(file.DecodeToImage(image), E_FAIL);
+  EXPECT_EQ(file.GetScaledImage(60, 40, true, false, scaled), E_FAIL);
+  EXPECT_EQ(file.GetImage(), nullptr);
+  file.Close();
+  EXPECT_EQ(file.GetSize(), (imaging::Size{0, 0}));
+}
+
 TEST_F(ImageFileTest, NothingOpenIsAFailureEverywhere) {
   ImageFile file;
   imaging::Bitmap scaled;
