@@ -2,6 +2,8 @@
 // they still cover the size they are going to be scaled to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,25 @@ TEST(ImageSize, AJpegShrinksInEighthsWhileStillCoveringTheBox) {
     ASSERT_EQ(imaging::DecodeImageCovering(*c.data, c.cover, decoded), S_OK);
     EXPECT_EQ(decoded.GetSize(), c.decoded) << c.cover.width << "x" << c.cover.height;
   }
+}
+
+TEST(ImageSize, AJpegBeyondThePixelLimitIsRefusedBeforeDecoding) {
+  std::vector<uint8_t> jpeg = Encoded(Gradient(16, 16), imaging::Codec::Jpeg);
+  // The frame header (FF C0): its height and width become 60000 each.
+  constexpr uint8_t kFrameMarker[] = {0xFF, 0xC0};
+  const auto frame = std::search(jpeg.begin(), jpeg.end(), std::begin(kFrameMarker), std::end(kFrameMarker));
+  ASSERT_NE(frame, jpeg.end());
+  const size_t at = static_cast<size_t>(frame - jpeg.begin()) + 5;
+  for (const size_t offset : {0u, 2u}) {
+    jpeg[at + offset] = 60000 >> 8;
+    jpeg[at + offset + 1] = 60000 & 0xFF;
+  }
+  imaging::Size size;
+  ASSERT_EQ(imaging::ReadImageSize(jpeg, size), S_OK);
+  EXPECT_EQ(size, (imaging::Size{60000, 60000}));
+  imaging::Bitmap target = FourByTwo();
+  EXPECT_EQ(imaging::DecodeImage(jpeg, target), E_OUTOFMEMORY);
+  EXPECT_EQ(target.GetSize(), (imaging::Size{4, 2}));
 }
 
 }  // namespace

@@ -144,12 +144,22 @@ TEST_F(ImageLoadersTest, OneLoadAtATimeAndANewOneFromInsideOnComplete) {
   EXPECT_EQ(again.results, (std::vector<int>{1, 1}));
 
   boost::intrusive_ptr<MusicAsyncImageLoader> music(new MusicAsyncImageLoader);
+  struct MusicAgain {
+    MusicAsyncImageLoader* loader;
+    std::vector<int> results;
+    bool accepted = false;
+    void Completed(zentrix::SwigScriptObject, int result) {
+      results.push_back(result);
+      if (results.size() == 1) accepted = loader->BeginLoadFile(u"\\Pictures\\strip.png");
+    }
+  } musicAgain{music.get(), {}};
+  music->OnComplete.Connect(&musicAgain, &MusicAgain::Completed);
   ASSERT_TRUE(music->BeginLoadFile(u"\\Pictures\\strip.png"));
   // Running until its completion has been handled on this thread.
   EXPECT_FALSE(music->BeginLoadFile(u"\\Pictures\\strip.png"));
-  Pump(1);
-  EXPECT_TRUE(music->BeginLoadFile(u"\\Pictures\\strip.png"));
-  Pump(1);
+  Pump(2);
+  EXPECT_TRUE(musicAgain.accepted);
+  EXPECT_EQ(musicAgain.results, (std::vector<int>{1, 1}));
 }
 
 template <class Loader>
