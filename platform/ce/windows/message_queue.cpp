@@ -40,6 +40,12 @@ bool InRange(UINT message, UINT first, UINT last) {
 
 bool Due(DWORD now, DWORD due) { return static_cast<int32_t>(now - due) >= 0; }
 
+// The calling thread's queue, once it has one.
+std::shared_ptr<MessageQueue>& ThisThreadsQueue() {
+  thread_local std::shared_ptr<MessageQueue> queue;
+  return queue;
+}
+
 }  // namespace
 
 void AnswerSent(SentMessage& sent, LRESULT result) {
@@ -49,16 +55,26 @@ void AnswerSent(SentMessage& sent, LRESULT result) {
   sent.replyTo->Wake();
 }
 
-std::shared_ptr<MessageQueue> MessageQueue::ForThisThread() {
-  thread_local std::shared_ptr<MessageQueue> queue;
-  if (!queue) {
-    queue = std::make_shared<MessageQueue>();
-    static std::once_flag clockListener;
-    std::call_once(clockListener, [] { OnFakeClockAdvanced(WakeAllQueues); });
-    MutexLock lock(g_queuesMutex);
-    g_queues.push_back(queue);
-  }
+std::shared_ptr<MessageQueue> MessageQueue::Create() {
+  auto queue = std::make_shared<MessageQueue>();
+  static std::once_flag clockListener;
+  std::call_once(clockListener, [] { OnFakeClockAdvanced(WakeAllQueues); });
+  MutexLock lock(g_queuesMutex);
+  g_queues.push_back(queue);
   return queue;
+}
+
+std::shared_ptr<MessageQueue> MessageQueue::ForThisThread() {
+  std::shared_ptr<MessageQueue>& queue = ThisThreadsQueue();
+  if (!queue) queue = Create();
+  return queue;
+}
+
+bool MessageQueue::Adopt(std::shared_ptr<MessageQueue> queue) {
+  std::shared_ptr<MessageQueue>& own = ThisThreadsQueue();
+  if (own) return false;
+  own = std::move(queue);
+  return true;
 }
 
 void MessageQueue::Post(const MSG& message, const std::function<void()>& whileQueued) {

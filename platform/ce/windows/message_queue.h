@@ -33,8 +33,12 @@ void AnswerSent(SentMessage& sent, LRESULT result);
 
 class MessageQueue {
  public:
+  // A queue no thread owns yet.
+  static std::shared_ptr<MessageQueue> Create();
   // The calling thread's queue, made on first use.
   static std::shared_ptr<MessageQueue> ForThisThread();
+  // Makes `queue` the calling thread's own; false when the thread has one.
+  static bool Adopt(std::shared_ptr<MessageQueue> queue);
 
   // Queues a message; `whileQueued` runs before the owner thread can take it
   // (a post from another process is answered there: even when handling it
