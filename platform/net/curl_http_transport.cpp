@@ -1,0 +1,587 @@
+#include "platform/net/curl_http_transport.h"
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/ce/annotated_mutex.h"
+#include "platform/ce/text.h"
+#include "platform/net/curl_errors.h"
+#include "platform/net/device_net_state.h"
+#include "platform/net/http_header_lines.h"
+
+namespace net {
+namespace {
+
+// Unread data above this pauses the transfer.
+constexpr size_t kPauseAbove = 64 * 1024;
+
+std::string Latin1(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t unit : text) bytes.push_back(static_cast<char>(unit & 0xFF));
+  return bytes;
+}
+
+std::u16string FromLatin1(std::string_view bytes) {
+  std::u16string text;
+  for (const char byte : bytes) text.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
+  return text;
+}
+
+// The proxy text as libcurl names a proxy; SOCKS5 resolves names at the proxy.
+std::string ProxyUrl(const std::string& proxy) {
+  if (proxy.starts_with("socks=")) return "socks4://" + proxy.substr(6);
+  if (proxy.starts_with("socks5://")) return "socks5h://" + proxy.substr(9);
+  if (proxy.find("://") != std::string::npos) return proxy;
+  return "http://" + proxy;
+}
+
+std::optional<std::string_view> QueriedHeader(uint32_t query) {
+  switch (query) {
+    case kQueryContentType: return "Content-Type";
+    case kQueryContentDescription: return "Content-Description";
+    case kQueryContentLength: return "Content-Length";
+    case kQueryLastModified: return "Last-Modified";
+    case kQueryContentEncoding: return "Content-Encoding";
+    case kQuerySetCookie: return "Set-Cookie";
+    case kQueryContentRange: return "Content-Range";
+    case kQueryETag: return "ETag";
+    default: return std::nullopt;
+  }
+}
+
+enum class Kind { Root, Connection, Request };
+
+struct Notification {
+  HttpHandle handle;
+  uint32_t notification;
+  AsyncResult result;
+  HttpStatusCallback callback;
+};
+
+class CurlHttpTransport;
+
+struct Request {
+  CurlHttpTransport* transport = nullptr;
+  HttpHandle handle = 0;
+  std::string verb;
+  std::string url;
+  std::string referrer;
+  uint32_t flags = 0;
+  uint32_t receiveTimeoutMs = 0;
+  HeaderLines headers;
+  std::vector<uint8_t> body;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  bool sent = false;
+  bool connecting = false;  // 20 told
+  bool connected = false;   // 21 and 30 told
+  bool responseReady = false;
+  bool done = false;
+  bool paused = false;
+  bool pendingRead = false;
+  uint32_t error = 0;
+  long statusCode = 0;
+  HeaderLines response;
+  std::string unread;
+};
+
+struct Object {
+  Kind kind = Kind::Root;
+  HttpHandle parent = 0;
+  bool closed = false;
+  // A root.
+  std::optional<std::string> proxy;
+  HttpStatusCallback callback;
+  // A connection.
+  std::string host;
+  uint16_t port = 0;
+  std::string user;
+  std::string password;
+  // A request.
+  std::unique_ptr<Request> request;
+};
+
+enum class CommandKind { Start, Close, Resume };
+
+struct Command {
+  CommandKind kind;
+  std::vector<HttpHandle> handles;  // Close: children first
+};
+
+class CurlHttpTransport : public HttpTransport {
+ public:
+  CurlHttpTransport() {
+    static std::once_flag global;
+    std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    share_ = curl_share_init();
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    worker_ = std::thread([this] { Run(); });
+  }
+
+  ~CurlHttpTransport() override {
+    {
+      ce::MutexLock lock(mutex_);
+      stop_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    worker_.join();
+    for (auto& [handle, object] : objects_) {
+      if (object.request) Discard(*object.request);
+    }
+    curl_multi_cleanup(multi_);
+    curl_share_cleanup(share_);
+  }
+
+  HttpHandle Open(const std::optional<std::u16string>& proxy) override {
+    ce::MutexLock lock(mutex_);
+    Object root;
+    if (proxy && !proxy->empty()) root.proxy = ProxyUrl(ce::Utf16ToUtf8(*proxy));
+    return AddObject(std::move(root));
+  }
+
+  bool SetStatusCallback(HttpHandle root, HttpStatusCallback callback) override {
+    ce::MutexLock lock(mutex_);
+    Object* object = Find(root, Kind::Root);
+    if (object == nullptr) return false;
+    object->callback = std::move(callback);
+    return true;
+  }
+
+  HttpHandle Connect(HttpHandle root, std::u16string_view host, uint16_t port, std::u16string_view user,
+                     std::u16string_view password) override {
+    ce::MutexLock lock(mutex_);
+    if (Find(root, Kind::Root) == nullptr || host.empty()) return 0;
+    Object connection;
+    connection.kind = Kind::Connection;
+    connection.parent = root;
+    connection.host = ce::Utf16ToUtf8(host);
+    connection.port = port;
+    connection.user = ce::Utf16ToUtf8(user);
+    connection.password = ce::Utf16ToUtf8(password);
+    return AddObject(std::move(connection));
+  }
+
+  HttpHandle OpenRequest(HttpHandle connection, std::u16string_view verb, std::u16string_view path,
+                         std::u16string_view referrer, uint32_t flags) override {
+    ce::MutexLock lock(mutex_);
+    const Object* server = Find(connection, Kind::Connection);
+    if (server == nullptr) return 0;
+    auto request = std::make_unique<Request>();
+    request->transport = this;
+    request->verb = verb.empty() ? "GET" : ce::Utf16ToUtf8(verb);
+    const std::string scheme = (flags & kFlagSecure) != 0 ? "https://" : "http://";
+    std::string target = ce::Utf16ToUtf8(path);
+    if (!target.starts_with("/")) target.insert(0, "/");
+    request->url = scheme + server->host + ":" + std::to_string(server->port) + target;
+    request->referrer = ce::Utf16ToUtf8(referrer);
+    request->flags = flags;
+    Object object;
+    object.kind = Kind::Request;
+    object.parent = connection;
+    object.request = std::move(request);
+    const HttpHandle handle = AddObject(std::move(object));
+    objects_[handle].request->handle = handle;
+    return handle;
+  }
+
+  bool SetReceiveTimeout(HttpHandle request, uint32_t milliseconds) override {
+    ce::MutexLock lock(mutex_);
+    Request* found = FindRequest(request);
+    if (found == nullptr) return false;
+    found->receiveTimeoutMs = milliseconds;
+    return true;
+  }
+
+  bool AddHeaders(HttpHandle request, std::u16string_view headers, uint32_t flags) override {
+    ce::MutexLock lock(mutex_);
+    Request* found = FindRequest(request);
+    if (found == nullptr || found->sent) return false;
+    return AddHeaderLines(found->headers, Latin1(headers), (flags & kAddHeaderReplace) != 0);
+  }
+
+  uint32_t Send(HttpHandle request, std::span<const uint8_t> body) override {
+    {
+      ce::MutexLock lock(mutex_);
+      Request* found = FindRequest(request);
+      if (found == nullptr) return kErrorInvalidHandle;
+      if (found->sent) return kErrorInvalidHandle;
+      found->sent = true;
+      found->body.assign(body.begin(), body.end());
+      commands_.push_back(Command{CommandKind::Start, {request}});
+    }
+    curl_multi_wakeup(multi_);
+    return kErrorIoPending;
+  }
+
+  uint32_t QueryHeader(HttpHandle request, uint32_t query, uint32_t* bufferBytes, std::u16string* value) override {
+    ce::MutexLock lock(mutex_);
+    const Request* found = FindRequest(request);
+    if (found == nullptr) return kErrorInvalidHandle;
+    if (!found->responseReady) return kErrorHeaderNotFound;
+    std::optional<std::string> text;
+    if (query == kQueryStatusCode) {
+      text = std::to_string(found->statusCode);
+    } else if (const auto name = QueriedHeader(query)) {
+      text = FindHeader(found->response, *name);
+    }
+    if (!text) return kErrorHeaderNotFound;
+    const uint32_t needed = static_cast<uint32_t>((text->size() + 1) * sizeof(char16_t));
+    if (needed > *bufferBytes) {
+      *bufferBytes = needed;
+      return kErrorInsufficientBuffer;
+    }
+    *value = FromLatin1(*text);
+    *bufferBytes = needed - sizeof(char16_t);
+    return 0;
+  }
+
+  uint32_t Read(HttpHandle request, uint8_t* buffer, uint32_t size, uint32_t* read) override {
+    bool resume = false;
+    uint32_t answer = 0;
+    {
+      ce::MutexLock lock(mutex_);
+      *read = 0;
+      Request* found = FindRequest(request);
+      if (found == nullptr) return kErrorInvalidHandle;
+      if (!found->unread.empty()) {
+        *read = static_cast<uint32_t>(std::min<size_t>(size, found->unread.size()));
+        std::copy_n(found->unread.data(), *read, buffer);
+        found->unread.erase(0, *read);
+        resume = found->paused && found->unread.size() < kPauseAbove;
+        if (resume) commands_.push_back(Command{CommandKind::Resume, {request}});
+      } else if (found->done) {
+        answer = found->error;
+      } else {
+        found->pendingRead = true;
+        answer = kErrorIoPending;
+      }
+    }
+    if (resume) curl_multi_wakeup(multi_);
+    return answer;
+  }
+
+  bool Close(HttpHandle handle) override {
+    // Taken before the state: a notification being delivered ends first, and
+    // none but 70 is delivered for the handle once this returns.
+    std::lock_guard delivering(deliveryMutex_);
+    {
+      ce::MutexLock lock(mutex_);
+      const auto found = objects_.find(handle);
+      if (found == objects_.end() || found->second.closed) return false;
+      std::vector<HttpHandle> closing;
+      CollectTree(handle, &closing);
+      for (const HttpHandle each : closing) objects_[each].closed = true;
+      commands_.push_back(Command{CommandKind::Close, std::move(closing)});
+    }
+    curl_multi_wakeup(multi_);
+    return true;
+  }
+
+  // libcurl's callbacks, on the worker thread with the state's lock held.
+  static curl_socket_t OpenSocket(void* data, curlsocktype, curl_sockaddr* address) {
+    auto* request = static_cast<Request*>(data);
+    request->transport->TellConnecting(*request);
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  }
+  static int BeforeRequest(void* data, char*, char*, int, int) {
+    auto* request = static_cast<Request*>(data);
+    request->transport->TellConnected(*request);
+    return CURL_PREREQFUNC_OK;
+  }
+  static size_t HeaderLine(char* bytes, size_t, size_t count, void* data) {
+    auto* request = static_cast<Request*>(data);
+    request->transport->TakeHeaderLine(*request, std::string_view(bytes, count));
+    return count;
+  }
+  static size_t BodyBytes(char* bytes, size_t, size_t count, void* data) {
+    auto* request = static_cast<Request*>(data);
+    return request->transport->TakeBody(*request, std::string_view(bytes, count));
+  }
+
+ private:
+  HttpHandle AddObject(Object object) REQUIRES(mutex_) {
+    const HttpHandle handle = nextHandle_++;
+    objects_.emplace(handle, std::move(object));
+    return handle;
+  }
+
+  Object* Find(HttpHandle handle, Kind kind) REQUIRES(mutex_) {
+    const auto found = objects_.find(handle);
+    if (found == objects_.end() || found->second.closed || found->second.kind != kind) return nullptr;
+    return &found->second;
+  }
+
+  Request* FindRequest(HttpHandle handle) REQUIRES(mutex_) {
+    Object* object = Find(handle, Kind::Request);
+    return object == nullptr ? nullptr : object->request.get();
+  }
+
+  // The handle and everything under it, children first.
+  void CollectTree(HttpHandle handle, std::vector<HttpHandle>* out) REQUIRES(mutex_) {
+    for (const auto& [child, object] : objects_) {
+      if (object.parent == handle && !object.closed) CollectTree(child, out);
+    }
+    out->push_back(handle);
+  }
+
+  HttpStatusCallback CallbackOf(HttpHandle handle) REQUIRES(mutex_) {
+    while (handle != 0) {
+      const auto found = objects_.find(handle);
+      if (found == objects_.end()) return {};
+      if (found->second.kind == Kind::Root) return found->second.callback;
+      handle = found->second.parent;
+    }
+    return {};
+  }
+
+  void Tell(const Request& request, uint32_t notification, AsyncResult result = {}) REQUIRES(mutex_) {
+    pending_.push_back(Notification{request.handle, notification, result, CallbackOf(request.handle)});
+  }
+
+  void TellConnecting(Request& request) REQUIRES(mutex_) {
+    if (request.connecting) return;
+    request.connecting = true;
+    Tell(request, kNotifyConnectingToServer);
+  }
+
+  void TellConnected(Request& request) REQUIRES(mutex_) {
+    TellConnecting(request);
+    if (request.connected) return;
+    request.connected = true;
+    Tell(request, kNotifyConnectedToServer);
+    Tell(request, kNotifySendingRequest);
+  }
+
+  void TakeHeaderLine(Request& request, std::string_view line) REQUIRES(mutex_) {
+    if (request.responseReady) return;
+    if (line.starts_with("HTTP/")) {
+      request.response.clear();
+      const size_t space = line.find(' ');
+      request.statusCode = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1)).c_str());
+      return;
+    }
+    if (line == "\r\n" || line == "\n") {
+      // The end of a response's headers: an interim one, or a redirect that
+      // is followed, is not the response.
+      const bool followed = FollowsRedirects(request) && request.statusCode >= 300 && request.statusCode < 400 &&
+                            FindHeader(request.response, "Location").has_value();
+      if (request.statusCode < 200 || followed) return;
+      request.responseReady = true;
+      Tell(request, kNotifyRequestComplete, AsyncResult{1, 0});
+      return;
+    }
+    if (auto header = ParseHeaderLine(line)) request.response.push_back(std::move(*header));
+  }
+
+  size_t TakeBody(Request& request, std::string_view bytes) REQUIRES(mutex_) {
+    // The bodies of redirects that are followed are nobody's.
+    if (!request.responseReady) return bytes.size();
+    if (request.unread.size() >= kPauseAbove) {
+      request.paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    request.unread.append(bytes);
+    if (request.pendingRead) {
+      request.pendingRead = false;
+      Tell(request, kNotifyRequestComplete, AsyncResult{1, 0});
+    }
+    return bytes.size();
+  }
+
+  static bool FollowsRedirects(const Request& request) { return request.verb == "GET" || request.verb == "HEAD"; }
+
+  void Start(Request& request) REQUIRES(mutex_) {
+    CURL* easy = curl_easy_init();
+    request.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const std::optional<std::string> certificates = ReadCertificateFile()) {
+      curl_easy_setopt(easy, CURLOPT_CAINFO, certificates->c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlHttpTransport::OpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &request);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlHttpTransport::BeforeRequest);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &request);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlHttpTransport::HeaderLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &request);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpTransport::BodyBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    const Object& connection = objects_[objects_[request.handle].parent];
+    const Object& root = objects_[connection.parent];
+    if (root.proxy) curl_easy_setopt(easy, CURLOPT_PROXY, root.proxy->c_str());
+    if (!connection.user.empty()) curl_easy_setopt(easy, CURLOPT_USERNAME, connection.user.c_str());
+    if (!connection.password.empty()) curl_easy_setopt(easy, CURLOPT_PASSWORD, connection.password.c_str());
+    if ((request.flags & kFlagNoCookies) == 0) {
+      curl_easy_setopt(easy, CURLOPT_SHARE, share_);
+      curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    }
+    if (FollowsRedirects(request)) curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    if (request.verb == "HEAD") {
+      curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (request.verb != "GET" || !request.body.empty()) {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
+      // Never null: libcurl would read the body from standard input then.
+      static const char kNoBody[] = "";
+      curl_easy_setopt(easy,
+                       CURLOPT_POSTFIELDS,
+                       request.body.empty() ? kNoBody : reinterpret_cast<const char*>(request.body.data()));
+    }
+    if (request.receiveTimeoutMs > 0) {
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+      curl_easy_setopt(
+          easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<uint32_t>(1, request.receiveTimeoutMs / 1000)));
+      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.receiveTimeoutMs));
+    }
+    if (!request.referrer.empty()) curl_easy_setopt(easy, CURLOPT_REFERER, request.referrer.c_str());
+    // Only what the program adds: no form type for a body, no waiting for
+    // a "continue".
+    request.headerList = curl_slist_append(request.headerList, "Content-Type:");
+    request.headerList = curl_slist_append(request.headerList, "Expect:");
+    for (const auto& [name, value] : request.headers) {
+      request.headerList = curl_slist_append(request.headerList, (name + ": " + value).c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request.headerList);
+    curl_multi_add_handle(multi_, easy);
+  }
+
+  void Finish(Request& request, CURLcode code) REQUIRES(mutex_) {
+    curl_multi_remove_handle(multi_, request.easy);
+    request.done = true;
+    request.error = HttpErrorOf(code);
+    if (ClosedEarly(code)) {
+      Tell(request, kNotifyClosingConnection);
+      Tell(request, kNotifyConnectionClosed);
+    }
+    if (!request.responseReady) {
+      request.responseReady = code == CURLE_OK;
+      Tell(request, kNotifyRequestComplete, AsyncResult{code == CURLE_OK ? 1u : 0u, request.error});
+    } else if (request.pendingRead) {
+      request.pendingRead = false;
+      Tell(request, kNotifyRequestComplete, AsyncResult{code == CURLE_OK ? 1u : 0u, request.error});
+    }
+  }
+
+  void Discard(Request& request) {
+    if (request.easy != nullptr) {
+      curl_multi_remove_handle(multi_, request.easy);
+      curl_easy_cleanup(request.easy);
+      request.easy = nullptr;
+    }
+    curl_slist_free_all(request.headerList);
+    request.headerList = nullptr;
+  }
+
+  void RunCommands() REQUIRES(mutex_) {
+    std::deque<Command> commands;
+    commands.swap(commands_);
+    for (const Command& command : commands) {
+      switch (command.kind) {
+        case CommandKind::Start:
+          if (Request* request = FindRequest(command.handles.front())) Start(*request);
+          break;
+        case CommandKind::Resume:
+          if (Request* request = FindRequest(command.handles.front()); request != nullptr && request->paused) {
+            request->paused = false;
+            curl_easy_pause(request->easy, CURLPAUSE_CONT);
+          }
+          break;
+        case CommandKind::Close:
+          for (const HttpHandle handle : command.handles) {
+            const auto found = objects_.find(handle);
+            if (found == objects_.end()) continue;
+            HttpStatusCallback callback = CallbackOf(handle);
+            if (found->second.request) Discard(*found->second.request);
+            pending_.push_back(Notification{handle, kNotifyHandleClosing, {}, std::move(callback)});
+          }
+          // Erased once every 70 has found its callback.
+          for (const HttpHandle handle : command.handles) objects_.erase(handle);
+          break;
+      }
+    }
+  }
+
+  void CollectFinished() REQUIRES(mutex_) {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Request* request = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+      if (request != nullptr) Finish(*request, message->data.result);
+    }
+  }
+
+  bool Live(HttpHandle handle) {
+    ce::MutexLock lock(mutex_);
+    const auto found = objects_.find(handle);
+    return found != objects_.end() && !found->second.closed;
+  }
+
+  void Deliver(std::vector<Notification>& notifications) {
+    for (Notification& each : notifications) {
+      std::lock_guard delivering(deliveryMutex_);
+      if (!each.callback) continue;
+      if (each.notification != kNotifyHandleClosing && !Live(each.handle)) continue;
+      each.callback(each.handle, each.notification, each.result);
+    }
+  }
+
+  void Run() {
+    std::vector<Notification> notifications;
+    for (;;) {
+      {
+        ce::MutexLock lock(mutex_);
+        if (stop_) return;
+        RunCommands();
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        CollectFinished();
+        notifications.swap(pending_);
+      }
+      Deliver(notifications);
+      notifications.clear();
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+  }
+
+  CURLM* multi_ = nullptr;
+  CURLSH* share_ = nullptr;
+  // Every handle, the commands for the worker, the notifications it has yet
+  // to deliver and the stop request; held by the worker while libcurl runs,
+  // never while a notification is delivered.
+  ce::Mutex mutex_;
+  std::map<HttpHandle, Object> objects_ GUARDED_BY(mutex_);
+  HttpHandle nextHandle_ GUARDED_BY(mutex_) = 1;
+  std::deque<Command> commands_ GUARDED_BY(mutex_);
+  std::vector<Notification> pending_ GUARDED_BY(mutex_);
+  bool stop_ GUARDED_BY(mutex_) = false;
+  // Held while one notification is delivered and while a handle is closed;
+  // recursive, since a callback may close a handle.
+  std::recursive_mutex deliveryMutex_;
+  std::thread worker_;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpTransport> MakeCurlHttpTransport() { return std::make_unique<CurlHttpTransport>(); }
+
+HttpTransport& ProcessHttpTransport() {
+  // Destroyed at exit, which joins its thread.
+  static const std::unique_ptr<HttpTransport> transport = MakeCurlHttpTransport();
+  return *transport;
+}
+
+}  // namespace net

@@ -1,0 +1,16 @@
+// The HTTP interface over libcurl's multi interface, driven by one thread of
+// its own: bodies come de-chunked and never decompressed, redirects are
+// followed for GET and HEAD, one cookie jar serves every request that allows
+// cookies, certificates are always verified, and a request whose unread data
+// passes 64 KB is paused until the program reads.
+#pragma once
+
+#include <memory>
+
+#include "platform/net/http_transport.h"
+
+namespace net {
+
+std::unique_ptr<HttpTransport> MakeCurlHttpTransport();
+
+}  // namespace net

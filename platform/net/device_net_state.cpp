@@ -1,0 +1,102 @@
+#include "platform/net/device_net_state.h"
+
+#include <array>
+#include <sstream>
+#include <utility>
+
+#include "platform/ce/registry/registry.h"
+#include "platform/ce/text.h"
+
+namespace net {
+namespace {
+
+constexpr std::array<std::pair<LinkState, std::string_view>, 3> kLinkNames = {
+    {{LinkState::Up, "up"}, {LinkState::Down, "down"}, {LinkState::Suspended, "suspended"}}};
+
+constexpr std::array<std::pair<uint32_t, std::string_view>, 3> kProxyTypeNames = {
+    {{kProxyHttp, "http"}, {kProxySocks4, "socks4"}, {kProxySocks5, "socks5"}}};
+
+std::optional<std::string> ReadText(const char16_t* name) {
+  std::u16string text;
+  if (FAILED(ce::RegistryReadString(HKEY_LOCAL_MACHINE, kDeviceNetKey, name, &text))) return std::nullopt;
+  return ce::TryUtf16ToUtf8(text);
+}
+
+bool WriteText(const char16_t* name, std::string_view text) {
+  return SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kDeviceNetKey, name, ce::Utf8ToUtf16(text).c_str()));
+}
+
+std::vector<std::string> Words(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
+DeviceNetState ReadDeviceNetState() {
+  DeviceNetState state;
+  if (const auto link = ReadText(u"State")) state.link = ParseLinkState(*link).value_or(LinkState::Up);
+  if (const auto proxy = ReadText(u"Proxy")) state.proxy = ParseProxyText(*proxy).value_or(std::nullopt);
+  if (const auto failing = ReadText(u"FailDestinations")) state.failingDestinations = Words(*failing);
+  DWORD delay = 0;
+  if (SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kDeviceNetKey, u"DelayMs", &delay))) state.delayMs = delay;
+  return state;
+}
+
+std::string_view LinkStateName(LinkState link) {
+  for (const auto& [value, name] : kLinkNames) {
+    if (value == link) return name;
+  }
+  return "up";
+}
+
+std::optional<LinkState> ParseLinkState(std::string_view text) {
+  for (const auto& [value, name] : kLinkNames) {
+    if (name == text) return value;
+  }
+  return std::nullopt;
+}
+
+std::string ProxyText(const std::optional<ProxyInfo>& proxy) {
+  if (!proxy) return "none";
+  for (const auto& [type, name] : kProxyTypeNames) {
+    if (type == proxy->type) return std::string(name) + " " + ce::Utf16ToUtf8(proxy->server);
+  }
+  return "none";
+}
+
+std::optional<std::optional<ProxyInfo>> ParseProxyText(std::string_view text) {
+  const std::vector<std::string> words = Words(text);
+  if (words.size() == 1 && words[0] == "none") return std::optional<ProxyInfo>();
+  if (words.size() != 2) return std::nullopt;
+  const auto server = ce::TryUtf8ToUtf16(words[1]);
+  if (!server) return std::nullopt;
+  for (const auto& [type, name] : kProxyTypeNames) {
+    if (name == words[0]) return std::optional<ProxyInfo>(ProxyInfo{type, *server});
+  }
+  return std::nullopt;
+}
+
+bool WriteLinkState(LinkState link) { return WriteText(u"State", LinkStateName(link)); }
+
+bool WriteProxy(const std::optional<ProxyInfo>& proxy) { return WriteText(u"Proxy", ProxyText(proxy)); }
+
+bool WriteFailingDestinations(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+  return WriteText(u"FailDestinations", text);
+}
+
+bool WriteDelay(uint32_t delayMs) {
+  return SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kDeviceNetKey, u"DelayMs", delayMs));
+}
+
+std::optional<std::string> ReadCertificateFile() {
+  auto file = ReadText(u"CAFile");
+  if (file && file->empty()) return std::nullopt;
+  return file;
+}
+
+}  // namespace net

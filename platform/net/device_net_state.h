@@ -1,0 +1,54 @@
+// The device's data network as its radio has it, kept on the device root
+// under HKEY_LOCAL_MACHINE "Software\Velora\Device\Net" so that every
+// process sees one state and the device tool can change it:
+//   "State"            REG_SZ "up", "down" or "suspended" (up when absent)
+//   "Proxy"            REG_SZ "http|socks4|socks5 SERVER" (none when absent or "none")
+//   "FailDestinations" REG_SZ destination names separated by spaces
+//   "DelayMs"          REG_DWORD, how long each connect attempt takes to answer
+//   "CAFile"           REG_SZ, a host file of extra trusted certificates for HTTPS
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/connection_manager.h"
+
+namespace net {
+
+inline constexpr char16_t kDeviceNetKey[] = u"Software\\Velora\\Device\\Net";
+
+enum class LinkState { Up, Down, Suspended };
+
+struct DeviceNetState {
+  LinkState link = LinkState::Up;
+  std::optional<ProxyInfo> proxy;
+  std::vector<std::string> failingDestinations;  // short names (destinations.h)
+  uint32_t delayMs = 0;
+};
+
+// Unreadable values read as their defaults.
+DeviceNetState ReadDeviceNetState();
+
+// "up", "down", "suspended" and back.
+std::string_view LinkStateName(LinkState link);
+std::optional<LinkState> ParseLinkState(std::string_view text);
+
+// "none", or the proxy's type name and server; and back (a server is one
+// word: no spaces).
+std::string ProxyText(const std::optional<ProxyInfo>& proxy);
+// The outer optional is empty for text that is not a proxy.
+std::optional<std::optional<ProxyInfo>> ParseProxyText(std::string_view text);
+
+// Each write answers whether the registry took it.
+bool WriteLinkState(LinkState link);
+bool WriteProxy(const std::optional<ProxyInfo>& proxy);
+bool WriteFailingDestinations(const std::vector<std::string>& names);
+bool WriteDelay(uint32_t delayMs);
+
+// The extra certificates file for HTTPS, when the device names one.
+std::optional<std::string> ReadCertificateFile();
+
+}  // namespace net

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "platform/ce/registry/registry.h"
+#include "platform/net/device_net_state.h"
+#include "tests/platform/net/http_transport_fixture.h"
+
+namespace velora::testing {
+namespace {
+
+using net::kNotifyConnectedToServer;
+using net::kNotifyConnectingToServer;
+using net::kNotifyRequestComplete;
+using net::kNotifySendingRequest;
+
+// "hello" compressed by gzip: the transport hands it over as it came.
+std::string Gzipped(const std::string& text) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  std::string out(256, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+constexpr const char* kBinary = "application/octet-stream";
+
+void AddRoutes(httplib::Server& server) {
+  server.Get("/hello",
+             [](const httplib::Request&, httplib::Response& response) { response.set_content("hello", kBinary); });
+  server.Get("/gzip", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content(Gzipped("hello"), kBinary);
+  });
+  server.Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(kBinary, [](size_t offset, httplib::DataSink& sink) {
+      if (offset >= 30000) {
+        sink.done();
+        return true;
+      }
+      const std::string piece(1000, static_cast<char>('a' + offset / 1000 % 26));
+      sink.write(piece.data(), piece.size());
+      return true;
+    });
+  });
+  server.Get("/large", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(std::string(300000, 'x'), kBinary);
+  });
+  const auto redirect = [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/hello"); };
+  server.Get("/moved", redirect);
+  server.Post("/moved", redirect);
+  server.Get("/long-type", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("typed", std::string(3000, 't').c_str());
+  });
+}
+
+struct BodyCase {
+  const char* name;
+  const char16_t* verb;
+  const char16_t* path;
+  std::string body;
+  const char16_t* status;
+};
+
+class HttpBodyTest : public HttpTransportTest, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(HttpBodyTest, NotificationsComeInOrderAndTheBodyAsTheServerSentIt) {
+  LoopbackHttpServer server;
+  AddRoutes(server.server());
+  server.Start();
+  const BodyCase& c = GetParam();
+  const net::HttpHandle request = Send(server.port(), c.path, c.verb);
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  EXPECT_EQ(NotificationsOf(request),
+            (std::vector<uint32_t>{
+                kNotifyConnectingToServer, kNotifyConnectedToServer, kNotifySendingRequest, kNotifyRequestComplete}));
+  uint32_t size = 64;
+  std::u16string status;
+  ASSERT_EQ(transport_->QueryHeader(request, net::kQueryStatusCode, &size, &status), 0u);
+  EXPECT_EQ(status, c.status);
+  const Body body = ReadAll(request);
+  EXPECT_EQ(body.error, 0u);
+  EXPECT_EQ(body.bytes, c.body);
+  // The end stays the end.
+  uint8_t byte = 0;
+  uint32_t read = 1;
+  EXPECT_EQ(transport_->Read(request, &byte, 1, &read), 0u);
+  EXPECT_EQ(read, 0u);
+}
+
+std::string Chunked() {
+  std::string body;
+  for (size_t offset = 0; offset < 30000; offset += 1000)
+    body += std::string(1000, static_cast<char>('a' + offset / 1000 % 26));
+  return body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, HttpBodyTest,
+    ::testing::Values(BodyCase{"Plain", u"GET", u"/hello", "hello", u"200"},
+                      BodyCase{"GzipRaw", u"GET", u"/gzip", Gzipped("hello"), u"200"},
+                      BodyCase{"Chunked", u"GET", u"/chunked", Chunked(), u"200"},
+                      BodyCase{"LargerThanThePauseMark", u"GET", u"/large", std::string(300000, 'x'), u"200"},
+                      BodyCase{"RedirectFollowed", u"GET", u"/moved", "hello", u"200"},
+                      BodyCase{"HeadRedirectFollowed", u"HEAD", u"/moved", "", u"200"},
+                      BodyCase{"PostRedirectNotFollowed", u"POST", u"/moved", "", u"302"}),
+    [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
+
+struct HeaderCase {
+  const char* name;
+  const char16_t* path;
+  uint32_t query;
+  uint32_t buffer;
+  uint32_t answer;
+  uint32_t bufferAfter;
+  std::u16string value;
+};
+
+class HttpHeaderTest : public HttpTransportTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HttpHeaderTest, AQueryAnswersTheValueOrWhyNot) {
+  LoopbackHttpServer server;
+  AddRoutes(server.server());
+  server.Start();
+  const HeaderCase& c = GetParam();
+  const net::HttpHandle request = Send(server.port(), c.path);
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  uint32_t size = c.buffer;
+  std::u16string value;
+  EXPECT_EQ(transport_->QueryHeader(request, c.query, &size, &value), c.answer);
+  EXPECT_EQ(size, c.bufferAfter);
+  EXPECT_EQ(value, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, HttpHeaderTest,
+    ::testing::Values(
+        HeaderCase{"Present", u"/gzip", net::kQueryContentEncoding, 4096, 0, 8, u"gzip"},
+        HeaderCase{"Length", u"/hello", net::kQueryContentLength, 4096, 0, 2, u"5"},
+        HeaderCase{"Absent", u"/hello", net::kQueryETag, 4096, net::kErrorHeaderNotFound, 4096, u""},
+        HeaderCase{"Unknown", u"/hello", 9999, 4096, net::kErrorHeaderNotFound, 4096, u""},
+        HeaderCase{"TooLong", u"/long-type", net::kQueryContentType, 4096, net::kErrorInsufficientBuffer, 6002, u""},
+        HeaderCase{"JustFits", u"/hello", net::kQueryContentLength, 4, 0, 2, u"5"},
+        HeaderCase{"OneShort", u"/hello", net::kQueryContentLength, 3, net::kErrorInsufficientBuffer, 4, u""}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+
+TEST_F(HttpTransportTest, AClosedPortCannotBeConnected) {
+  int port = 0;
+  {
+    LoopbackHttpServer gone;
+    gone.Start();
+    port = gone.port();
+  }
+  const net::HttpHandle request = Send(port, u"/hello");
+  EXPECT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{0, net::kErrorCannotConnect}));
+}
+
+TEST_F(HttpTransportTest, AnUnknownNameIsNotResolved) {
+  const net::HttpHandle request = Send(80, u"/hello", u"GET", 0, 60000, u"velora-test.invalid");
+  EXPECT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{0, net::kErrorNameNotResolved}));
+}
+
+// A handler that holds its answer until the test lets it go (or 20 s pass).
+class Latch {
+ public:
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+TEST_F(HttpTransportTest, ASlowServerRunsIntoTheReceiveTimeout) {
+  Latch latch;
+  LoopbackHttpServer server;
+  server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+    latch.Wait();
+    response.set_content("late", kBinary);
+  });
+  server.Start();
+  const net::HttpHandle request = Send(server.port(), u"/slow", u"GET", 0, 1000);
+  EXPECT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{0, net::kErrorTimeout}));
+  latch.Open();
+}
+
+TEST_F(HttpTransportTest, AServerClosingEarlyIsToldAndEndsTheBodyWithAnError) {
+  LoopbackHttpServer server;
+  server.server().Get("/cut", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(100000, kBinary, [](size_t offset, size_t, httplib::DataSink& sink) {
+      if (offset > 0) return false;
+      sink.write("0123456789", 10);
+      return true;
+    });
+  });
+  server.Start();
+  const net::HttpHandle request = Send(server.port(), u"/cut");
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  const Body body = ReadAll(request);
+  EXPECT_EQ(body.bytes, "0123456789");
+  EXPECT_EQ(body.error, net::kErrorConnectionAborted);
+  const std::vector<uint32_t> heard = NotificationsOf(request);
+  EXPECT_NE(std::ranges::find(heard, net::kNotifyClosingConnection), heard.end());
+  EXPECT_NE(std::ranges::find(heard, net::kNotifyConnectionClosed), heard.end());
+}
+
+TEST_F(HttpTransportTest, ARequestClosedMidBodyHearsTheCloseAndNothingAfter) {
+  Latch latch;
+  LoopbackHttpServer server;
+  AddRoutes(server.server());
+  server.server().Get("/endless", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(kBinary, [&](size_t offset, httplib::DataSink& sink) {
+      if (offset > 0) {
+        latch.Wait();
+        return false;
+      }
+      sink.write("first part", 10);
+      return true;
+    });
+  });
+  server.Start();
+  const net::HttpHandle request = Send(server.port(), u"/endless");
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  uint8_t buffer[4];
+  uint32_t read = 0;
+  size_t completions = 1;
+  while (transport_->Read(request, buffer, 4, &read) == net::kErrorIoPending) {
+    ASSERT_TRUE(WaitFor(request, kNotifyRequestComplete, ++completions));
+  }
+  ASSERT_EQ(read, 4u);
+  ASSERT_TRUE(transport_->Close(request));
+  ASSERT_TRUE(WaitFor(request, net::kNotifyHandleClosing));
+  EXPECT_EQ(transport_->Read(request, buffer, 4, &read), net::kErrorInvalidHandle);
+  // Notifications are delivered one after another: once another request has
+  // been answered, nothing of the closed one is still on its way.
+  const net::HttpHandle sentinel = Send(server.port(), u"/hello");
+  ASSERT_TRUE(WaitFor(sentinel, kNotifyRequestComplete));
+  latch.Open();
+  const std::vector<uint32_t> heard = NotificationsOf(request);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), net::kNotifyHandleClosing);
+  EXPECT_EQ(std::ranges::count(heard, net::kNotifyHandleClosing), 1);
+}
+
+struct TlsCase {
+  const char* name;
+  bool trusted;  // the device names the certificate's file as its CA file
+  net::AsyncResult result;
+};
+
+class HttpTlsTest : public HttpTransportTest, public ::testing::WithParamInterface<TlsCase> {};
+
+TEST_P(HttpTlsTest, ACertificateIsAlwaysVerified) {
+  const TlsFiles tls = MakeSelfSignedCertificate(device_.path());
+  if (GetParam().trusted) {
+    ASSERT_TRUE(SUCCEEDED(
+        RegistrySetString(HKEY_LOCAL_MACHINE, net::kDeviceNetKey, u"CAFile", tls.certificate.u16string().c_str())));
+  }
+  LoopbackHttpServer server(tls);
+  AddRoutes(server.server());
+  server.Start();
+  const net::HttpHandle request = Send(server.port(), u"/hello", u"GET", net::kFlagSecure);
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), GetParam().result);
+  if (GetParam().result.result == 1) {
+    EXPECT_EQ(ReadAll(request).bytes, "hello");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Certificates, HttpTlsTest,
+                         ::testing::Values(TlsCase{"Unknown", false, {0, net::kErrorInvalidCa}},
+                                           TlsCase{"Trusted", true, {1, 0}}),
+                         [](const ::testing::TestParamInfo<TlsCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace velora::testing
