@@ -36,6 +36,7 @@ constexpr std::array kCommands = {
     &kCompanionCommand,
     &kForecastCommand,
     &kPictureCommand,
+    &kNetCommand,
 };
 // clang-format on
 

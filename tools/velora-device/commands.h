@@ -52,6 +52,7 @@ extern const Command kTrayCommand;
 extern const Command kCompanionCommand;
 extern const Command kForecastCommand;
 extern const Command kPictureCommand;
+extern const Command kNetCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();
