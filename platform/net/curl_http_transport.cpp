@@ -28,32 +28,12 @@ std::string Latin1(std::u16string_view text) {
   return bytes;
 }
 
-std::u16string FromLatin1(std::string_view bytes) {
-  std::u16string text;
-  for (const char byte : bytes) text.push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
-  return text;
-}
-
 // The proxy text as libcurl names a proxy; SOCKS5 resolves names at the proxy.
 std::string ProxyUrl(const std::string& proxy) {
   if (proxy.starts_with("socks=")) return "socks4://" + proxy.substr(6);
   if (proxy.starts_with("socks5://")) return "socks5h://" + proxy.substr(9);
   if (proxy.find("://") != std::string::npos) return proxy;
   return "http://" + proxy;
-}
-
-std::optional<std::string_view> QueriedHeader(uint32_t query) {
-  switch (query) {
-    case kQueryContentType: return "Content-Type";
-    case kQueryContentDescription: return "Content-Description";
-    case kQueryContentLength: return "Content-Length";
-    case kQueryLastModified: return "Last-Modified";
-    case kQueryContentEncoding: return "Content-Encoding";
-    case kQuerySetCookie: return "Set-Cookie";
-    case kQueryContentRange: return "Content-Range";
-    case kQueryETag: return "ETag";
-    default: return std::nullopt;
-  }
 }
 
 enum class Kind { Root, Connection, Request };
@@ -226,21 +206,7 @@ class CurlHttpTransport : public HttpTransport {
     const Request* found = FindRequest(request);
     if (found == nullptr) return kErrorInvalidHandle;
     if (!found->responseReady) return kErrorHeaderNotFound;
-    std::optional<std::string> text;
-    if (query == kQueryStatusCode) {
-      text = std::to_string(found->statusCode);
-    } else if (const auto name = QueriedHeader(query)) {
-      text = FindHeader(found->response, *name);
-    }
-    if (!text) return kErrorHeaderNotFound;
-    const uint32_t needed = static_cast<uint32_t>((text->size() + 1) * sizeof(char16_t));
-    if (needed > *bufferBytes) {
-      *bufferBytes = needed;
-      return kErrorInsufficientBuffer;
-    }
-    *value = FromLatin1(*text);
-    *bufferBytes = needed - sizeof(char16_t);
-    return 0;
+    return AnswerHeaderQuery(found->statusCode, found->response, query, bufferBytes, value);
   }
 
   uint32_t Read(HttpHandle request, uint8_t* buffer, uint32_t size, uint32_t* read) override {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/net/http_transport.h"
+
 namespace net {
 namespace {
 
@@ -17,6 +19,20 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+std::optional<std::string_view> QueriedHeader(uint32_t query) {
+  switch (query) {
+    case kQueryContentType: return "Content-Type";
+    case kQueryContentDescription: return "Content-Description";
+    case kQueryContentLength: return "Content-Length";
+    case kQueryLastModified: return "Last-Modified";
+    case kQueryContentEncoding: return "Content-Encoding";
+    case kQuerySetCookie: return "Set-Cookie";
+    case kQueryContentRange: return "Content-Range";
+    case kQueryETag: return "ETag";
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -56,6 +72,27 @@ std::optional<std::string> FindHeader(const HeaderLines& headers, std::string_vi
   const auto found = std::ranges::find_if(headers, [&](const auto& header) { return SameName(header.first, name); });
   if (found == headers.end()) return std::nullopt;
   return found->second;
+}
+
+uint32_t AnswerHeaderQuery(long statusCode, const HeaderLines& response, uint32_t query, uint32_t* bufferBytes,
+                           std::u16string* value) {
+  std::optional<std::string> text;
+  if (query == kQueryStatusCode) {
+    text = std::to_string(statusCode);
+  } else if (const auto name = QueriedHeader(query)) {
+    text = FindHeader(response, *name);
+  }
+  if (!text) return kErrorHeaderNotFound;
+  const uint32_t needed = static_cast<uint32_t>((text->size() + 1) * sizeof(char16_t));
+  if (needed > *bufferBytes) {
+    *bufferBytes = needed;
+    return kErrorInsufficientBuffer;
+  }
+  // Header bytes are Latin-1, one unit each.
+  value->clear();
+  for (const char byte : *text) value->push_back(static_cast<char16_t>(static_cast<unsigned char>(byte)));
+  *bufferBytes = needed - sizeof(char16_t);
+  return 0;
 }
 
 }  // namespace net

@@ -2,6 +2,7 @@
 // the response's, as the transport answers queries about them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,12 @@ std::optional<std::pair<std::string, std::string>> ParseHeaderLine(std::string_v
 
 // The first value of the name, ignoring ASCII case.
 std::optional<std::string> FindHeader(const HeaderLines& headers, std::string_view name);
+
+// A query of a response's headers (the kQuery numbers of http_transport.h)
+// as the transport answers it: 0 with the value (the status code as text),
+// kErrorHeaderNotFound, or kErrorInsufficientBuffer with `bufferBytes`
+// raised to the bytes the value needs as UTF-16 with its terminator.
+uint32_t AnswerHeaderQuery(long statusCode, const HeaderLines& response, uint32_t query, uint32_t* bufferBytes,
+                           std::u16string* value);
 
 }  // namespace net

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "platform/ce/registry/registry.h"
+#include "platform/ce/text.h"
 #include "platform/net/device_net_state.h"
 #include "tests/platform/net/http_transport_fixture.h"
 
@@ -255,6 +256,72 @@ TEST_F(HttpTransportTest, ARequestClosedMidBodyHearsTheCloseAndNothingAfter) {
   EXPECT_EQ(heard.back(), net::kNotifyHandleClosing);
   EXPECT_EQ(std::ranges::count(heard, net::kNotifyHandleClosing), 1);
 }
+
+struct CookieCase {
+  const char* name;
+  uint32_t flags;
+  std::string sent;  // the Cookie header the second request carries
+};
+
+class HttpCookieTest : public HttpTransportTest, public ::testing::WithParamInterface<CookieCase> {};
+
+TEST_P(HttpCookieTest, OneJarServesEveryRequestThatAllowsCookies) {
+  LoopbackHttpServer server;
+  server.server().Get("/set", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Set-Cookie", "session=42; Path=/");
+    response.set_content("", kBinary);
+  });
+  server.server().Get("/get", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(request.get_header_value("Cookie"), kBinary);
+  });
+  server.Start();
+  const net::HttpHandle set = Send(server.port(), u"/set", u"GET", GetParam().flags);
+  ASSERT_EQ(WaitFor(set, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  ASSERT_EQ(ReadAll(set).error, 0u);
+  // Another root, as another request of the program opens it.
+  const net::HttpHandle get = Send(server.port(), u"/get", u"GET", GetParam().flags);
+  ASSERT_EQ(WaitFor(get, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  EXPECT_EQ(ReadAll(get).bytes, GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jar, HttpCookieTest,
+                         ::testing::Values(CookieCase{"Allowed", 0, "session=42"},
+                                           CookieCase{"NoCookies", net::kFlagNoCookies, ""}),
+                         [](const ::testing::TestParamInfo<CookieCase>& info) { return info.param.name; });
+
+struct ProxyCase {
+  const char* name;
+  std::u16string (*proxy)(int port);
+};
+
+class HttpProxyTest : public HttpTransportTest, public ::testing::WithParamInterface<ProxyCase> {};
+
+TEST_P(HttpProxyTest, ARootWithAnHttpProxySendsEveryRequestThroughIt) {
+  std::mutex mutex;
+  std::string target;
+  LoopbackHttpServer proxy;
+  proxy.server().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(mutex);
+    target = request.target;
+    response.set_content("proxied", kBinary);
+  });
+  proxy.Start();
+  const net::HttpHandle root = OpenRoot(GetParam().proxy(proxy.port()));
+  const net::HttpHandle connection = transport_->Connect(root, u"velora-test.invalid", 8080, u"", u"");
+  const net::HttpHandle request = transport_->OpenRequest(connection, u"GET", u"/page?x=1", u"", 0);
+  ASSERT_EQ(transport_->Send(request, {}), net::kErrorIoPending);
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  EXPECT_EQ(ReadAll(request).bytes, "proxied");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(target, "http://velora-test.invalid:8080/page?x=1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HttpProxyTest,
+    ::testing::Values(
+        ProxyCase{"HostAndPort", [](int port) { return u"127.0.0.1:" + ce::Utf8ToUtf16(std::to_string(port)); }},
+        ProxyCase{"HttpUrl", [](int port) { return u"http://127.0.0.1:" + ce::Utf8ToUtf16(std::to_string(port)); }}),
+    [](const ::testing::TestParamInfo<ProxyCase>& info) { return info.param.name; });
 
 struct TlsCase {
   const char* name;
