@@ -6,6 +6,7 @@
 #include "platform/ce/text.h"
 #include "platform/net/device_net_state.h"
 #include "tests/platform/net/http_transport_fixture.h"
+#include "tests/support/net/loopback_socks_server.h"
 
 namespace velora::testing {
 namespace {
@@ -322,6 +323,43 @@ INSTANTIATE_TEST_SUITE_P(
         ProxyCase{"HostAndPort", [](int port) { return u"127.0.0.1:" + ce::Utf8ToUtf16(std::to_string(port)); }},
         ProxyCase{"HttpUrl", [](int port) { return u"http://127.0.0.1:" + ce::Utf8ToUtf16(std::to_string(port)); }}),
     [](const ::testing::TestParamInfo<ProxyCase>& info) { return info.param.name; });
+
+struct SocksCase {
+  const char* name;
+  std::u16string (*proxy)(int port);
+  std::string request;  // as the proxy heard it, with the server's port after it
+};
+
+class HttpSocksTest : public HttpTransportTest, public ::testing::WithParamInterface<SocksCase> {};
+
+TEST_P(HttpSocksTest, ARootWithASocksProxyConnectsThroughIt) {
+  LoopbackHttpServer server;
+  AddRoutes(server.server());
+  server.Start();
+  LoopbackSocksServer socks;
+  const net::HttpHandle root = OpenRoot(GetParam().proxy(socks.port()));
+  const net::HttpHandle connection =
+      transport_->Connect(root, u"localhost", static_cast<uint16_t>(server.port()), u"", u"");
+  const net::HttpHandle request = transport_->OpenRequest(connection, u"GET", u"/hello", u"", 0);
+  ASSERT_EQ(transport_->Send(request, {}), net::kErrorIoPending);
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  EXPECT_EQ(ReadAll(request).bytes, "hello");
+  EXPECT_EQ(socks.Requests(), std::vector<std::string>{GetParam().request + ":" + std::to_string(server.port())});
+}
+
+std::u16string PortText(int port) { return ce::Utf8ToUtf16(std::to_string(port)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HttpSocksTest,
+    ::testing::Values(
+        // SOCKS4 carries an address: the name is resolved here.
+        SocksCase{"Socks4AsThePlatformNamesIt",
+                  [](int port) { return u"socks=127.0.0.1:" + PortText(port); },
+                  "socks4 127.0.0.1"},
+        SocksCase{"Socks4Url", [](int port) { return u"socks4://127.0.0.1:" + PortText(port); }, "socks4 127.0.0.1"},
+        // SOCKS5 takes the name to the proxy.
+        SocksCase{"Socks5Url", [](int port) { return u"socks5://127.0.0.1:" + PortText(port); }, "socks5 localhost"}),
+    [](const ::testing::TestParamInfo<SocksCase>& info) { return info.param.name; });
 
 struct TlsCase {
   const char* name;
