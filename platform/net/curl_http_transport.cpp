@@ -113,6 +113,7 @@ class CurlHttpTransport : public HttpTransport {
     }
     curl_multi_wakeup(multi_);
     worker_.join();
+    ce::MutexLock lock(mutex_);
     for (auto& [handle, object] : objects_) {
       if (object.request) Discard(*object.request);
     }
@@ -254,21 +255,25 @@ class CurlHttpTransport : public HttpTransport {
   // libcurl's callbacks, on the worker thread with the state's lock held.
   static curl_socket_t OpenSocket(void* data, curlsocktype, curl_sockaddr* address) {
     auto* request = static_cast<Request*>(data);
+    request->transport->mutex_.AssertHeld();
     request->transport->TellConnecting(*request);
     return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
   }
   static int BeforeRequest(void* data, char*, char*, int, int) {
     auto* request = static_cast<Request*>(data);
+    request->transport->mutex_.AssertHeld();
     request->transport->TellConnected(*request);
     return CURL_PREREQFUNC_OK;
   }
   static size_t HeaderLine(char* bytes, size_t, size_t count, void* data) {
     auto* request = static_cast<Request*>(data);
+    request->transport->mutex_.AssertHeld();
     request->transport->TakeHeaderLine(*request, std::string_view(bytes, count));
     return count;
   }
   static size_t BodyBytes(char* bytes, size_t, size_t count, void* data) {
     auto* request = static_cast<Request*>(data);
+    request->transport->mutex_.AssertHeld();
     return request->transport->TakeBody(*request, std::string_view(bytes, count));
   }
 

@@ -3,6 +3,7 @@
 #include "foundation/dispatch/dispatcher.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/net/device_connection_manager.h"
 #include "services/net/connection_impl.h"
@@ -94,6 +95,7 @@ ConnectionManager::~ConnectionManager() {
 }
 
 boost::intrusive_ptr<IConnection> ConnectionManager::Connect() {
+  VELORA_ASSERT(std::this_thread::get_id() == requester_);
   boost::intrusive_ptr<ConnectionImpl> connection(
       new ConnectionImpl(core_, nextId_++, trial_.Running(), trial_.IgnoreProxy()));
   std::thread(ConnectWorker, core_, connection).detach();
@@ -101,11 +103,13 @@ boost::intrusive_ptr<IConnection> ConnectionManager::Connect() {
 }
 
 int ConnectionManager::TryAlternatePath(boost::intrusive_ptr<IConnection> connection) {
+  VELORA_ASSERT(std::this_thread::get_id() == requester_);
   auto* own = dynamic_cast<ConnectionImpl*>(connection.get());
   return trial_.TryAlternatePath(own != nullptr && own->QueryProxy().has_value());
 }
 
 void ConnectionManager::ReportResult(boost::intrusive_ptr<IConnection> connection, int completed) {
+  VELORA_ASSERT(std::this_thread::get_id() == requester_);
   auto* own = dynamic_cast<ConnectionImpl*>(connection.get());
   trial_.ReportResult(own != nullptr && own->IsTrial(), completed);
 }

@@ -58,7 +58,9 @@ class ConnectionManager : public IConnectionManager {
   // Made before the thread, so that the quit reaches it whenever it is sent.
   ce::ThreadQueue windowQueue_;
   std::thread windowThread_;
-  // The requester's thread only.
+  // The thread that made the manager: its requester, the only one that
+  // calls it.
+  const std::thread::id requester_ = std::this_thread::get_id();
   uint32_t nextId_ = 1;
   ProxyTrial trial_;
 };

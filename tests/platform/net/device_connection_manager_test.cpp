@@ -24,6 +24,8 @@ struct AttemptCase {
   std::string logLine;
 };
 
+void PrintTo(const AttemptCase& c, std::ostream* out) { *out << c.name; }
+
 class DeviceAttemptTest : public DeviceTest, public ::testing::WithParamInterface<AttemptCase> {};
 
 TEST_P(DeviceAttemptTest, AnAttemptFollowsTheDevicesNetworkAndIsLogged) {
@@ -141,6 +143,8 @@ struct ProxyTextCase {
   std::string text;
   std::optional<std::optional<net::ProxyInfo>> parsed;
 };
+
+void PrintTo(const ProxyTextCase& c, std::ostream* out) { *out << "\"" << c.text << "\""; }
 
 class ProxyTextTest : public ::testing::TestWithParam<ProxyTextCase> {};
 

@@ -70,6 +70,8 @@ struct BodyCase {
   const char16_t* status;
 };
 
+void PrintTo(const BodyCase& c, std::ostream* out) { *out << c.name; }
+
 class HttpBodyTest : public HttpTransportTest, public ::testing::WithParamInterface<BodyCase> {};
 
 TEST_P(HttpBodyTest, NotificationsComeInOrderAndTheBodyAsTheServerSentIt) {
@@ -123,6 +125,8 @@ struct HeaderCase {
   uint32_t bufferAfter;
   std::u16string value;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
 
 class HttpHeaderTest : public HttpTransportTest, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -264,6 +268,8 @@ struct CookieCase {
   std::string sent;  // the Cookie header the second request carries
 };
 
+void PrintTo(const CookieCase& c, std::ostream* out) { *out << c.name; }
+
 class HttpCookieTest : public HttpTransportTest, public ::testing::WithParamInterface<CookieCase> {};
 
 TEST_P(HttpCookieTest, OneJarServesEveryRequestThatAllowsCookies) {
@@ -294,6 +300,8 @@ struct ProxyCase {
   const char* name;
   std::u16string (*proxy)(int port);
 };
+
+void PrintTo(const ProxyCase& c, std::ostream* out) { *out << c.name; }
 
 class HttpProxyTest : public HttpTransportTest, public ::testing::WithParamInterface<ProxyCase> {};
 
@@ -329,6 +337,8 @@ struct SocksCase {
   std::u16string (*proxy)(int port);
   std::string request;  // as the proxy heard it, with the server's port after it
 };
+
+void PrintTo(const SocksCase& c, std::ostream* out) { *out << c.name; }
 
 class HttpSocksTest : public HttpTransportTest, public ::testing::WithParamInterface<SocksCase> {};
 
@@ -366,6 +376,8 @@ struct TlsCase {
   bool trusted;  // the device names the certificate's file as its CA file
   net::AsyncResult result;
 };
+
+void PrintTo(const TlsCase& c, std::ostream* out) { *out << c.name; }
 
 class HttpTlsTest : public HttpTransportTest, public ::testing::WithParamInterface<TlsCase> {};
 

@@ -26,6 +26,8 @@ struct SearchCase {
   std::vector<ConnectionStatus::Value> heard;
 };
 
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
+
 class DestinationSearchTest : public ConnectionTest, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(DestinationSearchTest, ReportsAndWaitFollowTheFirstDestinationThatConnects) {
@@ -109,6 +111,8 @@ struct PlatformStatusCase {
   uint32_t platformStatus;
   std::optional<ConnectionStatus::Value> heard;  // none: the status says nothing
 };
+
+void PrintTo(const PlatformStatusCase& c, std::ostream* out) { *out << "status " << c.platformStatus; }
 
 class PlatformStatusTest : public ConnectionTest, public ::testing::WithParamInterface<PlatformStatusCase> {};
 

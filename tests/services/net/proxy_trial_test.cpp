@@ -48,6 +48,8 @@ struct TrialCase {
   int alternateAfter;  // what TryAlternatePath answers from then on
 };
 
+void PrintTo(const TrialCase& c, std::ostream* out) { *out << c.name; }
+
 class ProxyTrialResultTest : public ProxyTrialTest, public ::testing::WithParamInterface<TrialCase> {};
 
 TEST_P(ProxyTrialResultTest, TheTrialsRequestDecidesWhatIsStoredAndAnsweredForEver) {

@@ -59,6 +59,8 @@ struct StatusCase {
   std::string status;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.status; }
+
 class NetStatusTest : public NetCommandTest, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(NetStatusTest, PrintsWhatWasSet) {
