@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include <boost/intrusive_ptr.hpp>
 #include <boost/signals2/signal.hpp>
 
 #include "platform/net/connection_manager.h"
