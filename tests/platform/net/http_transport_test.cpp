@@ -6,6 +6,7 @@
 #include "platform/ce/text.h"
 #include "platform/net/device_net_state.h"
 #include "tests/platform/net/http_transport_fixture.h"
+#include "tests/platform/net/raw_reply_server.h"
 #include "tests/support/net/loopback_socks_server.h"
 
 namespace velora::testing {
@@ -261,6 +262,37 @@ TEST_F(HttpTransportTest, ARequestClosedMidBodyHearsTheCloseAndNothingAfter) {
   EXPECT_EQ(heard.back(), net::kNotifyHandleClosing);
   EXPECT_EQ(std::ranges::count(heard, net::kNotifyHandleClosing), 1);
 }
+
+struct BrokenReplyCase {
+  const char* name;
+  std::string reply;
+  bool reset;
+  uint32_t error;
+  bool closedEarly;  // 50 and 51 come before the error
+};
+
+void PrintTo(const BrokenReplyCase& c, std::ostream* out) { *out << c.name; }
+
+class HttpBrokenReplyTest : public HttpTransportTest, public ::testing::WithParamInterface<BrokenReplyCase> {};
+
+TEST_P(HttpBrokenReplyTest, AReplyThatIsNoResponseFailsTheRequestWithItsCode) {
+  const BrokenReplyCase& c = GetParam();
+  RawReplyServer server(c.reply, c.reset);
+  const net::HttpHandle request = Send(server.port(), u"/hello");
+  EXPECT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{0, c.error}));
+  std::vector<uint32_t> expected = {kNotifyConnectingToServer, kNotifyConnectedToServer, kNotifySendingRequest};
+  if (c.closedEarly) expected.insert(expected.end(), {net::kNotifyClosingConnection, net::kNotifyConnectionClosed});
+  expected.push_back(kNotifyRequestComplete);
+  EXPECT_EQ(NotificationsOf(request), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HttpBrokenReplyTest,
+    ::testing::Values(BrokenReplyCase{"Nothing", "", false, net::kErrorConnectionAborted, true},
+                      BrokenReplyCase{"Reset", "", true, net::kErrorConnectionReset, true},
+                      BrokenReplyCase{
+                          "NotHttp", "SSH-2.0-OpenSSH\r\n\r\n", false, net::kErrorInvalidServerResponse, false}),
+    [](const ::testing::TestParamInfo<BrokenReplyCase>& info) { return info.param.name; });
 
 struct CookieCase {
   const char* name;

@@ -1,14 +1,12 @@
 #include "tests/support/net/loopback_socks_server.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <stdexcept>
 
 namespace velora::testing {
 namespace {
@@ -64,27 +62,11 @@ void Relay(int a, int b, int stop) {
 
 }  // namespace
 
-LoopbackSocksServer::LoopbackSocksServer() {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0) {
-    throw std::runtime_error("the SOCKS server cannot listen");
-  }
-  port_ = ntohs(address.sin_port);
-  thread_ = std::thread([this] { Run(); });
-}
+LoopbackSocksServer::LoopbackSocksServer() : thread_([this] { Run(); }) {}
 
 LoopbackSocksServer::~LoopbackSocksServer() {
-  const char stop = 1;
-  WriteAll(stopPipe_[1], &stop, 1);
+  listener_.Stop();
   thread_.join();
-  close(listener_);
-  close(stopPipe_[0]);
-  close(stopPipe_[1]);
 }
 
 std::vector<std::string> LoopbackSocksServer::Requests() {
@@ -93,11 +75,7 @@ std::vector<std::string> LoopbackSocksServer::Requests() {
 }
 
 void LoopbackSocksServer::Run() {
-  for (;;) {
-    pollfd fds[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) <= 0 || fds[1].revents != 0) return;
-    const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0) continue;
+  for (int client = listener_.Accept(); client >= 0; client = listener_.Accept()) {
     Serve(client);
     close(client);
   }
@@ -164,7 +142,7 @@ void LoopbackSocksServer::Serve(int client) {
     WriteAll(client, reply, sizeof reply);
   }
   if (!granted) return;
-  Relay(client, target, stopPipe_[0]);
+  Relay(client, target, listener_.StopFd());
   close(target);
 }
 

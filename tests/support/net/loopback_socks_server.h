@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/net/loopback_listener.h"
+
 namespace velora::testing {
 
 class LoopbackSocksServer {
@@ -18,7 +20,7 @@ class LoopbackSocksServer {
   LoopbackSocksServer(const LoopbackSocksServer&) = delete;
   LoopbackSocksServer& operator=(const LoopbackSocksServer&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   // Each client's request, "socks4 HOST:PORT" or "socks5 HOST:PORT", the
   // host as the client named it.
   std::vector<std::string> Requests();
@@ -27,9 +29,7 @@ class LoopbackSocksServer {
   void Run();
   void Serve(int client);
 
-  int listener_ = -1;
-  int stopPipe_[2] = {-1, -1};
-  int port_ = -1;
+  LoopbackListener listener_;
   std::mutex mutex_;  // the requests
   std::vector<std::string> requests_;
   std::thread thread_;
