@@ -7,7 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/curl_http_transport.h"
@@ -20,6 +22,7 @@ struct Heard {
   net::HttpHandle handle;
   uint32_t notification;
   net::AsyncResult result;
+  std::thread::id thread;  // the one that delivered it
 };
 
 class HttpTransportTest : public DeviceTest {
@@ -31,7 +34,7 @@ class HttpTransportTest : public DeviceTest {
     const net::HttpHandle root = transport_->Open(proxy);
     transport_->SetStatusCallback(root, [this](net::HttpHandle handle, uint32_t notification, net::AsyncResult result) {
       std::lock_guard lock(mutex_);
-      heard_.push_back(Heard{handle, notification, result});
+      heard_.push_back(Heard{handle, notification, result, std::this_thread::get_id()});
       changed_.notify_all();
     });
     return root;
@@ -57,6 +60,16 @@ class HttpTransportTest : public DeviceTest {
       if (heard.handle == handle) notifications.push_back(heard.notification);
     }
     return notifications;
+  }
+
+  // The threads that delivered the handle's notifications.
+  std::set<std::thread::id> DeliveringThreads(net::HttpHandle handle) {
+    std::lock_guard lock(mutex_);
+    std::set<std::thread::id> threads;
+    for (const Heard& heard : heard_) {
+      if (heard.handle == handle) threads.insert(heard.thread);
+    }
+    return threads;
   }
 
   // Waits until the handle has heard `count` of the notification; answers

@@ -85,6 +85,10 @@ TEST_P(HttpBodyTest, NotificationsComeInOrderAndTheBodyAsTheServerSentIt) {
   EXPECT_EQ(NotificationsOf(request),
             (std::vector<uint32_t>{
                 kNotifyConnectingToServer, kNotifyConnectedToServer, kNotifySendingRequest, kNotifyRequestComplete}));
+  // All on the transport's one thread.
+  const std::set<std::thread::id> threads = DeliveringThreads(request);
+  EXPECT_EQ(threads.size(), 1u);
+  EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
   uint32_t size = 64;
   std::u16string status;
   ASSERT_EQ(transport_->QueryHeader(request, net::kQueryStatusCode, &size, &status), 0u);
