@@ -224,9 +224,12 @@ TEST_F(HttpTransportTest, AServerClosingEarlyIsToldAndEndsTheBodyWithAnError) {
   const Body body = ReadAll(request);
   EXPECT_EQ(body.bytes, "0123456789");
   EXPECT_EQ(body.error, net::kErrorConnectionAborted);
+  // The read may learn of the end before the closing is delivered.
+  ASSERT_TRUE(WaitFor(request, net::kNotifyConnectionClosed));
   const std::vector<uint32_t> heard = NotificationsOf(request);
-  EXPECT_NE(std::ranges::find(heard, net::kNotifyClosingConnection), heard.end());
-  EXPECT_NE(std::ranges::find(heard, net::kNotifyConnectionClosed), heard.end());
+  const auto closing = std::ranges::find(heard, net::kNotifyClosingConnection);
+  ASSERT_NE(closing, heard.end());
+  EXPECT_EQ(*std::next(closing), net::kNotifyConnectionClosed);
 }
 
 TEST_F(HttpTransportTest, ARequestClosedMidBodyHearsTheCloseAndNothingAfter) {
