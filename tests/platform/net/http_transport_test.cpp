@@ -441,5 +441,38 @@ INSTANTIATE_TEST_SUITE_P(Certificates, HttpTlsTest,
                                            TlsCase{"Trusted", true, {1, 0}}),
                          [](const ::testing::TestParamInfo<TlsCase>& info) { return info.param.name; });
 
+// The process's transport is one, and its thread ends with the process:
+// this test program's exit would hang otherwise.
+TEST_F(DeviceTest, TheProcessHasOneTransportThatAnswersRequests) {
+  net::HttpTransport& transport = net::ProcessHttpTransport();
+  EXPECT_EQ(&net::ProcessHttpTransport(), &transport);
+  LoopbackHttpServer server;
+  AddRoutes(server.server());
+  server.Start();
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<uint32_t> heard;
+  const net::HttpHandle root = transport.Open(std::nullopt);
+  transport.SetStatusCallback(root, [&](net::HttpHandle, uint32_t notification, net::AsyncResult) {
+    std::lock_guard lock(mutex);
+    heard.push_back(notification);
+    changed.notify_all();
+  });
+  const net::HttpHandle connection =
+      transport.Connect(root, u"127.0.0.1", static_cast<uint16_t>(server.port()), u"", u"");
+  const net::HttpHandle request = transport.OpenRequest(connection, u"GET", u"/hello", u"", 0);
+  ASSERT_EQ(transport.Send(request, {}), net::kErrorIoPending);
+  const auto heardAtLeast = [&](uint32_t notification, long count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(
+        lock, std::chrono::seconds(20), [&] { return std::ranges::count(heard, notification) >= count; });
+  };
+  EXPECT_TRUE(heardAtLeast(kNotifyRequestComplete, 1));
+  // Closed, so that nothing reaches this test's callback once it has gone.
+  ASSERT_TRUE(transport.Close(root));
+  // Three closings: the request, the connection and the root.
+  EXPECT_TRUE(heardAtLeast(net::kNotifyHandleClosing, 3));
+}
+
 }  // namespace
 }  // namespace velora::testing
