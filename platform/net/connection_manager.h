@@ -32,7 +32,12 @@ constexpr uint32_t kStatusConnected = 0x10;
 constexpr uint32_t kStatusSuspended = 0x11;
 constexpr uint32_t kStatusDisconnected = 0x20;
 constexpr uint32_t kStatusConnectionFailed = 0x21;
-constexpr uint32_t kStatusWaitingConnection = 0x40;
+constexpr uint32_t kStatusWaitingForPhone = 0x25;
+constexpr uint32_t kStatusPhoneOff = 0x26;
+// The bits of the statuses that say a connection is down, and of those that
+// say it waits to come up.
+constexpr uint32_t kStatusDisconnectedBits = 0xAF;
+constexpr uint32_t kStatusWaitingBits = 0x40;
 
 // The request's priority for an interactive user.
 constexpr uint32_t kPriorityUserInteractive = 0x8000;

@@ -28,9 +28,11 @@ int32_t NewReportOwner() {
 // a status that says nothing to it.
 std::optional<ConnectionStatus::Value> MapPlatformStatus(uint32_t status) {
   if (status == net::kStatusConnected) return ConnectionStatus::Connected;
-  if (status == 0x11 || status == 0x25 || status == 0x26) return ConnectionStatus::Suspended;
-  if ((status & 0xAF) != 0) return ConnectionStatus::Failed;
-  if ((status & 0x40) != 0) return ConnectionStatus::Connecting;
+  if (status == net::kStatusSuspended || status == net::kStatusWaitingForPhone || status == net::kStatusPhoneOff) {
+    return ConnectionStatus::Suspended;
+  }
+  if ((status & net::kStatusDisconnectedBits) != 0) return ConnectionStatus::Failed;
+  if ((status & net::kStatusWaitingBits) != 0) return ConnectionStatus::Connecting;
   return std::nullopt;
 }
 
