@@ -17,6 +17,7 @@
 #include "services/contacts/contacts_log.h"
 #include "services/contacts/poom_database.h"
 #include "services/machine_status/registry_sync.h"
+#include "services/machine_status/ringtones/ringtones_log.h"
 
 namespace Velora {
 namespace {
@@ -81,10 +82,12 @@ Application::Application()
 
   m_renderContext.SetViewport(0, 0, 480, 640);
   Services::Shell::SetLog(m_logManager.GetScopedLog(u"Shell"));
+  Services::Ringtones::RingtonesLog().Set(m_logManager.GetScopedLog(u"veloramain"));
 }
 
 Application::~Application() {
   Services::Shell::SetLog(nullptr);
+  Services::Ringtones::RingtonesLog().Set(nullptr);
   m_dispatcher.Cancel(m_broadcastOwner);
   services::contacts::PoomDatabase::DestroyInstance();
   services::contacts::SetContactsLog(nullptr);

@@ -5,6 +5,7 @@
 #include "operators/pellam/swig/pellam_script_module.h"
 #include "services/cril/swig/cril_script_module.h"
 #include "services/launcher/swig/launcher_script_module.h"
+#include "services/machine_status/swig/machine_status_script_module.h"
 #include "services/media/io/swig/io_script_module.h"
 #include "services/shell_notify_icon/swig/shell_notify_icon_script_module.h"
 
@@ -16,7 +17,7 @@ namespace {
 // so `require` of it fails as Lua's does until it is built.
 constexpr std::array kServiceModules{
     ServiceModule{"io_svc", &luaopen_io_svc},
-    ServiceModule{"machine_status_svc", nullptr},
+    ServiceModule{"machine_status_svc", &luaopen_machine_status_svc},
     ServiceModule{"messaging_svc", nullptr},
     ServiceModule{"weather_svc", nullptr},
     ServiceModule{"contacts_database_svc", nullptr},

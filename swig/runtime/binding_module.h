@@ -76,8 +76,9 @@ class ClassBuilder {
     }
   }
   ClassBuilder& Attribute(const char* name, lua_CFunction getter, lua_CFunction setter);
-  // An event member: a read-only attribute answering the event's script face.
-  template <auto Field>
+  // An event member: a read-only attribute answering the event's script face;
+  // Dependent when the face must keep its owner's script object alive.
+  template <auto Field, class Kind = ByType>
   ClassBuilder& Event(const char* name);
 
   // A global named by the class, an underscore and the name.
@@ -232,10 +233,10 @@ ClassBuilder<T>& ClassBuilder<T>::Attribute(const char* name, lua_CFunction gett
 }
 
 template <class T>
-template <auto Field>
+template <auto Field, class Kind>
 ClassBuilder<T>& ClassBuilder<T>::Event(const char* name) {
   module_.UseEvents();
-  return Attribute(name, FieldGetter<Field>, SWIG_Lua_set_immutable);
+  return Attribute(name, FieldGetter<Field, Kind>, SWIG_Lua_set_immutable);
 }
 
 template <class T>

@@ -136,7 +136,7 @@ int PushResult(lua_State* L, R&& result) {
   } else if constexpr (IsIntrusive<Bare>::value) {
     PushCounted(L, result.get());
   } else if constexpr (IsEvent<Bare>::value) {
-    PushReference<zentrix::detail::ILuaEvent>(L, &result);
+    PushObject<Kind>(L, static_cast<zentrix::detail::ILuaEvent*>(&result));
   } else if constexpr (std::is_pointer_v<Bare>) {
     static_assert(std::is_class_v<std::remove_pointer_t<Bare>>, "a pointer result is a bound class");
     PushObject<Kind>(L, result);

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "platform/ce/files/paths.h"
 
 namespace velora::testing {
 
@@ -20,6 +24,22 @@ class TempDeviceRoot {
  private:
   std::filesystem::path path_;
 };
+
+// The bytes of the device file at the CE path; empty when there is none.
+inline std::string HostFileBytes(const std::u16string& cePath) {
+  const auto host = ce::MapPath(cePath);
+  if (!host) return {};
+  std::ifstream file(*host, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Writes the device file at the CE path, making its folders.
+inline void WriteHostFileBytes(const std::u16string& cePath, const std::string& bytes) {
+  const auto host = ce::MapPath(cePath);
+  ASSERT_TRUE(host);
+  std::filesystem::create_directories(host->parent_path());
+  std::ofstream(*host, std::ios::binary) << bytes;
+}
 
 // A path's permission bits as octal text ("0700"), not following a link;
 // "missing" when nothing is there.

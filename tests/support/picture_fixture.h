@@ -15,6 +15,7 @@
 #include "platform/ce/files/paths.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/encoder.h"
+#include "tests/support/device_fixture.h"
 
 namespace velora::testing {
 
@@ -79,20 +80,6 @@ inline void WritePicture(const std::u16string& cePath, const imaging::Bitmap& bi
   ASSERT_TRUE(host);
   std::filesystem::create_directories(host->parent_path());
   ASSERT_EQ(imaging::EncodeToFile(bitmap, codec, {}, cePath), S_OK);
-}
-
-inline std::string HostFileBytes(const std::u16string& cePath) {
-  const auto host = ce::MapPath(cePath);
-  if (!host) return {};
-  std::ifstream file(*host, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-inline void WriteHostFileBytes(const std::u16string& cePath, const std::string& bytes) {
-  const auto host = ce::MapPath(cePath);
-  ASSERT_TRUE(host);
-  std::filesystem::create_directories(host->parent_path());
-  std::ofstream(*host, std::ios::binary) << bytes;
 }
 
 }  // namespace velora::testing
