@@ -36,6 +36,14 @@ TEST_F(RingtoneScriptTest, TheListHoldsEachSoundFileOfTheDevice) {
   EXPECT_EQ(script_.Failure("all:GetItem(3)"), "vector");
 }
 
+TEST_F(RingtoneScriptTest, AGeneratorServesTheTonesOfItsList) {
+  script_.Run("generator = LibraryGeneratorRingTone(all, nil, '', -1) all = nil collectgarbage()");
+  EXPECT_EQ(script_.Eval("generator:GetData(2).DisplayName"), "Marimba");
+  EXPECT_EQ(script_.Eval("generator.Collection:GetCount()"), "3");
+  EXPECT_EQ(script_.Eval("swig_type(generator.Collection)"),
+            "Velora::ICollection<Velora::Services::Ringtones::RingTone> *");
+}
+
 TEST_F(RingtoneScriptTest, ATakenToneKeepsItsListAlive) {
   script_.Run("first = all:GetItem(0) all = nil collectgarbage() collectgarbage()");
   EXPECT_EQ(script_.Eval("first.FilePath"), "\\Windows\\Rings\\Bell.wav");

@@ -44,6 +44,11 @@ TEST_F(SettingsScriptTest, LeavingFlightModeFiresPhoneBluetoothAndWifi) {
   }
 }
 
+TEST_F(SettingsScriptTest, AGeneratorServesTheManagersLiveItems) {
+  script_.Run("generator = LibraryGeneratorSettingsItem(items:GetAllSettingsItems(), nil, '', -1)");
+  EXPECT_EQ(script_.Eval("generator:GetData(4).Type .. ' ' .. generator:GetData(4).Requirements:size()"), "6 3");
+}
+
 TEST_F(SettingsScriptTest, ChangesThatEnableNothingFireNothing) {
   const struct {
     const char* what;
