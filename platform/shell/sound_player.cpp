@@ -1,27 +1,27 @@
 #include "platform/shell/sound_player.h"
 
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include "platform/ce/files/journal.h"
 #include "platform/ce/files/paths.h"
+#include "platform/shell/host_playback.h"
 
 struct SoundHandle {
   std::u16string path;
+  std::filesystem::path hostPath;
+  std::unique_ptr<shell::HostPlayback> playback;  // while it plays on the host
 };
 
 namespace {
 
 std::mutex g_openMutex;
 // Guarded by g_openMutex: the handles opened and not yet closed, so that a
-// stale or made-up handle is refused instead of followed.
+// stale or made-up handle is refused instead of followed, and their host
+// playbacks.
 std::set<HSOUND> g_open;
-
-bool IsOpen(HSOUND sound) {
-  std::lock_guard lock(g_openMutex);
-  return g_open.contains(sound);
-}
 
 HRESULT Journal(std::u16string line) { return ce::AppendJournalLine(line) ? S_OK : E_FAIL; }
 
@@ -32,7 +32,7 @@ HRESULT SndOpen(const char16_t* path, HSOUND* sound) {
   const std::optional<std::filesystem::path> host = ce::MapPath(path);
   std::error_code ec;
   if (!host || !std::filesystem::is_regular_file(*host, ec)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-  auto* opened = new SoundHandle{path};
+  auto* opened = new SoundHandle{path, *host, nullptr};
   {
     std::lock_guard lock(g_openMutex);
     g_open.insert(opened);
@@ -42,8 +42,16 @@ HRESULT SndOpen(const char16_t* path, HSOUND* sound) {
 }
 
 HRESULT SndPlayAsync(HSOUND sound, DWORD) {
-  if (!IsOpen(sound)) return E_INVALIDARG;
-  return Journal(u"sound play " + sound->path);
+  std::u16string path;
+  {
+    std::lock_guard lock(g_openMutex);
+    if (!g_open.contains(sound)) return E_INVALIDARG;
+    path = sound->path;
+    // A new play starts the file again.
+    sound->playback.reset();
+    if (shell::PlayOnHost()) sound->playback = std::make_unique<shell::HostPlayback>(sound->hostPath);
+  }
+  return Journal(u"sound play " + path);
 }
 
 HRESULT SndClose(HSOUND sound) {
@@ -58,5 +66,9 @@ HRESULT SndClose(HSOUND sound) {
 
 HRESULT SndStop(DWORD scope, HSOUND) {
   if (scope != SND_SCOPE_PROCESS) return E_INVALIDARG;
+  {
+    std::lock_guard lock(g_openMutex);
+    for (HSOUND open : g_open) open->playback.reset();
+  }
   return Journal(u"sound stop all");
 }

@@ -1,7 +1,9 @@
 // The phone's sound player. There is no sound device here: each call is a
 // line of the launch journal, so that tests and velora-device see what would
 // have been heard: "sound open PATH", "sound play PATH", "sound close PATH"
-// and "sound stop all".
+// and "sound stop all". With HKEY_LOCAL_MACHINE "Software\Velora\Device\Sound"
+// "PlayOnHost" 1, a played file is also heard on the host (host_playback.h)
+// until it ends, is closed or stopped.
 #pragma once
 
 #include "platform/ce/errors.h"
