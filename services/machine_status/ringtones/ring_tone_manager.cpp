@@ -4,8 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/dispatch/ui_thread.h"
 #include "foundation/log/log_level.h"
 #include "platform/ce/kernel/local_memory.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/shell/sound.h"
 #include "platform/shell/sound_files.h"
 #include "services/machine_status/ringtones/ringtones_log.h"
@@ -26,6 +28,7 @@ Velora::string FieldText(const char16_t (&field)[MAX_PATH]) {
 RingToneManager::~RingToneManager() { StopPlayingRingtone(); }
 
 boost::intrusive_ptr<RingToneCollection> RingToneManager::GetAllRingtones() {
+  VELORA_ASSERT(OnUiThread());
   auto tones = std::make_shared<std::vector<RingTone>>();
   SNDFILEINFO* records = nullptr;
   int count = 0;
@@ -40,6 +43,7 @@ boost::intrusive_ptr<RingToneCollection> RingToneManager::GetAllRingtones() {
 }
 
 RingTone RingToneManager::GetCurrentRingtone() {
+  VELORA_ASSERT(OnUiThread());
   Trace(u"Ringtones: GetCurrentRingtone\n");
   SNDFILEINFO record{};
   if (FAILED(SndGetSound(SND_EVENT_RINGTONE_LINE1, &record))) return {};
@@ -47,6 +51,7 @@ RingTone RingToneManager::GetCurrentRingtone() {
 }
 
 void RingToneManager::SetCurrentRingtone(const RingTone& tone) {
+  VELORA_ASSERT(OnUiThread());
   Trace(u"Ringtones: SetCurrentRingtone\n");
   const std::u16string_view path = tone.FilePath.view();
   if (path.size() >= MAX_PATH) {
@@ -62,6 +67,7 @@ void RingToneManager::SetCurrentRingtone(const RingTone& tone) {
 }
 
 void RingToneManager::PlayRingtone(const RingTone& tone) {
+  VELORA_ASSERT(OnUiThread());
   RingtonesLog().Line(Log::Level::kTrace,
                       [&](Log::LogStream& line) { line << u"Ringtones: Playing " << tone.FilePath << u"\n"; });
   if (m_sound != nullptr) StopPlayingRingtone();
@@ -76,6 +82,7 @@ void RingToneManager::PlayRingtone(const RingTone& tone) {
 }
 
 void RingToneManager::StopPlayingRingtone() {
+  VELORA_ASSERT(OnUiThread());
   if (m_sound != nullptr) {
     Trace(u"Ringtones: SndClose\n");
     SndClose(m_sound);
