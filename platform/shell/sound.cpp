@@ -28,6 +28,14 @@ std::u16string FieldText(const char16_t (&field)[MAX_PATH]) {
   return std::u16string(field, std::find(std::begin(field), std::end(field), u'\0'));
 }
 
+// The file name without folder and extension, as the phone names a tone
+// given without a name.
+std::u16string FileTitle(const std::u16string& path) {
+  const size_t start = path.find_last_of(u'\\') + 1;
+  const size_t dot = path.rfind(u'.');
+  return path.substr(start, dot == std::u16string::npos || dot < start ? std::u16string::npos : dot - start);
+}
+
 // Tells the phone's programs that the sounds changed.
 HRESULT RewriteRingToneSound() {
   return RegistrySetString(HKEY_CURRENT_USER, kRingToneKey, kSound, ReadText(kRingTonePath).c_str());
@@ -64,10 +72,11 @@ HRESULT SndSetSound(DWORD event, const SNDFILEINFO* info, BOOL) {
     }
     hr = RegistrySetDWORD(HKEY_CURRENT_USER, kSoundStateKey, kAllSoundsType, info->sstType);
   } else if (event == SND_EVENT_RINGTONE_LINE1) {
-    hr = RegistrySetString(HKEY_CURRENT_USER, kSoundStateKey, kRingTonePath, FieldText(info->szPathName).c_str());
-    if (SUCCEEDED(hr)) {
-      hr = RegistrySetString(HKEY_CURRENT_USER, kSoundStateKey, kRingToneName, FieldText(info->szDisplayName).c_str());
-    }
+    const std::u16string path = FieldText(info->szPathName);
+    std::u16string name = FieldText(info->szDisplayName);
+    if (name.empty()) name = FileTitle(path);
+    hr = RegistrySetString(HKEY_CURRENT_USER, kSoundStateKey, kRingTonePath, path.c_str());
+    if (SUCCEEDED(hr)) hr = RegistrySetString(HKEY_CURRENT_USER, kSoundStateKey, kRingToneName, name.c_str());
   }
   return FAILED(hr) ? hr : RewriteRingToneSound();
 }

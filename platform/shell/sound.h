@@ -32,5 +32,6 @@ inline constexpr char16_t kRingToneKey[] = u"ControlPanel\\Sounds\\RingTone0";
 // tone's file, its name and SND_SOUNDTYPE_FILE (an empty path when none).
 HRESULT SndGetSound(DWORD event, SNDFILEINFO* info);
 // Event 0 takes the record's sound type (on, vibrate or none); event 1 its
-// path and name. The suppress-UI flag changes nothing here.
+// path and name, a missing name being the file's name without folder and
+// extension. The suppress-UI flag changes nothing here.
 HRESULT SndSetSound(DWORD event, const SNDFILEINFO* info, BOOL suppressUI);

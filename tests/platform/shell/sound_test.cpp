@@ -54,6 +54,28 @@ TEST_F(SoundTest, EveryChangeRewritesTheRingTonesSoundWithItsPath) {
   EXPECT_EQ(read.sstType, SND_SOUNDTYPE_FILE);
 }
 
+TEST_F(SoundTest, ARingToneSetWithoutANameIsNamedAfterItsFile) {
+  const struct {
+    const char16_t* path;
+    const char16_t* name;
+    const char16_t* expected;
+  } cases[] = {
+      {u"\\Windows\\Rings\\Bell.wav", u"", u"Bell"},
+      {u"\\Windows\\Rings\\Bell.wav", u"Chosen", u"Chosen"},
+      {u"\\My.Folder\\Tone", u"", u"Tone"},
+      {u"Plain.mid", u"", u"Plain"},
+      {u"", u"", u""},
+  };
+  for (const auto& [path, name, expected] : cases) {
+    const SNDFILEINFO tone = Record(path, name, SND_SOUNDTYPE_FILE);
+    ASSERT_EQ(SndSetSound(SND_EVENT_RINGTONE_LINE1, &tone, FALSE), S_OK);
+    SNDFILEINFO read{};
+    ASSERT_EQ(SndGetSound(SND_EVENT_RINGTONE_LINE1, &read), S_OK);
+    EXPECT_EQ(std::u16string(read.szDisplayName), expected)
+        << std::string(path, path + std::char_traits<char16_t>::length(path));
+  }
+}
+
 TEST_F(SoundTest, OtherEventsAndTypesAreRefused) {
   const SNDFILEINFO file = Record(u"a.wav", u"a", SND_SOUNDTYPE_FILE);
   EXPECT_EQ(SndSetSound(SND_EVENT_ALL, &file, FALSE), E_INVALIDARG);

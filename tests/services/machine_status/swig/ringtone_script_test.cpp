@@ -78,6 +78,7 @@ TEST_F(RingtoneScriptTest, TheCurrentToneIsANewObjectAtEachReadAndALongPathIsRef
   EXPECT_EQ(script_.Eval("swig_equals(first, second)"), "false");
   EXPECT_EQ(script_.Eval("first.FilePath == second.FilePath and first.FilePath"), "\\Windows\\Rings\\Chime.wav");
   EXPECT_EQ(script_.Eval("tones.CurrentRingtone.FilePath"), "\\Windows\\Rings\\Chime.wav");
+  EXPECT_EQ(script_.Eval("tones.CurrentRingtone.DisplayName"), "Chime");
   EXPECT_EQ(script_.Eval("RingTone().DisplayName .. '|' .. RingTone().FilePath"), "|");
 }
 
