@@ -6,17 +6,17 @@ namespace mapi {
 namespace {
 
 uint32_t ContentLength(const StoredMessage& message) {
-  for (const auto* stream : {&message.mime, &message.body, &message.html}) {
-    if (*stream) return static_cast<uint32_t>((*stream)->size());
+  for (const auto* length : {&message.mimeLength, &message.bodyLength, &message.htmlLength}) {
+    if (*length) return **length;
   }
   return message.subject ? static_cast<uint32_t>(message.subject->size() * sizeof(char16_t)) : 0;
 }
 
 uint32_t StatusOf(const StoredMessage& message) {
   uint32_t status = message.status;
-  if (message.mime) status |= MSGSTATUS_HAS_PR_CE_MIME_TEXT;
-  if (message.body) status |= MSGSTATUS_HAS_PR_BODY;
-  if (message.html) status |= MSGSTATUS_HAS_PR_BODY_HTML;
+  if (message.mimeLength) status |= MSGSTATUS_HAS_PR_CE_MIME_TEXT;
+  if (message.bodyLength) status |= MSGSTATUS_HAS_PR_BODY;
+  if (message.htmlLength) status |= MSGSTATUS_HAS_PR_BODY_HTML;
   return status;
 }
 

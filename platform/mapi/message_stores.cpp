@@ -4,13 +4,17 @@
 
 namespace mapi {
 
-StoreChange AddMessageStore(const std::u16string& displayName, const std::u16string& address) {
+StoreChange AddMessageStore(const std::u16string& displayName, const std::u16string& address,
+                            const std::u16string& transport) {
   auto db = OpenMessages();
   if (!db) return StoreChange::kFailed;
-  auto insert = db->Prepare("INSERT OR IGNORE INTO message_stores VALUES (?1, randomblob(16), ?2)");
+  auto insert = db->Prepare(
+      "INSERT OR IGNORE INTO message_stores(display_name, entry_id, address, transport)"
+      " VALUES (?1, randomblob(16), ?2, NULLIF(?3, ''))");
   if (!insert.valid()) return StoreChange::kFailed;
   insert.Bind(1, std::u16string_view(displayName));
   insert.Bind(2, std::u16string_view(address));
+  insert.Bind(3, std::u16string_view(transport));
   if (insert.Step() != SQLITE_DONE) return StoreChange::kFailed;
   return sqlite3_changes(db->get()) == 1 ? StoreChange::kDone : StoreChange::kAlreadyThere;
 }
@@ -40,7 +44,8 @@ StoreChange RemoveMessageStore(const std::u16string& displayName) {
 std::optional<std::vector<MessageStoreRow>> ReadMessageStores() {
   auto db = OpenMessages();
   if (!db) return std::nullopt;
-  auto select = db->Prepare("SELECT display_name, entry_id, address, rowid FROM message_stores ORDER BY rowid");
+  auto select =
+      db->Prepare("SELECT display_name, entry_id, address, rowid, transport FROM message_stores ORDER BY rowid");
   if (!select.valid()) return std::nullopt;
   std::vector<MessageStoreRow> rows;
   int step = SQLITE_ROW;
@@ -51,7 +56,11 @@ std::optional<std::vector<MessageStoreRow>> ReadMessageStores() {
                         select.ColumnText16(2),
                         {},
                         select.ColumnInt(3)};
-    row.transport = row.displayName == u"SMS" ? u"SMS" : u"ActiveSync";
+    if (!select.ColumnIsNull(4)) {
+      row.transport = select.ColumnText16(4);
+    } else {
+      row.transport = row.displayName == u"SMS" ? u"SMS" : u"ActiveSync";
+    }
     rows.push_back(std::move(row));
   }
   if (step != SQLITE_DONE) return std::nullopt;

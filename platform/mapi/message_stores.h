@@ -2,7 +2,8 @@
 // messages.db on the device root so that the shell, the device tool and
 // other processes see the same phone. A store has a display name, unique as
 // written (case counts: "SMS" and "sms" are two stores), an identifier made
-// when it is added, and the e-mail address of its account (empty for SMS).
+// when it is added, the e-mail address of its account (empty for SMS) and
+// the name of its transport.
 #pragma once
 
 #include <cstdint>
@@ -16,15 +17,17 @@ struct MessageStoreRow {
   std::u16string displayName;
   std::vector<uint8_t> entryId;
   std::u16string address;
-  // The transport, 0x8117001F: "SMS" for the SMS store, "ActiveSync" for an
-  // e-mail account.
+  // The transport, 0x8117001F: as the store was added with it, else "SMS"
+  // for the store "SMS" and "ActiveSync" for any other.
   std::u16string transport;
   int64_t row = 0;  // its row in messages.db, which entry identifiers name
 };
 
 enum class StoreChange { kDone, kAlreadyThere, kNotThere, kFailed };
 
-StoreChange AddMessageStore(const std::u16string& displayName, const std::u16string& address = {});
+// An empty transport leaves it to the default above.
+StoreChange AddMessageStore(const std::u16string& displayName, const std::u16string& address = {},
+                            const std::u16string& transport = {});
 // Removes its messages with it.
 StoreChange RemoveMessageStore(const std::u16string& displayName);
 

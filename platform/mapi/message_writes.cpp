@@ -134,4 +134,17 @@ std::optional<int64_t> DeliverMessage(int64_t store, Folder folder, const Arrivi
   return id;
 }
 
+bool MoveMessage(int64_t id, Folder folder) {
+  return WriteMessages([&](ce::sqlite::Connection& db, std::vector<Change>& changes) {
+    const auto message = ReadMessage(db, id);
+    if (!message) return false;
+    auto move = db.Prepare("UPDATE messages SET folder = ?1 WHERE id = ?2");
+    move.Bind(1, int64_t{static_cast<int>(folder)});
+    move.Bind(2, id);
+    if (move.Step() != SQLITE_DONE) return false;
+    changes.push_back({fnevObjectMoved, message->store, id, folder, message->folder, {}});
+    return true;
+  });
+}
+
 }  // namespace mapi

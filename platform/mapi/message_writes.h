@@ -35,4 +35,10 @@ struct ArrivingMessage {
 // writable or the database refuses.
 std::optional<int64_t> DeliverMessage(int64_t store, Folder folder, const ArrivingMessage& message);
 
+// Moves message `id` into `folder` of its store in one commit, told as a
+// move (as the messaging program does when the user deletes a message into
+// Deleted Items); false when there is no such message or the database
+// refuses.
+bool MoveMessage(int64_t id, Folder folder);
+
 }  // namespace mapi

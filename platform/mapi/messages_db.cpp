@@ -18,7 +18,8 @@ constexpr char kSchema[] = R"sql(
 CREATE TABLE IF NOT EXISTS message_stores(
   display_name TEXT NOT NULL UNIQUE,
   entry_id BLOB NOT NULL UNIQUE,
-  address TEXT NOT NULL DEFAULT '');
+  address TEXT NOT NULL DEFAULT '',
+  transport TEXT);
 CREATE TABLE IF NOT EXISTS messages(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   store INTEGER NOT NULL,
@@ -88,6 +89,11 @@ std::unique_ptr<ce::sqlite::Connection> OpenMessages() {
   ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
   if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return nullptr;
   if (db->Execute(kSchema) != SQLITE_OK) return nullptr;
+  // A device made before stores had a transport of their own gets the column.
+  if (!db->Prepare("SELECT transport FROM message_stores LIMIT 0").valid() &&
+      db->Execute("ALTER TABLE message_stores ADD COLUMN transport TEXT") != SQLITE_OK) {
+    return nullptr;
+  }
   return db;
 }
 
@@ -99,26 +105,47 @@ int64_t ProcessOrigin() {
   return origin;
 }
 
+namespace {
+
+// The columns every read of a message takes, in HeaderOf's order.
+constexpr char kHeaderColumns[] =
+    "id, store, folder, message_class, sender_name, sender_address, subject, delivery_time, flags, status,"
+    " length(mime), length(body), length(html)";
+constexpr int kHeaderColumnCount = 13;
+
+std::optional<uint32_t> LengthColumn(const ce::sqlite::Statement& row, int column) {
+  if (row.ColumnIsNull(column)) return std::nullopt;
+  return static_cast<uint32_t>(row.ColumnInt(column));
+}
+
+StoredMessage HeaderOf(const ce::sqlite::Statement& row) {
+  StoredMessage message;
+  message.id = row.ColumnInt(0);
+  message.store = row.ColumnInt(1);
+  message.folder = static_cast<Folder>(row.ColumnInt(2));
+  message.messageClass = TextColumn(row, 3);
+  message.senderName = TextColumn(row, 4);
+  message.senderAddress = TextColumn(row, 5);
+  message.subject = TextColumn(row, 6);
+  if (!row.ColumnIsNull(7)) message.deliveryTime = static_cast<FILETIME>(row.ColumnInt(7));
+  message.flags = static_cast<uint32_t>(row.ColumnInt(8));
+  message.status = static_cast<uint32_t>(row.ColumnInt(9));
+  message.mimeLength = LengthColumn(row, 10);
+  message.bodyLength = LengthColumn(row, 11);
+  message.htmlLength = LengthColumn(row, 12);
+  return message;
+}
+
+}  // namespace
+
 std::optional<StoredMessage> ReadMessage(ce::sqlite::Connection& db, int64_t id) {
-  auto row = db.Prepare(
-      "SELECT store, folder, message_class, sender_name, sender_address, subject, delivery_time, flags, status,"
-      " mime, body, html FROM messages WHERE id = ?1");
+  auto row = db.Prepare(std::string("SELECT ") + kHeaderColumns + ", mime, body, html FROM messages WHERE id = ?1");
   row.Bind(1, id);
   if (row.Step() != SQLITE_ROW) return std::nullopt;
-  StoredMessage message;
-  message.id = id;
-  message.store = row.ColumnInt(0);
-  message.folder = static_cast<Folder>(row.ColumnInt(1));
-  message.messageClass = TextColumn(row, 2);
-  message.senderName = TextColumn(row, 3);
-  message.senderAddress = TextColumn(row, 4);
-  message.subject = TextColumn(row, 5);
-  if (!row.ColumnIsNull(6)) message.deliveryTime = static_cast<FILETIME>(row.ColumnInt(6));
-  message.flags = static_cast<uint32_t>(row.ColumnInt(7));
-  message.status = static_cast<uint32_t>(row.ColumnInt(8));
-  message.mime = BlobColumn(row, 9);
-  message.body = BlobColumn(row, 10);
-  message.html = BlobColumn(row, 11);
+  StoredMessage message = HeaderOf(row);
+  message.mime = BlobColumn(row, kHeaderColumnCount);
+  message.body = BlobColumn(row, kHeaderColumnCount + 1);
+  message.html = BlobColumn(row, kHeaderColumnCount + 2);
   return message;
 }
 
@@ -134,10 +161,11 @@ std::vector<StoredRecipient> ReadRecipients(ce::sqlite::Connection& db, int64_t 
   return recipients;
 }
 
-std::vector<int64_t> FolderMessages(ce::sqlite::Connection& db, int64_t store, Folder folder, std::string_view orderBy,
-                                    bool descending) {
+std::vector<StoredMessage> FolderHeaders(ce::sqlite::Connection& db, int64_t store, Folder folder,
+                                         std::string_view orderBy, bool descending) {
   // `orderBy` is one of the store's own column names, never outside text.
-  std::string sql = "SELECT id FROM messages WHERE store = ?1 AND folder = ?2 ORDER BY ";
+  std::string sql =
+      std::string("SELECT ") + kHeaderColumns + " FROM messages WHERE store = ?1 AND folder = ?2 ORDER BY ";
   if (!orderBy.empty()) {
     sql += orderBy;
     sql += descending ? " DESC, " : " ASC, ";
@@ -146,9 +174,9 @@ std::vector<int64_t> FolderMessages(ce::sqlite::Connection& db, int64_t store, F
   auto rows = db.Prepare(sql);
   rows.Bind(1, store);
   rows.Bind(2, int64_t{static_cast<int>(folder)});
-  std::vector<int64_t> ids;
-  while (rows.Step() == SQLITE_ROW) ids.push_back(rows.ColumnInt(0));
-  return ids;
+  std::vector<StoredMessage> headers;
+  while (rows.Step() == SQLITE_ROW) headers.push_back(HeaderOf(rows));
+  return headers;
 }
 
 bool WriteMessages(const std::function<bool(ce::sqlite::Connection&, std::vector<Change>&)>& write) {

@@ -30,7 +30,10 @@ struct StoredMessage {
   std::optional<FILETIME> deliveryTime;
   uint32_t flags = 0;
   uint32_t status = 0;
+  // The body streams: their bytes as ReadMessage reads them, and their
+  // byte counts as every read gives them (nullopt: the message has none).
   std::optional<std::vector<uint8_t>> mime, body, html;
+  std::optional<uint32_t> mimeLength, bodyLength, htmlLength;
 };
 
 struct StoredRecipient {
@@ -40,10 +43,11 @@ struct StoredRecipient {
 
 std::optional<StoredMessage> ReadMessage(ce::sqlite::Connection& db, int64_t id);
 std::vector<StoredRecipient> ReadRecipients(ce::sqlite::Connection& db, int64_t id);
-// The IDs of a folder's messages, in the order of `orderBy` (a column of the
-// messages table, or empty for the order they came in).
-std::vector<int64_t> FolderMessages(ce::sqlite::Connection& db, int64_t store, Folder folder, std::string_view orderBy,
-                                    bool descending);
+// A folder's messages without their streams' bytes, in one read, in the
+// order of `orderBy` (a column of the messages table, or empty for the
+// order they came in).
+std::vector<StoredMessage> FolderHeaders(ce::sqlite::Connection& db, int64_t store, Folder folder,
+                                         std::string_view orderBy, bool descending);
 
 // One entry of the change log.
 struct Change {

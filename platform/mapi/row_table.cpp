@@ -2,9 +2,26 @@
 
 #include <algorithm>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 
 namespace mapi {
+namespace {
+
+ce::Mutex g_observerMutex;  // the observer
+std::function<void(ULONG)> g_observer GUARDED_BY(g_observerMutex);
+
+void TellRowRequest(ULONG count) {
+  ce::MutexLock lock(g_observerMutex);
+  if (g_observer) g_observer(count);
+}
+
+}  // namespace
+
+void ObserveRowRequests(std::function<void(ULONG count)> observer) {
+  ce::MutexLock lock(g_observerMutex);
+  g_observer = std::move(observer);
+}
 
 HRESULT RowTable::SetColumns(std::span<const ULONG> tags) {
   if (tags.empty()) return E_INVALIDARG;
@@ -39,6 +56,7 @@ HRESULT RowTable::GetRowCount(ULONG* count) {
 
 HRESULT RowTable::QueryRows(ULONG count, SRowSet* rows) {
   if (rows == nullptr) return E_INVALIDARG;
+  TellRowRequest(count);
   if (const HRESULT result = Load(); FAILED(result)) return result;
   const size_t taken = std::min<size_t>(count, rows_.size() - next_);
   rows->assign(rows_.begin() + static_cast<std::ptrdiff_t>(next_),

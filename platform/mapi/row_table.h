@@ -33,4 +33,8 @@ class RowTable final : public IMAPITable {
   size_t next_ = 0;
 };
 
+// A test's look at how a reader pages through tables: `observer` hears the
+// row count each QueryRows call of any table asks for (null: nobody).
+void ObserveRowRequests(std::function<void(ULONG count)> observer);
+
 }  // namespace mapi

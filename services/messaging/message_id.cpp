@@ -14,7 +14,11 @@ constexpr int32_t kInitFailureLine = 49;
 
 }  // namespace
 
-MessageID::MessageID(const MessageID& other) : IBinarySerializable() { Init(other.m_size, other.m_data); }
+swig_type_info* MessageID::s_pvSwigType = nullptr;
+
+MessageID::MessageID(const MessageID& other) : IBinarySerializable(), IGetScriptObject() {
+  Init(other.m_size, other.m_data);
+}
 
 MessageID& MessageID::operator=(const MessageID& other) {
   if (this != &other) Init(other.m_size, other.m_data);
@@ -45,6 +49,12 @@ void MessageID::Free() {
   fast_free(m_data);
   m_data = nullptr;
   m_size = 0;
+}
+
+MessageID MessageIDOf(std::span<const uint8_t> bytes) {
+  MessageID id;
+  id.Init(static_cast<uint32_t>(bytes.size()), bytes.data());
+  return id;
 }
 
 }  // namespace Velora::database

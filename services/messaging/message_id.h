@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "foundation/lua/script_object.h"
 #include "services/common/database/binary_serializable.h"
 
 namespace Velora::database {
 
-class MessageID final : public IBinarySerializable {
+class MessageID final : public IBinarySerializable, public zentrix::IGetScriptObject {
  public:
   MessageID() = default;
   MessageID(const MessageID& other);
@@ -28,11 +30,19 @@ class MessageID final : public IBinarySerializable {
   const uint8_t* GetData() const { return m_data; }
   uint32_t GetSize() const { return m_size; }
 
+  // Filled by the messaging script module; an identifier an event hands to a
+  // script listener is the listener's copy.
+  static swig_type_info* s_pvSwigType;
+  zentrix::SwigScriptObject GetScriptObject() override { return zentrix::SwigScriptObject{s_pvSwigType, this, false}; }
+
  private:
   void Free();
 
   uint8_t* m_data = nullptr;
   uint32_t m_size = 0;
 };
+
+// An identifier holding a copy of `bytes`.
+MessageID MessageIDOf(std::span<const uint8_t> bytes);
 
 }  // namespace Velora::database

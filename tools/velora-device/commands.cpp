@@ -37,6 +37,8 @@ constexpr std::array kCommands = {
     &kForecastCommand,
     &kPictureCommand,
     &kNetCommand,
+    &kStoreCommand,
+    &kAccountCommand,
 };
 // clang-format on
 

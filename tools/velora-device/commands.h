@@ -53,6 +53,8 @@ extern const Command kCompanionCommand;
 extern const Command kForecastCommand;
 extern const Command kPictureCommand;
 extern const Command kNetCommand;
+extern const Command kStoreCommand;
+extern const Command kAccountCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

@@ -4,6 +4,7 @@
 #include "platform/mapi/message_stores.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/mail_deliver.h"
+#include "tools/velora-device/store_change_report.h"
 
 namespace velora::device {
 namespace {
@@ -11,12 +12,6 @@ namespace {
 int Usage(std::ostream& err) {
   err << "velora-device: wrong arguments for mail\n" << UsageText();
   return kExitUsage;
-}
-
-// A name is printed one a line, so it holds no line break.
-std::optional<std::u16string> StoreName(const std::string& word) {
-  if (word.find_first_of("\r\n") != std::string::npos) return std::nullopt;
-  return ce::TryUtf8ToUtf16(word);
 }
 
 int List(std::ostream& out, std::ostream& err) {
@@ -30,19 +25,7 @@ int List(std::ostream& out, std::ostream& err) {
 }
 
 int Change(const std::string& verb, const std::u16string& name, std::ostream& err) {
-  const mapi::StoreChange change = verb == "add" ? mapi::AddMessageStore(name) : mapi::RemoveMessageStore(name);
-  switch (change) {
-    case mapi::StoreChange::kDone: return kExitOk;
-    case mapi::StoreChange::kAlreadyThere:
-      err << "velora-device: a message store " << ce::Utf16ToUtf8(name) << " is already there\n";
-      return kExitFailed;
-    case mapi::StoreChange::kNotThere:
-      err << "velora-device: no message store " << ce::Utf16ToUtf8(name) << "\n";
-      return kExitFailed;
-    case mapi::StoreChange::kFailed: break;
-  }
-  err << "velora-device: cannot change the message stores\n";
-  return kExitFailed;
+  return ReportStoreChange(verb == "add" ? mapi::AddMessageStore(name) : mapi::RemoveMessageStore(name), name, err);
 }
 
 int RunMail(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -50,7 +33,7 @@ int RunMail(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (args.size() < 2 || args[0] != "store") return Usage(err);
   if (args[1] == "list") return args.size() == 2 ? List(out, err) : Usage(err);
   if (args.size() != 3 || (args[1] != "add" && args[1] != "remove")) return Usage(err);
-  const auto name = StoreName(args[2]);
+  const auto name = StoreNameWord(args[2]);
   if (!name) return Usage(err);
   return Change(args[1], *name, err);
 }

@@ -7,8 +7,10 @@
 
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
+#include "platform/mapi/message_writes.h"
 #include "services/messaging/mail_message.h"
 #include "tools/velora-device/command_errors.h"
+#include "tools/velora-device/message_query.h"
 #include "tools/velora-device/phone_messages.h"
 #include "tools/velora-device/watch_options.h"
 
@@ -125,6 +127,16 @@ int Delete(const std::vector<std::string>& words, std::ostream& err) {
   return kExitOk;
 }
 
+// As the messaging program moves a message (into Deleted Items when the
+// user deletes it, say): within its own store.
+int Move(const std::vector<std::string>& words, std::ostream& err) {
+  const auto number = words.size() == 2 ? ParseMessageNumber(words[0]) : std::nullopt;
+  const auto folder = words.size() == 2 ? mapi::FolderNamed(ce::Utf8ToUtf16(words[1])) : std::nullopt;
+  if (!number) return UsageError(err, "message move");
+  if (!folder) return Fail(err, "no folder " + words[1]);
+  return mapi::MoveMessage(*number, *folder) ? kExitOk : Fail(err, "no message " + words[0]);
+}
+
 // Prints each notification as it comes, on the notifier's thread.
 class PrintingSink final : public IMAPIAdviseSink {
  public:
@@ -203,21 +215,28 @@ int RunMessage(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (args[0] == "list") return List(rest, out, err);
   if (args[0] == "show") return Show(rest, out, err);
   if (args[0] == "delete") return Delete(rest, err);
+  if (args[0] == "move") return Move(rest, err);
   if (args[0] == "watch") return Watch(rest, out, err);
+  if (args[0] == "query") return RunMessageQuery(rest, out, err);
   return UsageError(err, "message " + args[0]);
 }
 
 }  // namespace
 
-const Command kMessageCommand{"message",
-                              "message list [STORE [FOLDER]]\n"
-                              "\tID<TAB>STORE<TAB>FOLDER<TAB>CLASS<TAB>SENDER<TAB>SUBJECT<TAB>unread|read,\n"
-                              "\tnewest first\n"
-                              "message show ID\tNAME<TAB>VALUE per property, then body<TAB>its text\n"
-                              "message delete ID\tdelete a message\n"
-                              "message watch [--count N] [--timeout SEC]\n"
-                              "\tcreated|deleted|modified|moved<TAB>ID per notification\n"
-                              "\t(ID: the message's number in messages.db; texts show line breaks as \\n)\n",
-                              RunMessage};
+const Command kMessageCommand{
+    "message",
+    "message list [STORE [FOLDER]]\n"
+    "\tID<TAB>STORE<TAB>FOLDER<TAB>CLASS<TAB>SENDER<TAB>SUBJECT<TAB>unread|read,\n"
+    "\tnewest first\n"
+    "message show ID\tNAME<TAB>VALUE per property, then body<TAB>its text\n"
+    "message delete ID\tdelete a message\n"
+    "message watch [--count N] [--timeout SEC]\n"
+    "\tcreated|deleted|modified|moved<TAB>ID per notification\n"
+    "message query STORE [--sent] [--where FIELD OP VALUE]... [--or] [--sort FIELD [--desc]]\n"
+    "\t[--watch] [--count N] [--timeout SEC]\n"
+    "\ta live query: INDEX<TAB>ID<TAB>SENDER<TAB>SUBJECT per row, then ready; watching,\n"
+    "\tadded|removed|replaced<TAB>INDEX<TAB>ID or reset per change\n"
+    "\t(ID: the message's number in messages.db; texts show line breaks as \\n)\n",
+    RunMessage};
 
 }  // namespace velora::device

@@ -112,6 +112,41 @@ TEST_F(SynchronousAdviseTest, OneCommitIsOneCall) {
   EXPECT_EQ(sms_->Unadvise(connection), S_OK);
 }
 
+struct MoveCase {
+  mapi::Folder from;
+  mapi::Folder to;
+};
+
+class MoveAdviseTest : public SynchronousAdviseTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveAdviseTest, AMoveIsToldWithBothFoldersAndANewIdentifier) {
+  auto source = OpenFolder(*sms_, GetParam().from == mapi::Folder::Inbox ? 0 : PR_CE_IPM_DRAFTS_ENTRYID);
+  auto message = NewMessage(*source, u"Moving");
+  const EntryId before = EntryIdOf(*message);
+  const auto number = mapi::ReadEntryId(before)->message;
+  boost::intrusive_ptr<RecordingSink> sink(new RecordingSink);
+  ULONG connection = 0;
+  ASSERT_EQ(sms_->Advise(0x7C, sink, &connection), S_OK);
+  ASSERT_TRUE(mapi::MoveMessage(number, GetParam().to));
+  EXPECT_FALSE(mapi::MoveMessage(number + 100, GetParam().to)) << "no such message";
+  const auto calls = sink->WaitFor(0);
+  ASSERT_EQ(Events(calls), std::vector<ULONG>{fnevObjectMoved});
+  const NOTIFICATION& moved = calls[0][0];
+  EXPECT_EQ(mapi::ReadEntryId(moved.oldId)->folder, GetParam().from);
+  EXPECT_EQ(mapi::ReadEntryId(moved.oldParentId)->folder, GetParam().from);
+  EXPECT_EQ(mapi::ReadEntryId(moved.entryId)->folder, GetParam().to);
+  EXPECT_EQ(mapi::ReadEntryId(moved.parentId)->folder, GetParam().to);
+  EXPECT_EQ(mapi::ReadEntryId(moved.entryId)->message, number) << "its number stays";
+  boost::intrusive_ptr<IMessage> reopened;
+  EXPECT_EQ(sms_->OpenMessage(before, &reopened), MAPI_E_NOT_FOUND) << "the old identifier names nothing";
+  EXPECT_EQ(sms_->OpenMessage(moved.entryId, &reopened), S_OK);
+  EXPECT_EQ(sms_->Unadvise(connection), S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, MoveAdviseTest,
+                         ::testing::Values(MoveCase{mapi::Folder::Inbox, mapi::Folder::DeletedItems},
+                                           MoveCase{mapi::Folder::Drafts, mapi::Folder::Inbox}));
+
 using FollowedAdviseTest = MapiStoreTest;
 
 TEST_F(FollowedAdviseTest, TwoSessionsHearTheSameChangesInCommitOrderOnTheNotifierThread) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/mapi/mapi.h"
+#include "platform/mapi/messages_db.h"
 #include "tests/support/device_fixture.h"
 
 namespace {
@@ -78,6 +79,31 @@ TEST_F(MessageStoresTest, TheTableGivesEachStoresAddressAndTransport) {
   EXPECT_EQ(rows[0].transport, u"SMS");
   EXPECT_EQ(rows[1].address, u"me@work.example");
   EXPECT_EQ(rows[1].transport, u"ActiveSync");
+}
+
+TEST_F(MessageStoresTest, AStoreKeepsTheTransportItWasAddedWith) {
+  ASSERT_EQ(mapi::AddMessageStore(u"Home", u"me@home.example", u"IMAP4"), StoreChange::kDone);
+  ASSERT_EQ(mapi::AddMessageStore(u"SMS", u"", u""), StoreChange::kDone);
+  const auto rows = mapi::ReadMessageStores().value();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].transport, u"IMAP4");
+  EXPECT_EQ(rows[0].address, u"me@home.example");
+  EXPECT_EQ(rows[1].transport, u"SMS") << "empty leaves it to the default";
+}
+
+TEST_F(MessageStoresTest, AStoresTableOfBeforeTransportsGetsTheColumn) {
+  {
+    ce::sqlite::Connection db(mapi::MessagesFile());
+    ASSERT_EQ(db.Execute("CREATE TABLE message_stores(display_name TEXT NOT NULL UNIQUE,"
+                         " entry_id BLOB NOT NULL UNIQUE, address TEXT NOT NULL DEFAULT '');"
+                         "INSERT INTO message_stores VALUES ('Old', x'01', 'old@example')"),
+              SQLITE_OK);
+  }
+  ASSERT_EQ(mapi::AddMessageStore(u"New", u"", u"POP3"), StoreChange::kDone);
+  const auto rows = mapi::ReadMessageStores().value();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].transport, u"ActiveSync");
+  EXPECT_EQ(rows[1].transport, u"POP3");
 }
 
 }  // namespace

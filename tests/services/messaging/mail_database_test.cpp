@@ -1,0 +1,262 @@
+#include "services/messaging/mail_database.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/base/exception.h"
+#include "platform/mapi/message_stores.h"
+#include "platform/mapi/message_writes.h"
+#include "platform/mapi/row_table.h"
+#include "tests/services/messaging/fake_message_store.h"
+#include "tests/services/messaging/mail_store_fixture.h"
+
+namespace {
+
+using Velora::database::DatabaseOperationResult;
+using Velora::database::MailDatabase;
+using Velora::database::MailMessage;
+using Velora::database::MailWhereCondition;
+using Velora::database::MessageID;
+using Velora::database::Operator;
+using velora::testing::AtMinute;
+using velora::testing::FromSender;
+using velora::testing::MailStoreTest;
+using velora::testing::ToReceiver;
+using velora::testing::WithSubject;
+
+using MailDatabaseTest = MailStoreTest;
+
+struct NoStoreCase {
+  const char* operation;
+  std::function<int64_t(MailDatabase&)> run;
+  int64_t expected;
+};
+
+TEST_F(MailDatabaseTest, ANameOfNoStoreAnswersEveryOperationEmpty) {
+  const int64_t inInbox = Deliver(u"SMS", mapi::Folder::Inbox);
+  MailMessage message;
+  message.Bind(velora::testing::MessageSeven(), nullptr);
+  const NoStoreCase cases[] = {
+      {"Select", [](MailDatabase& db) { return int64_t{db.Select(nullptr, nullptr)->GetCount()}; }, 0},
+      {"Insert", [&](MailDatabase& db) { return int64_t{db.Insert(&message)}; }, DatabaseOperationResult::Unknown},
+      {"Delete", [&](MailDatabase& db) { return int64_t{db.Delete(&message)}; }, DatabaseOperationResult::Unknown},
+      {"Update",
+       [&](MailDatabase& db) { return int64_t{db.Update(&message)}; },
+       DatabaseOperationResult::InvalidOperation},
+      {"GetUnreadMessageCount", [](MailDatabase& db) { return int64_t{db.GetUnreadMessageCount()}; }, 0},
+      {"SendSMSMessage", [](MailDatabase& db) { return int64_t{db.SendSMSMessage(u"me", u"+4930", u"x")}; }, 0},
+      {"CompareIDs", [&](MailDatabase& db) { return int64_t{db.CompareIDs(message.GetID(), message.GetID())}; }, 0},
+      {"GetUseSignatureReplyForwardProperty",
+       [](MailDatabase& db) { return int64_t{db.GetUseSignatureReplyForwardProperty()}; },
+       0},
+  };
+  for (const NoStoreCase& c : cases) {
+    MailDatabase nobody(u"Nobody", nullptr);
+    EXPECT_EQ(c.run(nobody), c.expected) << c.operation;
+    // The same after the store itself went.
+    MailDatabase deleted(u"Work", nullptr);
+    deleted.DeleteStore();
+    EXPECT_EQ(c.run(deleted), c.expected) << c.operation << " after DeleteStore";
+    ASSERT_EQ(mapi::AddMessageStore(u"Work"), mapi::StoreChange::kDone);
+  }
+  EXPECT_EQ(Stored(inInbox).id, inInbox) << "no store's operations touch the others";
+}
+
+TEST_F(MailDatabaseTest, TheStoreIsFoundByItsNameInAnyCase) {
+  const int64_t first = Deliver(u"Work", mapi::Folder::Inbox);
+  for (const char16_t* name : {u"Work", u"WORK", u"work"}) {
+    MailDatabase database(name, nullptr);
+    const auto result = database.Select(nullptr, nullptr);
+    EXPECT_EQ(Numbers(*result), std::vector<int64_t>{first});
+  }
+}
+
+struct SendCase {
+  const char16_t* openedAs;
+  bool insert;  // else SendSMSMessage
+  bool sent;
+  const char16_t* addressType;
+  uint32_t status;
+};
+
+class SmsNameTest : public MailDatabaseTest, public ::testing::WithParamInterface<SendCase> {};
+
+// Which store sends text messages is decided once without regard to case
+// (SendSMSMessage) and once as written (Insert's address type and status).
+TEST_P(SmsNameTest, TheAddressTypeAndStatusFollowTheNameAsWritten) {
+  const SendCase c = GetParam();
+  const int64_t draft = Deliver(u"SMS", mapi::Folder::Drafts, ToReceiver(u"+4930222", "See you"));
+  MailDatabase database(c.openedAs, nullptr);
+  bool sent = false;
+  if (c.insert) {
+    const auto message = BoundMessage(u"SMS", draft);
+    sent = database.Insert(message.get()) == DatabaseOperationResult::Success;
+  } else {
+    sent = database.SendSMSMessage(u"+4930111", u"+4930222", u"See you");
+  }
+  EXPECT_EQ(sent, c.sent);
+  if (!c.sent) return;
+  const int64_t made = draft + 1;
+  const auto stored = Stored(made);
+  EXPECT_EQ(stored.folder, mapi::Folder::SentItems) << "submitted";
+  auto db = mapi::OpenMessages();
+  const auto recipients = mapi::ReadRecipients(*db, made);
+  ASSERT_EQ(recipients.size(), 1u);
+  EXPECT_EQ(recipients[0].address, u"+4930222");
+  EXPECT_EQ(recipients[0].addressType, c.addressType);
+  EXPECT_EQ(stored.status & 0x00060000u, c.status);
+  EXPECT_EQ(stored.subject.value_or(u""), u"See you");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SmsNameTest,
+                         ::testing::Values(SendCase{u"SMS", true, true, u"SMS", 0x00040000},
+                                           SendCase{u"sms", true, true, u"Mail", 0x00020000},
+                                           SendCase{u"SMS", false, true, u"SMS", 0x00040000},
+                                           SendCase{u"sms", false, true, u"SMS", 0x00040000}));
+
+TEST_F(MailDatabaseTest, AFolderIsReadTenRowsAtATime) {
+  for (int i = 0; i < 25; ++i) Deliver(u"SMS", mapi::Folder::Inbox, AtMinute(i));
+  std::vector<ULONG> asked;
+  mapi::ObserveRowRequests([&](ULONG count) { asked.push_back(count); });
+  MailDatabase database(u"SMS", nullptr);
+  asked.clear();  // the stores table is not a contents table
+  const auto result = database.Select(nullptr, nullptr);
+  mapi::ObserveRowRequests(nullptr);
+  EXPECT_EQ(asked, (std::vector<ULONG>{10, 10, 5}));
+  EXPECT_EQ(result->GetCount(), 25u);
+}
+
+struct FolderCase {
+  const char* name;
+  bool condition;
+  bool includeSentItems;
+  std::vector<int> expected;  // indices into the delivered messages
+};
+
+class SelectedFoldersTest : public MailDatabaseTest, public ::testing::WithParamInterface<FolderCase> {};
+
+// Messages 0 and 2 in Sent Items, 1 and 3 in the Inbox, 4 in Drafts, 5 in
+// Deleted Items; ordered by delivery time within each folder.
+TEST_P(SelectedFoldersTest, TheInboxComesFirstAndSentItemsOnlyWhenAsked) {
+  const mapi::Folder folders[] = {mapi::Folder::SentItems,
+                                  mapi::Folder::Inbox,
+                                  mapi::Folder::SentItems,
+                                  mapi::Folder::Inbox,
+                                  mapi::Folder::Drafts,
+                                  mapi::Folder::DeletedItems};
+  std::vector<int64_t> numbers;
+  for (int i = 0; i < 6; ++i) numbers.push_back(Deliver(u"SMS", folders[i], AtMinute(i)));
+  MailWhereCondition where;
+  where.SetCondition(u"Subject", Operator::Equals, u"Hi");
+  where.m_includeSentItems = GetParam().includeSentItems;
+  Velora::database::MailSortBy sortBy;
+  sortBy.SORTBY(u"DeliveryTime", Velora::database::SortDirection::Ascending);
+  MailDatabase database(u"SMS", nullptr);
+  const auto result = database.Select(GetParam().condition ? &where : nullptr, &sortBy);
+  std::vector<int64_t> expected;
+  for (const int index : GetParam().expected) expected.push_back(numbers[index]);
+  EXPECT_EQ(Numbers(*result), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SelectedFoldersTest,
+                         ::testing::Values(FolderCase{"NoCondition", false, false, {1, 3}},
+                                           FolderCase{"InboxOnly", true, false, {1, 3}},
+                                           FolderCase{"WithSentItems", true, true, {1, 3, 0, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DeleteCase {
+  const char* name;
+  mapi::Folder folder;
+  DatabaseOperationResult::Value result;
+};
+
+class DeleteTest : public MailDatabaseTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTest, TheInboxThenSentItemsAreTriedAndNoOtherFolder) {
+  const int64_t number = Deliver(u"SMS", GetParam().folder);
+  const int64_t bystander = Deliver(u"SMS", GetParam().folder);
+  MailDatabase database(u"SMS", nullptr);
+  const auto message = BoundMessage(u"SMS", number);
+  EXPECT_EQ(database.Delete(message.get()), GetParam().result);
+  const bool gone = GetParam().result == DatabaseOperationResult::Success;
+  EXPECT_EQ(Stored(number).id, gone ? 0 : number);
+  EXPECT_EQ(Stored(bystander).id, bystander);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DeleteTest,
+    ::testing::Values(DeleteCase{"Inbox", mapi::Folder::Inbox, DatabaseOperationResult::Success},
+                      DeleteCase{"SentItems", mapi::Folder::SentItems, DatabaseOperationResult::Success},
+                      DeleteCase{"Drafts", mapi::Folder::Drafts, DatabaseOperationResult::DoesNotExist},
+                      DeleteCase{"DeletedItems", mapi::Folder::DeletedItems, DatabaseOperationResult::DoesNotExist}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MailDatabaseTest, AMessageOfAnotherStoreIsNotDeleted) {
+  const int64_t number = Deliver(u"Work", mapi::Folder::Inbox);
+  MailDatabase database(u"SMS", nullptr);
+  EXPECT_EQ(database.Delete(BoundMessage(u"Work", number).get()), DatabaseOperationResult::DoesNotExist);
+  EXPECT_EQ(Stored(number).id, number);
+}
+
+TEST_F(MailDatabaseTest, UnreadCountsTheInboxAlone) {
+  const int64_t first = Deliver(u"SMS", mapi::Folder::Inbox);
+  Deliver(u"SMS", mapi::Folder::Inbox);
+  Deliver(u"SMS", mapi::Folder::SentItems);
+  Deliver(u"Work", mapi::Folder::Inbox);
+  MailDatabase database(u"SMS", nullptr);
+  EXPECT_EQ(database.GetUnreadMessageCount(), 2u);
+  const auto read = BoundMessage(u"SMS", first);
+  ASSERT_TRUE(read->FetchDataFromStore(false));
+  read->SetUnread(false);
+  EXPECT_EQ(database.GetUnreadMessageCount(), 1u);
+}
+
+TEST_F(MailDatabaseTest, IdentifiersAreComparedByWhatTheyName) {
+  const int64_t first = Deliver(u"SMS", mapi::Folder::Inbox);
+  const int64_t second = Deliver(u"SMS", mapi::Folder::Inbox);
+  MailDatabase database(u"SMS", nullptr);
+  const auto result = database.Select(nullptr, nullptr);
+  // Another session's bytes for the same message.
+  const auto other = BoundMessage(u"SMS", first);
+  ASSERT_NE(std::vector<uint8_t>(other->GetID().GetData(), other->GetID().GetData() + other->GetID().GetSize()),
+            std::vector<uint8_t>(result->GetItem(0)->GetID().GetData(),
+                                 result->GetItem(0)->GetID().GetData() + result->GetItem(0)->GetID().GetSize()));
+  EXPECT_TRUE(database.CompareIDs(result->GetItem(0)->GetID(), other->GetID()));
+  EXPECT_FALSE(database.CompareIDs(result->GetItem(0)->GetID(), BoundMessage(u"SMS", second)->GetID()));
+  EXPECT_FALSE(database.CompareIDs(result->GetItem(0)->GetID(), MessageID()));
+}
+
+TEST_F(MailDatabaseTest, AFailedLogonThrowsWithItsPlaceAndOwesNoUninitialize) {
+  mapi::SetLogonFailure(MAPI_E_LOGON_FAILED);
+  try {
+    MailDatabase database(u"SMS", nullptr);
+    ADD_FAILURE() << "no exception";
+  } catch (const Velora::Exception& e) {
+    EXPECT_EQ(e.GetFunction(), u"Velora::database::MailDatabase::MailDatabase");
+    EXPECT_EQ(e.GetLine(), 57);
+    EXPECT_EQ(e.GetMessage(), u"0x80040111");
+  }
+  mapi::SetLogonFailure(S_OK);
+  std::unique_ptr<MapiSession> session;
+  EXPECT_EQ(MAPILogonEx(session), MAPI_E_NOT_INITIALIZED) << "the initialisation was given back";
+}
+
+TEST_F(MailDatabaseTest, DeleteStoreRemovesTheStoreAndItsMessages) {
+  const int64_t number = Deliver(u"Work", mapi::Folder::Inbox);
+  {
+    MailDatabase database(u"Work", nullptr);
+    database.DeleteStore();
+    database.DeleteStore();
+  }
+  const auto stores = mapi::ReadMessageStores().value();
+  ASSERT_EQ(stores.size(), 1u);
+  EXPECT_EQ(stores[0].displayName, u"SMS");
+  EXPECT_EQ(Stored(number).id, 0);
+  std::unique_ptr<MapiSession> session;
+  EXPECT_EQ(MAPILogonEx(session), MAPI_E_NOT_INITIALIZED) << "DeleteStore and the destructor uninitialise once";
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// `velora-device store`: message stores added and deleted as the phone's
+// account settings do: a new account's store with its address and
+// transport, and an account's store deleted through the mail store, which
+// closes the messaging program first.
+#include <algorithm>
+
+#include "platform/ce/text.h"
+#include "services/messaging/mail_database.h"
+#include "tools/velora-device/command_errors.h"
+#include "tools/velora-device/store_change_report.h"
+
+namespace velora::device {
+namespace {
+
+int Add(const std::vector<std::string>& words, std::ostream& err) {
+  if (words.empty()) return UsageError(err, "store add");
+  const auto name = StoreNameWord(words[0]);
+  std::optional<std::u16string> address = u"", transport = u"";
+  for (size_t i = 1; i < words.size(); i += 2) {
+    if (i + 1 >= words.size() || (words[i] != "--address" && words[i] != "--transport")) {
+      return UsageError(err, "store add");
+    }
+    (words[i] == "--address" ? address : transport) = ce::TryUtf8ToUtf16(words[i + 1]);
+  }
+  if (!name || !address || !transport) return UsageError(err, "store add");
+  return ReportStoreChange(mapi::AddMessageStore(*name, *address, *transport), *name, err);
+}
+
+// The store the mail store opens by the name: the first whose name is equal
+// without regard to case.
+std::optional<std::u16string> OpenedBy(const std::u16string& name) {
+  const auto stores = mapi::ReadMessageStores();
+  if (!stores) return std::nullopt;
+  const Velora::string wanted(name.c_str());
+  const auto found = std::find_if(stores->begin(), stores->end(), [&](const mapi::MessageStoreRow& row) {
+    return Velora::string(row.displayName.c_str()).caselessEqual(wanted);
+  });
+  return found != stores->end() ? std::optional(found->displayName) : std::nullopt;
+}
+
+int Delete(const std::vector<std::string>& words, std::ostream& err) {
+  const auto name = words.size() == 1 ? StoreNameWord(words[0]) : std::nullopt;
+  if (!name) return UsageError(err, "store delete");
+  const auto store = OpenedBy(*name);
+  if (!store) return Fail(err, "no message store " + words[0]);
+  Velora::database::MailDatabase(Velora::string(name->c_str()), nullptr).DeleteStore();
+  if (OpenedBy(*store) == store) return Fail(err, "cannot delete message store " + words[0]);
+  return kExitOk;
+}
+
+int RunStore(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  if (args.empty()) return UsageError(err, "store");
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "add") return Add(rest, err);
+  if (args[0] == "delete") return Delete(rest, err);
+  return UsageError(err, "store " + args[0]);
+}
+
+}  // namespace
+
+const Command kStoreCommand{"store",
+                            "store add NAME [--address ADDR] [--transport TEXT]\ta new account's message store\n"
+                            "store delete NAME\tan account's store deleted with its messages, as the account\n"
+                            "\tsettings do (NAME in any letter case)\n",
+                            RunStore};
+
+}  // namespace velora::device
