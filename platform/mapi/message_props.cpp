@@ -1,5 +1,6 @@
 #include "platform/mapi/message_props.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace mapi {
@@ -20,20 +21,29 @@ uint32_t StatusOf(const StoredMessage& message) {
   return status;
 }
 
-SPropValue TextProp(ULONG tag, const std::optional<std::u16string>& text) {
+// The text moves into the value unless a later tag asks for it again.
+SPropValue TextProp(ULONG tag, std::optional<std::u16string>& text, bool askedAgain) {
   if (!text) return SPropValue::Error(tag, MAPI_E_NOT_FOUND);
-  return {tag, *text};
+  if (askedAgain) return {tag, *text};
+  return {tag, std::move(*text)};
 }
 
 SPropValue LongProp(ULONG tag, uint32_t value) { return {tag, static_cast<LONG>(value)}; }
 
 }  // namespace
 
-std::vector<SPropValue> MessageProps(const StoredMessage& message, const SessionPrefix& prefix,
-                                     std::span<const ULONG> tags) {
+std::vector<SPropValue> MessageProps(StoredMessage message, const SessionPrefix& prefix, std::span<const ULONG> tags) {
   using Kind = EntryTarget::Kind;
+  // Read before any text moves out.
+  const uint32_t contentLength = ContentLength(message);
+  const uint32_t size = contentLength + static_cast<uint32_t>(message.senderAddress.value_or(u"").size() +
+                                                              message.senderName.value_or(u"").size()) *
+                                            sizeof(char16_t);
   std::vector<SPropValue> values;
-  for (const ULONG tag : tags) {
+  values.reserve(tags.size());
+  for (auto at = tags.begin(); at != tags.end(); ++at) {
+    const ULONG tag = *at;
+    const bool askedAgain = std::find(at + 1, tags.end(), tag) != tags.end();
     switch (tag) {
       case PR_ENTRYID:
         values.emplace_back(tag, MakeEntryId(prefix, {Kind::Message, message.store, message.folder, message.id}));
@@ -41,10 +51,10 @@ std::vector<SPropValue> MessageProps(const StoredMessage& message, const Session
       case PR_PARENT_ENTRYID:
         values.emplace_back(tag, MakeEntryId(prefix, {Kind::Folder, message.store, message.folder, 0}));
         break;
-      case PR_SENDER_NAME: values.push_back(TextProp(tag, message.senderName)); break;
-      case PR_SENDER_EMAIL_ADDRESS: values.push_back(TextProp(tag, message.senderAddress)); break;
-      case PR_SUBJECT: values.push_back(TextProp(tag, message.subject)); break;
-      case PR_MESSAGE_CLASS: values.push_back(TextProp(tag, message.messageClass)); break;
+      case PR_SENDER_NAME: values.push_back(TextProp(tag, message.senderName, askedAgain)); break;
+      case PR_SENDER_EMAIL_ADDRESS: values.push_back(TextProp(tag, message.senderAddress, askedAgain)); break;
+      case PR_SUBJECT: values.push_back(TextProp(tag, message.subject, askedAgain)); break;
+      case PR_MESSAGE_CLASS: values.push_back(TextProp(tag, message.messageClass, askedAgain)); break;
       case PR_MESSAGE_DELIVERY_TIME:
         if (message.deliveryTime) {
           values.emplace_back(tag, *message.deliveryTime);
@@ -52,14 +62,8 @@ std::vector<SPropValue> MessageProps(const StoredMessage& message, const Session
           values.push_back(SPropValue::Error(tag, MAPI_E_NOT_FOUND));
         }
         break;
-      case PR_CONTENT_LENGTH: values.push_back(LongProp(tag, ContentLength(message))); break;
-      case PR_MESSAGE_SIZE:
-        values.push_back(
-            LongProp(tag,
-                     ContentLength(message) + static_cast<uint32_t>(message.senderAddress.value_or(u"").size() +
-                                                                    message.senderName.value_or(u"").size()) *
-                                                  sizeof(char16_t)));
-        break;
+      case PR_CONTENT_LENGTH: values.push_back(LongProp(tag, contentLength)); break;
+      case PR_MESSAGE_SIZE: values.push_back(LongProp(tag, size)); break;
       case PR_MESSAGE_FLAGS: values.push_back(LongProp(tag, message.flags)); break;
       case PR_MSG_STATUS: values.push_back(LongProp(tag, StatusOf(message))); break;
       default: values.push_back(SPropValue::Error(tag, MAPI_E_NOT_FOUND));

@@ -29,6 +29,7 @@ CREATE TABLE IF NOT EXISTS messages(
   flags INTEGER NOT NULL DEFAULT 0,
   status INTEGER NOT NULL DEFAULT 0,
   mime BLOB, body BLOB, html BLOB);
+CREATE INDEX IF NOT EXISTS messages_by_time ON messages(store, folder, delivery_time);
 CREATE TABLE IF NOT EXISTS recipients(
   message INTEGER NOT NULL,
   type INTEGER NOT NULL,

@@ -59,8 +59,9 @@ HRESULT RowTable::QueryRows(ULONG count, SRowSet* rows) {
   TellRowRequest(count);
   if (const HRESULT result = Load(); FAILED(result)) return result;
   const size_t taken = std::min<size_t>(count, rows_.size() - next_);
-  rows->assign(rows_.begin() + static_cast<std::ptrdiff_t>(next_),
-               rows_.begin() + static_cast<std::ptrdiff_t>(next_ + taken));
+  // Each row is handed out once: it moves to the reader.
+  rows->assign(std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(next_)),
+               std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(next_ + taken)));
   next_ += taken;
   return S_OK;
 }

@@ -55,7 +55,7 @@ HRESULT StoredMessageObject::GetProps(std::span<const ULONG> tags, std::vector<S
   if (!db) return E_FAIL;
   StoredMessage message;
   if (!Exists(*db, id_, &message)) return MAPI_E_NOT_FOUND;
-  *values = MessageProps(message, prefix_, tags);
+  *values = MessageProps(std::move(message), prefix_, tags);
   return S_OK;
 }
 

@@ -53,12 +53,20 @@ int64_t NumberOf(const Velora::database::MessageID& id) {
   return target ? target->message : 0;
 }
 
-CollectionRecorder::CollectionRecorder(Velora::ICollectionNotify& collection) {
-  collection.ItemsAdded.Connect(this, &CollectionRecorder::Added);
-  collection.ItemsRemoved.Connect(this, &CollectionRecorder::Removed);
-  collection.ItemsReplaced.Connect(this, &CollectionRecorder::Replaced);
-  collection.ItemsMoved.Connect(this, &CollectionRecorder::Moved);
-  collection.CollectionReset.Connect(this, &CollectionRecorder::Reset);
+CollectionRecorder::CollectionRecorder(Velora::ICollectionNotify& collection) : collection_(collection) {
+  collection_.ItemsAdded.Connect(this, &CollectionRecorder::Added);
+  collection_.ItemsRemoved.Connect(this, &CollectionRecorder::Removed);
+  collection_.ItemsReplaced.Connect(this, &CollectionRecorder::Replaced);
+  collection_.ItemsMoved.Connect(this, &CollectionRecorder::Moved);
+  collection_.CollectionReset.Connect(this, &CollectionRecorder::Reset);
+}
+
+CollectionRecorder::~CollectionRecorder() {
+  collection_.ItemsAdded.Disconnect(this, &CollectionRecorder::Added);
+  collection_.ItemsRemoved.Disconnect(this, &CollectionRecorder::Removed);
+  collection_.ItemsReplaced.Disconnect(this, &CollectionRecorder::Replaced);
+  collection_.ItemsMoved.Disconnect(this, &CollectionRecorder::Moved);
+  collection_.CollectionReset.Disconnect(this, &CollectionRecorder::Reset);
 }
 
 void CollectionRecorder::Added(uint32_t index, uint32_t count) {

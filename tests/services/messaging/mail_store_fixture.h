@@ -45,6 +45,10 @@ int64_t NumberOf(const Velora::database::MessageID& id);
 class CollectionRecorder {
  public:
   explicit CollectionRecorder(Velora::ICollectionNotify& collection);
+  ~CollectionRecorder();
+  CollectionRecorder(const CollectionRecorder&) = delete;
+  CollectionRecorder& operator=(const CollectionRecorder&) = delete;
+
   std::vector<std::string> events;
 
  private:
@@ -53,6 +57,8 @@ class CollectionRecorder {
   void Replaced(uint32_t index, uint32_t count);
   void Moved(uint32_t from, uint32_t to, uint32_t count);
   void Reset();
+
+  Velora::ICollectionNotify& collection_;
 };
 
 class MailStoreTest : public UiDispatcherTest {
