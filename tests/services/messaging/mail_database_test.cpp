@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/base/exception.h"
+#include "platform/ce/files/journal.h"
 #include "platform/mapi/message_stores.h"
 #include "platform/mapi/message_writes.h"
 #include "platform/mapi/row_table.h"
@@ -257,6 +258,31 @@ TEST_F(MailDatabaseTest, DeleteStoreRemovesTheStoreAndItsMessages) {
   EXPECT_EQ(Stored(number).id, 0);
   std::unique_ptr<MapiSession> session;
   EXPECT_EQ(MAPILogonEx(session), MAPI_E_NOT_INITIALIZED) << "DeleteStore and the destructor uninitialise once";
+}
+
+class DeleteStoreTest : public MailDatabaseTest, public ::testing::WithParamInterface<const char16_t*> {};
+
+// Deleting a store is open to every name, the text messages' store
+// included: the name finds its store as the constructor found it.
+TEST_P(DeleteStoreTest, TheStoreTheNameOpenedGoesWithItsMessages) {
+  const std::u16string opened = std::u16string(GetParam()) == u"work" ? u"Work" : u"SMS";
+  const std::u16string kept = opened == u"SMS" ? u"Work" : u"SMS";
+  const int64_t gone = Deliver(opened, mapi::Folder::Inbox);
+  const int64_t stays = Deliver(kept, mapi::Folder::Inbox);
+  MailDatabase(GetParam(), nullptr).DeleteStore();
+  const auto stores = mapi::ReadMessageStores().value();
+  ASSERT_EQ(stores.size(), 1u);
+  EXPECT_EQ(stores[0].displayName, kept);
+  EXPECT_EQ(Stored(gone).id, 0);
+  EXPECT_EQ(Stored(stays).id, stays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DeleteStoreTest, ::testing::Values(u"SMS", u"sms", u"work"));
+
+TEST_F(MailDatabaseTest, SynchronisingStartsWhetherOrNotTheStoreWasFound) {
+  for (const char16_t* name : {u"Work", u"Nobody"}) MailDatabase(name, nullptr).Synchronize();
+  EXPECT_EQ(ce::ReadJournalLines().value_or(std::vector<std::string>{"?"}),
+            (std::vector<std::string>{"sync Work", "sync Nobody"}));
 }
 
 }  // namespace
