@@ -1,7 +1,10 @@
 // A messages list on a phone of 50,000 text messages: a live Select of those
-// received since a day (half of them), newest first, against hand-written
-// SQLite that returns the same rows with the same ten values from the same
-// messages.db: at most 1.5 ×. A goal of its own: the first screen, the
+// received since a day (all of them, and half of them), newest first,
+// against hand-written SQLite that returns the same rows with the same ten
+// values from the same messages.db: at most 1.5 ×. The condition is the
+// mail store's, tested on each row in memory, while the statement's WHERE
+// skips the rows it does not want, so the fewer rows a query keeps, the
+// more the two differ. A goal of its own: the first screen, the
 // sender, subject and time of the ten rows a list shows first, read from a
 // result just selected (each message fetched from the store on first use),
 // at most 10 ms.
@@ -31,9 +34,10 @@ constexpr int kFirstScreen = 10;
 constexpr int64_t kFirstTime = 133485408000000000;
 constexpr int64_t kThreeMinutes = 1800000000;
 constexpr int64_t kDay = 864000000000;
-// Half-way through: the messages of this day and after are selected.
-const boost::gregorian::date kSince(2024, 2, 22);
-constexpr int64_t kSinceTime = kFirstTime + 52 * kDay;
+// The first day, and half-way through: the messages of that day and after
+// are selected.
+constexpr int kAllDays = 0;
+constexpr int kHalfDays = 52;
 
 // One device root with the messages for the whole run.
 class BenchMessages {
@@ -72,10 +76,10 @@ BenchMessages& Messages() {
   return messages;
 }
 
-boost::intrusive_ptr<Velora::database::IQueryResult<Velora::database::MailMessage>> SelectSince(
-    MailDatabase& database) {
+boost::intrusive_ptr<Velora::database::IQueryResult<Velora::database::MailMessage>> SelectSince(MailDatabase& database,
+                                                                                                int day) {
   MailWhereCondition where;
-  where.SetCondition(u"DeliveryTime", Operator::GTE, kSince);
+  where.SetCondition(u"DeliveryTime", Operator::GTE, boost::gregorian::date(2024, 1, 1) + boost::gregorian::days(day));
   MailSortBy sortBy;
   sortBy.SORTBY(u"DeliveryTime", SortDirection::Descending);
   return database.Select(&where, &sortBy);
@@ -84,7 +88,7 @@ boost::intrusive_ptr<Velora::database::IQueryResult<Velora::database::MailMessag
 void LiveSelect(benchmark::State& state) {
   Messages();
   MailDatabase database(u"SMS", nullptr);
-  for (auto _ : state) benchmark::DoNotOptimize(SelectSince(database)->GetCount());
+  for (auto _ : state) benchmark::DoNotOptimize(SelectSince(database, static_cast<int>(state.range(0)))->GetCount());
 }
 
 // The same rows and values by hand: one statement, each row's ten values
@@ -101,7 +105,7 @@ void HandWrittenSelect(benchmark::State& state) {
                      -1,
                      &rows,
                      nullptr);
-  sqlite3_bind_int64(rows, 1, kSinceTime);
+  sqlite3_bind_int64(rows, 1, kFirstTime + state.range(0) * kDay);
   for (auto _ : state) {
     int count = 0;
     while (sqlite3_step(rows) == SQLITE_ROW) {
@@ -125,7 +129,7 @@ void FirstScreen(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     result = nullptr;
-    result = SelectSince(database);
+    result = SelectSince(database, kAllDays);
     state.ResumeTiming();
     for (uint32_t i = 0; i < kFirstScreen; ++i) {
       auto* message = result->GetItem(i);
@@ -136,25 +140,25 @@ void FirstScreen(benchmark::State& state) {
   }
 }
 
-BENCHMARK(LiveSelect)->Unit(benchmark::kMillisecond);
-BENCHMARK(HandWrittenSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveSelect)->Arg(kAllDays)->Arg(kHalfDays)->Unit(benchmark::kMillisecond);
+BENCHMARK(HandWrittenSelect)->Arg(kAllDays)->Arg(kHalfDays)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Both ways must answer the same rows, or the comparison means nothing.
-  {
+  for (const int day : {kAllDays, kHalfDays}) {
     Messages();
     MailDatabase database(u"SMS", nullptr);
-    const uint32_t selected = SelectSince(database)->GetCount();
+    const uint32_t selected = SelectSince(database, day)->GetCount();
     sqlite3_stmt* count = nullptr;
     sqlite3_prepare_v2(Messages().db(),
                        "SELECT count(*) FROM messages WHERE store = 1 AND folder = 1 AND delivery_time >= ?1",
                        -1,
                        &count,
                        nullptr);
-    sqlite3_bind_int64(count, 1, kSinceTime);
+    sqlite3_bind_int64(count, 1, kFirstTime + day * kDay);
     sqlite3_step(count);
     const int expected = sqlite3_column_int(count, 0);
     sqlite3_finalize(count);
@@ -163,8 +167,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  return velora::bench::RunWithRatios(argc,
-                                      argv,
-                                      {{"live Select / hand-written SQL", "LiveSelect", "HandWrittenSelect", 1.5}},
-                                      {{"first screen of the messages list", "FirstScreen", 10000}});
+  return velora::bench::RunWithRatios(
+      argc,
+      argv,
+      {{"every message: live Select / hand-written SQL", "LiveSelect/0", "HandWrittenSelect/0", 1.5},
+       {"half the messages: live Select / hand-written SQL", "LiveSelect/52", "HandWrittenSelect/52", 1.5}},
+      {{"first screen of the messages list", "FirstScreen", 10000}});
 }

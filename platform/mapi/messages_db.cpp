@@ -162,8 +162,8 @@ std::vector<StoredRecipient> ReadRecipients(ce::sqlite::Connection& db, int64_t 
   return recipients;
 }
 
-std::vector<StoredMessage> FolderHeaders(ce::sqlite::Connection& db, int64_t store, Folder folder,
-                                         std::string_view orderBy, bool descending) {
+void ForEachFolderHeader(ce::sqlite::Connection& db, int64_t store, Folder folder, std::string_view orderBy,
+                         bool descending, const std::function<void(StoredMessage&&)>& visit) {
   // `orderBy` is one of the store's own column names, never outside text.
   std::string sql =
       std::string("SELECT ") + kHeaderColumns + " FROM messages WHERE store = ?1 AND folder = ?2 ORDER BY ";
@@ -175,9 +175,7 @@ std::vector<StoredMessage> FolderHeaders(ce::sqlite::Connection& db, int64_t sto
   auto rows = db.Prepare(sql);
   rows.Bind(1, store);
   rows.Bind(2, int64_t{static_cast<int>(folder)});
-  std::vector<StoredMessage> headers;
-  while (rows.Step() == SQLITE_ROW) headers.push_back(HeaderOf(rows));
-  return headers;
+  while (rows.Step() == SQLITE_ROW) visit(HeaderOf(rows));
 }
 
 bool WriteMessages(const std::function<bool(ce::sqlite::Connection&, std::vector<Change>&)>& write) {

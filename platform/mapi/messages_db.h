@@ -43,11 +43,11 @@ struct StoredRecipient {
 
 std::optional<StoredMessage> ReadMessage(ce::sqlite::Connection& db, int64_t id);
 std::vector<StoredRecipient> ReadRecipients(ce::sqlite::Connection& db, int64_t id);
-// A folder's messages without their streams' bytes, in one read, in the
-// order of `orderBy` (a column of the messages table, or empty for the
-// order they came in).
-std::vector<StoredMessage> FolderHeaders(ce::sqlite::Connection& db, int64_t store, Folder folder,
-                                         std::string_view orderBy, bool descending);
+// A folder's messages without their streams' bytes, handed to `visit` one
+// by one as a single read steps through them, in the order of `orderBy` (a
+// column of the messages table, or empty for the order they came in).
+void ForEachFolderHeader(ce::sqlite::Connection& db, int64_t store, Folder folder, std::string_view orderBy,
+                         bool descending, const std::function<void(StoredMessage&&)>& visit);
 
 // One entry of the change log.
 struct Change {

@@ -105,17 +105,17 @@ HRESULT StoredFolderObject::GetProps(std::span<const ULONG> tags, std::vector<SP
 
 HRESULT StoredFolderObject::GetContentsTable(boost::intrusive_ptr<IMAPITable>* table) {
   if (table == nullptr) return E_INVALIDARG;
-  *table =
-      new RowTable({std::begin(kDefaultColumns), std::end(kDefaultColumns)},
-                   [store = store_, folder = folder_, prefix = prefix_](
-                       const std::vector<ULONG>& columns, ULONG sortTag, bool descending, SRowSet* rows) {
-                     auto db = OpenMessages();
-                     if (!db) return E_FAIL;
-                     for (StoredMessage& message : FolderHeaders(*db, store, folder, SortColumn(sortTag), descending)) {
-                       rows->push_back(MessageProps(std::move(message), prefix, columns));
-                     }
-                     return S_OK;
-                   });
+  *table = new RowTable({std::begin(kDefaultColumns), std::end(kDefaultColumns)},
+                        [store = store_, folder = folder_, prefix = prefix_](
+                            const std::vector<ULONG>& columns, ULONG sortTag, bool descending, SRowSet* rows) {
+                          auto db = OpenMessages();
+                          if (!db) return E_FAIL;
+                          ForEachFolderHeader(
+                              *db, store, folder, SortColumn(sortTag), descending, [&](StoredMessage&& message) {
+                                rows->push_back(MessageProps(std::move(message), prefix, columns));
+                              });
+                          return S_OK;
+                        });
   return S_OK;
 }
 
