@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "foundation/base/exception.h"
+#include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/mapi/mapi.h"
 #include "services/messaging/active_sync_mail.h"
 #include "services/messaging/mail_account_query_result.h"
@@ -43,6 +45,7 @@ bool MailAccountDatabase::IsWexMailAccountExist() const {
 }
 
 void MailAccountDatabase::PopulateAccounts() {
+  VELORA_ASSERT(OnUiThread());
   m_accounts.clear();
   WriteMailLog(m_log, 0, u"Initializing MAPI.");
   const MapiInitialization initialization;

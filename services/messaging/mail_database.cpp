@@ -1,7 +1,9 @@
 #include "services/messaging/mail_database.h"
 
 #include "foundation/base/exception.h"
+#include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/mapi/mail_actions.h"
 #include "services/machine_status/machine_status.h"
@@ -129,6 +131,7 @@ boost::intrusive_ptr<IMAPIFolder> MailDatabase::TryOpenFolderOf(ULONG property) 
 }
 
 boost::intrusive_ptr<IQueryResult<MailMessage>> MailDatabase::Select(IWhereCondition* whereIn, ISortBy* sortByIn) {
+  VELORA_ASSERT(OnUiThread());
   boost::intrusive_ptr<MailQueryResult> result(new MailQueryResult(m_log));
   if (!m_store) return result;
   // A mail store's conditions and orderings are all of its own kind.
