@@ -1,6 +1,6 @@
-// What tests drive in the phone's call log: a failure that one of its four
-// calls is to answer instead of doing the work. Process-wide; a test clears
-// it before it starts.
+// What tests drive in the phone's call log: how often each of its four calls
+// was made, and a failure one of them is to answer instead of doing the
+// work. Process-wide; a test clears it before it starts.
 #pragma once
 
 #include "platform/ce/types.h"
@@ -14,7 +14,9 @@ HRESULT CallLogExchange(CallLogCall call);
 
 // After `passing` more calls that succeed, the next call fails with `hr`.
 void InjectCallLogFailure(CallLogCall call, HRESULT hr, int passing = 0);
-// Nothing pending.
+// How many calls were made since the last clear, failed ones included.
+int CallLogCallCount(CallLogCall call);
+// Nothing pending, every count 0.
 void ClearCallLogFailures();
 
 }  // namespace phone
