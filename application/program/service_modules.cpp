@@ -3,6 +3,8 @@
 #include <array>
 
 #include "operators/pellam/swig/pellam_script_module.h"
+#include "services/contacts/swig/call_log_script_module.h"
+#include "services/contacts/swig/contacts_script_module.h"
 #include "services/cril/swig/cril_script_module.h"
 #include "services/launcher/swig/launcher_script_module.h"
 #include "services/machine_status/swig/machine_status_script_module.h"
@@ -20,8 +22,8 @@ constexpr std::array kServiceModules{
     ServiceModule{"machine_status_svc", &luaopen_machine_status_svc},
     ServiceModule{"messaging_svc", nullptr},
     ServiceModule{"weather_svc", nullptr},
-    ServiceModule{"contacts_database_svc", nullptr},
-    ServiceModule{"call_log_database_svc", nullptr},
+    ServiceModule{"contacts_database_svc", &luaopen_contacts_database_svc},
+    ServiceModule{"call_log_database_svc", &luaopen_call_log_database_svc},
     ServiceModule{"melvane_svc", nullptr},
     ServiceModule{"camera_album_svc", nullptr},
     ServiceModule{"pellam_svc", &luaopen_pellam_svc},

@@ -9,6 +9,7 @@
 #include "foundation/xml/xml_node.h"
 #include "swig/lists/collection_binding.h"
 #include "swig/lists/generator_binding.h"
+#include "swig/runtime/optional_binding.h"
 
 namespace Velora::bindings {
 namespace {
@@ -17,7 +18,6 @@ using velora::swig::Case;
 using velora::swig::Function;
 using velora::swig::Overload;
 using zentrix::XmlNode;
-using OptionalString = zentrix::optional<Velora::string>;
 using OptionalFlag = zentrix::optional<bool>;
 
 XmlNode FirstChild(XmlNode& node) { return node.GetChild(); }
@@ -36,9 +36,6 @@ int AttributeAsBool(lua_State* L) {
   return 1;
 }
 
-bool HasValue(OptionalString& text) { return text.set; }
-Velora::string OptionalValue(OptionalString& text) { return text.value; }
-
 }  // namespace
 
 void DeclareXmlClasses(velora::swig::Module& module) {
@@ -56,9 +53,7 @@ void DeclareXmlClasses(velora::swig::Module& module) {
       .Method<&XmlNode::GetAttributeAsString>("GetAttributeAsString")
       .Method("GetAttributeAsBool", AttributeAsBool);
   module.Type<OptionalFlag>("zentrix::optional<bool >");
-  module.Class<OptionalString>("optionalstring", "zentrix::optional<Velora::string >")
-      .Method("HasValue", Function<&HasValue>)
-      .Method("GetValue", Function<&OptionalValue>);
+  velora::swig::DeclareOptional<Velora::string>(module, "optionalstring", "zentrix::optional<Velora::string >");
   DeclareCollection<XmlNode>(module, "XmlNode", "zentrix::XmlNode");
   DeclareSimpleCollection<XmlNode>(module, "XmlNode", "zentrix::XmlNode");
   GeneratorBinding<XmlNode>::Declare(module, "XmlNode", "zentrix::XmlNode");

@@ -1,81 +1,87 @@
 // The contact properties the service reads and writes, numbered as scripts
-// and the property table know them; NumProperties means none.
+// and the property table know them; NumProperties means none. A fixed
+// underlying type, since scripts hand over any number.
 #pragma once
+
+// Every id in order, as X(name, number): the enumeration below and the
+// script constants "ContactPropertyID_" + name are made from this one list.
+#define VELORA_CONTACT_PROPERTY_IDS(X) \
+  X(ID, 0)                             \
+  X(Title, 1)                          \
+  X(FirstName, 2)                      \
+  X(MiddleName, 3)                     \
+  X(LastName, 4)                       \
+  X(NickName, 5)                       \
+  X(Suffix, 6)                         \
+  X(Picture, 7)                        \
+  X(CompanyName, 8)                    \
+  X(Department, 9)                     \
+  X(JobTitle, 10)                      \
+  X(FileAs, 11)                        \
+  X(BusinessTelephoneNumber, 12)       \
+  X(BusinessFaxNumber, 13)             \
+  X(BusinessAddress, 14)               \
+  X(BusinessAddressStreet, 15)         \
+  X(BusinessAddressCity, 16)           \
+  X(BusinessAddressState, 17)          \
+  X(BusinessAddressPostalCode, 18)     \
+  X(BusinessAddressCountry, 19)        \
+  X(IMAddress1, 20)                    \
+  X(EmailAddress1, 21)                 \
+  X(MobileTelephoneNumber, 22)         \
+  X(Ringtone, 23)                      \
+  X(WebPage, 24)                       \
+  X(OfficeLocation, 25)                \
+  X(HomeTelephoneNumber, 26)           \
+  X(HomeAddress, 27)                   \
+  X(HomeAddressStreet, 28)             \
+  X(HomeAddressCity, 29)               \
+  X(HomeAddressState, 30)              \
+  X(HomeAddressPostalCode, 31)         \
+  X(HomeAddressCountry, 32)            \
+  X(Categories, 33)                    \
+  X(OtherAddress, 34)                  \
+  X(OtherAddressStreet, 35)            \
+  X(OtherAddressCity, 36)              \
+  X(OtherAddressState, 37)             \
+  X(OtherAddressPostalCode, 38)        \
+  X(OtherAddressCountry, 39)           \
+  X(PagerNumber, 40)                   \
+  X(CarTelephoneNumber, 41)            \
+  X(HomeFaxNumber, 42)                 \
+  X(CompanyTelephoneNumber, 43)        \
+  X(BusinessTelephoneNumber2, 44)      \
+  X(HomeTelephoneNumber2, 45)          \
+  X(RadioTelephoneNumber, 46)          \
+  X(IMAddress2, 47)                    \
+  X(IMAddress3, 48)                    \
+  X(EmailAddress2, 49)                 \
+  X(EmailAddress3, 50)                 \
+  X(AssistantName, 51)                 \
+  X(AssistantTelephoneNumber, 52)      \
+  X(Manager, 53)                       \
+  X(GovernmentID, 54)                  \
+  X(AccountName, 55)                   \
+  X(CustomerID, 56)                    \
+  X(Birthday, 57)                      \
+  X(Anniversary, 58)                   \
+  X(Spouse, 59)                        \
+  X(Children, 60)                      \
+  X(YomiFirstName, 61)                 \
+  X(YomiLastName, 62)                  \
+  X(YomiCompany, 63)                   \
+  X(YomiFileAs, 64)                    \
+  X(SMS, 65)                           \
+  X(MMS, 66)                           \
+  X(DisplayName, 67)                   \
+  X(DefaultContactMethodID, 68)        \
+  X(ZeqFavorite, 69)                   \
+  X(NumProperties, 70)
 
 namespace Velora::services::contacts {
 
-enum ContactPropertyID {
-  ID = 0,
-  Title = 1,
-  FirstName = 2,
-  MiddleName = 3,
-  LastName = 4,
-  NickName = 5,
-  Suffix = 6,
-  Picture = 7,
-  CompanyName = 8,
-  Department = 9,
-  JobTitle = 10,
-  FileAs = 11,
-  BusinessTelephoneNumber = 12,
-  BusinessFaxNumber = 13,
-  BusinessAddress = 14,
-  BusinessAddressStreet = 15,
-  BusinessAddressCity = 16,
-  BusinessAddressState = 17,
-  BusinessAddressPostalCode = 18,
-  BusinessAddressCountry = 19,
-  IMAddress1 = 20,
-  EmailAddress1 = 21,
-  MobileTelephoneNumber = 22,
-  Ringtone = 23,
-  WebPage = 24,
-  OfficeLocation = 25,
-  HomeTelephoneNumber = 26,
-  HomeAddress = 27,
-  HomeAddressStreet = 28,
-  HomeAddressCity = 29,
-  HomeAddressState = 30,
-  HomeAddressPostalCode = 31,
-  HomeAddressCountry = 32,
-  Categories = 33,
-  OtherAddress = 34,
-  OtherAddressStreet = 35,
-  OtherAddressCity = 36,
-  OtherAddressState = 37,
-  OtherAddressPostalCode = 38,
-  OtherAddressCountry = 39,
-  PagerNumber = 40,
-  CarTelephoneNumber = 41,
-  HomeFaxNumber = 42,
-  CompanyTelephoneNumber = 43,
-  BusinessTelephoneNumber2 = 44,
-  HomeTelephoneNumber2 = 45,
-  RadioTelephoneNumber = 46,
-  IMAddress2 = 47,
-  IMAddress3 = 48,
-  EmailAddress2 = 49,
-  EmailAddress3 = 50,
-  AssistantName = 51,
-  AssistantTelephoneNumber = 52,
-  Manager = 53,
-  GovernmentID = 54,
-  AccountName = 55,
-  CustomerID = 56,
-  Birthday = 57,
-  Anniversary = 58,
-  Spouse = 59,
-  Children = 60,
-  YomiFirstName = 61,
-  YomiLastName = 62,
-  YomiCompany = 63,
-  YomiFileAs = 64,
-  SMS = 65,
-  MMS = 66,
-  DisplayName = 67,
-  DefaultContactMethodID = 68,
-  ZeqFavorite = 69,
-  NumProperties = 70,
-};
+#define VELORA_CONTACT_PROPERTY_ENUMERATOR(name, number) name = number,
+enum ContactPropertyID : int { VELORA_CONTACT_PROPERTY_IDS(VELORA_CONTACT_PROPERTY_ENUMERATOR) };
+#undef VELORA_CONTACT_PROPERTY_ENUMERATOR
 
 }  // namespace Velora::services::contacts

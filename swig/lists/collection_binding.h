@@ -28,14 +28,14 @@ struct CollectionMembers {
 // collection alive (Dependent); a module whose collections of this item
 // type only point at items owned elsewhere may pass Reference.
 // The change notifications have no script class of their own: each
-// collection class carries the count and the five events itself.
+// collection class carries the count and the five events itself. The
+// script class is named as the module chooses.
 template <class T, class ItemKind = velora::swig::Dependent>
-void DeclareCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
+void DeclareCollectionAs(velora::swig::Module& module, const char* scriptName, const std::string& nativeItem) {
   using velora::swig::Function;
   using Events = CollectionMembers<T>;
   module.UseEvents();
-  module
-      .Class<ICollection<T>>(module.Keep("ICollection" + item), module.Keep("Velora::ICollection<" + nativeItem + ">"))
+  module.Class<ICollection<T>>(scriptName, module.Keep("Velora::ICollection<" + nativeItem + ">"))
       .Method("GetCount", Function<&Events::Count>)
       .template Method<&ICollection<T>::GetItem, ItemKind>("GetItem")
       .Attribute("ItemsAdded", Function<&Events::Added>, SWIG_Lua_set_immutable)
@@ -43,6 +43,12 @@ void DeclareCollection(velora::swig::Module& module, const std::string& item, co
       .Attribute("ItemsReplaced", Function<&Events::Replaced>, SWIG_Lua_set_immutable)
       .Attribute("ItemsMoved", Function<&Events::Moved>, SWIG_Lua_set_immutable)
       .Attribute("CollectionReset", Function<&Events::Reset>, SWIG_Lua_set_immutable);
+}
+
+// The same, named "ICollection" followed by the item's script name.
+template <class T, class ItemKind = velora::swig::Dependent>
+void DeclareCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
+  DeclareCollectionAs<T, ItemKind>(module, module.Keep("ICollection" + item), nativeItem);
 }
 
 // Scripts build these themselves (lists for the engine's list generators).

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <type_traits>
 
 #include "foundation/lists/item_generator_base.h"
 #include "foundation/lists/library_generator.h"
@@ -71,7 +72,12 @@ class GeneratorBinding {
       error = e.what();
     }
     if (element == nullptr) return luaL_error(L, "%s", error.c_str());
-    velora::swig::PushDependent(L, element);
+    // A counted element may leave its collection while a script holds it.
+    if constexpr (std::is_base_of_v<RefCounted, T>) {
+      velora::swig::PushCountedDependent(L, element);
+    } else {
+      velora::swig::PushDependent(L, element);
+    }
     return 1;
   }
 

@@ -52,20 +52,29 @@ void PushOwned(lua_State* L, T* object) {
   }
 }
 
+// Answers the script object pushed, null for nil.
 template <class T>
-void PushCounted(lua_State* L, T* object) {
+nuvex::SwigObject* PushCounted(lua_State* L, T* object) {
   if (object == nullptr) {
     lua_pushnil(L);
-    return;
+    return nullptr;
   }
   RefCounted* counted = object;
   counted->AddRef();
-  SWIG_Lua_NewPointerObj(L, const_cast<std::remove_cv_t<T>*>(object), TypeOf<T>(), 1, ReleaseReference, counted);
+  return SWIG_Lua_NewPointerObj(L, const_cast<std::remove_cv_t<T>*>(object), TypeOf<T>(), 1, ReleaseReference, counted);
 }
 
 template <class T>
 void PushDependent(lua_State* L, T* object) {
   SWIG_Lua_NewDepPointerObj(L, const_cast<std::remove_cv_t<T>*>(object), TypeOf<T>());
+}
+
+// A counted object inside the one at argument 1: the script object holds a
+// reference of its own and pins its owner too, so that no change of the
+// owner (a rebuilt or reset list) frees the object under the script.
+template <class T>
+void PushCountedDependent(lua_State* L, T* object) {
+  if (nuvex::SwigObject* pushed = PushCounted(L, object)) SWIG_Lua_PinOwner(L, pushed);
 }
 
 }  // namespace velora::swig

@@ -21,7 +21,8 @@ namespace velora::swig {
 struct ByType {};
 struct Reference {};
 struct Owned {};
-struct Dependent {};  // lives inside the object at argument 1 and pins it
+struct Dependent {};         // lives inside the object at argument 1 and pins it
+struct CountedDependent {};  // as Dependent, holding a reference of its own too
 
 [[noreturn]] inline void InvalidArgument(lua_State* L, int index) {
   lua_pushfstring(L, "Invalid argument %d", index);
@@ -110,6 +111,8 @@ template <class Kind, class T>
 void PushObject(lua_State* L, T* object) {
   if constexpr (std::is_same_v<Kind, Dependent>) {
     PushDependent(L, object);
+  } else if constexpr (std::is_same_v<Kind, CountedDependent>) {
+    PushCountedDependent(L, object);
   } else if constexpr (std::is_same_v<Kind, Owned>) {
     PushOwned(L, object);
   } else {

@@ -107,17 +107,28 @@ nuvex::SwigObject* SWIG_Lua_NewPointerObj(lua_State* L, void* pointer, swig_type
   return object;
 }
 
-nuvex::SwigObject* SWIG_Lua_NewDepPointerObj(lua_State* L, void* pointer, swig_type_info* type) {
+void SWIG_Lua_PinOwner(lua_State* L, nuvex::SwigObject* object) {
   if (!lua_isuserdata(L, 1)) {
     lua_pushfstring(L, "SWIG_Lua_NewDepPointerObj: invalid object at index %d", 1);
     lua_error(L);
   }
+  if (object == nullptr) return;
+  object->owner = lua_touserdata(L, 1);
+  lua_pushvalue(L, 1);
+  object->ownerRef = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+bool SWIG_Lua_HandOver(lua_State* L, int index) {
+  nuvex::SwigObject* object = velora::swig::detail::ToSwigObject(L, index);
+  if (object == nullptr || object->own == 0 || object->destroy != nullptr || object->owner != nullptr) return false;
+  object->own = 0;
+  SWIG_Lua_PinOwner(L, object);
+  return true;
+}
+
+nuvex::SwigObject* SWIG_Lua_NewDepPointerObj(lua_State* L, void* pointer, swig_type_info* type) {
   nuvex::SwigObject* object = SWIG_Lua_NewPointerObj(L, pointer, type, 0);
-  if (object != nullptr) {
-    object->owner = lua_touserdata(L, 1);
-    lua_pushvalue(L, 1);
-    object->ownerRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  }
+  SWIG_Lua_PinOwner(L, object);
   return object;
 }
 

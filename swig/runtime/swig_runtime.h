@@ -18,6 +18,13 @@ nuvex::SwigObject* SWIG_Lua_NewPointerObj(lua_State* L, void* pointer, swig_type
                                           void (*destroy)(void*) = nullptr, void* destroyContext = nullptr);
 // Pushes an object living inside the script object at index 1, pinning it.
 nuvex::SwigObject* SWIG_Lua_NewDepPointerObj(lua_State* L, void* pointer, swig_type_info* type);
+// Makes the object just pushed pin the script object at index 1 as well.
+void SWIG_Lua_PinOwner(lua_State* L, nuvex::SwigObject* object);
+// Hands the native object of the script object at `index` over to the
+// object at index 1: one the script owned (by its class destructor) is no
+// longer the script's, and its script object pins the one at index 1
+// instead. False, changing nothing, for any other value.
+bool SWIG_Lua_HandOver(lua_State* L, int index);
 // 0 with the pointer (null for nil), -1 when the value does not convert.
 int SWIG_Lua_ConvertPtr(lua_State* L, int index, void** pointer, swig_type_info* type);
 
