@@ -39,6 +39,7 @@ constexpr std::array kCommands = {
     &kNetCommand,
     &kStoreCommand,
     &kAccountCommand,
+    &kCallCommand,
 };
 // clang-format on
 

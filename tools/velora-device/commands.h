@@ -55,6 +55,7 @@ extern const Command kPictureCommand;
 extern const Command kNetCommand;
 extern const Command kStoreCommand;
 extern const Command kAccountCommand;
+extern const Command kCallCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

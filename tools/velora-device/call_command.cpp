@@ -1,0 +1,159 @@
+// velora-device call: the phone's dialer writing its call log (a call
+// made, taken or missed), and the log as the phone shows it.
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "platform/ce/kernel/file_mapping.h"
+#include "platform/ce/kernel/handles.h"
+#include "platform/ce/text.h"
+#include "platform/ce/time/clock.h"
+#include "platform/cedb/cedb.h"
+#include "platform/phone/call_log.h"
+#include "platform/phone/call_log_table.h"
+#include "services/contacts/call_log_database.h"
+#include "tools/velora-device/command_errors.h"
+#include "tools/velora-device/commands.h"
+#include "tools/velora-device/local_time_text.h"
+
+namespace velora::device {
+namespace {
+
+constexpr std::string_view kDirections[] = {"missed", "incoming", "outgoing"};
+
+std::optional<DWORD> ParseNumber(std::string_view word) {
+  DWORD value = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (word.empty() || ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+// "2024-05-01T12:30:00Z": a UTC time.
+std::optional<FILETIME> ParseUtc(std::string_view word) {
+  if (word.empty() || word.back() != 'Z') return std::nullopt;
+  const auto time = ParseLocalTime(word.substr(0, word.size() - 1));
+  FILETIME utc = 0;
+  if (!time || !SystemTimeToFileTime(&*time, &utc)) return std::nullopt;
+  return utc;
+}
+
+// As a call's time is given: "2024-05-01T12:30:00Z".
+std::string FormatUtc(FILETIME utc) {
+  SYSTEMTIME time{};
+  if (!FileTimeToSystemTime(&utc, &time)) return "?";
+  std::string text = FormatTime(time);
+  text[10] = 'T';
+  return text + "Z";
+}
+
+std::string Text(const std::optional<std::u16string>& text) { return text ? ce::Utf16ToUtf8(*text) : ""; }
+
+int Add(const std::vector<std::string>& args, std::ostream& err) {
+  CALLLOGENTRY entry;
+  std::optional<IOM> direction;
+  std::optional<FILETIME> start, end;
+  for (size_t i = 1; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return UsageError(err, "call add");
+    const std::string& option = args[i];
+    const std::string& value = args[i + 1];
+    if (option == "--direction") {
+      for (size_t d = 0; d < std::size(kDirections); ++d) {
+        if (value == kDirections[d]) direction = static_cast<IOM>(d);
+      }
+      if (!direction) return UsageError(err, "call add");
+    } else if (option == "--start" || option == "--end") {
+      const auto time = ParseUtc(value);
+      if (!time) {
+        err << "velora-device: a call's time is YYYY-MM-DDTHH:MM[:SS]Z, not " << value << "\n";
+        return kExitUsage;
+      }
+      (option == "--start" ? start : end) = time;
+    } else if (option == "--flags") {
+      const auto flags = ParseNumber(value);
+      if (!flags) return UsageError(err, "call add");
+      entry.flags = *flags;
+    } else if (option == "--number" || option == "--name" || option == "--name-type" || option == "--note") {
+      auto& field = option == "--number"      ? entry.pszNumber
+                    : option == "--name"      ? entry.pszName
+                    : option == "--name-type" ? entry.pszNameType
+                                              : entry.pszNote;
+      field = ce::Utf8ToUtf16(value);
+    } else {
+      return UsageError(err, "call add");
+    }
+  }
+  if (!direction) return UsageError(err, "call add");
+  entry.iom = *direction;
+  entry.ftStartTime = start.value_or(ce::SystemTimeNow());
+  entry.ftEndTime = end.value_or(entry.ftStartTime);
+  const auto table = phone::CallLogTable::Current();
+  if (!table || !table->Add(entry)) return Fail(err, "cannot write the call log");
+  return kExitOk;
+}
+
+int List(std::ostream& out, std::ostream& err) {
+  HANDLE log = nullptr;
+  if (FAILED(PhoneOpenCallLog(&log))) return Fail(err, "cannot open the call log");
+  DWORD last = 0;
+  int status = kExitOk;
+  if (SUCCEEDED(PhoneSeekCallLog(log, CALLLOGSEEK_END, 0, &last))) {
+    for (DWORD position = 0; position <= last; ++position) {
+      DWORD at = 0;
+      CALLLOGENTRY entry;
+      entry.cbSize = kCallLogEntrySize;
+      if (FAILED(PhoneSeekCallLog(log, CALLLOGSEEK_BEGINNING, position, &at)) ||
+          FAILED(PhoneGetCallLogEntry(log, &entry))) {
+        status = Fail(err, "cannot read the call log");
+        break;
+      }
+      out << position << "\t" << FormatUtc(entry.ftStartTime) << "\t" << FormatUtc(entry.ftEndTime) << "\t"
+          << (entry.iom < std::size(kDirections) ? kDirections[entry.iom] : "?") << "\t" << Text(entry.pszNumber)
+          << "\t" << Text(entry.pszName) << "\n";
+    }
+  }
+  PhoneCloseCallLog(log);
+  return status;
+}
+
+// The call at the position is the record there in the call log's database.
+int Delete(const std::string& word, std::ostream& err) {
+  const auto position = ParseNumber(word);
+  if (!position) return UsageError(err, "call delete");
+  CEGUID volume;
+  if (!CeMountDBVolEx(&volume, u"\\pim.vol", OPEN_EXISTING)) return Fail(err, "cannot open the call log");
+  HANDLE session = CeCreateSession(&volume);
+  HANDLE database =
+      session == INVALID_HANDLE_VALUE ? INVALID_HANDLE_VALUE : CeOpenDatabaseInSession(session, &volume, u"clog.db", 0);
+  const CEOID record =
+      database == INVALID_HANDLE_VALUE ? 0 : CeSeekDatabaseEx(database, CEDB_SEEK_BEGINNING, *position, nullptr);
+  const bool deleted = record != 0 && CeDeleteRecord(database, record);
+  if (database != INVALID_HANDLE_VALUE) CloseHandle(database);
+  if (session != INVALID_HANDLE_VALUE) CloseHandle(session);
+  return deleted ? kExitOk : Fail(err, "no call at position " + word);
+}
+
+int RunCall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && args[0] == "add") return Add(args, err);
+  if (args.size() == 1 && args[0] == "list") return List(out, err);
+  if (args.size() == 2 && args[0] == "delete") return Delete(args[1], err);
+  if (args.size() == 1 && args[0] == "clear") {
+    Velora::database::CallLogDatabase().DeleteAll();
+    return kExitOk;
+  }
+  return UsageError(err, "call");
+}
+
+}  // namespace
+
+const Command kCallCommand{
+    "call",
+    "call add --direction missed|incoming|outgoing [--start T] [--end T]\tthe phone's dialer logs a call\n"
+    "  [--flags N] [--number TEXT] [--name TEXT] [--name-type TEXT] [--note TEXT]\t(T: YYYY-MM-DDTHH:MM[:SS]Z, UTC;\n"
+    "\tstart now, end the start unless given)\n"
+    "call list\tPOSITION, START, END, missed|incoming|outgoing, NUMBER and NAME\n"
+    "\tof every call, tab-separated, newest first\n"
+    "call delete POSITION\tdelete the call at POSITION (0: the newest)\n"
+    "call clear\tdelete every call\n",
+    RunCall};
+
+}  // namespace velora::device
