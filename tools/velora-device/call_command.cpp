@@ -1,6 +1,5 @@
 // velora-device call: the phone's dialer writing its call log (a call
 // made, taken or missed), and the log as the phone shows it.
-#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -12,30 +11,13 @@
 #include "platform/phone/call_log.h"
 #include "platform/phone/call_log_table.h"
 #include "services/contacts/call_log_database.h"
+#include "tools/velora-device/call_words.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/local_time_text.h"
 
 namespace velora::device {
 namespace {
-
-constexpr std::string_view kDirections[] = {"missed", "incoming", "outgoing"};
-
-std::optional<DWORD> ParseNumber(std::string_view word) {
-  DWORD value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (word.empty() || ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
-}
-
-// "2024-05-01T12:30:00Z": a UTC time.
-std::optional<FILETIME> ParseUtc(std::string_view word) {
-  if (word.empty() || word.back() != 'Z') return std::nullopt;
-  const auto time = ParseLocalTime(word.substr(0, word.size() - 1));
-  FILETIME utc = 0;
-  if (!time || !SystemTimeToFileTime(&*time, &utc)) return std::nullopt;
-  return utc;
-}
 
 // As a call's time is given: "2024-05-01T12:30:00Z".
 std::string FormatUtc(FILETIME utc) {
@@ -49,45 +31,14 @@ std::string FormatUtc(FILETIME utc) {
 std::string Text(const std::optional<std::u16string>& text) { return text ? ce::Utf16ToUtf8(*text) : ""; }
 
 int Add(const std::vector<std::string>& args, std::ostream& err) {
-  CALLLOGENTRY entry;
-  std::optional<IOM> direction;
-  std::optional<FILETIME> start, end;
-  for (size_t i = 1; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return UsageError(err, "call add");
-    const std::string& option = args[i];
-    const std::string& value = args[i + 1];
-    if (option == "--direction") {
-      for (size_t d = 0; d < std::size(kDirections); ++d) {
-        if (value == kDirections[d]) direction = static_cast<IOM>(d);
-      }
-      if (!direction) return UsageError(err, "call add");
-    } else if (option == "--start" || option == "--end") {
-      const auto time = ParseUtc(value);
-      if (!time) {
-        err << "velora-device: a call's time is YYYY-MM-DDTHH:MM[:SS]Z, not " << value << "\n";
-        return kExitUsage;
-      }
-      (option == "--start" ? start : end) = time;
-    } else if (option == "--flags") {
-      const auto flags = ParseNumber(value);
-      if (!flags) return UsageError(err, "call add");
-      entry.flags = *flags;
-    } else if (option == "--number" || option == "--name" || option == "--name-type" || option == "--note") {
-      auto& field = option == "--number"      ? entry.pszNumber
-                    : option == "--name"      ? entry.pszName
-                    : option == "--name-type" ? entry.pszNameType
-                                              : entry.pszNote;
-      field = ce::Utf8ToUtf16(value);
-    } else {
-      return UsageError(err, "call add");
-    }
+  std::string error;
+  const auto entry = ParseCallWords({args.begin() + 1, args.end()}, &error);
+  if (!entry) {
+    err << "velora-device: " << error << "\n" << UsageText();
+    return kExitUsage;
   }
-  if (!direction) return UsageError(err, "call add");
-  entry.iom = *direction;
-  entry.ftStartTime = start.value_or(ce::SystemTimeNow());
-  entry.ftEndTime = end.value_or(entry.ftStartTime);
   const auto table = phone::CallLogTable::Current();
-  if (!table || !table->Add(entry)) return Fail(err, "cannot write the call log");
+  if (!table || !table->Add(*entry)) return Fail(err, "cannot write the call log");
   return kExitOk;
 }
 
@@ -107,8 +58,7 @@ int List(std::ostream& out, std::ostream& err) {
         break;
       }
       out << position << "\t" << FormatUtc(entry.ftStartTime) << "\t" << FormatUtc(entry.ftEndTime) << "\t"
-          << (entry.iom < std::size(kDirections) ? kDirections[entry.iom] : "?") << "\t" << Text(entry.pszNumber)
-          << "\t" << Text(entry.pszName) << "\n";
+          << DirectionWord(entry.iom) << "\t" << Text(entry.pszNumber) << "\t" << Text(entry.pszName) << "\n";
     }
   }
   PhoneCloseCallLog(log);
@@ -117,7 +67,7 @@ int List(std::ostream& out, std::ostream& err) {
 
 // The call at the position is the record there in the call log's database.
 int Delete(const std::string& word, std::ostream& err) {
-  const auto position = ParseNumber(word);
+  const auto position = ParseDecimal(word);
   if (!position) return UsageError(err, "call delete");
   CEGUID volume;
   if (!CeMountDBVolEx(&volume, u"\\pim.vol", OPEN_EXISTING)) return Fail(err, "cannot open the call log");
@@ -147,9 +97,9 @@ int RunCall(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 const Command kCallCommand{
     "call",
-    "call add --direction missed|incoming|outgoing [--start T] [--end T]\tthe phone's dialer logs a call\n"
-    "  [--flags N] [--number TEXT] [--name TEXT] [--name-type TEXT] [--note TEXT]\t(T: YYYY-MM-DDTHH:MM[:SS]Z, UTC;\n"
-    "\tstart now, end the start unless given)\n"
+    "call add --direction missed|incoming|outgoing [--start T] [--end T] [--flags N]\tthe phone's dialer logs a call\n"
+    "\twith [--number TEXT] [--name TEXT] [--name-type TEXT] [--note TEXT]\n"
+    "\t(T: YYYY-MM-DDTHH:MM[:SS]Z, UTC; the start now, the end the start unless given)\n"
     "call list\tPOSITION, START, END, missed|incoming|outgoing, NUMBER and NAME\n"
     "\tof every call, tab-separated, newest first\n"
     "call delete POSITION\tdelete the call at POSITION (0: the newest)\n"

@@ -6,6 +6,7 @@
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
+#include "tools/velora-device/call_seed.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/messages_seed.h"
 #include "tools/velora-device/pim_seed.h"
@@ -63,13 +64,14 @@ auto ReadSeed(const fs::path& file, Parse parse, std::ostream& err) -> decltype(
 // Fills the empty device root; on failure removes what it wrote, so that no
 // half-made device is left behind.
 bool Populate(const fs::path& source, const fs::path& root, const std::vector<SeedKey>& seed, const PimSeed& contacts,
-              const MessagesSeed& messages, std::string* error) {
+              const MessagesSeed& messages, const std::vector<CALLLOGENTRY>& calls, std::string* error) {
   if (!ce::CreateDeviceRoot(root)) {
     *error = "cannot make the device root " + root.string();
     return false;
   }
   if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
-  return ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error) && ApplyMessagesSeed(messages, error);
+  return ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error) && ApplyMessagesSeed(messages, error) &&
+         ApplyCallSeed(calls, error);
 }
 
 int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -96,9 +98,11 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (!contacts) return kExitFailed;
   const auto messages = ReadSeed(source / "messages.txt", ParseMessagesSeed, err);
   if (!messages) return kExitFailed;
+  const auto calls = ReadSeed(source / "calls.txt", ParseCallSeed, err);
+  if (!calls) return kExitFailed;
   std::string error;
   const bool rootExisted = fs::exists(root);
-  if (!Populate(source, root, *seed, *contacts, *messages, &error)) {
+  if (!Populate(source, root, *seed, *contacts, *messages, *calls, &error)) {
     if (rootExisted) {
       for (const auto& entry : fs::directory_iterator(root, ec)) fs::remove_all(entry.path(), ec);
     } else {

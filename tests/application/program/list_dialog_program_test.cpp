@@ -46,7 +46,8 @@ TEST_F(ListDialogProgramTest, LShowsTheChoicesAndFortyScrollsThroughThem) {
 
   ASSERT_EQ(Device({"send", "key", "13"}).exitCode, 0);
   ASSERT_TRUE(shell.WaitForErrorOutput("navigation - Cleaning up a dialog\n")) << shell.ErrorOutput();
-  const auto closed = SceneWhen([](const std::string& scene) { return scene.find("list ") == std::string::npos; });
+  const auto closed =
+      SceneWhen([](const std::string& scene) { return scene.find("Dialogs/ChoiceRow") == std::string::npos; });
   ASSERT_TRUE(closed.has_value()) << shell.ErrorOutput();
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);

@@ -5,9 +5,11 @@
 -- 'P' the album on a picked picture, and 'T' counts a tab tap.
 -- The top 40 pixels hold the tray: the pen coming up over icon n (40 pixels
 -- each) taps it. Once ready, the page asks for the operator's logo and says
--- on the error stream what it got.
+-- on the error stream what it got, and lists the favourite contacts, all in
+-- view; the list follows the favourites as they change.
 require "shellnotifyicon_svc"
 require "cril_svc"
+require "contacts_database_svc"
 
 local clip = ...
 local trayHeight = 40
@@ -20,6 +22,11 @@ operatorLogo.OnLoadLogoComplete:Connect(function(sender, path)
   io.stderr:write("operator logo: " .. path .. "\n")
 end)
 local shown = nil
+local favoriteRows = 50
+local favoriteRow = 3  -- FavoriteRow in the library Pages
+local favorites = nil
+local favoriteList = nil
+local favoriteGenerator = nil
 local confirm = URL("Velora://Dialogs\\confirm.dialog")
 local choices = URL("Velora://Dialogs\\choices.dialog")
 local samplePicture = "\\My Documents\\My Pictures\\sample.jpg"
@@ -42,6 +49,12 @@ local keys = {
 function clip:OnReady()
   shown = os.date("%H:%M")
   operatorLogo:Init()
+  favorites = ContactDatabase_Instance():GetFavorite()
+  favoriteList = nuvex.NewList(clip, favoriteRows)
+  favoriteGenerator = LibraryGeneratorPoomContact(favorites, favoriteList:GetMovie(), "Pages", favoriteRow)
+  favoriteList:SetGenerator(favoriteGenerator)
+  -- The list changed with the favourites: draw it.
+  favorites.CollectionReset:Connect(function() nuvex.RequestFrames(1) end)
 end
 function clip:OnMouse(message, x, y)
   if message ~= penUp or y >= trayHeight then return false end

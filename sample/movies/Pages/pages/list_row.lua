@@ -1,0 +1,3 @@
+-- A row of the home page's favourites or of the call history: the list
+-- shows it; it handles nothing.
+local clip = ...
