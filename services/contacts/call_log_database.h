@@ -20,7 +20,8 @@ class CallLogDatabase : public IDatabase<CallLogContact> {
 
   // Throws Velora::Exception with the failing call's HRESULT when the log
   // cannot be opened, positioned, read or closed; an empty log is an empty
-  // result. `where` is a CallLogWhereCondition or null; `sortBy` is ignored.
+  // result. `where` is a CallLogWhereCondition or null (another condition
+  // keeps no call); `sortBy` is ignored.
   boost::intrusive_ptr<IQueryResult<CallLogContact>> Select(IWhereCondition* where, ISortBy* sortBy) override;
   // The call log is the phone's to write.
   DatabaseOperationResult::Value Insert(CallLogContact* entry) override;

@@ -90,6 +90,13 @@ TEST_F(CallLogTest, AnEntryGivesItsTimesInLocalTime) {
   TIME_ZONE_INFORMATION zone{};
   zone.Bias = -330;  // UTC+5:30, no daylight saving
   ASSERT_TRUE(SetTimeZoneInformation(&zone));
+  // The zone is the process's: the next test finds the phone's own again.
+  struct RestoreZone {
+    ~RestoreZone() {
+      const TIME_ZONE_INFORMATION phone = ce::DefaultTimeZone();
+      SetTimeZoneInformation(&phone);
+    }
+  } restore;
   // 2024-05-01 12:30:00 UTC.
   constexpr FILETIME kStart = 133590402000000000ull;
   Call(kStart, IOM_MISSED);
