@@ -14,8 +14,8 @@ bool MakeContactPicture(nuvex::Image& image, ContactPicture* picture) {
   const int32_t side = std::min(width, height);
   if (width != height && !image.Crop((width - side) / 2, (height - side) / 2, side, side)) return false;
   if (!image.RescaleForTexture()) return false;
-  picture->uv[2] = FloatToFixed(static_cast<float>(side) / static_cast<float>(image.GetWidth()));
-  picture->uv[3] = FloatToFixed(static_cast<float>(side) / static_cast<float>(image.GetHeight()));
+  picture->uv.right = FloatToFixed(static_cast<float>(side) / static_cast<float>(image.GetWidth()));
+  picture->uv.bottom = FloatToFixed(static_cast<float>(side) / static_cast<float>(image.GetHeight()));
   picture->texture = image.CreateTexture();
   return picture->texture != nullptr;
 }

@@ -3,21 +3,21 @@
 // holds it as 16.16 texture coordinates (left, top, right, bottom).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "platform/nuvex/image.h"
+#include "platform/nuvex/rect.h"
 #include "platform/nuvex/texture.h"
 
 namespace Velora::services::contacts {
 
 struct ContactPicture {
   std::shared_ptr<const nuvex::Texture> texture;
-  std::array<int32_t, 4> uv = {0, 0, 65536, 65536};
+  nuvex::RectF uv{0, 0, 65536, 65536};
 
   const std::shared_ptr<const nuvex::Texture>& GetTexture() const { return texture; }
-  const std::array<int32_t, 4>& GetUV() const { return uv; }
+  const nuvex::RectF& GetUV() const { return uv; }
 };
 
 // Crops `image` to its middle square and rescales it for a texture into

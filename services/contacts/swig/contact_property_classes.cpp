@@ -1,6 +1,5 @@
 #include "services/contacts/swig/contact_property_classes.h"
 
-#include <array>
 #include <memory>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
@@ -8,6 +7,7 @@
 #include "services/contacts/contact_picture.h"
 #include "services/contacts/contact_property_collection.h"
 #include "swig/lists/collection_binding.h"
+#include "swig/nuvex/rect_class.h"
 #include "swig/runtime/optional_binding.h"
 
 namespace Velora::services::contacts::bindings {
@@ -15,13 +15,12 @@ namespace {
 
 using velora::swig::Function;
 using Texture = std::shared_ptr<const nuvex::Texture>;
-using UV = std::array<int32_t, 4>;
 
 boost::gregorian::date GetDate(ContactProperty& property) { return property.GetDate(); }
 ByteArray GetByteArray(ContactProperty& property) { return property.GetByteArray(); }
 
 Texture GetTexture(ContactPicture& picture) { return picture.texture; }
-UV GetUV(ContactPicture& picture) { return picture.uv; }
+nuvex::RectF GetUV(ContactPicture& picture) { return picture.uv; }
 
 boost::intrusive_ptr<ContactPropertyCollection> CreateInstance() { return new ContactPropertyCollection(); }
 
@@ -48,7 +47,7 @@ void DeclarePropertyClasses(velora::swig::Module& module) {
   module.Class<zentrix::optional<boost::gregorian::date>>("optionaldate", "zentrix::optional<boost::gregorian::date >");
   velora::swig::DeclareOptional<Velora::string>(module, "optionalstring", "zentrix::optional<Velora::string >");
   module.Class<Texture>("SPTextureResource", "nuvex::SPTextureResource");
-  module.Class<UV>("RectF", "nuvex::RectF");
+  Velora::bindings::DeclareRectF(module);
   module.Class<ContactPicture>("ContactPicture", "Velora::services::contacts::ContactPicture")
       .Method("GetTexture", Function<&GetTexture>)
       .Attribute("Texture", Function<&GetTexture>, SWIG_Lua_set_immutable)

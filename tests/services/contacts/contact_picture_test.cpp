@@ -93,7 +93,7 @@ TEST_F(ContactPictureTest, AWidePictureIsCutToItsMiddleSquare) {
   EXPECT_EQ(texture->GetWidth(), 256);
   EXPECT_EQ(texture->GetHeight(), 256);
   // 200 of 256 texels hold the picture: 200/256 in 16.16.
-  EXPECT_EQ(picture.value.GetUV(), (std::array<int32_t, 4>{0, 0, 51200, 51200}));
+  EXPECT_EQ(picture.value.GetUV(), (nuvex::RectF{0, 0, 51200, 51200}));
   // The gradient's blue is x: the square runs from x 50 to x 249.
   EXPECT_NEAR(PixelAt(texture->GetPixels(), 0, 100).b, 50, 2);
   EXPECT_NEAR(PixelAt(texture->GetPixels(), 255, 100).b, 249, 2);

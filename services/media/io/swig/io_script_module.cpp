@@ -11,6 +11,7 @@
 #include "services/media/io/async_image_loader.h"
 #include "services/media/io/file_operation.h"
 #include "services/media/io/music_async_image_loader.h"
+#include "swig/nuvex/rect_class.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -57,15 +58,6 @@ int BeginLoadFile(lua_State* L) {
   return velora::swig::Method<&Loader::BeginLoadFile>(L);
 }
 
-// A texture coordinate as the script number of its 16.16 value.
-template <int32_t nuvex::RectF::*Field>
-int RectField(lua_State* L) {
-  const nuvex::RectF* rect = velora::swig::ToObject<nuvex::RectF>(L, 1);
-  if (rect == nullptr) velora::swig::InvalidArgument(L, 1);
-  lua_pushnumber(L, zentrix::RawFixedToLua(rect->*Field));
-  return 1;
-}
-
 // The size as the phone's script sees it: shifted into 16.16 within 32
 // bits, so that sizes of 32768 bytes and more do not keep their value.
 int FileSize(lua_State* L) {
@@ -96,11 +88,7 @@ velora::swig::Module& IoModule() {
     velora::swig::Module m("io_svc");
     DeclareOutParamBool(m);
     m.Class<nuvex::Image>("Image", "nuvex::Image");
-    m.Class<nuvex::RectF>("RectF", "nuvex::RectF")
-        .Attribute("left", RectField<&nuvex::RectF::left>, SWIG_Lua_set_immutable)
-        .Attribute("top", RectField<&nuvex::RectF::top>, SWIG_Lua_set_immutable)
-        .Attribute("right", RectField<&nuvex::RectF::right>, SWIG_Lua_set_immutable)
-        .Attribute("bottom", RectField<&nuvex::RectF::bottom>, SWIG_Lua_set_immutable);
+    Velora::bindings::DeclareRectF(m);
     m.Enumeration<TaskPriority::Value>("TaskPriority", "Velora::IO::TaskPriority", std::span(kPriorities));
     m.Class<AsyncTask>("AsyncTask", "Velora::IO::AsyncTask")
         .Method<&AsyncTask::Cancel>("Cancel")
