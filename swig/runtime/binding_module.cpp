@@ -1,6 +1,9 @@
 #include "swig/runtime/binding_module.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace velora::swig {
 
@@ -8,6 +11,27 @@ namespace {
 
 // "Velora::SimpleCollection<zentrix::XmlNode>" is mangled
 // "_p_Velora__SimpleCollectionTzentrix__XmlNode_t".
+// Every type record by its mangled name, for the whole process. Modules
+// opened into one state link types by name: two native types under one name
+// would make one module's objects the other's.
+struct TypeNames {
+  std::mutex mutex;  // guards byName and collisions
+  std::map<std::string, swig_type_info*> byName;
+  std::vector<std::string> collisions;
+};
+
+TypeNames& AllTypeNames() {
+  static TypeNames names;
+  return names;
+}
+
+void NoteTypeName(swig_type_info* type) {
+  TypeNames& names = AllTypeNames();
+  std::lock_guard<std::mutex> lock(names.mutex);
+  const auto [at, added] = names.byName.emplace(type->name, type);
+  if (!added && at->second != type) names.collisions.emplace_back(type->str);
+}
+
 std::string Mangle(const std::string& native) {
   std::string mangled = "_p_";
   for (size_t i = 0; i < native.size(); ++i) {
@@ -60,6 +84,7 @@ void Module::NameType(swig_type_info* type, const char* nativeName) {
     type->name = Keep(Mangle(nativeName));
     type->str = Keep(std::string(nativeName) + " *");
   }
+  NoteTypeName(type);
 }
 
 detail::ClassData& Module::AddClass(swig_type_info* type, const char* scriptName, const char* nativeName) {
@@ -163,6 +188,12 @@ swig_module_info* Module::Record() {
   record_.variables = variables_.data();
   record_.constants = constants_.data();
   return &record_;
+}
+
+std::vector<std::string> TypeNameCollisions() {
+  TypeNames& names = AllTypeNames();
+  std::lock_guard<std::mutex> lock(names.mutex);
+  return names.collisions;
 }
 
 }  // namespace velora::swig

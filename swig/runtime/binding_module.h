@@ -264,4 +264,9 @@ const char* ClassBuilder<T>::SetterText(const char* attribute) {
   return module_.Keep(std::string(data_.record.name) + "_" + attribute + "_set");
 }
 
+// The display names of native types that two different native types were
+// declared under (each a fault of a module: their objects would pass for one
+// another); empty when every name is one type's.
+std::vector<std::string> TypeNameCollisions();
+
 }  // namespace velora::swig
