@@ -191,6 +191,11 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   void EndUnlessTheTrailerHolds(const Velora::string& path);
   void OnNavigate(uint32_t direction);
   void AttachLibraries(PageGroup& group);
+  // Opens the process's connection to the cities database and logs what it
+  // holds, or why it could not be opened.
+  void WarmUpCitiesDatabase();
+  // Closes it once the movie and its scripts, its last users, are gone.
+  void ReleaseCitiesDatabase();
 
   Velora::string m_name;
   boost::intrusive_ptr<Services::Store> m_store;

@@ -79,6 +79,7 @@ void Application::Launch() {
   // and the favourites already queried; the store keeps that result itself.
   services::contacts::SetContactsLog(m_logManager.GetScopedLog(u"Contacts"));
   services::contacts::PoomDatabase::Instance()->GetFavorite();
+  WarmUpCitiesDatabase();
 }
 
 void Application::OnNavigate(uint32_t) {

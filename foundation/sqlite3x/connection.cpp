@@ -1,7 +1,11 @@
 #include "foundation/sqlite3x/connection.h"
 
+#include <optional>
+#include <string>
+
 #include "foundation/sqlite3x/command.h"
 #include "foundation/sqlite3x/database_error.h"
+#include "platform/ce/text.h"
 
 namespace sqlite3x {
 
@@ -13,6 +17,20 @@ void connection::open(const char16_t* path) {
   const int result = sqlite3_open16(path, &db);
   if (result != SQLITE_OK) {
     // SQLite hands out a handle even when the open fails; it holds nothing.
+    sqlite3_close_v2(db);
+    throw database_error("unable to open database", result);
+  }
+  db_ = db;
+}
+
+void connection::open_read_only(const char16_t* path) {
+  close();
+  // The flags exist only on the UTF-8 call.
+  const std::optional<std::string> file = ce::TryUtf16ToUtf8(path);
+  if (!file) throw database_error("unable to open database", SQLITE_CANTOPEN);
+  sqlite3* db = nullptr;
+  const int result = sqlite3_open_v2(file->c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (result != SQLITE_OK) {
     sqlite3_close_v2(db);
     throw database_error("unable to open database", result);
   }

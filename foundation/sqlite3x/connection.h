@@ -20,6 +20,9 @@ class connection {
   // Opens the file, creating it when missing; any failure throws
   // database_error "unable to open database" and leaves the connection closed.
   void open(const char16_t* path);
+  // Opens an existing file for reading only: a missing or unreadable file
+  // throws the same "unable to open database" and nothing is created.
+  void open_read_only(const char16_t* path);
   // Closes an open handle, ignoring the result; nothing happens otherwise.
   void close() noexcept;
   bool is_open() const noexcept { return db_ != nullptr; }

@@ -1,0 +1,26 @@
+// The one connection to the cities database that the whole process shares,
+// opened by CitiesDatabase::Open at start-up. Results hold it too, so the
+// file closes when the slot and the last result have let it go. Used on the
+// UI thread only.
+#pragma once
+
+#include <memory>
+
+#include "foundation/sqlite3x/connection.h"
+
+namespace Velora::Services::CitiesDatabase {
+
+struct SharedConnection {
+  std::shared_ptr<sqlite3x::connection> connection;
+  // The file has a countries table (or view), which then lists the countries.
+  bool hasCountriesTable = false;
+};
+
+// The slot; its connection is null until an Open succeeds.
+SharedConnection& CitiesConnection();
+
+// Empties the slot: the owner of the program decides when the file closes,
+// rather than the order of static destruction.
+void ReleaseCitiesConnection();
+
+}  // namespace Velora::Services::CitiesDatabase
