@@ -98,7 +98,6 @@ Application::~Application() {
   std::unique_ptr<DialogManager> dialogManager = std::move(m_dialogManager);
   dialogManager.reset();
   m_movie.reset();
-  ReleaseCitiesDatabase();
   m_preloadImages.clear();
   nuvex::ResourceCache::Destroy();
   nuvexDeinitialize();

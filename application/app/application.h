@@ -194,8 +194,6 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   // Opens the process's connection to the cities database and logs what it
   // holds, or why it could not be opened.
   void WarmUpCitiesDatabase();
-  // Closes it once the movie and its scripts, its last users, are gone.
-  void ReleaseCitiesDatabase();
 
   Velora::string m_name;
   boost::intrusive_ptr<Services::Store> m_store;

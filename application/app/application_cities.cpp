@@ -4,7 +4,6 @@
 #include "application/app/application.h"
 #include "foundation/log/log_stream.h"
 #include "foundation/sqlite3x/database_error.h"
-#include "services/internet/cities/cities_connection.h"
 #include "services/internet/cities/cities_database.h"
 
 namespace Velora {
@@ -25,7 +24,5 @@ void Application::WarmUpCitiesDatabase() {
     }
   }
 }
-
-void Application::ReleaseCitiesDatabase() { Services::CitiesDatabase::ReleaseCitiesConnection(); }
 
 }  // namespace Velora

@@ -14,6 +14,7 @@
 #include "platform/ce/text.h"
 #include "services/common/async/image_loader.h"
 #include "services/contacts/poom_database.h"
+#include "services/internet/cities/cities_connection.h"
 #include "services/weather/forecast_cache.h"
 
 namespace Velora::Program {
@@ -43,6 +44,9 @@ constexpr GlobalStep kSteps[] = {
     {4, "last test command line", nullptr, &ReleaseLastTestCommandLine, false},
     {8, "worker thread", &StartWorkerThread, &StopWorkerThread, false},
     {13, "forecast cache path", &TakeForecastCachePath, &ReleaseForecastCachePath, false},
+    // The shared connection of the cities database, opened by the launch;
+    // the file closes when the last query result lets it go too.
+    {15, "cities database holder", nullptr, &Services::CitiesDatabase::ReleaseCitiesConnection, false},
     // The application's destructor normally removed the contacts store; one
     // still alive at exit (a start-up that never built the application) goes.
     {17, "contacts store", nullptr, &services::contacts::PoomDatabase::DestroyInstance, false},

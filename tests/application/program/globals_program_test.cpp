@@ -44,6 +44,7 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - 4 last test command line\n",
                                  "globals - 8 worker thread\n",
                                  "globals - 13 forecast cache path\n",
+                                 "globals - 15 cities database holder\n",
                                  "globals - 17 contacts store\n",
                                  "globals - 21 image worker pool\n",
                                  "globals - 28 dispatcher registry\n",
@@ -60,6 +61,7 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - exit 29 timer map\n",
                                  "globals - exit 28 dispatcher registry\n",
                                  "globals - exit 17 contacts store\n",
+                                 "globals - exit 15 cities database holder\n",
                                  "globals - exit 13 forecast cache path\n",
                                  "globals - exit 8 worker thread\n",
                                  "globals - exit 4 last test command line\n",
@@ -67,10 +69,13 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
       << err;
   // Start-up made the forecast cache's folder.
   EXPECT_TRUE(std::filesystem::is_directory(device_.path() / "fs" / "Application Data" / "Zeq" / "databases"));
-  // The command lines (its own and the second start's) are all the shell
-  // writes on veloramain here: a crash report would be there too.
+  // The command lines (its own and the second start's) and the cities
+  // database's report are all the shell writes on veloramain here: a crash
+  // report would be there too.
   for (size_t at = err.find("veloramain - "); at != std::string::npos; at = err.find("veloramain - ", at + 1)) {
-    EXPECT_EQ(err.compare(at, 26, "veloramain - Command line:"), 0) << err.substr(at, err.find('\n', at) - at);
+    EXPECT_TRUE(err.compare(at, 26, "veloramain - Command line:") == 0 ||
+                err.compare(at, 31, "veloramain - Cities database: 8") == 0)
+        << err.substr(at, err.find('\n', at) - at);
   }
   std::error_code absent;
   for (const auto& entry : std::filesystem::directory_iterator(device_.path() / "fs" / "ZeqLog", absent)) {
