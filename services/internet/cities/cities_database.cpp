@@ -45,6 +45,7 @@ constexpr char16_t kCitiesInCountry[] =
 constexpr char16_t kCitiesInCountrySorted[] =
     u"SELECT id FROM cities WHERE country = ? AND (stripdiacritics(cityName) LIKE ? ESCAPE '\\' OR state LIKE ? "
     u"ESCAPE '\\') order by cityName collate sort;";
+constexpr char16_t kMapTheFile[] = u"PRAGMA mmap_size = 268435456;";
 constexpr char16_t kHasCountriesTable[] =
     u"select count(*) from sqlite_master where type in ('table', 'view') and name = 'countries'";
 
@@ -85,6 +86,9 @@ void CitiesDatabase::Open() {
   if (!path) throw sqlite3x::database_error("unable to open database", SQLITE_CANTOPEN);
   auto connection = std::make_shared<sqlite3x::connection>();
   connection->open_read_only(path->c_str());
+  // Nothing writes the file, so its pages may be read in place rather than
+  // copied into the connection's small cache on every search.
+  connection->execute_non_query(kMapTheFile);
   RegisterStripDiacritics(connection->db());
   const bool hasCountriesTable = sqlite3x::command(*connection, kHasCountriesTable).execute_int64().value == 1;
   RegisterSortCollation(connection->db(), DeviceCollationLocale());

@@ -66,6 +66,11 @@ void DestroyCollator(void* collator) { delete static_cast<icu::Collator*>(collat
 }  // namespace
 
 std::optional<std::u16string> StripDiacritics(std::u16string_view text) {
+  // ASCII has no marks and is its own normal form: most names need no mapping.
+  if (std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; })) {
+    if (text.size() + 1 > kStripDiacriticsUnits) return std::nullopt;
+    return std::u16string(text);
+  }
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"hangul recomposed", u"\uD55C\uAD6D", u"\uD55C\uAD6D"},
                       StripCase{"surrogate pair kept", u"a\U0001F600b", u"a\U0001F600b"}, StripCase{"empty", u"", u""},
                       StripCase{"ends at a NUL", std::u16string(u"ab\0cd", 5), u"ab"},
-                      StripCase{"511 units fit", std::u16string(511, u'é'), std::u16string(511, u'e')}),
+                      StripCase{"511 units fit", std::u16string(511, u'é'), std::u16string(511, u'e')},
+                      StripCase{"511 ASCII units fit", std::u16string(511, u'a'), std::u16string(511, u'a')}),
     CaseName<::testing::TestParamInfo<StripCase>>);
 
 TEST(StripDiacriticsNull, GivesTheEmptyText) {
@@ -67,14 +68,14 @@ TEST(StripDiacriticsNull, GivesTheEmptyText) {
 }
 
 // The mapped text and its terminator must fit 512 units.
-class StripDiacriticsTooBigTest : public ::testing::TestWithParam<size_t> {};
+class StripDiacriticsTooBigTest : public ::testing::TestWithParam<std::u16string> {};
 
 TEST_P(StripDiacriticsTooBigTest, FailsTheStatement) {
   sqlite3x::connection db;
   db.open(u":memory:");
   RegisterStripDiacritics(db.db());
   sqlite3x::command query(db, u"SELECT stripdiacritics(?);");
-  query.bind(1, Text(std::u16string(GetParam(), u'a')));
+  query.bind(1, Text(GetParam()));
   try {
     sqlite3x::reader row = query.execute_reader();
     row.read();
@@ -84,7 +85,11 @@ TEST_P(StripDiacriticsTooBigTest, FailsTheStatement) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, StripDiacriticsTooBigTest, ::testing::Values(512, 513, 4000));
+// ASCII and accented texts take different ways through the mapping.
+INSTANTIATE_TEST_SUITE_P(Lengths, StripDiacriticsTooBigTest,
+                         ::testing::Values(std::u16string(512, u'a'), std::u16string(513, u'a'),
+                                           std::u16string(4000, u'a'), std::u16string(512, u'é'),
+                                           std::u16string(511, u'a') + u"é"));
 
 struct SortCase {
   const char* what;
