@@ -89,10 +89,16 @@ HRESULT FillCovering(const imaging::Bitmap& picture, const PixelDescription& tar
   imaging::Bitmap scaled;
   const HRESULT hr = imaging::ScaleBilinear(picture, covering, scaled);
   if (FAILED(hr)) return hr;
-  const int32_t left = (covering.width - target.width) / 2;
-  const int32_t top = (covering.height - target.height) / 2;
+  return WriteRgb565(scaled, (covering.width - target.width) / 2, (covering.height - target.height) / 2, target);
+}
+
+HRESULT WriteRgb565(const imaging::Bitmap& picture, int32_t left, int32_t top, const PixelDescription& target) {
+  if (!IsValidDescription(target, 2) || target.format != kColorRgb565 || left < 0 || top < 0 ||
+      left + target.width > picture.Width() || top + target.height > picture.Height()) {
+    return E_INVALIDARG;
+  }
   for (int32_t y = 0; y < target.height; ++y) {
-    const uint8_t* from = scaled.Row(top + y) + left * 4;
+    const uint8_t* from = picture.Row(top + y) + left * 4;
     uint8_t* to = target.memory->data + static_cast<size_t>(y) * static_cast<size_t>(target.stride);
     for (int32_t x = 0; x < target.width; ++x) {
       const uint16_t pixel = ToRgb565(from + x * 4);

@@ -27,6 +27,10 @@ HRESULT Cut(const imaging::Bitmap& source, CropRect rect, imaging::Bitmap& out);
 // part into every target pixel as 5-6-5.
 HRESULT FillCovering(const imaging::Bitmap& picture, const PixelDescription& target);
 
+// The picture's pixels from (left, top) on, as many as the target holds,
+// as 5-6-5. E_INVALIDARG when the target reaches beyond the picture.
+HRESULT WriteRgb565(const imaging::Bitmap& picture, int32_t left, int32_t top, const PixelDescription& target);
+
 // Whether the description's memory holds the pixels it describes in a known
 // format, with sides 1 … kMaxSide.
 bool HoldsRaw(const PixelDescription& raw);
