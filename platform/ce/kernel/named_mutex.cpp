@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -30,6 +31,7 @@ ce::Mutex g_namesMutex;
 struct MutexState {
   std::string lockFile;  // empty for an unnamed mutex
   int presenceFd = -1;
+  int ownerFd = -1;  // the owner file: locked and stamped by the owning process
   size_t handles GUARDED_BY(g_namesMutex) = 0;
   ce::Mutex ownerMutex;  // the owning thread and its count
   std::thread::id owner GUARDED_BY(ownerMutex);
@@ -42,6 +44,7 @@ void Unreference(const std::shared_ptr<MutexState>& state) {
   ce::MutexLock lock(g_namesMutex);
   if (--state->handles > 0 || state->lockFile.empty()) return;
   close(state->presenceFd);
+  close(state->ownerFd);
   g_named.erase(state->lockFile);
 }
 
@@ -83,8 +86,37 @@ HANDLE NewHandle(const std::shared_ptr<MutexState>& state) REQUIRES(g_namesMutex
   return ce::AddHandle(std::make_shared<MutexHandle>(state));
 }
 
+// How often a waiter looks at an owner lock that another process holds.
+constexpr auto kOwnerPoll = std::chrono::milliseconds(5);
+
+enum class Claim { kTaken, kAbandoned, kBusy };
+
+// Takes the owner lock of a named mutex for this process; kAbandoned when the
+// last owner's stamp is still there. An unnamed mutex has no owner file.
+Claim ClaimOwnerFile(const MutexState& state) {
+  if (state.ownerFd < 0) return Claim::kTaken;
+  if (flock(state.ownerFd, LOCK_EX | LOCK_NB) != 0) return Claim::kBusy;
+  char stamp[16];
+  const bool abandoned = pread(state.ownerFd, stamp, sizeof stamp, 0) > 0;
+  const std::string pid = std::to_string(getpid());
+  if (ftruncate(state.ownerFd, 0) != 0 || pwrite(state.ownerFd, pid.data(), pid.size(), 0) < 0) {
+    // The stamp only tells a later owner about a death; ownership stands.
+  }
+  return abandoned ? Claim::kAbandoned : Claim::kTaken;
+}
+
+void ReleaseOwnerFile(const MutexState& state) {
+  if (state.ownerFd < 0) return;
+  if (ftruncate(state.ownerFd, 0) != 0) {
+    // A stamp left behind makes the next owner see an abandoned mutex, which
+    // it still owns: nothing is lost.
+  }
+  flock(state.ownerFd, LOCK_UN);
+}
+
 void TakeInitialOwnership(MutexState& state) {
   ce::MutexLock lock(state.ownerMutex);
+  if (ClaimOwnerFile(state) == Claim::kBusy) return;
   state.owner = std::this_thread::get_id();
   state.recursion = 1;
 }
@@ -129,9 +161,16 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
+  const int ownerFd = open((lockFile + ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (ownerFd < 0) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
   auto state = std::make_shared<MutexState>();
   state->lockFile = lockFile;
   state->presenceFd = fd;
+  state->ownerFd = ownerFd;
   if (initialOwner && !*existed) TakeInitialOwnership(*state);
   g_named.emplace(lockFile, state);
   const HANDLE handle = NewHandle(state);
@@ -151,6 +190,38 @@ BOOL ReleaseMutex(HANDLE mutex) {
     SetLastError(ERROR_NOT_OWNER);
     return FALSE;
   }
-  if (--state.recursion == 0) state.owner = std::thread::id();
+  if (--state.recursion == 0) {
+    state.owner = std::thread::id();
+    ReleaseOwnerFile(state);
+  }
   return TRUE;
+}
+
+DWORD WaitForMutex(HANDLE mutex, DWORD milliseconds) {
+  const auto handle = ce::FindHandleOf<MutexHandle>(mutex);
+  if (!handle) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  MutexState& state = handle->state();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    {
+      ce::MutexLock lock(state.ownerMutex);
+      if (state.recursion > 0 && state.owner == std::this_thread::get_id()) {
+        ++state.recursion;
+        return WAIT_OBJECT_0;
+      }
+      if (state.recursion == 0) {
+        const Claim claim = ClaimOwnerFile(state);
+        if (claim != Claim::kBusy) {
+          state.owner = std::this_thread::get_id();
+          state.recursion = 1;
+          return claim == Claim::kAbandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
+        }
+      }
+    }
+    if (milliseconds != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
+    std::this_thread::sleep_for(kOwnerPoll);
+  }
 }

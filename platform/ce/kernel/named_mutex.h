@@ -3,8 +3,10 @@
 // it ends, lets go of its handles, so a later start creates the name afresh.
 // Names are compared exactly (case matters), as the platform does.
 //
-// Ownership is kept per process: there is no wait function yet, so a mutex
-// can only be owned by asking for it at creation of a new name.
+// Ownership of a named mutex is device-wide: the owning process holds an
+// exclusive lock on the name's owner file and writes its id into it, clearing
+// it on release. A process that dies while owning leaves the id behind, so
+// the next owner learns that the mutex was abandoned.
 #pragma once
 
 #include "platform/ce/errors.h"
@@ -19,6 +21,17 @@ constexpr LONG ERROR_NOT_OWNER = 288;
 // initialOwner ignored; for a new one, last error 0. A name whose lock file
 // would not fit a host file name fails with ERROR_FILENAME_EXCED_RANGE.
 HANDLE CreateMutexW(void* security, BOOL initialOwner, const char16_t* name);
+
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_ABANDONED = 0x80;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
+
+// Takes the mutex (again, for the thread that owns it), waiting up to
+// `milliseconds` (INFINITE: for ever) by polling the owner lock. WAIT_ABANDONED
+// when its last owner died owning it (the caller owns it now all the same),
+// WAIT_TIMEOUT, or WAIT_FAILED with ERROR_INVALID_HANDLE.
+DWORD WaitForMutex(HANDLE mutex, DWORD milliseconds);
 
 // ERROR_NOT_OWNER unless the calling thread owns the mutex.
 BOOL ReleaseMutex(HANDLE mutex);
