@@ -57,16 +57,7 @@ bool MediaListReader::ReadLine(std::u16string& line) {
     if (c == u'\n') return !line.empty();
     if (c == kByteOrderMark || c == u'\r') continue;
     line.push_back(c);
-    if (line.size() == kLineCharacters) {
-      // A line break right after a full line belongs to it, not to an empty
-      // line that would end the list.
-      const auto mark = in_.tellg();
-      if (!ReadCharacter(c) || c != u'\n') {
-        in_.clear();
-        in_.seekg(mark);
-      }
-      return true;
-    }
+    if (line.size() == kLineCharacters) return true;
   }
   return any && !line.empty();
 }

@@ -20,7 +20,8 @@ struct MediaListLine {
 class MediaListReader {
  public:
   // A line stops after this many characters and the rest is read as the next
-  // line; only its first kCountedCharacters count.
+  // line (a line break right after them reads as an empty line, which ends
+  // the list); only its first kCountedCharacters count.
   static constexpr size_t kLineCharacters = 1023;
   static constexpr size_t kCountedCharacters = 779;
   // Longer fields would be cut on the phone and name another file, so such a

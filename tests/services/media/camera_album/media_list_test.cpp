@@ -85,10 +85,10 @@ TEST(MediaListTest, LongLinesAreCutAndCounted) {
   // 778 characters before "42": its "2" is the 780th character and dropped.
   const std::u16string path778 = u"\\" + std::u16string(249, u'p') + u":" + std::u16string(527, u':');
   const Case cases[] = {
-      {"exactly 1023 then a break: one line, the list goes on",
+      {"exactly 1023 then a break: the break reads as an empty line and ends the list",
        u"\\x:5" + std::u16string(1019, u':') + u"\n\\b:6\n",
-       {u"\\x", u"\\b"},
-       {5, 6}},
+       {u"\\x"},
+       {5}},
       {"1030 characters: the last seven are the next line",
        u"\\x:5" + std::u16string(1019, u':') + u"\\tail:9\n\\b\n",
        {u"\\x", u"\\tail", u"\\b"},
