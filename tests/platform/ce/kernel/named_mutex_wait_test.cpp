@@ -1,7 +1,3 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -10,67 +6,11 @@
 #include "platform/ce/kernel/named_mutex.h"
 #include "platform/ce/last_error.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/mutex_owner.h"
 
 namespace {
 
 constexpr const char16_t* kName = u"WAIT_TEST_MUTEX";
-
-// A forked copy of this test program that owns the named mutex (waiting for
-// it), tells so, and then releases it when told or is killed owning it.
-class MutexOwner {
- public:
-  MutexOwner() {
-    int report[2];
-    int command[2];
-    if (pipe(report) != 0 || pipe(command) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(report[0]);
-      close(command[1]);
-      const HANDLE mutex = CreateMutexW(nullptr, FALSE, kName);
-      const DWORD result = WaitForMutex(mutex, 1000);
-      if (write(report[1], &result, sizeof result) != sizeof result) _exit(1);
-      char c = 0;
-      if (read(command[0], &c, 1) == 1) ReleaseMutex(mutex);
-      if (write(report[1], &c, 1) != 1) _exit(1);
-      for (;;) pause();
-    }
-    close(report[1]);
-    close(command[0]);
-    report_ = report[0];
-    command_ = command[1];
-    if (pid_ > 0 && read(report_, &result_, sizeof result_) != sizeof result_) result_ = WAIT_FAILED;
-  }
-  ~MutexOwner() {
-    Kill();
-    close(report_);
-    close(command_);
-  }
-  MutexOwner(const MutexOwner&) = delete;
-  MutexOwner& operator=(const MutexOwner&) = delete;
-
-  DWORD result() const { return result_; }
-
-  // Returns once the child has released the mutex.
-  void Release() {
-    char c = 'r';
-    ASSERT_EQ(write(command_, &c, 1), 1);
-    ASSERT_EQ(read(report_, &c, 1), 1);
-  }
-
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int report_ = -1;
-  int command_ = -1;
-  DWORD result_ = WAIT_FAILED;
-};
 
 class NamedMutexWaitTest : public velora::testing::DeviceTest {};
 
@@ -89,7 +29,7 @@ TEST_F(NamedMutexWaitTest, AFreeMutexIsTakenAndTakenAgainByItsOwner) {
 // across the fork would share its owner lock with the child.
 TEST_F(NamedMutexWaitTest, OutcomesAgainstAnotherProcess) {
   {
-    MutexOwner owner;
+    velora::testing::MutexOwner owner(kName);
     ASSERT_EQ(owner.result(), WAIT_OBJECT_0);
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, kName);
     ASSERT_NE(mutex, nullptr);
@@ -102,7 +42,7 @@ TEST_F(NamedMutexWaitTest, OutcomesAgainstAnotherProcess) {
     CloseHandle(mutex);
   }
   {
-    MutexOwner owner;
+    velora::testing::MutexOwner owner(kName);
     ASSERT_EQ(owner.result(), WAIT_OBJECT_0);
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, kName);
     ASSERT_NE(mutex, nullptr);
