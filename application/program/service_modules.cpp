@@ -8,6 +8,7 @@
 #include "services/cril/swig/cril_script_module.h"
 #include "services/launcher/swig/launcher_script_module.h"
 #include "services/machine_status/swig/machine_status_script_module.h"
+#include "services/media/camera_album/swig/camera_album_script_module.h"
 #include "services/media/io/swig/io_script_module.h"
 #include "services/shell_notify_icon/swig/shell_notify_icon_script_module.h"
 
@@ -25,7 +26,7 @@ constexpr std::array kServiceModules{
     ServiceModule{"contacts_database_svc", &luaopen_contacts_database_svc},
     ServiceModule{"call_log_database_svc", &luaopen_call_log_database_svc},
     ServiceModule{"melvane_svc", nullptr},
-    ServiceModule{"camera_album_svc", nullptr},
+    ServiceModule{"camera_album_svc", &luaopen_camera_album_svc},
     ServiceModule{"pellam_svc", &luaopen_pellam_svc},
     ServiceModule{"MyKindred_manager_svc", nullptr},
     ServiceModule{"favorites_svc", nullptr},
