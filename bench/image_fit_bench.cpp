@@ -14,7 +14,9 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "bench/bench_device_root.h"
+#include "bench/generated_photos.h"
 #include "bench/ratio_reporter.h"
+#include "bench/vips_thumbnails.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/text.h"
@@ -32,27 +34,10 @@ constexpr int kBox = 512;
 
 std::u16string PhotoPath(int index) { return u"\\Pictures\\photo" + ce::Utf8ToUtf16(std::to_string(index)) + u".jpg"; }
 
-// A photo-like picture: smooth colour fields with fine detail that JPEG
-// has to keep, different for each file.
-imaging::Bitmap Photo(int seed) {
-  imaging::Bitmap bitmap;
-  bitmap.Create(3000, 2000);
-  for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    uint8_t* row = bitmap.Row(y);
-    for (int32_t x = 0; x < bitmap.Width(); ++x) {
-      const uint32_t noise = (static_cast<uint32_t>(x) * 7919u + static_cast<uint32_t>(y) * 104729u + seed) % 23u;
-      row[x * 4 + 0] = static_cast<uint8_t>((x / 12 + seed * 5) + noise);
-      row[x * 4 + 1] = static_cast<uint8_t>((y / 8) + noise);
-      row[x * 4 + 2] = static_cast<uint8_t>(((x + y) / 20) ^ seed);
-      row[x * 4 + 3] = 255;
-    }
-  }
-  return bitmap;
-}
-
 void WritePhotos() {
   std::filesystem::create_directories(*ce::MapPath(u"\\Pictures"));
-  for (int i = 0; i < kPhotos; ++i) imaging::EncodeToFile(Photo(i), imaging::Codec::Jpeg, {90}, PhotoPath(i));
+  for (int i = 0; i < kPhotos; ++i)
+    imaging::EncodeToFile(velora::bench::GeneratedPhoto(i), imaging::Codec::Jpeg, {90}, PhotoPath(i));
 }
 
 // The bench's UI thread: completions posted by the workers run here.
@@ -122,17 +107,10 @@ void VipsThumbnail(benchmark::State& state) {
   std::vector<std::string> files;
   for (int i = 0; i < kPhotos; ++i) files.push_back(ce::MapPath(PhotoPath(i))->string());
   for (auto _ : state) {
-    for (const std::string& file : files) {
-      VipsImage* thumbnail = nullptr;
-      if (vips_thumbnail(file.c_str(), &thumbnail, kBox, "height", kBox, nullptr) != 0) {
-        state.SkipWithError(vips_error_buffer());
-        return;
-      }
-      size_t size = 0;
-      void* pixels = vips_image_write_to_memory(thumbnail, &size);
-      benchmark::DoNotOptimize(pixels);
-      g_free(pixels);
-      g_object_unref(thumbnail);
+    const std::string error = velora::bench::VipsThumbnails(files, kBox, kBox, false);
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
     }
   }
 }

@@ -40,6 +40,7 @@ constexpr std::array kCommands = {
     &kStoreCommand,
     &kAccountCommand,
     &kCallCommand,
+    &kMediaIndexerCommand,
 };
 // clang-format on
 

@@ -56,6 +56,7 @@ extern const Command kNetCommand;
 extern const Command kStoreCommand;
 extern const Command kAccountCommand;
 extern const Command kCallCommand;
+extern const Command kMediaIndexerCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

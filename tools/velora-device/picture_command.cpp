@@ -13,6 +13,11 @@
 #include "platform/imaging/encoder.h"
 #include "platform/imaging/gif_writer.h"
 #include "platform/imaging/host_file.h"
+#include "platform/imaging/scale.h"
+#include "platform/imaging_kit/device_imaging_kit.h"
+#include "platform/imaging_kit/exif_writer.h"
+#include "services/media/camera_album/image_thumbnail.h"
+#include "services/media/camera_album/kit_allocation.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 
@@ -61,21 +66,105 @@ HRESULT EncodeByExtension(const imaging::Bitmap& bitmap, std::string extension, 
   return E_INVALIDARG;
 }
 
+// What a camera adds to a picture: the EXIF orientation and thumbnail of a
+// JPEG, more frames of a GIF.
+struct MakeOptions {
+  std::optional<int32_t> orientation;
+  bool exifThumbnail = false;
+  int32_t frames = 1;
+};
+
+std::optional<MakeOptions> ParseMakeOptions(const Words& words) {
+  MakeOptions options;
+  for (size_t at = 4; at < words.size(); ++at) {
+    if (words[at] == "--exif-thumb") {
+      options.exifThumbnail = true;
+    } else if ((words[at] == "--orientation" || words[at] == "--frames") && at + 1 < words.size()) {
+      const auto value = ParseSide(words[++at]);
+      if (!value) return std::nullopt;
+      if (words[at - 1] == "--frames") {
+        options.frames = *value;
+      } else if (*value <= 8) {
+        options.orientation = *value;
+      } else {
+        return std::nullopt;
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// The GIF's one frame repeated: the blocks between the screen (with its
+// colour table) and the trailer, N times.
+std::vector<uint8_t> RepeatedFrames(const std::vector<uint8_t>& gif, int32_t frames) {
+  constexpr size_t kScreen = 13;
+  if (gif.size() <= kScreen) return gif;
+  const uint8_t flags = gif[10];
+  const size_t header = kScreen + ((flags & 0x80) != 0 ? size_t{3} << ((flags & 7) + 1) : 0);
+  if (gif.size() <= header + 1) return gif;
+  std::vector<uint8_t> out(gif.begin(), gif.begin() + static_cast<std::ptrdiff_t>(header));
+  for (int32_t i = 0; i < frames; ++i)
+    out.insert(out.end(), gif.begin() + static_cast<std::ptrdiff_t>(header), gif.end() - 1);
+  out.push_back(gif.back());
+  return out;
+}
+
+HRESULT AddCameraData(const imaging::Bitmap& bitmap, const MakeOptions& options, const std::string& extension,
+                      std::vector<uint8_t>& encoded) {
+  const bool jpeg = extension == ".jpg" || extension == ".jpeg";
+  if ((options.orientation || options.exifThumbnail) && !jpeg) return E_INVALIDARG;
+  if (options.frames > 1 && extension != ".gif") return E_INVALIDARG;
+  if (options.frames > 1) encoded = RepeatedFrames(encoded, options.frames);
+  if (!jpeg || (!options.orientation && !options.exifThumbnail)) return S_OK;
+  imaging_kit::ExifContent exif{options.orientation, {}};
+  if (options.exifThumbnail) {
+    imaging::Bitmap small;
+    const HRESULT hr = imaging::ScaleToFit(bitmap, {160, 120}, small);
+    if (FAILED(hr) || FAILED(imaging::Encode(small, imaging::Codec::Jpeg, {}, exif.thumbnail))) return E_FAIL;
+  }
+  std::vector<uint8_t> withExif;
+  if (FAILED(imaging_kit::InsertExif(encoded, exif, withExif))) return E_FAIL;
+  encoded = std::move(withExif);
+  return S_OK;
+}
+
 int Make(const Words& words, std::ostream& err) {
-  if (words.size() != 4) return UsageError(err, "picture make");
+  if (words.size() < 4) return UsageError(err, "picture make");
   const auto host = HostPathOf(words[1]);
   const auto width = ParseSide(words[2]);
   const auto height = ParseSide(words[3]);
-  if (!width || !height) return UsageError(err, "picture make");
+  const auto options = ParseMakeOptions(words);
+  if (!width || !height || !options) return UsageError(err, "picture make");
   if (!host) return Fail(err, "not a path on the device: " + words[1]);
   const imaging::Bitmap bitmap = Generated(*width, *height);
   if (bitmap.IsEmpty()) return Fail(err, "too large a picture: " + words[2] + " x " + words[3]);
+  std::string extension = host->extension().string();
+  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
   std::vector<uint8_t> encoded;
-  const HRESULT hr = EncodeByExtension(bitmap, host->extension().string(), encoded);
+  const HRESULT hr = EncodeByExtension(bitmap, extension, encoded);
   if (hr == E_INVALIDARG) return Fail(err, "no picture format for " + words[1] + " (jpg, png, gif or bmp)");
+  const HRESULT added = SUCCEEDED(hr) ? AddCameraData(bitmap, *options, extension, encoded) : hr;
+  if (added == E_INVALIDARG) return Fail(err, "EXIF data needs a jpg, frames a gif: " + words[1]);
   std::error_code ignored;
   std::filesystem::create_directories(host->parent_path(), ignored);
-  if (FAILED(hr) || FAILED(imaging::ReplaceHostFile(*host, encoded))) return Fail(err, "cannot write " + words[1]);
+  if (FAILED(added) || FAILED(imaging::ReplaceHostFile(*host, encoded))) return Fail(err, "cannot write " + words[1]);
+  return kExitOk;
+}
+
+// The album's thumbnail of the picture, written to a host file.
+int Thumbnail(const Words& words, std::ostream& err) {
+  if (words.size() != 3) return UsageError(err, "picture thumbnail");
+  const auto path = ce::TryUtf8ToUtf16(words[1]);
+  if (!path) return Fail(err, "not a path on the device: " + words[1]);
+  imaging_kit::DeviceImagingKit kit(Velora::Services::CameraAlbum::ProgramAllocationHooks());
+  Velora::Services::CameraAlbum::SourceSize source;
+  std::vector<uint8_t> bitmap;
+  if (!Velora::Services::CameraAlbum::CreateImageThumbnail(kit, *path, source, bitmap)) {
+    return Fail(err, "no thumbnail of " + words[1]);
+  }
+  if (FAILED(imaging::ReplaceHostFile(words[2], bitmap))) return Fail(err, "cannot write " + words[2]);
   return kExitOk;
 }
 
@@ -95,6 +184,7 @@ int RunPicture(const Words& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return UsageError(err, "picture");
   if (args[0] == "make") return Make(args, err);
   if (args[0] == "info") return Info(args, out, err);
+  if (args[0] == "thumbnail") return Thumbnail(args, err);
   return UsageError(err, "picture");
 }
 
@@ -102,7 +192,10 @@ int RunPicture(const Words& args, std::ostream& out, std::ostream& err) {
 
 const Command kPictureCommand{
     "picture",
-    "picture make CE-PATH WIDTH HEIGHT\ta generated picture, format by extension (jpg, png, gif, bmp)\n"
+    "picture make CE-PATH WIDTH HEIGHT [--orientation N] [--exif-thumb] [--frames N]\n"
+    "\ta generated picture, format by extension (jpg, png, gif, bmp); a jpg may carry the EXIF\n"
+    "\torientation N and a 160 x 120 EXIF thumbnail, a gif N copies of its frame\n"
+    "picture thumbnail CE-PATH HOST-FILE\tthe album's thumbnail of the picture, as a bitmap file\n"
     "picture info CE-PATH\tWIDTH<TAB>HEIGHT<TAB>MIME; exit 1 when no picture\n",
     RunPicture};
 
