@@ -60,13 +60,7 @@ void AlbumThumbnails(benchmark::State& state) {
 void VipsThumbnail(benchmark::State& state) {
   std::vector<std::string> files;
   for (int i = 0; i < kPhotos; ++i) files.push_back(ce::MapPath(PhotoPath(i))->string());
-  for (auto _ : state) {
-    const std::string error = velora::bench::VipsThumbnails(files, kSide, kSide, true);
-    if (!error.empty()) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-  }
+  velora::bench::MeasureVipsThumbnails(state, files, kSide, kSide, true);
 }
 
 BENCHMARK(AlbumThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -106,13 +106,7 @@ void VeloraImagePool(benchmark::State& state) {
 void VipsThumbnail(benchmark::State& state) {
   std::vector<std::string> files;
   for (int i = 0; i < kPhotos; ++i) files.push_back(ce::MapPath(PhotoPath(i))->string());
-  for (auto _ : state) {
-    const std::string error = velora::bench::VipsThumbnails(files, kBox, kBox, false);
-    if (!error.empty()) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-  }
+  velora::bench::MeasureVipsThumbnails(state, files, kBox, kBox, false);
 }
 
 BENCHMARK(VeloraImagePool)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -7,6 +7,9 @@
 
 namespace velora::bench {
 
+namespace {
+
+// Empty on success, else libvips' message.
 std::string VipsThumbnails(const std::vector<std::string>& files, int width, int height, bool centreCrop) {
   for (const std::string& file : files) {
     VipsImage* thumbnail = nullptr;
@@ -22,6 +25,19 @@ std::string VipsThumbnails(const std::vector<std::string>& files, int width, int
     g_object_unref(thumbnail);
   }
   return {};
+}
+
+}  // namespace
+
+void MeasureVipsThumbnails(benchmark::State& state, const std::vector<std::string>& files, int width, int height,
+                           bool centreCrop) {
+  for (auto _ : state) {
+    const std::string error = VipsThumbnails(files, width, height, centreCrop);
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+  }
 }
 
 }  // namespace velora::bench

@@ -3,12 +3,16 @@
 // out to memory.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
 namespace velora::bench {
 
-// Empty on success, else libvips' message.
-std::string VipsThumbnails(const std::vector<std::string>& files, int width, int height, bool centreCrop);
+// Each round thumbnails every file; a libvips failure ends the benchmark
+// with its message.
+void MeasureVipsThumbnails(benchmark::State& state, const std::vector<std::string>& files, int width, int height,
+                           bool centreCrop);
 
 }  // namespace velora::bench
