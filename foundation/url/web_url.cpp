@@ -36,6 +36,7 @@ void WebURL::SetKind(int32_t kind) {
   if (kind == kRelative) m_host = Velora::string();
   if (kind == kEmpty) {
     m_port = 0;
+    m_portGiven = false;
     m_user = Velora::string();
     m_password = Velora::string();
     m_host = Velora::string();
@@ -69,7 +70,10 @@ void WebURL::Parse(const Velora::string& text, int32_t kindHint) {
   if (m_host.split(u':', name, port)) {
     m_host = name;
     uint32_t number = 0;
-    if (ScanUnsigned32(port.c_str(), &number)) m_port = number;
+    if (ScanUnsigned32(port.c_str(), &number)) {
+      m_port = number;
+      m_portGiven = true;
+    }
   }
 }
 
@@ -100,6 +104,11 @@ Velora::string WebURL::GetPassword() {
 uint32_t WebURL::GetPort() {
   EnsureParsed();
   return m_port;
+}
+
+bool WebURL::HasPort() {
+  EnsureParsed();
+  return m_portGiven;
 }
 
 }  // namespace zentrix

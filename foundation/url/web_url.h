@@ -38,11 +38,15 @@ class WebURL : public URL {
   Velora::string GetPassword();
   // 0 means none.
   uint32_t GetPort();
+  // Whether the text named the port, so that a client can tell the default
+  // 80 from one asked for.
+  bool HasPort();
 
  protected:
   Velora::string GetLocationForLog() override;
 
   uint32_t m_port = kDefaultPort;
+  bool m_portGiven = false;
   Velora::string m_host;
   Velora::string m_user;
   Velora::string m_password;

@@ -1,0 +1,266 @@
+// The HTTP client's side of the transport's notifications, on the UI
+// thread: the request's progress, its headers, and its body read in pieces
+// of 576 bytes and decoded on the way to the stream.
+#include <charconv>
+
+#include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/velora_assert.h"
+#include "services/net/http/http_client.h"
+#include "services/net/http/request_state.h"
+
+namespace Velora::Services::HTTP {
+namespace {
+
+constexpr uint32_t kNotifyReceivingResponse = 40;
+constexpr uint32_t kHeaderBufferBytes = 4096;
+
+// A plain decimal number that fits `T`, nothing around it.
+template <class T>
+bool ParsePlainNumber(const Velora::string& text, T* value) {
+  std::string digits;
+  for (const char16_t unit : text.view()) {
+    if (unit < u'0' || unit > u'9') return false;
+    digits.push_back(static_cast<char>(unit));
+  }
+  if (digits.empty()) return false;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *value);
+  return error == std::errc() && end == digits.data() + digits.size();
+}
+
+bool IsEncoded(const Velora::string& encoding) {
+  return encoding.caselessEqual(Velora::string(u"gzip")) == 1 ||
+         encoding.caselessEqual(Velora::string(u"deflate")) == 1;
+}
+
+}  // namespace
+
+void WinInetHTTPClient::ThreadsafeInternetStatusCallback(net::HttpHandle handle, uint32_t notification,
+                                                         net::AsyncResult result) {
+  VELORA_ASSERT(OnUiThread());
+  Log(0, u"Threadsafe internet status callback ", u"hInternet ", handle, u" dwInternetStatus ", notification);
+  StatePtr state;
+  for (const StatePtr& each : requests_) {
+    if (each->connectionHandle == handle || each->request == handle || each->root == handle) {
+      state = each;
+      break;
+    }
+  }
+  if (!state) {
+    Log(0, u"unable to match to request");
+    return;
+  }
+  Log(0, u"requestid is ", state->id);
+  if (state->status == Status::Cancelled) return;
+  ++state->handling;
+  HandleNotification(state, notification, result);
+  --state->handling;
+  if (state->handling == 0 && state->removeWhenHandled) RemoveRequest(state);
+}
+
+void WinInetHTTPClient::HandleNotification(const StatePtr& state, uint32_t notification, net::AsyncResult result) {
+  switch (notification) {
+    case net::kNotifyConnectingToServer:
+      state->status = Status::ConnectingToServer;
+      Report(state);
+      return;
+    case net::kNotifyConnectedToServer:
+      state->status = Status::ConnectedToServer;
+      Report(state);
+      return;
+    case net::kNotifySendingRequest:
+      state->status = Status::SendingRequest;
+      Report(state);
+      return;
+    case kNotifyReceivingResponse:
+    case net::kNotifyClosingConnection: return;
+    case net::kNotifyConnectionClosed:
+    case net::kNotifyHandleClosing:
+      if (state->status == Status::ReceivingResponse) return;
+      Log(0, u"closing or closed");
+      if (state->status != Status::Completed && state->status != Status::Failed) {
+        Log(0, u"connection reset");
+        state->status = Status::Failed;
+      }
+      EndRequest(state);
+      return;
+    case net::kNotifyRequestComplete: RequestComplete(state, result); return;
+    default: return;
+  }
+}
+
+void WinInetHTTPClient::RequestComplete(const StatePtr& state, net::AsyncResult result) {
+  if (state->status == Status::Completed || state->status == Status::Failed) return;
+  if (result.error != 0) {
+    Log(0, u"async_result error ", result.error);
+    if (result.error == net::kErrorCannotConnect && !state->alternateTried && state->connection &&
+        manager_->TryAlternatePath(state->connection) == 1) {
+      TryAlternatePath(state);
+    } else {
+      FailRequest(state);
+    }
+    return;
+  }
+  if (!state->stream) {
+    ResponseHeaders headers;
+    if (!ReadResponseHeaders(state, &headers)) {
+      FailRequest(state);
+      return;
+    }
+    CallHeaders(state, headers);
+    if (Left(*state)) return;
+    Log(0, u"status::completed for headeronly");
+    state->status = Status::Completed;
+    transport_.Close(state->request);
+    state->request = 0;
+    EndRequest(state);
+    return;
+  }
+  if (state->status == Status::ReceivingResponse) {
+    // The read that was pending has data, or the end, for us now.
+    ReadOn(state);
+    return;
+  }
+  FirstResponse(state);
+}
+
+void WinInetHTTPClient::TryAlternatePath(const StatePtr& state) {
+  Log(0, u"attemping alternate path");
+  CloseRequest(*state);
+  // Gone from the list under its number, which the copy takes over.
+  state->status = Status::Cancelled;
+  RemoveRequest(state);
+  Admit(state->info, state->statusCallback, state->headersCallback, state->stream, state->id, true);
+}
+
+void WinInetHTTPClient::FirstResponse(const StatePtr& state) {
+  state->status = Status::ReceivingResponse;
+  Report(state);
+  if (Left(*state)) return;
+  ResponseHeaders headers;
+  if (!ReadResponseHeaders(state, &headers)) {
+    FailRequest(state);
+    return;
+  }
+  CallHeaders(state, headers);
+  if (Left(*state)) return;
+  if (headers.lastModified.set) remembered_.Remember(state->info.url.ToString(), headers.lastModified.value);
+  if (headers.contentEncoding.set && IsEncoded(headers.contentEncoding.value)) {
+    Log(0, u"Content Encoding : ", headers.contentEncoding.value);
+    state->decoder.Start();
+    state->decoding = true;
+  }
+  ReadOn(state);
+}
+
+void WinInetHTTPClient::ReadOn(const StatePtr& state) {
+  for (;;) {
+    uint32_t read = 0;
+    const uint32_t answer =
+        transport_.Read(state->request, reinterpret_cast<uint8_t*>(state->buffer.data()), kReadSize, &read);
+    // The next completion says that there is more to read.
+    if (answer == net::kErrorIoPending) return;
+    if (answer != 0) {
+      Log(0, u"read failed ", answer);
+      FailRequest(state);
+      return;
+    }
+    if (!ProcessChunk(state, read)) return;
+  }
+}
+
+bool WinInetHTTPClient::ProcessChunk(const StatePtr& state, uint32_t bytes) {
+  if (bytes == 0) {
+    CompleteBody(state);
+    return false;
+  }
+  if (!state->decoding) {
+    WriteBody(state, state->buffer.data(), bytes);
+    return !Left(*state);
+  }
+  const bool repairedBefore = state->decoder.Repaired();
+  const BodyDecoder::Result result = state->decoder.Feed(
+      reinterpret_cast<const uint8_t*>(state->buffer.data()), bytes, [&](const char* out, size_t size) {
+        return WriteBody(state, out, size);
+      });
+  if (!repairedBefore && state->decoder.Repaired()) Log(0, u"Working around server bugs in deflate encoding");
+  switch (result) {
+    case BodyDecoder::Result::More: return true;
+    case BodyDecoder::Result::End:
+      // What follows the compressed stream is not part of the body.
+      CompleteBody(state);
+      return false;
+    case BodyDecoder::Result::Failed:
+      state->status = Status::Failed;
+      EndRequest(state);
+      return false;
+  }
+  return false;
+}
+
+bool WinInetHTTPClient::WriteBody(const StatePtr& state, const char* bytes, size_t size) {
+  state->stream->write(bytes, static_cast<std::streamsize>(size));
+  // A raw body that overflows its stream still completes (the stream keeps
+  // the failure); a decoded one may be any size, so overflowing fails it.
+  return !state->decoding || !state->stream->fail();
+}
+
+void WinInetHTTPClient::CompleteBody(const StatePtr& state) {
+  if (state->decoding) {
+    const BodyDecoder::Result drained =
+        state->decoder.Finish([&](const char* out, size_t size) { return WriteBody(state, out, size); });
+    state->decoding = false;
+    if (drained == BodyDecoder::Result::Failed) {
+      state->status = Status::Failed;
+      EndRequest(state);
+      return;
+    }
+  }
+  Log(0, u"status::completed");
+  state->status = Status::Completed;
+  state->stream->flush();
+  state->stream.reset();
+  transport_.Close(state->request);
+  state->request = 0;
+  EndRequest(state);
+}
+
+bool WinInetHTTPClient::ReadResponseHeaders(const StatePtr& state, ResponseHeaders* headers) {
+  const auto query = [&](uint32_t which, Velora::string* value) {
+    uint32_t bufferBytes = kHeaderBufferBytes;
+    std::u16string text;
+    if (transport_.QueryHeader(state->request, which, &bufferBytes, &text) != 0) return false;
+    *value = Velora::string(text.c_str(), static_cast<int32_t>(text.size()));
+    return true;
+  };
+  Velora::string text;
+  if (!query(net::kQueryStatusCode, &text)) return true;
+  uint16_t statusCode = 0;
+  if (!ParsePlainNumber(text, &statusCode)) {
+    Log(0, u"status code is not a number");
+    return false;
+  }
+  headers->statusCode = statusCode;
+  Log(0, u"Status code: ", statusCode);
+  const auto optional = [&](uint32_t which, zentrix::optional<Velora::string>* field) {
+    Velora::string value;
+    if (query(which, &value)) *field = value;
+  };
+  optional(net::kQueryContentType, &headers->contentType);
+  if (query(net::kQueryContentLength, &text)) {
+    uint32_t length = 0;
+    if (!ParsePlainNumber(text, &length)) {
+      Log(0, u"content length is not a number");
+      return false;
+    }
+    headers->contentLength = length;
+  }
+  optional(net::kQuerySetCookie, &headers->setCookie);
+  optional(net::kQueryLastModified, &headers->lastModified);
+  optional(net::kQueryContentDescription, &headers->contentDescription);
+  optional(net::kQueryContentEncoding, &headers->contentEncoding);
+  optional(net::kQueryETag, &headers->eTag);
+  optional(net::kQueryContentRange, &headers->contentRange);
+  return true;
+}
+
+}  // namespace Velora::Services::HTTP

@@ -1,0 +1,278 @@
+// The scripts' file downloader against the loopback server: the outcome it
+// reports and what the target file holds afterwards, for an answer of 200,
+// 304, 404, a closed port, a target that cannot be written and one outside
+// the device's file system; a second start while one runs; and the
+// program's tear-down of the client.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/ce/files/paths.h"
+#include "services/net/http/http_file_downloader.h"
+#include "tests/services/net/http/http_client_fixture.h"
+
+namespace velora::testing {
+namespace {
+
+using HTTP::HttpFileDownloader;
+using Velora::Services::HTTP::FileDownloadStatus;
+
+constexpr char kDate[] = "Wed, 21 Oct 2015 07:28:00 GMT";
+
+// A port nobody listens on.
+int ClosedPort() {
+  const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+struct Outcome {
+  std::vector<FileDownloadStatus> heard;
+  bool Done() const { return !heard.empty(); }
+  void Take(HttpFileDownloader*, FileDownloadStatus status, LuaFunction) { heard.push_back(status); }
+};
+
+class DownloaderTest : public HttpClientTest {
+ protected:
+  void SetUp() override {
+    HttpClientTest::SetUp();
+    std::filesystem::create_directories(*ce::MapPath(u"\\My Documents"));
+    port_ = AddServer([this](httplib::Server& server) {
+              server.Get("/file", [](const httplib::Request&, httplib::Response& response) {
+                response.set_content("new body", "text/plain");
+              });
+              server.Get("/dated", [](const httplib::Request& request, httplib::Response& response) {
+                if (request.has_header("If-Modified-Since")) {
+                  response.status = 304;
+                  return;
+                }
+                response.set_header("Last-Modified", kDate);
+                response.set_content("dated body", "text/plain");
+              });
+              server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+                gate_.Wait();
+                response.set_content("held body", "text/plain");
+              });
+            }).port();
+  }
+  void TearDown() override {
+    HTTP::WinInetHTTPClient::ReleaseInstance();
+    HttpClientTest::TearDown();
+  }
+
+  std::unique_ptr<HttpFileDownloader> Downloader(const std::string& url, const std::u16string& target,
+                                                 Outcome& outcome) {
+    auto downloader = std::make_unique<HttpFileDownloader>(
+        zentrix::WebURL(Velora::string::__UTF8ToBString(url.c_str())), zentrix::URL(target.c_str()));
+    downloader->OnCompletion.Connect(&outcome, &Outcome::Take);
+    return downloader;
+  }
+
+  static std::optional<std::string> Contents(const std::u16string& target) {
+    const std::optional<std::filesystem::path> path = ce::MapPath(target);
+    std::error_code error;
+    if (!path || !std::filesystem::exists(*path, error)) return std::nullopt;
+    std::ifstream file(*path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  static void Write(const std::u16string& target, const std::string& contents) {
+    const std::filesystem::path path = *ce::MapPath(target);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+  }
+  static bool Wait(const Outcome& outcome) {
+    return PumpUntil([&] { return outcome.Done(); }, std::chrono::seconds(30));
+  }
+
+  std::string Web(const std::string& path) { return Url(port_, path); }
+
+  int port_ = 0;
+};
+
+const std::u16string kTarget = u"\\My Documents\\download.txt";
+
+struct DownloadCase {
+  const char* name;
+  std::string path;  // on the loopback server; "closed" for a port nobody listens on
+  std::u16string target;
+  bool onlyIfModified;
+  bool fetchedBefore;  // one download of the same URL went before
+  bool earlierFile;    // the target holds "earlier" before
+  FileDownloadStatus outcome;
+  std::optional<std::string> contents;  // of the target afterwards
+};
+
+class DownloadTableTest : public DownloaderTest, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(DownloadTableTest, TheOutcomeAndTheFile) {
+  const DownloadCase& c = GetParam();
+  const std::string url = c.path == "closed" ? Url(ClosedPort(), "/file") : Web(c.path);
+  if (c.fetchedBefore) {
+    Outcome first;
+    auto before = Downloader(url, c.target, first);
+    before->StartDownload();
+    ASSERT_TRUE(Wait(first));
+    ASSERT_EQ(first.heard.back(), Velora::Services::HTTP::FileDownloadStatus_Success);
+  }
+  if (c.earlierFile) Write(c.target, "earlier");
+  Outcome outcome;
+  auto downloader = Downloader(url, c.target, outcome);
+  downloader->SetOnlyDownloadIfModified(c.onlyIfModified);
+  EXPECT_EQ(downloader->GetOnlyDownloadIfModified(), c.onlyIfModified);
+  downloader->StartDownload();
+  ASSERT_TRUE(Wait(outcome));
+  EXPECT_EQ(outcome.heard, std::vector<FileDownloadStatus>{c.outcome});
+  EXPECT_EQ(Contents(c.target), c.contents);
+  // No temporary file is left beside the target.
+  if (c.contents) {
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(ce::MapPath(c.target)->parent_path())) {
+      ++files;
+    }
+    EXPECT_EQ(files, 1u);
+  }
+}
+
+using Velora::Services::HTTP::FileDownloadStatus_Failed;
+using Velora::Services::HTTP::FileDownloadStatus_NotModified;
+using Velora::Services::HTTP::FileDownloadStatus_Success;
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, DownloadTableTest,
+    ::testing::Values(
+        DownloadCase{"Ok", "/file", kTarget, false, false, false, FileDownloadStatus_Success, "new body"},
+        DownloadCase{
+            "OkReplacesAnEarlierFile", "/file", kTarget, false, false, true, FileDownloadStatus_Success, "new body"},
+        DownloadCase{"NotModifiedKeepsTheEarlierFile",
+                     "/dated",
+                     kTarget,
+                     true,
+                     true,
+                     false,
+                     FileDownloadStatus_NotModified,
+                     "dated body"},
+        DownloadCase{"WithoutOnlyIfModifiedItComesAgain",
+                     "/dated",
+                     kTarget,
+                     false,
+                     true,
+                     false,
+                     FileDownloadStatus_Success,
+                     "dated body"},
+        DownloadCase{"NotFoundKeepsTheEarlierFile",
+                     "/missing",
+                     kTarget,
+                     false,
+                     false,
+                     true,
+                     FileDownloadStatus_Failed,
+                     "earlier"},
+        DownloadCase{"ClosedPortKeepsTheEarlierFile",
+                     "closed",
+                     kTarget,
+                     false,
+                     false,
+                     true,
+                     FileDownloadStatus_Failed,
+                     "earlier"},
+        DownloadCase{"UnwritableTarget",
+                     "/file",
+                     u"\\No Such Folder\\download.txt",
+                     false,
+                     false,
+                     false,
+                     FileDownloadStatus_Failed,
+                     std::nullopt},
+        DownloadCase{"OutsideTheDevice",
+                     "/file",
+                     u"\\..\\..\\escaped.txt",
+                     false,
+                     false,
+                     false,
+                     FileDownloadStatus_Failed,
+                     std::nullopt},
+        DownloadCase{"TargetLongerThan260Units",
+                     "/file",
+                     u"\\" + std::u16string(260, u'a'),
+                     false,
+                     false,
+                     false,
+                     FileDownloadStatus_Failed,
+                     std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloaderTest, AnEscapingTargetTouchesNothingOutside) {
+  Outcome outcome;
+  auto downloader = Downloader(Web("/file"), u"\\..\\..\\escaped.txt", outcome);
+  downloader->StartDownload();
+  ASSERT_TRUE(Wait(outcome));
+  EXPECT_FALSE(std::filesystem::exists(device_.path().parent_path() / "escaped.txt"));
+  EXPECT_FALSE(std::filesystem::exists(device_.path() / "escaped.txt"));
+}
+
+TEST_F(DownloaderTest, ASecondStartCancelsTheFirstSilentlyUnderANewId) {
+  Outcome outcome;
+  auto downloader = Downloader(Web("/held"), kTarget, outcome);
+  Write(kTarget, "earlier");
+  EXPECT_EQ(downloader->GetRequestID(), HttpFileDownloader::kNoRequest);
+  downloader->StopDownload();
+  downloader->StartDownload();
+  const HTTP::RequestID first = downloader->GetRequestID();
+  ASSERT_TRUE(
+      PumpUntil([&] { return HTTP::WinInetHTTPClient::Instance()->GetStatus(first) == Status::SendingRequest; }));
+  downloader->StartDownload();
+  EXPECT_NE(downloader->GetRequestID(), first);
+  gate_.Open();
+  ASSERT_TRUE(Wait(outcome));
+  // The second download's completion is the sentinel: the first said nothing.
+  EXPECT_EQ(outcome.heard, std::vector<FileDownloadStatus>{FileDownloadStatus_Success});
+  EXPECT_EQ(Contents(kTarget), "held body");
+}
+
+TEST_F(DownloaderTest, AStartAfterSuccessDownloadsAgain) {
+  Outcome outcome;
+  auto downloader = Downloader(Web("/file"), kTarget, outcome);
+  downloader->StartDownload();
+  ASSERT_TRUE(Wait(outcome));
+  Write(kTarget, "changed meanwhile");
+  downloader->StartDownload();
+  ASSERT_TRUE(PumpUntil([&] { return outcome.heard.size() == 2; }, std::chrono::seconds(30)));
+  EXPECT_EQ(outcome.heard, (std::vector<FileDownloadStatus>{FileDownloadStatus_Success, FileDownloadStatus_Success}));
+  EXPECT_EQ(Contents(kTarget), "new body");
+}
+
+TEST_F(DownloaderTest, TheProgramsTearDownCancelsRunningDownloadsWithoutAWord) {
+  Outcome torn;
+  auto downloader = Downloader(Web("/held"), kTarget, torn);
+  downloader->StartDownload();
+  const HTTP::RequestID id = downloader->GetRequestID();
+  boost::intrusive_ptr<HTTP::WinInetHTTPClient> before = HTTP::WinInetHTTPClient::Instance();
+  ASSERT_TRUE(PumpUntil([&] { return before->GetStatus(id) == Status::SendingRequest; }));
+  HTTP::WinInetHTTPClient::ReleaseInstance();
+  EXPECT_EQ(before->GetStatus(id), Status::Cancelled);
+  // A download on the client made afterwards is the sentinel: the held
+  // answer reaches both servers' connections at once.
+  Outcome after;
+  auto next =
+      std::make_unique<HttpFileDownloader>(zentrix::WebURL(Velora::string::__UTF8ToBString(Web("/held").c_str())),
+                                           zentrix::URL(u"\\My Documents\\next.txt"));
+  EXPECT_NE(HTTP::WinInetHTTPClient::Instance(), before);
+  next->StartDownload();
+  gate_.Open();
+  ASSERT_TRUE(PumpUntil([&] { return Contents(u"\\My Documents\\next.txt").has_value(); }, std::chrono::seconds(30)));
+  EXPECT_TRUE(torn.heard.empty());
+  EXPECT_EQ(Contents(kTarget), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velora::testing
