@@ -18,6 +18,7 @@
 #include "services/contacts/poom_database.h"
 #include "services/machine_status/registry_sync.h"
 #include "services/machine_status/ringtones/ringtones_log.h"
+#include "services/net/http/http_client.h"
 
 namespace Velora {
 namespace {
@@ -91,6 +92,9 @@ Application::~Application() {
   m_dispatcher.Cancel(m_broadcastOwner);
   services::contacts::PoomDatabase::DestroyInstance();
   services::contacts::SetContactsLog(nullptr);
+  // Before the movie goes: no request may call back into a script that is
+  // being torn down, and downloads the scripts still hold cancel nothing.
+  Services::HTTP::WinInetHTTPClient::ReleaseInstance();
   SetStageInitMode(false);
   if (m_movie) m_movie->EnableRender(false);
   std::unique_ptr<Navigation> navigation = std::move(m_navigation);

@@ -2,6 +2,7 @@
 
 #include "application/swig/application_bindings.h"
 #include "application/swig/dialog_bindings.h"
+#include "application/swig/download_bindings.h"
 #include "application/swig/input_bindings.h"
 #include "application/swig/list_bindings.h"
 #include "application/swig/navigation_bindings.h"
@@ -22,6 +23,7 @@ velora::swig::Module MakeCoreModule() {
   Velora::bindings::DeclareTimeAndStoreClasses(module);
   Velora::bindings::DeclareXmlClasses(module);
   Velora::bindings::DeclareTimerClass(module);
+  Velora::bindings::DeclareDownloadClass(module);
   Velora::bindings::DeclareQueryClasses(module);
   Velora::bindings::DeclareDialogClasses(module);
   Velora::bindings::DeclareShellFunctions(module);

@@ -41,7 +41,8 @@ const std::set<std::string> kFunctions = {
     "Time",
     "timer",
     "SimpleCollectionXmlNode",
-    "LibraryGeneratorXmlNode"};
+    "LibraryGeneratorXmlNode",
+    "HttpFileDownloader"};
 
 // Each enumeration's values in order from its first value.
 struct Enumeration {
@@ -154,7 +155,7 @@ TEST(CoreModuleGlobalsTest, TheGlobalsAreExactlyTheListedOnes) {
     }
   }
   for (const auto& [name, value] : kFlags) expected.insert(name + "=" + std::to_string(value));
-  ASSERT_EQ(expected.size(), 3u + 16u + 6u + 95u);
+  ASSERT_EQ(expected.size(), 3u + 16u + 7u + 95u);
   EXPECT_EQ(AddedGlobals(), expected);
 }
 
