@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -19,8 +20,9 @@
 namespace net {
 namespace {
 
-// Unread data above this pauses the transfer.
-constexpr size_t kPauseAbove = 64 * 1024;
+// Unread data above this pauses the transfer: enough that a fast server is
+// seldom held up by a reader that takes small pieces.
+constexpr size_t kPauseAbove = 1024 * 1024;
 
 std::string Latin1(std::u16string_view text) {
   std::string bytes;
@@ -65,11 +67,16 @@ struct Request {
   bool responseReady = false;
   bool done = false;
   bool paused = false;
+  bool resumeQueued = false;  // a Resume command is on its way
   bool pendingRead = false;
   uint32_t error = 0;
   long statusCode = 0;
   HeaderLines response;
+  // The data not yet read starts at unreadAt: reads move the offset rather
+  // than the bytes after it.
   std::string unread;
+  size_t unreadAt = 0;
+  size_t Unread() const { return unread.size() - unreadAt; }
 };
 
 struct Object {
@@ -218,12 +225,20 @@ class CurlHttpTransport : public HttpTransport {
       *read = 0;
       Request* found = FindRequest(request);
       if (found == nullptr) return kErrorInvalidHandle;
-      if (!found->unread.empty()) {
-        *read = static_cast<uint32_t>(std::min<size_t>(size, found->unread.size()));
-        std::copy_n(found->unread.data(), *read, buffer);
-        found->unread.erase(0, *read);
-        resume = found->paused && found->unread.size() < kPauseAbove;
-        if (resume) commands_.push_back(Command{CommandKind::Resume, {request}});
+      if (found->Unread() > 0) {
+        *read = static_cast<uint32_t>(std::min<size_t>(size, found->Unread()));
+        // memcpy: a copy between char and uint8_t is otherwise done a byte at a time.
+        std::memcpy(buffer, found->unread.data() + found->unreadAt, *read);
+        found->unreadAt += *read;
+        if (found->unreadAt == found->unread.size()) {
+          found->unread.clear();
+          found->unreadAt = 0;
+        }
+        resume = found->paused && !found->resumeQueued && found->Unread() < kPauseAbove;
+        if (resume) {
+          found->resumeQueued = true;
+          commands_.push_back(Command{CommandKind::Resume, {request}});
+        }
       } else if (found->done) {
         answer = found->error;
       } else {
@@ -355,9 +370,15 @@ class CurlHttpTransport : public HttpTransport {
   size_t TakeBody(Request& request, std::string_view bytes) REQUIRES(mutex_) {
     // The bodies of redirects that are followed are nobody's.
     if (!request.responseReady) return bytes.size();
-    if (request.unread.size() >= kPauseAbove) {
+    if (request.Unread() >= kPauseAbove) {
       request.paused = true;
       return CURL_WRITEFUNC_PAUSE;
+    }
+    // Compacted only once the read part outweighs the rest, so that each
+    // byte is moved a bounded number of times.
+    if (request.unreadAt * 2 >= request.unread.size()) {
+      request.unread.erase(0, request.unreadAt);
+      request.unreadAt = 0;
     }
     request.unread.append(bytes);
     if (request.pendingRead) {
@@ -467,6 +488,7 @@ class CurlHttpTransport : public HttpTransport {
         case CommandKind::Resume:
           if (Request* request = FindRequest(command.handles.front()); request != nullptr && request->paused) {
             request->paused = false;
+            request->resumeQueued = false;
             curl_easy_pause(request->easy, CURLPAUSE_CONT);
           }
           break;

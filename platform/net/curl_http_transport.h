@@ -2,7 +2,7 @@
 // its own: bodies come de-chunked and never decompressed, redirects are
 // followed for GET and HEAD, one cookie jar serves every request that allows
 // cookies, certificates are always verified, and a request whose unread data
-// passes 64 KB is paused until the program reads.
+// passes 1 MB is paused until the program reads.
 #pragma once
 
 #include <memory>

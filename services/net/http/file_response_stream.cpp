@@ -34,9 +34,10 @@ bool FileResponseBuffer::WritePending() {
 
 bool FileResponseBuffer::Close() {
   if (!IsOpen()) return false;
-  // Durable once, at the end: a sync per buffer would make a download
-  // crawl, and the file is of no use before it is whole anyway.
-  const bool ok = WritePending() && ::fsync(fd_) == 0;
+  // No sync to the storage, neither per buffer nor here: it would cost a
+  // download a fifth of its time, and the system writes the file out as it
+  // does for any other program's.
+  const bool ok = WritePending();
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   setp(nullptr, nullptr);

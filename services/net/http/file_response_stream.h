@@ -23,7 +23,7 @@ class FileResponseBuffer : public std::streambuf {
   // then takes nothing.
   bool Open(const std::filesystem::path& path);
   bool IsOpen() const { return fd_ >= 0; }
-  // Writes what is buffered, makes it durable and closes; false when any of
+  // Writes what is buffered and closes; false when any of
   // it failed.
   bool Close();
   uint64_t Written() const { return written_; }
