@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include <boost/function.hpp>
@@ -95,6 +96,9 @@ class WinInetHTTPClient : public RefCounted {
   bool WriteBody(const StatePtr& state, const char* bytes, size_t size);
   void CompleteBody(const StatePtr& state);
   bool ReadResponseHeaders(const StatePtr& state, ResponseHeaders* headers);
+  // Reads the headers and hands them to the headers callback; none when
+  // that ended the request.
+  std::optional<ResponseHeaders> TakeHeaders(const StatePtr& state);
 
   void EndRequest(const StatePtr& state);
   void FailRequest(const StatePtr& state);

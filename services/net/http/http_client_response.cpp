@@ -101,13 +101,7 @@ void WinInetHTTPClient::RequestComplete(const StatePtr& state, net::AsyncResult 
     return;
   }
   if (!state->stream) {
-    ResponseHeaders headers;
-    if (!ReadResponseHeaders(state, &headers)) {
-      FailRequest(state);
-      return;
-    }
-    CallHeaders(state, headers);
-    if (Left(*state)) return;
+    if (!TakeHeaders(state)) return;
     Log(0, u"status::completed for headeronly");
     state->status = Status::Completed;
     transport_.Close(state->request);
@@ -123,6 +117,17 @@ void WinInetHTTPClient::RequestComplete(const StatePtr& state, net::AsyncResult 
   FirstResponse(state);
 }
 
+std::optional<ResponseHeaders> WinInetHTTPClient::TakeHeaders(const StatePtr& state) {
+  ResponseHeaders headers;
+  if (!ReadResponseHeaders(state, &headers)) {
+    FailRequest(state);
+    return std::nullopt;
+  }
+  CallHeaders(state, headers);
+  if (Left(*state)) return std::nullopt;
+  return headers;
+}
+
 void WinInetHTTPClient::TryAlternatePath(const StatePtr& state) {
   Log(0, u"attemping alternate path");
   CloseRequest(*state);
@@ -136,13 +141,9 @@ void WinInetHTTPClient::FirstResponse(const StatePtr& state) {
   state->status = Status::ReceivingResponse;
   Report(state);
   if (Left(*state)) return;
-  ResponseHeaders headers;
-  if (!ReadResponseHeaders(state, &headers)) {
-    FailRequest(state);
-    return;
-  }
-  CallHeaders(state, headers);
-  if (Left(*state)) return;
+  const std::optional<ResponseHeaders> taken = TakeHeaders(state);
+  if (!taken) return;
+  const ResponseHeaders& headers = *taken;
   if (headers.lastModified.set) remembered_.Remember(state->info.url.ToString(), headers.lastModified.value);
   if (headers.contentEncoding.set && IsEncoded(headers.contentEncoding.value)) {
     Log(0, u"Content Encoding : ", headers.contentEncoding.value);

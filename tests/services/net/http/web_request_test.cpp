@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "services/net/http/memory_web_request.h"
+#include "tests/services/net/http/compressed.h"
 #include "tests/services/net/http/http_client_fixture.h"
 
 namespace velora::testing {
@@ -19,6 +20,10 @@ class WebRequestTest : public HttpClientTest {
               });
               server.Get("/six-megabytes", [](const httplib::Request&, httplib::Response& response) {
                 response.set_content(std::string(6'000'000, '6'), "application/octet-stream");
+              });
+              server.Get("/six-megabytes-gzipped", [](const httplib::Request&, httplib::Response& response) {
+                response.set_header("Content-Encoding", "gzip");
+                response.set_content(Compressed(std::string(6'000'000, '\0'), 31), "application/octet-stream");
               });
               server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
                 gate_.Wait();
@@ -62,6 +67,19 @@ TEST_P(MemoryWebRequestTest, TheBodyInMemory) {
 INSTANTIATE_TEST_SUITE_P(Bodies, MemoryWebRequestTest,
                          ::testing::Values(MemoryCase{"/forty", 40, 64, false},
                                            MemoryCase{"/six-megabytes", 5'000'000, 5'000'000, true}));
+
+// A few kilobytes may inflate to any size: beyond the stream's cap the
+// request fails instead of completing with a cut body.
+TEST_F(WebRequestTest, ADecodedBodyBeyondTheCapFailsTheRequest) {
+  boost::intrusive_ptr<HTTP::MemoryWebRequest> request =
+      new HTTP::MemoryWebRequest(&Client(), WebUrl("/six-megabytes-gzipped"));
+  std::vector<Status::Value> heard;
+  request->Begin([&](HTTP::RequestID, Status::Value status) { heard.push_back(status); });
+  ASSERT_TRUE(PumpUntil([&] { return !heard.empty() && Status::IsFinal(heard.back()); }, std::chrono::seconds(30)));
+  EXPECT_EQ(heard.back(), Status::Failed);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), Status::Failed), 1);
+  EXPECT_EQ(request->GetResponse(), nullptr);
+}
 
 TEST_F(WebRequestTest, DestroyingARequestAfterBeginCancelsItSilently) {
   std::vector<Status::Value> heard;
