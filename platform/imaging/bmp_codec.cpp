@@ -110,9 +110,14 @@ HRESULT ReadBmpSize(std::span<const uint8_t> data, Size& size) {
   return S_OK;
 }
 
-HRESULT DecodeBmp(std::span<const uint8_t> data, Bitmap& out) {
+HRESULT DecodeBmp(std::span<const uint8_t> data, Bitmap& out, BmpFreeTopByte freeTopByte) {
   Header header;
   if (!ReadHeader(data, header)) return E_FAIL;
+  const uint32_t colourBits = header.masks[0] | header.masks[1] | header.masks[2];
+  if (freeTopByte == BmpFreeTopByte::Alpha && header.bitsPerPixel == 32 && header.compression == kBitFields &&
+      header.masks[3] == 0 && (colourBits & 0xFF000000u) == 0) {
+    header.masks[3] = 0xFF000000u;
+  }
   const uint32_t bits = header.bitsPerPixel;
   const bool masked = header.compression == kBitFields || header.compression == kAlphaBitFields;
   if (header.compression != kRgb && !(masked && (bits == 16 || bits == 32))) return E_FAIL;

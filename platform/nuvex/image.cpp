@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "platform/imaging/bmp_codec.h"
 #include "platform/imaging/decoder.h"
 #include "platform/imaging/scale.h"
 
@@ -36,8 +37,14 @@ bool Image::LoadMemory(const void* bits, int32_t width, int32_t height, int32_t 
 
 bool Image::LoadMemory(const void* file, size_t size) {
   if (file == nullptr) return false;
+  const std::span data(static_cast<const uint8_t*>(file), size);
   imaging::Bitmap decoded;
-  if (FAILED(imaging::DecodeImage(std::span(static_cast<const uint8_t*>(file), size), decoded))) return false;
+  // A program hands the engine its icons as 32-bit bit-field bitmaps whose
+  // top byte is the alpha the masks leave free.
+  const bool isBitmap = size >= 2 && data[0] == 'B' && data[1] == 'M';
+  const HRESULT result = isBitmap ? imaging::DecodeBmp(data, decoded, imaging::BmpFreeTopByte::Alpha)
+                                  : imaging::DecodeImage(data, decoded);
+  if (FAILED(result)) return false;
   pixels_ = std::move(decoded);
   FlipVertical();
   return true;

@@ -26,8 +26,9 @@ class Image {
   // stride shorter than a row or null bits.
   bool LoadMemory(const void* bits, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t stride = 0);
   // A whole picture file held in memory (a bitmap file of any of its depths
-  // and row orders, or a JPEG, PNG or GIF). False, keeping the earlier
-  // pixels, when it does not decode.
+  // and row orders, or a JPEG, PNG or GIF). A 32-bit bit-field bitmap
+  // without an alpha mask carries alpha in the top byte its colour masks
+  // leave free. False, keeping the earlier pixels, when it does not decode.
   bool LoadMemory(const void* file, size_t size);
 
   void FlipVertical();

@@ -19,5 +19,15 @@ DWORD GetFileAttributesW(LPCWSTR path) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_FILE_ATTRIBUTES;
   }
-  return std::filesystem::is_directory(status) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  return ce::AttributesOf(*hostPath, std::filesystem::is_directory(status));
 }
+
+namespace ce {
+
+DWORD AttributesOf(const std::filesystem::path& hostPath, bool isDirectory) {
+  const bool hidden = hostPath.filename().native().starts_with('.');
+  if (isDirectory) return FILE_ATTRIBUTE_DIRECTORY | (hidden ? FILE_ATTRIBUTE_HIDDEN : 0);
+  return hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
+}
+
+}  // namespace ce

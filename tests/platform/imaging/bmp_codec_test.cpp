@@ -146,6 +146,37 @@ TEST(BmpDecoder, EveryDepthAndBothRowOrders) {
   }
 }
 
+TEST(BmpDecoder, TheFreeTopByteIsAlphaOnlyWhenAsked) {
+  const std::vector<Bgra> clear = {
+      {1, 2, 3, 0}, {4, 5, 6, 9}, {7, 8, 9, 255}, {1, 1, 1, 0}, {2, 2, 2, 0}, {3, 3, 3, 0}};
+  const auto bgra = [](const Bgra& p) {
+    return uint32_t{p.b} | uint32_t{p.g} << 8 | uint32_t{p.r} << 16 | uint32_t{p.a} << 24;
+  };
+  const struct {
+    const char* name;
+    BmpLayout layout;
+    imaging::BmpFreeTopByte topByte;
+    bool alphaKept;
+  } cases[] = {
+      {"fields, asked", {32, 3, {0xFF0000, 0xFF00, 0xFF}, {}, false, bgra}, imaging::BmpFreeTopByte::Alpha, true},
+      {"fields, not asked",
+       {32, 3, {0xFF0000, 0xFF00, 0xFF}, {}, false, bgra},
+       imaging::BmpFreeTopByte::Ignored,
+       false},
+      {"no fields, asked", {32, 0, {}, {}, false, bgra}, imaging::BmpFreeTopByte::Alpha, false},
+  };
+  for (const auto& c : cases) {
+    imaging::Bitmap decoded;
+    ASSERT_EQ(imaging::DecodeBmp(MakeBmp(c.layout, clear), decoded, c.topByte), S_OK) << c.name;
+    for (int32_t i = 0; i < 6; ++i) {
+      const Bgra expected = clear[static_cast<size_t>(i)];
+      EXPECT_EQ(PixelAt(decoded, i % 3, i / 3),
+                (Bgra{expected.b, expected.g, expected.r, c.alphaKept ? expected.a : uint8_t{255}}))
+          << c.name << " " << i;
+    }
+  }
+}
+
 TEST(BmpDecoder, RefusesDamagedFilesAndLeavesTheTarget) {
   const auto bgr = [](const Bgra& p) { return uint32_t{p.b} | uint32_t{p.g} << 8 | uint32_t{p.r} << 16; };
   const std::vector<uint8_t> good = MakeBmp({24, 0, {}, {}, false, bgr}, kSix);

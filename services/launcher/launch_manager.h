@@ -1,0 +1,90 @@
+// One launcher list for the whole process: the items of one class, the
+// source that fills them and the event that tells listeners an item was
+// handed back. The six managers are function-local singletons.
+#pragma once
+
+#include <boost/intrusive_ptr.hpp>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/dispatch/ui_thread.h"
+#include "foundation/events/event.h"
+#include "platform/ce/velora_assert.h"
+#include "platform/nuvex/debug.h"
+#include "services/launcher/folder_builders.h"
+#include "services/launcher/launch_collection.h"
+#include "services/launcher/slot_builders.h"
+
+namespace Zeq::Services::Launcher {
+
+template <class Item, class Builder>
+class LaunchManager {
+ public:
+  static LaunchManager& Instance() {
+    static LaunchManager manager;
+    return manager;
+  }
+
+  // Re-reads the source into the list (whatever the read answers, the list
+  // holds what it left) and hands out a new view of it.
+  boost::intrusive_ptr<LICollection<Item>> GetLaunchItems() {
+    VELORA_ASSERT(OnUiThread());
+    m_builder.Read(m_items);
+    return boost::intrusive_ptr<LICollection<Item>>(new LICollection<Item>(&m_items));
+  }
+
+  // The program and composite lists store the item under the slot of its
+  // index and copy its texts into the listed entry of that index. Refused,
+  // nothing written or changed, for an index outside the source's slots, a
+  // composite entry stored read-only, and on every other list. OnUpdate
+  // fires with the index whatever the answer.
+  bool Update(const Item& item) {
+    VELORA_ASSERT(OnUiThread());
+    const bool stored = Store(item);
+    OnUpdate(item.GetIndex());
+    return stored;
+  }
+
+  // The list itself, in list order; what each collection views.
+  const std::vector<std::shared_ptr<Item>>& GetItems() const { return m_items; }
+
+  zentrix::event<void(int32_t)> OnUpdate;
+
+ private:
+  LaunchManager() = default;
+
+  static constexpr bool kEditable = requires(const Builder& builder) { builder.GetWriteRoot(); };
+
+  bool Store(const Item& item) {
+    if constexpr (kEditable) {
+      const int32_t index = item.GetIndex();
+      if (index < 0 || index >= Builder::kSlots) return false;
+      if constexpr (std::is_same_v<Item, CompositeItem>) {
+        if (IsStoredReadOnly(m_builder.GetWriteRoot(), index)) return false;
+      }
+      for (const auto& entry : m_items) {
+        if (entry->GetIndex() != index) continue;
+        entry->SetName(item.GetName());
+        entry->SetPath(item.GetPath());
+        entry->SetIconPath(item.GetIconPath());
+        break;
+      }
+      return WriteSlot(m_builder.GetWriteRoot(), item);
+    } else {
+      nuvex::Debug::AssertFailure(u"!\"it should never happened.\"", u"services\\launcher\\SourceAccess", 82);
+      return false;
+    }
+  }
+
+  std::vector<std::shared_ptr<Item>> m_items;
+  Builder m_builder;
+};
+
+using ProgramManager = LaunchManager<ProgramItem, ProgramBuilder>;
+using ProgramFolderManager = LaunchManager<ProgramFolderItem, ProgramFolderBuilder>;
+using OperatorManager = LaunchManager<OperatorItem, OperatorBuilder>;
+using PhoneManager = LaunchManager<PhoneItem, PhoneBuilder>;
+using CompositeManager = LaunchManager<CompositeItem, CompositeBuilder>;
+
+}  // namespace Zeq::Services::Launcher

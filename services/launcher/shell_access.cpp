@@ -1,0 +1,33 @@
+#include "services/launcher/shell_access.h"
+
+#include "platform/ce/system_metrics.h"
+#include "platform/shell/file_icon.h"
+#include "platform/shell/shell_open.h"
+#include "services/launcher/image_from_icon.h"
+
+namespace Zeq::Services::Launcher {
+namespace {
+
+constexpr int kShowNormal = 1;
+
+}  // namespace
+
+std::optional<std::shared_ptr<nuvex::Image>> ShellIconOf(const Velora::string& path) {
+  SHFILEINFO info{};
+  if (SHGetFileInfo(path.c_str(), 0, &info, sizeof info, SHGFI_ICON) == 0) return std::nullopt;
+  auto image = Velora::Services::Launcher::CreateImageFromIcon(
+      info.hIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  DestroyIcon(info.hIcon);
+  return image;
+}
+
+bool OpenWithShell(const Velora::string& path) {
+  if (path.length() == 0) return false;
+  SHELLEXECUTEINFO info{};
+  info.cbSize = sizeof info;
+  info.lpFile = path.c_str();
+  info.nShow = kShowNormal;
+  return shell::OpenFileFollowingShortcut(info) != FALSE;
+}
+
+}  // namespace Zeq::Services::Launcher
