@@ -15,6 +15,7 @@
 #include "services/launcher/folder_builders.h"
 #include "services/launcher/launch_collection.h"
 #include "services/launcher/slot_builders.h"
+#include "services/launcher/velora_builder.h"
 
 namespace Zeq::Services::Launcher {
 
@@ -84,6 +85,7 @@ class LaunchManager {
 using ProgramManager = LaunchManager<ProgramItem, ProgramBuilder>;
 using ProgramFolderManager = LaunchManager<ProgramFolderItem, ProgramFolderBuilder>;
 using OperatorManager = LaunchManager<OperatorItem, OperatorBuilder>;
+using VeloraManager = LaunchManager<VeloraItem, VeloraBuilder>;
 using PhoneManager = LaunchManager<PhoneItem, PhoneBuilder>;
 using CompositeManager = LaunchManager<CompositeItem, CompositeBuilder>;
 
