@@ -41,6 +41,7 @@ constexpr std::array kCommands = {
     &kAccountCommand,
     &kCallCommand,
     &kMediaIndexerCommand,
+    &kProgramCommand,
 };
 // clang-format on
 

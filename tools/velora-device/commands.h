@@ -57,6 +57,7 @@ extern const Command kStoreCommand;
 extern const Command kAccountCommand;
 extern const Command kCallCommand;
 extern const Command kMediaIndexerCommand;
+extern const Command kProgramCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

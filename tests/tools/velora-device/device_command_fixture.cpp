@@ -2,8 +2,17 @@
 
 #include <cstdint>
 #include <fstream>
+#include <sstream>
+
+#include "tools/velora-device/commands.h"
 
 namespace velora::testing {
+
+InProcessResult RunInProcess(const std::vector<std::string>& words) {
+  std::ostringstream out, err;
+  const int exit = velora::device::RunCommand(words, out, err);
+  return {exit, out.str()};
+}
 
 std::vector<std::string> DeviceCommandTest::Command(std::vector<std::string> words) {
   words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});

@@ -10,6 +10,13 @@
 
 namespace velora::testing {
 
+// velora-device's words run in this process: its exit status and what it printed.
+struct InProcessResult {
+  int exit;
+  std::string out;
+};
+InProcessResult RunInProcess(const std::vector<std::string>& words);
+
 class DeviceCommandTest : public DeviceTest {
  protected:
   // The program's words for `words` on this device root.

@@ -11,22 +11,16 @@
 #include "platform/imaging/decoder.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/picture_fixture.h"
+#include "tests/tools/velora-device/device_command_fixture.h"
 #include "tools/velora-device/commands.h"
 
 namespace {
 
 using PictureCommandTest = velora::testing::DeviceTest;
 
-struct Result {
-  int exit;
-  std::string out;
-};
+using Result = velora::testing::InProcessResult;
 
-Result Device(std::vector<std::string> words) {
-  std::ostringstream out, err;
-  const int exit = velora::device::RunCommand(words, out, err);
-  return {exit, out.str()};
-}
+Result Device(const std::vector<std::string>& words) { return velora::testing::RunInProcess(words); }
 
 TEST_F(PictureCommandTest, MakesEachFormatAndTellsItsSizeAndType) {
   const struct {
