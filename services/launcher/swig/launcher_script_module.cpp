@@ -1,7 +1,9 @@
 #include "services/launcher/swig/launcher_script_module.h"
 
+#include "services/launcher/launch_manager.h"
 #include "services/launcher/player_controller.h"
 #include "services/machine_status/swig/watched_value_class.h"
+#include "swig/lists/collection_binding.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -35,6 +37,36 @@ int LaunchAudio(lua_State* L) {
   return 1;
 }
 
+namespace launcher = Zeq::Services::Launcher;
+
+// An item class with the base operations every item has, and its manager
+// with the list it hands out.
+template <class Item, class Builder, class... ConstructorArguments>
+velora::swig::ClassBuilder<launcher::LaunchManager<Item, Builder>> DeclareList(velora::swig::Module& m,
+                                                                               const std::string& item,
+                                                                               const std::string& collection,
+                                                                               const std::string& manager) {
+  using Manager = launcher::LaunchManager<Item, Builder>;
+  const std::string native = "Zeq::Services::Launcher::" + item;
+  m.Class<Item>(m.Keep(item), m.Keep(native))
+      .template Base<launcher::LaunchItem>()
+      .template Constructor<ConstructorArguments...>()
+      .template Method<&Item::GetName>("GetName")
+      .template Method<&Item::SetName>("SetName")
+      .template Method<&Item::GetIndex>("GetIndex")
+      .template Method<&Item::SetIndex>("SetIndex")
+      .template Method<&Item::Launch>("Launch");
+  Velora::bindings::DeclareCollection<Item>(m, item, native);
+  m.Class<launcher::LICollection<Item>>(m.Keep(collection),
+                                        m.Keep("Zeq::Services::Launcher::LICollection<" + native + ">"))
+      .template Base<Velora::ICollection<Item>>();
+  return m.Class<Manager>(m.Keep(manager), m.Keep("Zeq::Services::Launcher::" + manager))
+      .template Static<&Manager::Instance>("Instance")
+      .template Method<&Manager::GetLaunchItems>("GetLaunchItems")
+      .template Method<&Manager::Update>("Update")
+      .template Event<&Manager::OnUpdate>("OnUpdate");
+}
+
 velora::swig::Module& LauncherModule() {
   static velora::swig::Module module = [] {
     velora::swig::Module m("launcher_svc");
@@ -45,6 +77,13 @@ velora::swig::Module& LauncherModule() {
         m, "registryvalue_unsignedstring", "Velora::Services::RegistryValue< Velora::string >");
     Velora::Services::DeclareWatchedValue<PlayerController::TimeValue>(
         m, "registryvalue_unsignedint_string", "Velora::Services::RegistryValue< unsigned int,Velora::string >");
+    m.Class<launcher::LaunchItem>("LaunchItem", "Zeq::Services::Launcher::LaunchItem");
+    DeclareList<launcher::ProgramFolderItem, launcher::ProgramFolderBuilder, Velora::string, Velora::string>(
+        m, "ProgramFolderItem", "ProgramFolderItemCollection", "ProgramFolderManager");
+    DeclareList<launcher::CompositeItem, launcher::CompositeBuilder>(
+        m, "CompositeItem", "CompositeCollection", "CompositeManager");
+    DeclareList<launcher::VeloraItem, launcher::VeloraBuilder>(
+        m, "VeloraItem", "VeloraItemCollection", "VeloraManager");
     m.Class<PlayerController>("PlayerController", "Zeq::Services::Launcher::PlayerController")
         .Static<&PlayerController::Instance>("Instance")
         .Method("Play", PlaybackCommand<&PlayerController::Play>)
