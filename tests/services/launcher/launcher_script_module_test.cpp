@@ -1,18 +1,23 @@
-// The launcher's script module as a script sees the now-playing controller:
-// one controller, playback answers in the opaque "BOOL *", the watched
-// values in their own classes, and a wrong self refused.
+// The launcher's script module as a script sees the now-playing controller
+// (one controller, playback answers in the opaque "BOOL *", the watched
+// values in their own classes, and a wrong self refused) and the launch
+// lists the sample's launcher page uses.
 #include "services/launcher/swig/launcher_script_module.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ce/debug_output.h"
+#include "platform/ce/files/journal.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/lua/call_context.h"
+#include "platform/shell/shortcut.h"
 #include "services/media/audio_manager_mailbox.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
+#include "tests/support/picture_fixture.h"
 
 namespace {
 
@@ -87,6 +92,38 @@ TEST_F(LauncherScriptModuleTest, AScriptReadsAndDrivesTheController) {
   };
   for (const auto& [expression, result] : cases) EXPECT_EQ(Eval(expression), result) << expression;
   EXPECT_EQ(melvane::ReadMailboxDword(melvane::kCommand) & 0xFFFFu, 2u);
+}
+
+TEST_F(LauncherScriptModuleTest, ShortcutsAreCountedNamedAndLaunched) {
+  velora::testing::WriteHostFileBytes(u"\\Program Files\\Notes\\Notes.exe", "x");
+  velora::testing::WriteHostFileBytes(u"\\Windows\\Start Menu\\Programs\\Notes.lnk", "");
+  shell::WriteShortcut(u"\\Windows\\Start Menu\\Programs\\Notes.lnk", {u"\\Program Files\\Notes\\Notes.exe", u"", u""});
+  EXPECT_EQ(
+      Eval("(function() local list = ProgramFolderManager_Instance():GetLaunchItems()\n"
+           "return list:GetCount() .. ' ' .. list:GetItem(0):GetName() .. ' ' .. list:GetItem(1):GetIndex() end)()"),
+      "1 Notes -1");
+  EXPECT_EQ(Eval("tostring(ProgramFolderItem('Notes', '\\\\Windows\\\\Start Menu\\\\Programs\\\\Notes.lnk'):Launch())"
+                 " .. ' ' .. tostring(ProgramFolderItem('Gone', '\\\\Gone.lnk'):Launch())"),
+            "true false");
+  EXPECT_EQ(ce::ReadJournalLines(),
+            (std::vector<std::string>{"open \\Program Files\\Notes\\Notes.exe", "open failed \\Gone.lnk"}));
+}
+
+TEST_F(LauncherScriptModuleTest, AStoredCompositeEntryIsAnnouncedToTheScript) {
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, u"Software\\Zeq\\Velora\\ProgramLauncher\\0", u"DispName", u"Zero"),
+            S_OK);
+  EXPECT_EQ(Eval("(function() manager = CompositeManager_Instance()\n"
+                 "heard = ''\n"
+                 "manager.OnUpdate:Connect(function(index) heard = heard .. index end)\n"
+                 "local item = manager:GetLaunchItems():GetItem(0)\n"
+                 "item:SetName('Edited')\n"
+                 "return tostring(manager:Update(item)) .. ' ' .. heard end)()"),
+            "true 0");
+  std::u16string stored;
+  ASSERT_EQ(
+      ce::RegistryReadString(HKEY_LOCAL_MACHINE, u"Software\\Zeq\\Velora\\ProgramLauncher\\0", u"DispName", &stored),
+      S_OK);
+  EXPECT_EQ(stored, u"Edited");
 }
 
 }  // namespace
