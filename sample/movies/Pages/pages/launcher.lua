@@ -1,0 +1,55 @@
+-- The launcher page: on entry and on 'R' it says on the error stream what the
+-- Start Menu, the composite launcher and the home screen's pages list; 'L'
+-- launches the Notes shortcut and 'U' stores the composite launcher's first
+-- entry renamed "Edited", each saying what it answered.
+require "launcher_svc"
+
+local clip = ...
+local keyDown = 1
+local keys = {R = 82, L = 76, U = 85}
+local composite = CompositeManager_Instance()
+local updated = nil
+
+composite.OnUpdate:Connect(function(index) updated = index end)
+
+local function bit(answer) return answer and 1 or 0 end
+
+local function report(label, list)
+  local names = {}
+  for i = 0, list:GetCount() - 1 do names[#names + 1] = list:GetItem(i):GetName() end
+  io.stderr:write(string.format("launcher: %s %d: %s\n", label, list:GetCount(), table.concat(names, "|")))
+end
+
+local function reportAll()
+  report("shortcuts", ProgramFolderManager_Instance():GetLaunchItems())
+  report("composite", composite:GetLaunchItems())
+  report("pages", VeloraManager_Instance():GetLaunchItems())
+end
+
+local function launchNotes()
+  local notes = ProgramFolderItem("Notes", "\\Windows\\Start Menu\\Programs\\Notes.lnk")
+  io.stderr:write(string.format("launcher: launch Notes %d\n", bit(notes:Launch())))
+end
+
+local function renameFirst()
+  local first = composite:GetLaunchItems():GetItem(0)
+  first:SetName("Edited")
+  updated = nil
+  local answer = composite:Update(first)
+  if updated ~= nil then io.stderr:write(string.format("launcher: update %d %d\n", updated, bit(answer))) end
+end
+
+function clip:OnReady() reportAll() end
+function clip:OnKey(type, code)
+  if type ~= keyDown then return code == keys.R or code == keys.L or code == keys.U end
+  if code == keys.R then
+    reportAll()
+  elseif code == keys.L then
+    launchNotes()
+  elseif code == keys.U then
+    renameFirst()
+  else
+    return false
+  end
+  return true
+end

@@ -1,0 +1,1 @@
+-- The previews of the home screen's pages, which the launcher lists.
