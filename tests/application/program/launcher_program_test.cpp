@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "services/launcher/velora_item.h"
 #include "tests/application/program/program_fixture.h"
 
 namespace {
@@ -85,6 +86,20 @@ TEST_F(LauncherProgramTest, ThePageFollowsInstallsLaunchesAndStores) {
   ASSERT_TRUE(Key("85"));
   ASSERT_TRUE(shell.WaitForErrorOutput("launcher: update 0 1\n")) << shell.ErrorOutput();
   EXPECT_EQ(Device({"reg", "get", "HKLM", std::string(kComposite) + "0", "DispName"}).out, "Edited\n");
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
+}
+
+// The test shares the shell's device root, so the page item's write is the
+// shell's test command line.
+TEST_F(LauncherProgramTest, APageItemSwitchesTheRunningShellToItsPage) {
+  ChildProcess shell(Velora());
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  Zeq::Services::Launcher::VeloraItem pictures;
+  pictures.SetPage(u"pictures.page");
+  ASSERT_TRUE(pictures.Launch());
+  EXPECT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://pictures.page", std::chrono::seconds(30)))
+      << shell.ErrorOutput();
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }
