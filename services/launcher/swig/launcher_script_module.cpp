@@ -39,6 +39,31 @@ int LaunchAudio(lua_State* L) {
 
 namespace launcher = Zeq::Services::Launcher;
 
+template <class Item>
+void ReleaseShare(void* share) {
+  delete static_cast<std::shared_ptr<Item>*>(share);
+}
+
+// An element of the list stays the script's after a re-read drops it or a
+// shrink: the script object holds a share of it. Outside the list the
+// collection's empty item, which lives as long as the collection.
+template <class Item>
+int GetListedItem(lua_State* L) {
+  auto* collection = velora::swig::ToObject<launcher::LICollection<Item>>(L, 1);
+  if (collection == nullptr) velora::swig::InvalidArgument(L, 1);
+  if (!lua_isnumber(L, 2)) velora::swig::InvalidArgument(L, 2);
+  const uint32_t index = velora::swig::Arg<uint32_t>::Get(L, 2);
+  std::shared_ptr<Item> listed = collection->GetShared(index);
+  if (!listed) {
+    velora::swig::PushDependent(L, collection->GetItem(index));
+    return 1;
+  }
+  Item* item = listed.get();
+  SWIG_Lua_NewPointerObj(
+      L, item, velora::swig::TypeOf<Item>(), 1, ReleaseShare<Item>, new std::shared_ptr<Item>(std::move(listed)));
+  return 1;
+}
+
 // An item class with the base operations every item has, and its manager
 // with the list it hands out.
 template <class Item, class Builder, class... ConstructorArguments>
@@ -59,7 +84,8 @@ velora::swig::ClassBuilder<launcher::LaunchManager<Item, Builder>> DeclareList(v
   Velora::bindings::DeclareCollection<Item>(m, item, native);
   m.Class<launcher::LICollection<Item>>(m.Keep(collection),
                                         m.Keep("Zeq::Services::Launcher::LICollection<" + native + ">"))
-      .template Base<Velora::ICollection<Item>>();
+      .template Base<Velora::ICollection<Item>>()
+      .Method("GetItem", GetListedItem<Item>);
   return m.Class<Manager>(m.Keep(manager), m.Keep("Zeq::Services::Launcher::" + manager))
       .template Static<&Manager::Instance>("Instance")
       .template Method<&Manager::GetLaunchItems>("GetLaunchItems")

@@ -126,4 +126,20 @@ TEST_F(LauncherScriptModuleTest, AStoredCompositeEntryIsAnnouncedToTheScript) {
   EXPECT_EQ(stored, u"Edited");
 }
 
+// Run under the address sanitizer too: the held item must stay a live object.
+TEST_F(LauncherScriptModuleTest, AScriptsItemOutlivesAReReadThatDropsIt) {
+  for (const char16_t* slot : {u"0", u"1"}) {
+    const std::u16string key = std::u16string(u"Software\\Zeq\\Velora\\ProgramLauncher\\") + slot;
+    ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, key.c_str(), u"DispName", slot), S_OK);
+  }
+  EXPECT_EQ(Eval("(function() held = CompositeManager_Instance():GetLaunchItems():GetItem(1) "
+                 "return held:GetName() end)()"),
+            "1");
+  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Zeq\\Velora\\ProgramLauncher\\1"), ERROR_SUCCESS);
+  EXPECT_EQ(Eval("CompositeManager_Instance():GetLaunchItems():GetCount()"), "1");
+  EXPECT_EQ(Eval("(function() collectgarbage() held:SetName('kept') return held:GetName() end)()"), "kept");
+  EXPECT_EQ(Eval("CompositeManager_Instance():GetLaunchItems():GetItem(0):GetName()"), "0");
+  EXPECT_EQ(Eval("CompositeManager_Instance():GetLaunchItems():GetItem(-1):GetIndex()"), "-1");
+}
+
 }  // namespace
