@@ -16,6 +16,7 @@
 #include "platform/shell/stays_visible.h"
 #include "services/contacts/contacts_log.h"
 #include "services/contacts/poom_database.h"
+#include "services/launcher/preview_movies.h"
 #include "services/machine_status/registry_sync.h"
 #include "services/machine_status/ringtones/ringtones_log.h"
 #include "services/net/http/http_client.h"
@@ -96,6 +97,7 @@ Application::~Application() {
   // being torn down, and downloads the scripts still hold cancel nothing.
   Services::HTTP::WinInetHTTPClient::ReleaseInstance();
   SetStageInitMode(false);
+  Zeq::Services::Launcher::PreviewMovies::Instance().SetHost(nullptr, nullptr);
   if (m_movie) m_movie->EnableRender(false);
   std::unique_ptr<Navigation> navigation = std::move(m_navigation);
   navigation.reset();

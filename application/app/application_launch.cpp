@@ -8,6 +8,7 @@
 
 #include "application/app/application.h"
 #include "application/pages/configuration.h"
+#include "application/pages/movie_script_state.h"
 #include "application/window/window_messages.h"
 #include "foundation/log/log_stream.h"
 #include "foundation/url/url_module.h"
@@ -19,6 +20,7 @@
 #include "platform/nuvex/resource_cache.h"
 #include "services/contacts/contacts_log.h"
 #include "services/contacts/poom_database.h"
+#include "services/launcher/preview_movies.h"
 
 namespace Velora {
 namespace {
@@ -62,6 +64,9 @@ void Application::Launch() {
     throw std::runtime_error("Application::Launch could not create Velora.nv movie");
   }
   m_movie = movie;
+  // The launcher's page previews become libraries of the main movie, their
+  // scripts seeing the machine-status module only.
+  Zeq::Services::Launcher::PreviewMovies::Instance().SetHost(m_movie.get(), ServiceModuleOpen("machine_status_svc"));
   if (m_dialogManager) m_dialogManager->SetMovie(m_movie);
   if (m_navigation) {
     m_navigation->OnNavigate.Connect(this, &Application::OnNavigate);

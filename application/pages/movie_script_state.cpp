@@ -12,6 +12,13 @@ std::span<const ServiceModule> g_serviceModules;
 
 void SetServiceModules(std::span<const ServiceModule> modules) { g_serviceModules = modules; }
 
+lua_CFunction ServiceModuleOpen(std::string_view name) {
+  for (const ServiceModule& module : g_serviceModules) {
+    if (name == module.name) return module.open;
+  }
+  return nullptr;
+}
+
 void RegisterPreload(lua_State* L, const char* name, lua_CFunction open) {
   lua_getglobal(L, "package");
   if (!lua_istable(L, -1)) {

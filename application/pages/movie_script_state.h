@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "lua.hpp"
 
@@ -20,6 +21,9 @@ struct ServiceModule {
 // registered. The program names them (the shell library names no service);
 // set before the first movie loads. The modules must outlive the shell.
 void SetServiceModules(std::span<const ServiceModule> modules);
+// The open function of the service module of that name; null when the
+// program has none built.
+lua_CFunction ServiceModuleOpen(std::string_view name);
 
 // Sets package.preload[name]; a state without package or package.preload
 // gets nothing, without a report.

@@ -46,6 +46,12 @@ bool Asset::Attach(Asset& child, bool append) {
   return true;
 }
 
+bool Asset::Adopt(std::unique_ptr<Asset> child) {
+  if (child == nullptr || !Attach(*child)) return false;
+  adopted_.push_back(std::move(child));
+  return true;
+}
+
 void Asset::Detach() {
   if (parent_ == nullptr) return;
   parent_->SceneChanged();

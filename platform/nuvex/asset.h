@@ -34,6 +34,9 @@ class Asset {
   // Puts `child` last among the children (`append`) or first. Refused when the
   // child already has a parent, or is this asset or one above it.
   bool Attach(Asset& child, bool append = true);
+  // Attaches `child` last and keeps it: the scene owns it from then on, and it
+  // goes with this asset. False, and the child destroyed, when it is refused.
+  bool Adopt(std::unique_ptr<Asset> child);
   // Leaves the parent; nothing when there is none.
   void Detach();
 
@@ -75,6 +78,9 @@ class Asset {
   std::vector<Asset*> children_;
   Event<> onUpdate_;
   Handle handle_;
+  // Children this asset owns (Adopt); destroyed with it, after it let go of
+  // its children.
+  std::vector<std::unique_ptr<Asset>> adopted_;
 };
 
 // A named group of the movie's tree: its root and its docks.

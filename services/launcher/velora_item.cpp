@@ -1,9 +1,11 @@
 #include "services/launcher/velora_item.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/nuvex/component.h"
 
 namespace Zeq::Services::Launcher {
 namespace {
@@ -34,6 +36,16 @@ bool VeloraItem::Launch() {
                                      static_cast<DWORD>(text.size() * sizeof(char16_t)));
   RegCloseKey(key);
   return result == ERROR_SUCCESS;
+}
+
+bool VeloraItem::Attach(nuvex::Asset* parent) const {
+  if (parent == nullptr) return false;
+  auto owned = std::make_unique<nuvex::Component>();
+  nuvex::Component& component = *owned;
+  component.SetVisible(true);
+  component.SetSmartComponent(true);
+  if (!parent->Adopt(std::move(owned))) return false;
+  return component.SetComponentClipCharacter(m_library.view(), m_component.view());
 }
 
 }  // namespace Zeq::Services::Launcher

@@ -5,6 +5,10 @@
 #include "foundation/strings/bstring.h"
 #include "services/launcher/launch_item.h"
 
+namespace nuvex {
+class Asset;
+}
+
 namespace Zeq::Services::Launcher {
 
 class VeloraItem : public LaunchItem {
@@ -17,6 +21,13 @@ class VeloraItem : public LaunchItem {
   // leading "-") or that does not fit the shell's 260-unit buffer is refused
   // and nothing is written.
   bool Launch() override;
+  // Puts a live preview of the page under `parent`: a new component, visible
+  // and smart, attached last and clipped to the item's component in the
+  // item's library (the page source has offered the preview movies to the
+  // main movie). The scene owns the component from then on. False for a
+  // null parent, a refused attach or a character that cannot be had (the
+  // component then stays, empty).
+  bool Attach(nuvex::Asset* parent) const;
 
   const Velora::string& GetPage() const { return m_page; }
   void SetPage(const Velora::string& page) { m_page = page; }

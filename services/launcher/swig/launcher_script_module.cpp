@@ -1,5 +1,9 @@
 #include "services/launcher/swig/launcher_script_module.h"
 
+#include <type_traits>
+
+#include "platform/nuvex/asset.h"
+#include "platform/nuvex/component.h"
 #include "services/launcher/launch_manager.h"
 #include "services/launcher/player_controller.h"
 #include "services/machine_status/swig/watched_value_class.h"
@@ -64,6 +68,24 @@ int GetListedItem(lua_State* L) {
   return 1;
 }
 
+// The engine node a page's preview goes under: a group or a component of
+// the engine; nil is no node (false), anything else a wrong argument. A node
+// that went is no node either.
+int AttachPreview(lua_State* L) {
+  const auto* item = velora::swig::ToObject<launcher::VeloraItem>(L, 1);
+  if (item == nullptr) velora::swig::InvalidArgument(L, 1);
+  nuvex::Asset* parent = nullptr;
+  if (velora::swig::IsObject<nuvex::Component>(L, 2)) {
+    parent = velora::swig::ToObject<nuvex::Component>(L, 2);
+  } else if (velora::swig::IsObject<nuvex::Group>(L, 2)) {
+    parent = velora::swig::ToObject<nuvex::Group>(L, 2);
+  } else if (!lua_isnil(L, 2)) {
+    velora::swig::InvalidArgument(L, 2);
+  }
+  lua_pushboolean(L, nuvex::Asset::IsAlive(parent) && item->Attach(parent) ? 1 : 0);
+  return 1;
+}
+
 // An item class with the base operations every item has, and its manager
 // with the list it hands out.
 template <class Item, class Builder, class... ConstructorArguments>
@@ -73,14 +95,15 @@ velora::swig::ClassBuilder<launcher::LaunchManager<Item, Builder>> DeclareList(v
                                                                                const std::string& manager) {
   using Manager = launcher::LaunchManager<Item, Builder>;
   const std::string native = "Zeq::Services::Launcher::" + item;
-  m.Class<Item>(m.Keep(item), m.Keep(native))
-      .template Base<launcher::LaunchItem>()
-      .template Constructor<ConstructorArguments...>()
-      .template Method<&Item::GetName>("GetName")
-      .template Method<&Item::SetName>("SetName")
-      .template Method<&Item::GetIndex>("GetIndex")
-      .template Method<&Item::SetIndex>("SetIndex")
-      .template Method<&Item::Launch>("Launch");
+  auto itemClass = m.Class<Item>(m.Keep(item), m.Keep(native))
+                       .template Base<launcher::LaunchItem>()
+                       .template Constructor<ConstructorArguments...>()
+                       .template Method<&Item::GetName>("GetName")
+                       .template Method<&Item::SetName>("SetName")
+                       .template Method<&Item::GetIndex>("GetIndex")
+                       .template Method<&Item::SetIndex>("SetIndex")
+                       .template Method<&Item::Launch>("Launch");
+  if constexpr (std::is_same_v<Item, launcher::VeloraItem>) itemClass.Method("Attach", AttachPreview);
   Velora::bindings::DeclareCollection<Item>(m, item, native);
   m.Class<launcher::LICollection<Item>>(m.Keep(collection),
                                         m.Keep("Zeq::Services::Launcher::LICollection<" + native + ">"))

@@ -142,4 +142,16 @@ TEST_F(LauncherScriptModuleTest, AScriptsItemOutlivesAReReadThatDropsIt) {
   EXPECT_EQ(Eval("CompositeManager_Instance():GetLaunchItems():GetItem(-1):GetIndex()"), "-1");
 }
 
+// Only an engine group or component takes a page's preview: nil is no node,
+// anything else a wrong argument.
+TEST_F(LauncherScriptModuleTest, APagePreviewNeedsAnEngineNode) {
+  const std::pair<const char*, const char*> cases[] = {{"nil", "false"},
+                                                       {"'GizmoDock'", "error: Invalid argument 2"},
+                                                       {"{}", "error: Invalid argument 2"},
+                                                       {"VeloraItem()", "error: Invalid argument 2"}};
+  for (const auto& [node, answer] : cases) {
+    EXPECT_EQ(Eval(std::string("tostring(VeloraItem():Attach(") + node + "))"), answer) << node;
+  }
+}
+
 }  // namespace
