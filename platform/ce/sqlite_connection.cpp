@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/text.h"
 
 namespace ce::sqlite {
 
@@ -70,6 +71,17 @@ bool Statement::ColumnIsNull(int column) const { return sqlite3_column_type(stmt
 // In a UTF-16 database the text may lie at an odd address inside a page, so
 // it is copied as bytes rather than read as units.
 std::u16string Statement::ColumnText16(int column) const {
+  // The databases keep UTF-8: decoding it straight into the answer spares
+  // SQLite's own converted copy, one allocation and pass a value. Text that
+  // does not decode strictly is left to SQLite, whose answer it stays.
+  if (const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column))) {
+    std::u16string decoded(static_cast<size_t>(sqlite3_column_bytes(stmt_, column)), u'\0');
+    const int64_t units = DecodeUtf8Into(std::string_view(utf8, decoded.size()), decoded.data());
+    if (units >= 0) {
+      decoded.resize(static_cast<size_t>(units));
+      return decoded;
+    }
+  }
   const void* text = sqlite3_column_text16(stmt_, column);
   const int bytes = sqlite3_column_bytes16(stmt_, column);
   std::u16string copy(text == nullptr ? 0 : static_cast<size_t>(bytes) / 2, u'\0');

@@ -1,5 +1,6 @@
 #include "platform/mapi/messages_db.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,8 +84,10 @@ bool PruneDelivered(ce::sqlite::Connection& db) {
 
 std::filesystem::path MessagesFile() { return ce::DeviceRoot() / "messages.db"; }
 
-std::unique_ptr<ce::sqlite::Connection> OpenMessages() {
-  auto db = std::make_unique<ce::sqlite::Connection>(MessagesFile());
+namespace {
+
+std::shared_ptr<ce::sqlite::Connection> OpenMessagesFile(const std::filesystem::path& file) {
+  auto db = std::make_shared<ce::sqlite::Connection>(file);
   if (!db->ok()) return nullptr;
   // WAL: readers of every process go on while one writes.
   ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
@@ -95,6 +98,43 @@ std::unique_ptr<ce::sqlite::Connection> OpenMessages() {
       db->Execute("ALTER TABLE message_stores ADD COLUMN transport TEXT") != SQLITE_OK) {
     return nullptr;
   }
+  return db;
+}
+
+// The file a connection was opened on, told apart from one made later at the
+// same path (a device root removed and made again).
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+}  // namespace
+
+std::shared_ptr<ce::sqlite::Connection> OpenMessages() {
+  // One connection a thread: a connection is never shared between threads,
+  // and opening one (schema check included) costs more than most reads.
+  // Every read is a transaction of its own, so a kept connection still sees
+  // what other processes commit.
+  struct Kept {
+    std::filesystem::path file;
+    FileIdentity identity;
+    std::shared_ptr<ce::sqlite::Connection> db;
+  };
+  thread_local Kept kept;
+  const std::filesystem::path file = MessagesFile();
+  if (kept.db && kept.file == file && IdentityOf(file) == kept.identity) return kept.db;
+  kept = Kept{};
+  auto db = OpenMessagesFile(file);
+  const auto identity = IdentityOf(file);
+  if (!db || !identity) return nullptr;
+  kept = Kept{file, *identity, db};
   return db;
 }
 
@@ -140,7 +180,8 @@ StoredMessage HeaderOf(const ce::sqlite::Statement& row) {
 }  // namespace
 
 std::optional<StoredMessage> ReadMessage(ce::sqlite::Connection& db, int64_t id) {
-  auto row = db.Prepare(std::string("SELECT ") + kHeaderColumns + ", mime, body, html FROM messages WHERE id = ?1");
+  auto& row = db.Cached(std::string("SELECT ") + kHeaderColumns + ", mime, body, html FROM messages WHERE id = ?1");
+  ce::sqlite::StatementUse use(row);
   row.Bind(1, id);
   if (row.Step() != SQLITE_ROW) return std::nullopt;
   StoredMessage message = HeaderOf(row);
@@ -151,8 +192,9 @@ std::optional<StoredMessage> ReadMessage(ce::sqlite::Connection& db, int64_t id)
 }
 
 std::vector<StoredRecipient> ReadRecipients(ce::sqlite::Connection& db, int64_t id) {
-  auto rows =
-      db.Prepare("SELECT type, display_name, address, address_type FROM recipients WHERE message = ?1 ORDER BY rowid");
+  auto& rows =
+      db.Cached("SELECT type, display_name, address, address_type FROM recipients WHERE message = ?1 ORDER BY rowid");
+  ce::sqlite::StatementUse use(rows);
   rows.Bind(1, id);
   std::vector<StoredRecipient> recipients;
   while (rows.Step() == SQLITE_ROW) {

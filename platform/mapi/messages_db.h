@@ -18,9 +18,11 @@
 namespace mapi {
 
 std::filesystem::path MessagesFile();
-// Opened for each use, on the device root in force then; null when it
-// cannot be opened or made.
-std::unique_ptr<ce::sqlite::Connection> OpenMessages();
+// This thread's connection to the messages file of the device root in force
+// now, opened on first use and again when that file is another; null when it
+// cannot be opened or made. Holding it keeps it open after the thread moves
+// on to another file.
+std::shared_ptr<ce::sqlite::Connection> OpenMessages();
 
 struct StoredMessage {
   int64_t id = 0;
