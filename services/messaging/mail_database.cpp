@@ -179,7 +179,7 @@ void MailDatabase::ReadMessagesFromFolder(IMAPIFolder& folder, const MailWhereCo
           where != nullptr ? where->IsMatch(MailRow{row, inInbox, ownNumber}) : MatchResult::Match;
       if (match == MatchResult::NoMatch) continue;
       auto message = std::make_shared<MailMessage>();
-      message->Bind(MessageIDOf(row.empty() ? std::span<const uint8_t>() : BytesOf(row[0])), m_store);
+      message->Bind(row.empty() ? std::span<const uint8_t>() : BytesOf(row[0]), m_store);
       if (match == MatchResult::Match) {
         result.Append(std::move(message));
       } else {

@@ -33,6 +33,16 @@ EntryId MailMessage::Id() const { return EntryId(m_id.GetData(), m_id.GetData() 
 
 void MailMessage::Bind(const MessageID& id, boost::intrusive_ptr<IMsgStore> store) {
   if (&id != &m_id) m_id = id;
+  Rebind(std::move(store));
+}
+
+void MailMessage::Bind(std::span<const uint8_t> id, boost::intrusive_ptr<IMsgStore> store) {
+  // Bytes of its own identifier stay as they are.
+  if (id.data() != m_id.GetData()) m_id.Init(static_cast<uint32_t>(id.size()), id.data());
+  Rebind(std::move(store));
+}
+
+void MailMessage::Rebind(boost::intrusive_ptr<IMsgStore> store) {
   m_store = std::move(store);
   m_fetched = false;
   m_mimeParsed = false;

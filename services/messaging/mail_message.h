@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -26,6 +27,9 @@ class MailMessage {
   // A new identifier (the message moved) or a first one: what was read is
   // read again; an opened message is kept.
   void Bind(const MessageID& id, boost::intrusive_ptr<IMsgStore> store);
+  // The same from the identifier's bytes as a table row holds them, copied
+  // once.
+  void Bind(std::span<const uint8_t> id, boost::intrusive_ptr<IMsgStore> store);
   // Reads the header properties once; `force` reads them again. False when
   // the store cannot give them all, which the next call tries again.
   bool FetchDataFromStore(bool force);
@@ -63,6 +67,8 @@ class MailMessage {
 
  private:
   EntryId Id() const;
+  // What a new identifier starts with: the store, nothing read yet.
+  void Rebind(boost::intrusive_ptr<IMsgStore> store);
   void ParseMimeReceiver();
   void StartMessagingProgram(const std::u16string& field, const std::u16string& text);
 
