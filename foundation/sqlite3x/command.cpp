@@ -33,6 +33,10 @@ void command::bind(int index, const Velora::string& value) {
   }
 }
 
+void command::bind_blob(int index, const void* data, int bytes) {
+  if (sqlite3_bind_blob(stmt_, index, data, bytes, SQLITE_TRANSIENT) != SQLITE_OK) throw database_error(con_.db());
+}
+
 reader command::execute_reader() { return reader(*this); }
 
 void command::execute_non_query() {

@@ -31,6 +31,8 @@ class command {
   void bind(int index, int64_t value);
   // Bound as UTF-16 text of the string's length; SQLite keeps its own copy.
   void bind(int index, const Velora::string& value);
+  // Bound as a BLOB of `bytes` bytes, copied; a null `data` binds NULL.
+  void bind_blob(int index, const void* data, int bytes);
 
   reader execute_reader();
   // One step of a reader of its own.

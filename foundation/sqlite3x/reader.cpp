@@ -32,6 +32,8 @@ int32_t reader::get_int(int column) const { return sqlite3_column_int(statement_
 
 int64_t reader::get_int64(int column) const { return sqlite3_column_int64(statement_for(column), column); }
 
+bool reader::is_null(int column) const { return sqlite3_column_type(statement_for(column), column) == SQLITE_NULL; }
+
 Velora::string reader::get_string16(int column) const {
   sqlite3_stmt* statement = statement_for(column);
   // In a UTF-16 database the text may lie at an odd address inside a page, so

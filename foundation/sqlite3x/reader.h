@@ -30,6 +30,8 @@ class reader {
   int32_t get_int(int column) const;
   int64_t get_int64(int column) const;
   Velora::string get_string16(int column) const;
+  // The column holds NULL, which the getters above cannot tell from 0 or "".
+  bool is_null(int column) const;
 
   // The last reader of a command to close resets its statement. Closing
   // twice does nothing more.

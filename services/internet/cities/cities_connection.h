@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "foundation/sqlite3x/connection.h"
 
@@ -14,6 +15,10 @@ struct SharedConnection {
   std::shared_ptr<sqlite3x::connection> connection;
   // The file has a countries table (or view), which then lists the countries.
   bool hasCountriesTable = false;
+  // The ICU locale of the connection's "sort" collation.
+  std::string collationLocale;
+  // The connection's key table of cities has been made.
+  bool cityKeysMade = false;
 };
 
 // The slot; its connection is null until an Open succeeds.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "foundation/dispatch/ui_thread.h"
@@ -16,6 +17,7 @@
 #include "platform/ce/velora_assert.h"
 #include "services/internet/cities/cities_connection.h"
 #include "services/internet/cities/cities_sql_functions.h"
+#include "services/internet/cities/city_keys.h"
 #include "services/internet/cities/letter_index.h"
 
 namespace Velora::Services::CitiesDatabase {
@@ -63,6 +65,17 @@ std::shared_ptr<sqlite3x::connection> Connection() {
   return shared.connection;
 }
 
+// The open connection, with its key table of cities made at its first use.
+std::shared_ptr<sqlite3x::connection> KeyedConnection() {
+  std::shared_ptr<sqlite3x::connection> connection = Connection();
+  SharedConnection& shared = CitiesConnection();
+  if (!shared.cityKeysMade) {
+    MakeCityKeys(*connection, shared.collationLocale);
+    shared.cityKeysMade = true;
+  }
+  return connection;
+}
+
 // Every row's first column, in row order.
 std::shared_ptr<CityIds> ReadIds(sqlite3x::command& query) {
   auto ids = std::make_shared<CityIds>();
@@ -91,8 +104,9 @@ void CitiesDatabase::Open() {
   connection->execute_non_query(kMapTheFile);
   RegisterStripDiacritics(connection->db());
   const bool hasCountriesTable = sqlite3x::command(*connection, kHasCountriesTable).execute_int64().value == 1;
-  RegisterSortCollation(connection->db(), DeviceCollationLocale());
-  CitiesConnection() = SharedConnection{std::move(connection), hasCountriesTable};
+  std::string locale = DeviceCollationLocale();
+  RegisterSortCollation(connection->db(), locale);
+  CitiesConnection() = SharedConnection{std::move(connection), hasCountriesTable, std::move(locale)};
   GetCountryList();
   SearchCitiesInCountry(Velora::string(), Velora::string());
 }
@@ -117,12 +131,9 @@ boost::intrusive_ptr<CountryQueryResult> CitiesDatabase::GetCountryList() {
   std::shared_ptr<CityIds> ids = ReadIds(query);
   FindFocus(*ids);
   if (randomAccessDisabled_ == 0 && countryLetterIndex_.empty()) {
-    countryLetterIndex_ = BuildLetterIndex(*connection,
-                                           fromTable ? kCountryLetterFromTable : kCountryLetterFromCities,
-                                           nullptr,
-                                           *ids,
-                                           letterCount_,
-                                           firstLetter_);
+    LikeLetterSearch letters(*connection, fromTable ? kCountryLetterFromTable : kCountryLetterFromCities, nullptr);
+    countryLetterIndex_ = BuildLetterIndex(
+        [&letters](char16_t letter) { return letters.FirstOf(letter); }, *ids, letterCount_, firstLetter_);
   }
   return new CountryQueryResult(std::move(connection), std::move(ids), fromTable);
 }
@@ -150,16 +161,31 @@ boost::intrusive_ptr<CountryQueryResult> CitiesDatabase::SearchCountries(const V
 
 boost::intrusive_ptr<QueryResult> CitiesDatabase::SearchCitiesInCountry(const Velora::string& text,
                                                                         const Velora::string& country) {
-  std::shared_ptr<sqlite3x::connection> connection = Connection();
-  const bool unsorted = ReadDword(u"Weather_DisaleSort").value_or(0) == 1;
-  sqlite3x::command query(*connection, unsorted ? kCitiesInCountry : kCitiesInCountrySorted);
-  const Velora::string pattern = LikePrefix(text);
-  query.bind(1, country);
-  query.bind(2, pattern);
-  query.bind(3, pattern);
-  std::shared_ptr<CityIds> ids = ReadIds(query);
+  std::shared_ptr<sqlite3x::connection> connection = KeyedConnection();
+  const bool sorted = ReadDword(u"Weather_DisaleSort").value_or(0) != 1;
+  auto ids = std::make_shared<CityIds>();
+  if (std::optional<CityIds> keyed = SearchKeyedCities(*connection, text, country, sorted)) {
+    *ids = std::move(*keyed);
+  } else {
+    sqlite3x::command query(*connection, sorted ? kCitiesInCountrySorted : kCitiesInCountry);
+    const Velora::string pattern = LikePrefix(text);
+    query.bind(1, country);
+    query.bind(2, pattern);
+    query.bind(3, pattern);
+    ids = ReadIds(query);
+  }
   if (randomAccessDisabled_ == 0 && country.length() > 0) {
-    cityLetterIndex_ = BuildLetterIndex(*connection, kCityLetter, &country, *ids, letterCount_, firstLetter_);
+    KeyedLetterSearch keyed(*connection, country);
+    std::optional<LikeLetterSearch> like;
+    cityLetterIndex_ = BuildLetterIndex(
+        [&](char16_t letter) {
+          if (KeyedLetterSearch::Answers(letter)) return keyed.FirstCity(letter);
+          if (!like) like.emplace(*connection, kCityLetter, &country);
+          return like->FirstOf(letter);
+        },
+        *ids,
+        letterCount_,
+        firstLetter_);
   }
   return new QueryResult(std::move(connection), std::move(ids));
 }

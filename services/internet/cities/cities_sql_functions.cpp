@@ -63,6 +63,13 @@ int SortCollation(void* collator, int firstBytes, const void* first, int secondB
 
 void DestroyCollator(void* collator) { delete static_cast<icu::Collator*>(collator); }
 
+std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(locale.c_str()), status));
+  if (U_FAILURE(status) || !collator) throw sqlite3x::database_error("unable to make the sort collator", SQLITE_ERROR);
+  return collator;
+}
+
 }  // namespace
 
 std::optional<std::u16string> StripDiacritics(std::u16string_view text) {
@@ -106,13 +113,28 @@ std::string DeviceCollationLocale() {
 }
 
 void RegisterSortCollation(sqlite3* db, const std::string& locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(locale.c_str()), status));
-  if (U_FAILURE(status) || !collator) throw sqlite3x::database_error("unable to make the sort collator", SQLITE_ERROR);
+  std::unique_ptr<icu::Collator> collator = MakeCollator(locale);
   // SQLite owns the collator from here, even when the registration fails.
   const int result =
       sqlite3_create_collation_v2(db, "sort", SQLITE_UTF16, collator.release(), &SortCollation, &DestroyCollator);
   if (result != SQLITE_OK) throw sqlite3x::database_error(db);
+}
+
+SortKeys::SortKeys(const std::string& locale) : collator_(MakeCollator(locale)) {}
+
+std::string SortKeys::Of(const void* text, int bytes) const {
+  const auto cut = SortKey(text, bytes);
+  std::string key(kSortKeyBytes, '\0');
+  for (;;) {
+    // The length counts the key's terminating 0, which is left out.
+    const int32_t length =
+        collator_->getSortKey(cut.data(), -1, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    if (length <= static_cast<int32_t>(key.size())) {
+      key.resize(static_cast<size_t>(std::max(length - 1, 0)));
+      return key;
+    }
+    key.resize(static_cast<size_t>(length));
+  }
 }
 
 }  // namespace Velora::Services::CitiesDatabase

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <unicode/coll.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,5 +36,19 @@ std::string DeviceCollationLocale();
 // or 1. Throws sqlite3x::database_error when no collator can be made for the
 // locale or SQLite refuses the registration.
 void RegisterSortCollation(sqlite3* db, const std::string& locale);
+
+// Keys in the order of "sort": two texts' keys compare with memcmp (the
+// shorter first when one begins the other) as the collation compares the
+// texts, so that an index on the keys lists names in the device's order.
+class SortKeys {
+ public:
+  // Throws sqlite3x::database_error when no collator can be made for the locale.
+  explicit SortKeys(const std::string& locale);
+  // The key of a UTF-16 text of `bytes` bytes, cut as the collation cuts it.
+  std::string Of(const void* text, int bytes) const;
+
+ private:
+  std::unique_ptr<icu::Collator> collator_;
+};
 
 }  // namespace Velora::Services::CitiesDatabase

@@ -1,0 +1,178 @@
+#include "services/internet/cities/city_keys.h"
+
+#include <algorithm>
+
+#include "foundation/sqlite3x/reader.h"
+#include "foundation/sqlite3x/transaction.h"
+#include "services/internet/cities/cities_sql_functions.h"
+
+namespace Velora::Services::CitiesDatabase {
+namespace {
+
+constexpr char16_t kCreateKeys[] =
+    u"CREATE TEMP TABLE city_keys(id INTEGER PRIMARY KEY, country TEXT, name TEXT, nameKey BLOB, stateKey BLOB, "
+    u"initial INTEGER, sortKey BLOB);";
+// The countries whose searches the keys leave to the file.
+constexpr char16_t kCreateUnmappable[] = u"CREATE TEMP TABLE unmappable_countries(country TEXT PRIMARY KEY);";
+constexpr char16_t kReadCities[] = u"SELECT id, country, cityName, state FROM main.cities;";
+constexpr char16_t kInsertKeys[] = u"INSERT INTO temp.city_keys VALUES(?, ?, ?, ?, ?, ?, ?);";
+constexpr char16_t kInsertUnmappable[] = u"INSERT OR IGNORE INTO temp.unmappable_countries VALUES(?);";
+// A search reads its country's entries already in the order it answers in,
+// and filters them without touching the table.
+constexpr char16_t kIndexSorted[] =
+    u"CREATE INDEX temp.city_keys_sorted ON city_keys(country, sortKey, id, nameKey, stateKey);";
+constexpr char16_t kIndexInitials[] = u"CREATE INDEX temp.city_keys_initials ON city_keys(country, initial, name);";
+constexpr char16_t kIsUnmappable[] = u"SELECT count(*) FROM temp.unmappable_countries WHERE country = ?;";
+constexpr char16_t kSearchSorted[] =
+    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((nameKey >= ?2 AND nameKey < ?3) OR (stateKey >= ?2 "
+    u"AND stateKey < ?3)) ORDER BY sortKey, id;";
+constexpr char16_t kSearchUnsorted[] =
+    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((nameKey >= ?2 AND nameKey < ?3) OR (stateKey >= ?2 "
+    u"AND stateKey < ?3)) ORDER BY id;";
+constexpr char16_t kFirstOfLetter[] =
+    u"SELECT id FROM temp.city_keys WHERE country = ? AND initial = ? ORDER BY name LIMIT 1;";
+
+// No UTF-8 text holds this byte, so a key and this after it bound every key
+// that begins with the key.
+constexpr char kAfterEveryKey = '\xFF';
+
+bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xE000; }
+
+// LIKE reads these, and every surrogate, as U+FFFD.
+bool ReadsAsReplacement(char16_t unit) { return IsSurrogate(unit) || unit >= 0xFFFD; }
+
+char16_t FoldAscii(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void BindBytes(sqlite3x::command& query, int index, const std::string& bytes) {
+  query.bind_blob(index, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void BindNull(sqlite3x::command& query, int index) { query.bind_blob(index, nullptr, 0); }
+
+std::u16string_view UpToNul(std::u16string_view text) { return text.substr(0, text.find(u'\0')); }
+
+}  // namespace
+
+std::string LikeKey(std::u16string_view text) {
+  const std::u16string_view kept = UpToNul(text);
+  std::string key;
+  key.reserve(kept.size());
+  for (size_t at = 0; at < kept.size(); ++at) {
+    char32_t c = kept[at];
+    // SQLite joins a surrogate with whatever unit follows it, paired or not.
+    if (IsSurrogate(kept[at]) && at + 1 < kept.size()) {
+      const char32_t next = kept[++at];
+      c = (next & 0x03FF) + ((c & 0x003F) << 10) + (((c & 0x03C0) + 0x0040) << 10);
+    }
+    AppendUtf8(key, c < 0x80 ? FoldAscii(static_cast<char16_t>(c)) : c);
+  }
+  return key;
+}
+
+void MakeCityKeys(sqlite3x::connection& connection, const std::string& locale) {
+  const SortKeys sortKeys(locale);
+  sqlite3x::transaction making(connection);
+  making.begin();
+  connection.execute_non_query(kCreateKeys);
+  connection.execute_non_query(kCreateUnmappable);
+  sqlite3x::command cities(connection, kReadCities);
+  sqlite3x::command insert(connection, kInsertKeys);
+  sqlite3x::command unmappable(connection, kInsertUnmappable);
+  sqlite3x::reader rows = cities.execute_reader();
+  while (rows.read()) {
+    insert.bind(1, rows.get_int64(0));
+    const Velora::string country = rows.get_string16(1);
+    if (rows.is_null(1)) {
+      BindNull(insert, 2);
+    } else {
+      insert.bind(2, country);
+    }
+    const Velora::string name = rows.get_string16(2);
+    const std::optional<std::u16string> accentFree = StripDiacritics(UpToNul(name.view()));
+    if (accentFree) {
+      BindBytes(insert, 4, LikeKey(*accentFree));
+    } else {
+      BindNull(insert, 4);
+      if (!rows.is_null(1)) {
+        unmappable.bind(1, country);
+        unmappable.execute_non_query();
+      }
+    }
+    if (rows.is_null(3)) {
+      BindNull(insert, 5);
+    } else {
+      BindBytes(insert, 5, LikeKey(rows.get_string16(3).view()));
+    }
+    const std::u16string_view initial = UpToNul(name.view());
+    if (initial.empty() || IsSurrogate(initial[0])) {
+      BindNull(insert, 6);
+    } else {
+      insert.bind(6, static_cast<int32_t>(FoldAscii(initial[0])));
+    }
+    if (rows.is_null(2)) {
+      BindNull(insert, 3);
+      BindNull(insert, 7);
+    } else {
+      insert.bind(3, name);
+      BindBytes(insert, 7, sortKeys.Of(name.c_str(), name.length() * static_cast<int>(sizeof(char16_t))));
+    }
+    insert.execute_non_query();
+  }
+  rows.close();
+  connection.execute_non_query(kIndexSorted);
+  connection.execute_non_query(kIndexInitials);
+  making.commit();
+}
+
+std::optional<CityIds> SearchKeyedCities(sqlite3x::connection& connection, const Velora::string& text,
+                                         const Velora::string& country, bool sorted) {
+  const std::u16string_view typed = text.view();
+  if (std::any_of(
+          typed.begin(), typed.end(), [](char16_t unit) { return unit == u'\0' || ReadsAsReplacement(unit); })) {
+    return std::nullopt;
+  }
+  sqlite3x::command unmappable(connection, kIsUnmappable);
+  unmappable.bind(1, country);
+  if (unmappable.execute_int64().value != 0) return std::nullopt;
+  sqlite3x::command query(connection, sorted ? kSearchSorted : kSearchUnsorted);
+  const std::string first = LikeKey(typed);
+  query.bind(1, country);
+  BindBytes(query, 2, first);
+  BindBytes(query, 3, first + kAfterEveryKey);
+  CityIds ids;
+  sqlite3x::reader rows = query.execute_reader();
+  while (rows.read()) ids.push_back(rows.get_int64(0));
+  return ids;
+}
+
+KeyedLetterSearch::KeyedLetterSearch(sqlite3x::connection& connection, const Velora::string& country)
+    : query_(connection, kFirstOfLetter) {
+  query_.bind(1, country);
+}
+
+bool KeyedLetterSearch::Answers(char16_t letter) { return letter != u'\0' && !ReadsAsReplacement(letter); }
+
+zentrix::optional<int64_t> KeyedLetterSearch::FirstCity(char16_t letter) {
+  query_.bind(2, static_cast<int32_t>(FoldAscii(letter)));
+  return query_.execute_int64();
+}
+
+}  // namespace Velora::Services::CitiesDatabase

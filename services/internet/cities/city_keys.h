@@ -1,0 +1,54 @@
+// The connection's key table of cities, temp.city_keys: for every city its
+// country, its name as written, the accent-free name and the state as LIKE
+// compares them (ASCII letters folded, UTF-8, up to a NUL), the name's first
+// unit likewise, and the name's key under the "sort" collation. A search
+// within a country then reads one index in order instead of mapping,
+// converting and collating every row of the country on every keystroke.
+// The file's tables stay as they are: the keys live in the connection's
+// temporary schema, made once at its first search. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/base/optional.h"
+#include "foundation/sqlite3x/command.h"
+#include "foundation/sqlite3x/connection.h"
+#include "foundation/strings/bstring.h"
+#include "services/internet/cities/cities_query_result.h"
+
+namespace Velora::Services::CitiesDatabase {
+
+// Makes the key table and its indexes from the file's cities table, with the
+// collation of the locale.
+void MakeCityKeys(sqlite3x::connection& connection, const std::string& locale);
+
+// A text as LIKE compares it: up to its first NUL, converted to UTF-8 as
+// SQLite converts UTF-16, ASCII letters in lower case.
+std::string LikeKey(std::u16string_view text);
+
+// The ids of the country's cities whose accent-free name or state begins with
+// the text, in the collation's order (equal names by id) or, unsorted, by id.
+// Nullopt when the keys cannot answer as LIKE would: a text holding a NUL or
+// a unit LIKE reads as U+FFFD, or a country with a name the accent-free
+// mapping refuses (its search has to fail as the mapping does).
+std::optional<CityIds> SearchKeyedCities(sqlite3x::connection& connection, const Velora::string& text,
+                                         const Velora::string& country, bool sorted);
+
+// The first city by name as written (in the file's binary order) of a
+// country whose name begins with a letter, found from the keys.
+class KeyedLetterSearch {
+ public:
+  KeyedLetterSearch(sqlite3x::connection& connection, const Velora::string& country);
+  // Whether the keys answer for the letter as LIKE would: not NUL, not a
+  // unit LIKE reads as U+FFFD.
+  static bool Answers(char16_t letter);
+  zentrix::optional<int64_t> FirstCity(char16_t letter);
+
+ private:
+  sqlite3x::command query_;
+};
+
+}  // namespace Velora::Services::CitiesDatabase
