@@ -17,8 +17,10 @@ struct SharedConnection {
   bool hasCountriesTable = false;
   // The ICU locale of the connection's "sort" collation.
   std::string collationLocale;
-  // The connection's key table of cities has been made.
-  bool cityKeysMade = false;
+  // The connection's key table of cities: made at the first search that uses
+  // it, or unavailable when the file's cities cannot fill it (searches then
+  // run on the file and fail as it makes them fail).
+  enum class CityKeys { kNotMade, kMade, kUnavailable } cityKeys = CityKeys::kNotMade;
 };
 
 // The slot; its connection is null until an Open succeeds.

@@ -18,6 +18,7 @@
 #include "services/internet/cities/cities_connection.h"
 #include "services/internet/cities/cities_sql_functions.h"
 #include "services/internet/cities/city_keys.h"
+#include "services/internet/cities/keyed_city_select.h"
 #include "services/internet/cities/letter_index.h"
 
 namespace Velora::Services::CitiesDatabase {
@@ -65,15 +66,19 @@ std::shared_ptr<sqlite3x::connection> Connection() {
   return shared.connection;
 }
 
-// The open connection, with its key table of cities made at its first use.
-std::shared_ptr<sqlite3x::connection> KeyedConnection() {
-  std::shared_ptr<sqlite3x::connection> connection = Connection();
+// Whether the open connection has its key table of cities, made at the first
+// search that asks.
+bool HasCityKeys(sqlite3x::connection& connection) {
   SharedConnection& shared = CitiesConnection();
-  if (!shared.cityKeysMade) {
-    MakeCityKeys(*connection, shared.collationLocale);
-    shared.cityKeysMade = true;
+  if (shared.cityKeys == SharedConnection::CityKeys::kNotMade) {
+    try {
+      MakeCityKeys(connection, shared.collationLocale);
+      shared.cityKeys = SharedConnection::CityKeys::kMade;
+    } catch (const sqlite3x::database_error&) {
+      shared.cityKeys = SharedConnection::CityKeys::kUnavailable;
+    }
   }
-  return connection;
+  return shared.cityKeys == SharedConnection::CityKeys::kMade;
 }
 
 // Every row's first column, in row order.
@@ -116,6 +121,11 @@ boost::intrusive_ptr<Velora::database::IQueryResult<City>> CitiesDatabase::Selec
                                                                                   const CityLimit* limit) {
   const CityStatement statement = BuildCitySelect(condition, sortBy, limit);
   std::shared_ptr<sqlite3x::connection> connection = Connection();
+  if (HasCityKeys(*connection)) {
+    if (std::optional<CityIds> keyed = SelectKeyedPrefixes(*connection, condition, sortBy, limit)) {
+      return new QueryResult(std::move(connection), std::make_shared<CityIds>(std::move(*keyed)));
+    }
+  }
   sqlite3x::command query(*connection, statement.sql);
   for (size_t at = 0; at < statement.parameters.size(); ++at) {
     query.bind(static_cast<int>(at + 1), statement.parameters[at]);
@@ -161,10 +171,12 @@ boost::intrusive_ptr<CountryQueryResult> CitiesDatabase::SearchCountries(const V
 
 boost::intrusive_ptr<QueryResult> CitiesDatabase::SearchCitiesInCountry(const Velora::string& text,
                                                                         const Velora::string& country) {
-  std::shared_ptr<sqlite3x::connection> connection = KeyedConnection();
+  std::shared_ptr<sqlite3x::connection> connection = Connection();
   const bool sorted = ReadDword(u"Weather_DisaleSort").value_or(0) != 1;
+  const bool hasKeys = HasCityKeys(*connection);
   auto ids = std::make_shared<CityIds>();
-  if (std::optional<CityIds> keyed = SearchKeyedCities(*connection, text, country, sorted)) {
+  std::optional<CityIds> keyed = hasKeys ? SearchKeyedCities(*connection, text, country, sorted) : std::nullopt;
+  if (keyed) {
     *ids = std::move(*keyed);
   } else {
     sqlite3x::command query(*connection, sorted ? kCitiesInCountrySorted : kCitiesInCountry);
@@ -175,11 +187,12 @@ boost::intrusive_ptr<QueryResult> CitiesDatabase::SearchCitiesInCountry(const Ve
     ids = ReadIds(query);
   }
   if (randomAccessDisabled_ == 0 && country.length() > 0) {
-    KeyedLetterSearch keyed(*connection, country);
+    std::optional<KeyedLetterSearch> keys;
+    if (hasKeys) keys.emplace(*connection, country);
     std::optional<LikeLetterSearch> like;
     cityLetterIndex_ = BuildLetterIndex(
         [&](char16_t letter) {
-          if (KeyedLetterSearch::Answers(letter)) return keyed.FirstCity(letter);
+          if (keys && KeyedLetterSearch::Answers(letter)) return keys->FirstCity(letter);
           if (!like) like.emplace(*connection, kCityLetter, &country);
           return like->FirstOf(letter);
         },

@@ -10,24 +10,30 @@ namespace Velora::Services::CitiesDatabase {
 namespace {
 
 constexpr char16_t kCreateKeys[] =
-    u"CREATE TEMP TABLE city_keys(id INTEGER PRIMARY KEY, country TEXT, name TEXT, nameKey BLOB, stateKey BLOB, "
-    u"initial INTEGER, sortKey BLOB);";
+    u"CREATE TEMP TABLE city_keys(id INTEGER PRIMARY KEY, country TEXT, name TEXT, accentFreeKey BLOB, stateKey BLOB, "
+    u"initial INTEGER, sortKey BLOB, cityNameKey BLOB, countryKey BLOB);";
 // The countries whose searches the keys leave to the file.
 constexpr char16_t kCreateUnmappable[] = u"CREATE TEMP TABLE unmappable_countries(country TEXT PRIMARY KEY);";
 constexpr char16_t kReadCities[] = u"SELECT id, country, cityName, state FROM main.cities;";
-constexpr char16_t kInsertKeys[] = u"INSERT INTO temp.city_keys VALUES(?, ?, ?, ?, ?, ?, ?);";
+constexpr char16_t kInsertKeys[] = u"INSERT INTO temp.city_keys VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?);";
 constexpr char16_t kInsertUnmappable[] = u"INSERT OR IGNORE INTO temp.unmappable_countries VALUES(?);";
 // A search reads its country's entries already in the order it answers in,
 // and filters them without touching the table.
 constexpr char16_t kIndexSorted[] =
-    u"CREATE INDEX temp.city_keys_sorted ON city_keys(country, sortKey, id, nameKey, stateKey);";
+    u"CREATE INDEX temp.city_keys_sorted ON city_keys(country, sortKey, id, accentFreeKey, stateKey);";
 constexpr char16_t kIndexInitials[] = u"CREATE INDEX temp.city_keys_initials ON city_keys(country, initial, name);";
+// The search of all cities reads the names and countries that begin with a
+// text in key order.
+constexpr char16_t kIndexCityNames[] = u"CREATE INDEX temp.city_keys_names ON city_keys(cityNameKey);";
+constexpr char16_t kIndexCountries[] = u"CREATE INDEX temp.city_keys_countries ON city_keys(countryKey);";
 constexpr char16_t kIsUnmappable[] = u"SELECT count(*) FROM temp.unmappable_countries WHERE country = ?;";
 constexpr char16_t kSearchSorted[] =
-    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((nameKey >= ?2 AND nameKey < ?3) OR (stateKey >= ?2 "
+    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((accentFreeKey >= ?2 AND accentFreeKey < ?3) OR (stateKey "
+    u">= ?2 "
     u"AND stateKey < ?3)) ORDER BY sortKey, id;";
 constexpr char16_t kSearchUnsorted[] =
-    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((nameKey >= ?2 AND nameKey < ?3) OR (stateKey >= ?2 "
+    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((accentFreeKey >= ?2 AND accentFreeKey < ?3) OR (stateKey "
+    u">= ?2 "
     u"AND stateKey < ?3)) ORDER BY id;";
 constexpr char16_t kFirstOfLetter[] =
     u"SELECT id FROM temp.city_keys WHERE country = ? AND initial = ? ORDER BY name LIMIT 1;";
@@ -102,8 +108,10 @@ void MakeCityKeys(sqlite3x::connection& connection, const std::string& locale) {
     const Velora::string country = rows.get_string16(1);
     if (rows.is_null(1)) {
       BindNull(insert, 2);
+      BindNull(insert, 9);
     } else {
       insert.bind(2, country);
+      BindBytes(insert, 9, LikeKey(country.view()));
     }
     const Velora::string name = rows.get_string16(2);
     const std::optional<std::u16string> accentFree = StripDiacritics(UpToNul(name.view()));
@@ -130,33 +138,43 @@ void MakeCityKeys(sqlite3x::connection& connection, const std::string& locale) {
     if (rows.is_null(2)) {
       BindNull(insert, 3);
       BindNull(insert, 7);
+      BindNull(insert, 8);
     } else {
       insert.bind(3, name);
       BindBytes(insert, 7, sortKeys.Of(name.c_str(), name.length() * static_cast<int>(sizeof(char16_t))));
+      BindBytes(insert, 8, LikeKey(name.view()));
     }
     insert.execute_non_query();
   }
   rows.close();
   connection.execute_non_query(kIndexSorted);
   connection.execute_non_query(kIndexInitials);
+  connection.execute_non_query(kIndexCityNames);
+  connection.execute_non_query(kIndexCountries);
   making.commit();
+}
+
+void BindPrefixRange(sqlite3x::command& query, int first, const std::string& key) {
+  BindBytes(query, first, key);
+  BindBytes(query, first + 1, key + kAfterEveryKey);
+}
+
+bool KeysAnswer(std::u16string_view text) {
+  return std::none_of(
+      text.begin(), text.end(), [](char16_t unit) { return unit == u'\0' || ReadsAsReplacement(unit); });
 }
 
 std::optional<CityIds> SearchKeyedCities(sqlite3x::connection& connection, const Velora::string& text,
                                          const Velora::string& country, bool sorted) {
   const std::u16string_view typed = text.view();
-  if (std::any_of(
-          typed.begin(), typed.end(), [](char16_t unit) { return unit == u'\0' || ReadsAsReplacement(unit); })) {
-    return std::nullopt;
-  }
+  if (!KeysAnswer(typed)) return std::nullopt;
   sqlite3x::command unmappable(connection, kIsUnmappable);
   unmappable.bind(1, country);
   if (unmappable.execute_int64().value != 0) return std::nullopt;
   sqlite3x::command query(connection, sorted ? kSearchSorted : kSearchUnsorted);
   const std::string first = LikeKey(typed);
   query.bind(1, country);
-  BindBytes(query, 2, first);
-  BindBytes(query, 3, first + kAfterEveryKey);
+  BindPrefixRange(query, 2, first);
   CityIds ids;
   sqlite3x::reader rows = query.execute_reader();
   while (rows.read()) ids.push_back(rows.get_int64(0));

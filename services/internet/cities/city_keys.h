@@ -29,10 +29,17 @@ void MakeCityKeys(sqlite3x::connection& connection, const std::string& locale);
 // SQLite converts UTF-16, ASCII letters in lower case.
 std::string LikeKey(std::u16string_view text);
 
+// Whether a typed text's key finds what LIKE would: it holds no NUL and no
+// unit LIKE reads as U+FFFD.
+bool KeysAnswer(std::u16string_view text);
+
+// Binds the range of the keys that begin with a key: the key as parameter
+// `first`, its end as the next.
+void BindPrefixRange(sqlite3x::command& query, int first, const std::string& key);
+
 // The ids of the country's cities whose accent-free name or state begins with
 // the text, in the collation's order (equal names by id) or, unsorted, by id.
-// Nullopt when the keys cannot answer as LIKE would: a text holding a NUL or
-// a unit LIKE reads as U+FFFD, or a country with a name the accent-free
+// Nullopt when the keys cannot answer the text, or for a country with a name the accent-free
 // mapping refuses (its search has to fail as the mapping does).
 std::optional<CityIds> SearchKeyedCities(sqlite3x::connection& connection, const Velora::string& text,
                                          const Velora::string& country, bool sorted);
