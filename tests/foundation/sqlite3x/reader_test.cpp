@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/sqlite3x/command.h"
 #include "foundation/sqlite3x/connection.h"
@@ -36,6 +37,42 @@ TEST_F(ReaderTest, RowsComeInOrderAndNullsReadAsZeroOrEmpty) {
   }
   EXPECT_EQ(seen, "1:one:5000000000 2:two:0 3::-7 ");
 }
+
+// Only a NULL is NULL: not the 0 or the empty text it reads as.
+TEST_F(ReaderTest, IsNullTellsNullFromZeroAndEmpty) {
+  command select(db_, u"select name, big, 0, '' from t where id = 3;");
+  reader row = select.execute_reader();
+  ASSERT_TRUE(row.read());
+  EXPECT_EQ((std::vector<bool>{row.is_null(0), row.is_null(1), row.is_null(2), row.is_null(3)}),
+            (std::vector<bool>{true, false, false, false}));
+}
+
+struct BlobCase {
+  const char* what;
+  const char* data;
+  int bytes;
+  const char* type;
+  int64_t length;
+};
+
+class BindBlobTest : public ReaderTest, public ::testing::WithParamInterface<BlobCase> {};
+
+// The bytes arrive as a BLOB of their length, a NUL among them included; no
+// data is NULL, and no bytes of some data an empty BLOB.
+TEST_P(BindBlobTest, BindsTheBytesAsABlob) {
+  command select(db_, u"select typeof(?1), length(?1), ?1 = x'61006200';");
+  select.bind_blob(1, GetParam().data, GetParam().bytes);
+  reader row = select.execute_reader();
+  ASSERT_TRUE(row.read());
+  EXPECT_EQ(Utf8(row.get_string16(0)), GetParam().type) << GetParam().what;
+  EXPECT_EQ(row.get_int64(1), GetParam().length) << GetParam().what;
+  EXPECT_EQ(row.get_int(2), GetParam().bytes == 4 ? 1 : 0) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BindBlobTest,
+                         ::testing::Values(BlobCase{"bytes with a NUL", "a\0b\0", 4, "blob", 4},
+                                           BlobCase{"empty", "", 0, "blob", 0},
+                                           BlobCase{"no data", nullptr, 0, "null", 0}));
 
 // Both readers step the one statement; only the last to close resets it.
 TEST_F(ReaderTest, TwoReadersShareTheStatementAndTheLastToCloseResetsIt) {
