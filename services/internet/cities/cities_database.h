@@ -25,7 +25,8 @@ class CitiesDatabase {
 
   // Opens the file read-only into the process-wide slot, adds the accent-free
   // function and the device's collation, and builds this object's country
-  // letter and focus indexes. A missing or unreadable file throws
+  // letter and focus indexes; its first search makes the connection's key
+  // table of cities (city_keys.h). A missing or unreadable file throws
   // sqlite3x::database_error "unable to open database", creates nothing and
   // leaves the slot as it was.
   void Open();

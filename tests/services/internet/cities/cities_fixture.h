@@ -68,21 +68,29 @@ std::vector<std::u16string> Names(Result& result, bool country = false) {
   return names;
 }
 
-// The weather service's search of all cities: name or country begins with
-// the text, in id order, at most `limit` rows.
-inline boost::intrusive_ptr<Velora::database::IQueryResult<City>> SearchAllCities(CitiesDatabase& db,
-                                                                                  const Velora::string& text,
-                                                                                  const char16_t* limit) {
+// The search of all cities with the pattern as it is: name or country LIKE
+// it, in id order, at most `limit` rows.
+inline boost::intrusive_ptr<Velora::database::IQueryResult<City>> SelectNameOrCountry(CitiesDatabase& db,
+                                                                                      const Velora::string& pattern,
+                                                                                      const char16_t* limit) {
   auto country = std::make_shared<CityCondition>();
-  country->SetCondition(u"country", Operator::Like, LikePrefix(text));
+  country->SetCondition(u"country", Operator::Like, pattern);
   CityCondition name;
-  name.SetCondition(u"cityName", Operator::Like, LikePrefix(text));
+  name.SetCondition(u"cityName", Operator::Like, pattern);
   name.Or(country);
   CitySortBy sort;
   sort.SORTBY(u"id");
   CityLimit rows;
   rows.Set(limit);
   return db.Select(&name, &sort, &rows);
+}
+
+// The weather service's search of all cities: name or country begins with
+// the text.
+inline boost::intrusive_ptr<Velora::database::IQueryResult<City>> SearchAllCities(CitiesDatabase& db,
+                                                                                  const Velora::string& text,
+                                                                                  const char16_t* limit) {
+  return SelectNameOrCountry(db, LikePrefix(text), limit);
 }
 
 class CitiesTest : public DeviceTest {

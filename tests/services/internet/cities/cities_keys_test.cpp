@@ -69,22 +69,6 @@ const std::vector<std::u16string> kTexts = {
 
 const std::vector<std::u16string> kCountries = {u"Edge", u"Genland", u"Huge", u"", u"edge", u"Nowhere"};
 
-// The search of all cities with the pattern as it is.
-boost::intrusive_ptr<Velora::database::IQueryResult<City>> SelectNameOrCountry(CitiesDatabase& db,
-                                                                               const Velora::string& pattern,
-                                                                               const char16_t* limit) {
-  auto country = std::make_shared<CityCondition>();
-  country->SetCondition(u"country", Operator::Like, pattern);
-  CityCondition name;
-  name.SetCondition(u"cityName", Operator::Like, pattern);
-  name.Or(country);
-  CitySortBy sort;
-  sort.SORTBY(u"id");
-  CityLimit rows;
-  rows.Set(limit);
-  return db.Select(&name, &sort, &rows);
-}
-
 class CityKeysTest : public CitiesTest {
  protected:
   CityKeysTest() {
