@@ -21,20 +21,39 @@ constexpr char16_t kInsertUnmappable[] = u"INSERT OR IGNORE INTO temp.unmappable
 // and filters them without touching the table.
 constexpr char16_t kIndexSorted[] =
     u"CREATE INDEX temp.city_keys_sorted ON city_keys(country, sortKey, id, accentFreeKey, stateKey);";
+constexpr char16_t kIndexAccentFree[] =
+    u"CREATE INDEX temp.city_keys_accent_free ON city_keys(country, accentFreeKey, sortKey);";
+constexpr char16_t kIndexStates[] = u"CREATE INDEX temp.city_keys_states ON city_keys(country, stateKey, sortKey);";
 constexpr char16_t kIndexInitials[] = u"CREATE INDEX temp.city_keys_initials ON city_keys(country, initial, name);";
 // The search of all cities reads the names and countries that begin with a
 // text in key order.
 constexpr char16_t kIndexCityNames[] = u"CREATE INDEX temp.city_keys_names ON city_keys(cityNameKey);";
 constexpr char16_t kIndexCountries[] = u"CREATE INDEX temp.city_keys_countries ON city_keys(countryKey);";
 constexpr char16_t kIsUnmappable[] = u"SELECT count(*) FROM temp.unmappable_countries WHERE country = ?;";
-constexpr char16_t kSearchSorted[] =
-    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((accentFreeKey >= ?2 AND accentFreeKey < ?3) OR (stateKey "
-    u">= ?2 "
-    u"AND stateKey < ?3)) ORDER BY sortKey, id;";
-constexpr char16_t kSearchUnsorted[] =
-    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((accentFreeKey >= ?2 AND accentFreeKey < ?3) OR (stateKey "
-    u">= ?2 "
-    u"AND stateKey < ?3)) ORDER BY id;";
+// A search whose text begins many names reads its country in order; one
+// whose text begins few reads the ranges of names and states that begin with
+// it and sorts what it found.
+constexpr char16_t kWalkSorted[] =
+    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((accentFreeKey >= ?2 AND accentFreeKey < ?3) OR "
+    u"(stateKey >= ?2 AND stateKey < ?3)) ORDER BY sortKey, id;";
+constexpr char16_t kWalkUnsorted[] =
+    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((accentFreeKey >= ?2 AND accentFreeKey < ?3) OR "
+    u"(stateKey >= ?2 AND stateKey < ?3)) ORDER BY id;";
+constexpr char16_t kRangesSorted[] =
+    u"SELECT id FROM (SELECT id, sortKey FROM temp.city_keys WHERE country = ?1 AND accentFreeKey >= ?2 AND "
+    u"accentFreeKey < ?3 UNION SELECT id, sortKey FROM temp.city_keys WHERE country = ?1 AND stateKey >= ?2 AND "
+    u"stateKey < ?3) ORDER BY sortKey, id;";
+constexpr char16_t kRangesUnsorted[] =
+    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND accentFreeKey >= ?2 AND accentFreeKey < ?3 UNION "
+    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND stateKey >= ?2 AND stateKey < ?3 ORDER BY id;";
+// The rows of both ranges, each counted up to ?4.
+constexpr char16_t kCountRanges[] =
+    u"SELECT (SELECT count(*) FROM (SELECT 1 FROM temp.city_keys WHERE country = ?1 AND accentFreeKey >= ?2 AND "
+    u"accentFreeKey < ?3 LIMIT ?4)) + (SELECT count(*) FROM (SELECT 1 FROM temp.city_keys WHERE country = ?1 AND "
+    u"stateKey >= ?2 AND stateKey < ?3 LIMIT ?4));";
+// Reading and sorting this many rows of the ranges costs about as much as
+// reading the thousands of a large country in order.
+constexpr int32_t kRangeRowsAtMost = 512;
 constexpr char16_t kFirstOfLetter[] =
     u"SELECT id FROM temp.city_keys WHERE country = ? AND initial = ? ORDER BY name LIMIT 1;";
 
@@ -148,6 +167,8 @@ void MakeCityKeys(sqlite3x::connection& connection, const std::string& locale) {
   }
   rows.close();
   connection.execute_non_query(kIndexSorted);
+  connection.execute_non_query(kIndexAccentFree);
+  connection.execute_non_query(kIndexStates);
   connection.execute_non_query(kIndexInitials);
   connection.execute_non_query(kIndexCityNames);
   connection.execute_non_query(kIndexCountries);
@@ -171,8 +192,14 @@ std::optional<CityIds> SearchKeyedCities(sqlite3x::connection& connection, const
   sqlite3x::command unmappable(connection, kIsUnmappable);
   unmappable.bind(1, country);
   if (unmappable.execute_int64().value != 0) return std::nullopt;
-  sqlite3x::command query(connection, sorted ? kSearchSorted : kSearchUnsorted);
   const std::string first = LikeKey(typed);
+  sqlite3x::command count(connection, kCountRanges);
+  count.bind(1, country);
+  BindPrefixRange(count, 2, first);
+  count.bind(4, kRangeRowsAtMost + 1);
+  const bool few = count.execute_int64().value <= kRangeRowsAtMost;
+  sqlite3x::command query(connection,
+                          few ? (sorted ? kRangesSorted : kRangesUnsorted) : (sorted ? kWalkSorted : kWalkUnsorted));
   query.bind(1, country);
   BindPrefixRange(query, 2, first);
   CityIds ids;
