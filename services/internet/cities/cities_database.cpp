@@ -173,7 +173,9 @@ boost::intrusive_ptr<QueryResult> CitiesDatabase::SearchCitiesInCountry(const Ve
                                                                         const Velora::string& country) {
   std::shared_ptr<sqlite3x::connection> connection = Connection();
   const bool sorted = ReadDword(u"Weather_DisaleSort").value_or(0) != 1;
-  const bool hasKeys = HasCityKeys(*connection);
+  // No country holds the empty name: the open's warm-up search asks for it,
+  // and leaves the key table to the first search that needs it.
+  const bool hasKeys = country.length() > 0 && HasCityKeys(*connection);
   auto ids = std::make_shared<CityIds>();
   std::optional<CityIds> keyed = hasKeys ? SearchKeyedCities(*connection, text, country, sorted) : std::nullopt;
   if (keyed) {
