@@ -5,6 +5,7 @@
 #include "platform/ce/last_error.h"
 
 BOOL SHGetSpecialFolderPath(HWND, std::u16string& path, int folder, BOOL) {
+  // Only the Start Menu and its Programs folder have numbers on this phone.
   const char16_t* known = nullptr;
   if (folder == CSIDL_STARTMENU) known = u"\\Windows\\Start Menu";
   if (folder == CSIDL_PROGRAMS) known = u"\\Windows\\Start Menu\\Programs";

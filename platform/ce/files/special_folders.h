@@ -1,4 +1,5 @@
-// The phone's special folders, by the shell's folder numbers.
+// Where the phone keeps its Start Menu and the programs' shortcuts in it,
+// asked for by the numbers the shell gives those folders.
 #pragma once
 
 #include <string>
@@ -8,7 +9,8 @@
 constexpr int CSIDL_PROGRAMS = 2;
 constexpr int CSIDL_STARTMENU = 11;
 
-// The folder's CE path without a trailing "\"; FALSE with
-// ERROR_FILE_NOT_FOUND for a number the device does not know or a folder
-// that is not on the device (an installer makes it, `create` does not).
+// The folder's phone path without a trailing "\". FALSE with
+// ERROR_FILE_NOT_FOUND for a number this phone has no folder for, or for a
+// folder that is not there yet: the installer makes the Start Menu's folders,
+// so `create` makes none.
 BOOL SHGetSpecialFolderPath(HWND owner, std::u16string& path, int folder, BOOL create);

@@ -1,3 +1,4 @@
+// The Start Menu's folders are answered only once the installer has made them.
 #include "platform/ce/files/special_folders.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 struct FolderCase {
   const char* label;
   int folder;
-  const char16_t* expected;  // null: none
+  const char16_t* expected;  // null: the call fails and leaves the path alone
 };
 
 class SpecialFolderTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<FolderCase> {};
