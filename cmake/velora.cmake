@@ -24,28 +24,59 @@ function(velora_folder_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# velora_position_independent(TARGET): code that may end up in a shared
+# object. Calls between its own functions may still be inlined: nothing
+# replaces them at load time (the libraries export no interface to override).
+function(velora_position_independent target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+endfunction()
+
 # The precompiled header every library of the system shares, built once with
 # the flags the libraries get (library_pch.cpp is an empty file for it to
 # build with). It carries no definitions, so every library may reuse it.
+# Libraries are position-independent, so that a companion library (a shared
+# object of its own) links them as they are rather than compiling a second
+# copy; the precompiled header is made the same way, as its users must match
+# it. Code that is never part of a shared object (test code) stays as the
+# compiler builds executables.
 file(WRITE ${CMAKE_BINARY_DIR}/library_pch.cpp "")
 add_library(velora_library_pch OBJECT ${CMAKE_BINARY_DIR}/library_pch.cpp)
 target_precompile_headers(velora_library_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/precompiled_library.h)
+velora_position_independent(velora_library_pch)
 
-# velora_library(NAME DEPS ...): one static library from every source of the
-# calling folder's tree; a folder of headers only gives an interface library.
-function(velora_library name)
+# velora_use_library_pch(TARGET): the target compiles with the libraries'
+# shared precompiled header, and so as position-independent code.
+function(velora_use_library_pch target)
+  target_precompile_headers(${target} REUSE_FROM velora_library_pch)
+  velora_position_independent(${target})
+endfunction()
+
+# velora_folder_library(NAME KIND DEPS ...): one static library from every
+# source of the calling folder's tree, compiled as KIND ("library" or "test"
+# code); a folder of headers only gives an interface library.
+function(velora_folder_library name kind)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   velora_folder_sources(sources)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${VELORA_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    target_precompile_headers(${name} REUSE_FROM velora_library_pch)
+    if(kind STREQUAL "test")
+      velora_test_code(${name})
+    else()
+      velora_use_library_pch(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${VELORA_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# velora_library(NAME DEPS ...): a library of the system.
+function(velora_library name)
+  velora_folder_library(${name} library ${ARGN})
 endfunction()
 
 # velora_test_code(TARGET): test code is compiled without optimisation (it
@@ -61,11 +92,7 @@ endfunction()
 # velora_test_library(NAME DEPS ...): a library of test fixtures, built as
 # test code.
 function(velora_test_library name)
-  velora_library(${name} ${ARGN})
-  get_target_property(type ${name} TYPE)
-  if(NOT type STREQUAL "INTERFACE_LIBRARY")
-    velora_test_code(${name})
-  endif()
+  velora_folder_library(${name} test ${ARGN})
 endfunction()
 
 # velora_tests(NAME LABEL label DEPS ...): one GoogleTest program from every
