@@ -63,11 +63,12 @@ TEST_F(DialogProgramTest, ASecondStartSwitchingPagesCancelsTheDialog) {
                                      "navigation - Got a dialog exit request\n"),
             std::string::npos)
       << shell.ErrorOutput();
-  const auto scene = SceneWhen(
-      [](const std::string& text) { return WithoutDialog(text) && text.find("Pages/CallsPage") != std::string::npos; });
+  // The calls page fades in after the switch: wait for its end, not its start.
+  const auto scene = SceneWhen([](const std::string& text) {
+    return WithoutDialog(text) &&
+           text.find("dock GizmoDock\n  component Pages/CallsPage visible=yes opacity=100") != std::string::npos;
+  });
   ASSERT_TRUE(scene.has_value()) << shell.ErrorOutput();
-  EXPECT_NE(scene->find("dock GizmoDock\n  component Pages/CallsPage visible=yes opacity=100"), std::string::npos)
-      << *scene;
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }

@@ -26,6 +26,9 @@ TEST_F(ListDialogProgramTest, LShowsTheChoicesAndFortyScrollsThroughThem) {
   ChildProcess shell(Velora());
   ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
   ASSERT_EQ(Device({"send", "key", "76"}).exitCode, 0);
+  // Input stays off while the dialog animates in: a key pressed before that
+  // ends is not the list's.
+  ASSERT_TRUE(shell.WaitForErrorOutput("navigation - Finished animating dialog in\n")) << shell.ErrorOutput();
   const auto shown = SceneShowing("list first=0 rows=8 selected=0\n");
   ASSERT_TRUE(shown.has_value()) << shell.ErrorOutput();
   for (int row = 0; row < 8; ++row) EXPECT_TRUE(Shows(*shown, row)) << *shown;
