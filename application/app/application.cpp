@@ -6,6 +6,7 @@
 
 #include "application/shell/shell_state.h"
 #include "application/shell_service/shell.h"
+#include "operators/stocks/kstl_stock.h"
 #include "platform/ce/module.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/display.h"
@@ -85,11 +86,15 @@ Application::Application()
   m_renderContext.SetViewport(0, 0, 480, 640);
   Services::Shell::SetLog(m_logManager.GetScopedLog(u"Shell"));
   Services::Ringtones::RingtonesLog().Set(m_logManager.GetScopedLog(u"veloramain"));
+  Services::SetShellViewSource([this] { return CurrentView(); });
 }
 
 Application::~Application() {
   Services::Shell::SetLog(nullptr);
   Services::Ringtones::RingtonesLog().Set(nullptr);
+  Services::SetShellViewSource(nullptr);
+  // A stock fetch under way still hands its result in through the dispatcher.
+  Services::KSTL_deep::KSTLStock::DestroyInstance();
   m_dispatcher.Cancel(m_broadcastOwner);
   services::contacts::PoomDatabase::DestroyInstance();
   services::contacts::SetContactsLog(nullptr);
@@ -125,6 +130,15 @@ bool Application::Tick(bool forced) {
     m_compactPending = false;
   }
   return wantsMore;
+}
+
+Services::ShellView Application::CurrentView() const {
+  Services::ShellView view;
+  view.visible = GetVisibility();
+  if (m_navigation && m_navigation->GetCurrentRequest() != nullptr) {
+    view.currentPage = m_navigation->GetCurrentRequest()->GetURL();
+  }
+  return view;
 }
 
 bool Application::GetVisibility() const {

@@ -32,6 +32,7 @@
 #include "platform/nuvex/stage.h"
 #include "platform/ril/ril.h"
 #include "services/common/out_param.h"
+#include "services/common/shell_view.h"
 #include "services/common/store/store.h"
 #include "services/machine_status/profile_sync_machine_status.h"
 
@@ -100,6 +101,8 @@ class Application : public zentrix::IGetScriptObject, public ConfigElement {
   void RequestCompact() { m_compactPending = true; }
 
   bool GetVisibility() const;
+  // The window's visibility and the current request's page, taken together.
+  Services::ShellView CurrentView() const;
   // The window procedure reports activation here.
   void SetWindowVisibility(bool visible);
   // Scripts show (and bring forward) or minimise the window.

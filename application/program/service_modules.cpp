@@ -3,6 +3,8 @@
 #include <array>
 
 #include "operators/pellam/swig/pellam_script_module.h"
+#include "operators/stocks/swig/stocks_script_module.h"
+#include "operators/ticker/swig/ticker_script_module.h"
 #include "services/contacts/swig/call_log_script_module.h"
 #include "services/contacts/swig/contacts_script_module.h"
 #include "services/cril/swig/cril_script_module.h"
@@ -31,12 +33,12 @@ constexpr std::array kServiceModules{
     ServiceModule{"MyKindred_manager_svc", nullptr},
     ServiceModule{"favorites_svc", nullptr},
     ServiceModule{"launcher_svc", &luaopen_launcher_svc},
-    ServiceModule{"RSSReader_svc", nullptr},
+    ServiceModule{"RSSReader_svc", &luaopen_RSSReader_svc},
     ServiceModule{"cril_svc", &luaopen_cril_svc},
     ServiceModule{"corrak_bootstrap_svc", nullptr},
     ServiceModule{"shellnotifyicon_svc", &luaopen_shellnotifyicon_svc},
     ServiceModule{"KVL_svc", nullptr},
-    ServiceModule{"KSTL_deep_svc", nullptr},
+    ServiceModule{"KSTL_deep_svc", &luaopen_KSTL_deep_svc},
     ServiceModule{"google_suggestion_svc", nullptr},
 };
 static_assert(kServiceModules.size() == 19);

@@ -42,6 +42,8 @@ constexpr std::array kCommands = {
     &kCallCommand,
     &kMediaIndexerCommand,
     &kProgramCommand,
+    &kStocksCommand,
+    &kTickerCommand,
 };
 // clang-format on
 

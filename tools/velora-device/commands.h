@@ -58,6 +58,8 @@ extern const Command kAccountCommand;
 extern const Command kCallCommand;
 extern const Command kMediaIndexerCommand;
 extern const Command kProgramCommand;
+extern const Command kStocksCommand;
+extern const Command kTickerCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

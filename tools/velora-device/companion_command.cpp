@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "operators/names.h"
 #include "operators/pellam/companion_abi.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/files/private_folder.h"
@@ -25,6 +26,9 @@ struct Companion {
 constexpr std::array kCompanions = {
     Companion{"downloads", kPellamDownloadsLibrary, "velora-fake-downloads.so"},
     Companion{"photo-upload", kPellamPhotoLibrary, "velora-fake-photo-upload.so"},
+    Companion{"stocks", Velora::Operators::Names::kStockLibrary, "velora-fake-stocks.so"},
+    Companion{"ticker-a", Velora::Operators::Names::kTickerLibraryA, "velora-fake-ticker-a.so"},
+    Companion{"ticker-b", Velora::Operators::Names::kTickerLibraryB, "velora-fake-ticker-b.so"},
 };
 
 std::optional<std::filesystem::path> DevicePath(const Companion& companion) {
@@ -75,10 +79,11 @@ int RunCompanion(const std::vector<std::string>& args, std::ostream& out, std::o
 
 }  // namespace
 
-const Command kCompanionCommand{"companion",
-                                "companion list\tNAME<TAB>present|absent, one a line\n"
-                                "companion add | remove NAME\tputs the fake operator library NAME (downloads, "
-                                "photo-upload) into \\Windows\\ under its own name, or takes it away\n",
-                                RunCompanion};
+const Command kCompanionCommand{
+    "companion",
+    "companion list\tNAME<TAB>present|absent, one a line\n"
+    "companion add | remove NAME\tputs the fake operator library NAME (downloads, "
+    "photo-upload, stocks, ticker-a, ticker-b) into \\Windows\\ under its own name, or takes it away\n",
+    RunCompanion};
 
 }  // namespace velora::device

@@ -63,13 +63,13 @@ void RegisterCompanionProgram(std::u16string_view cePath, const std::filesystem:
   g_companions[FoldAscii(cePath)] = companion;
 }
 
-bool StartCompanionProgram(std::u16string_view cePath) {
+bool StartCompanionProgram(std::u16string_view cePath, const std::vector<std::string>& arguments) {
   const auto companion = CompanionOf(cePath);
   if (!companion) return false;
   const auto file = MapPath(cePath);
   std::error_code error;
   if (!file || !std::filesystem::is_regular_file(*file, error)) return false;
-  return StartCompanion(*companion);
+  return StartCompanion(*companion, arguments);
 }
 
 std::filesystem::path ProgramDirectory() {

@@ -17,8 +17,9 @@ namespace ce {
 void RegisterCompanionProgram(std::u16string_view cePath, const std::filesystem::path& companion);
 
 // Starts the companion of that program when one is registered and the
-// device holds the program's file; true when it was started.
-bool StartCompanionProgram(std::u16string_view cePath);
+// device holds the program's file, with `arguments` after the device; true
+// when it was started.
+bool StartCompanionProgram(std::u16string_view cePath, const std::vector<std::string>& arguments = {});
 
 // Starts a companion: its path, --device and the device root, then
 // `arguments`; true when it was started.

@@ -1,9 +1,11 @@
 #include "platform/ce/kernel/process.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/files/paths.h"
 #include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
@@ -43,7 +45,15 @@ BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> 
 }
 
 BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD) {
-  return JournalStart(u"launch", program, commandLine);
+  if (program != nullptr && program[0] == u'\\' && !ce::MapPath(program)) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (!JournalStart(u"launch", program, commandLine)) return FALSE;
+  std::vector<std::string> arguments;
+  if (commandLine != nullptr && commandLine[0] != u'\0') arguments.push_back(ce::Utf16ToUtf8(commandLine));
+  ce::StartCompanionProgram(program, arguments);
+  return TRUE;
 }
 
 BOOL ShellExecuteEx(SHELLEXECUTEINFO* info) {

@@ -13,8 +13,12 @@
 constexpr DWORD CREATE_NEW_CONSOLE = 0x00000010;
 
 // FALSE with ERROR_INVALID_PARAMETER for a missing or empty program name,
-// ERROR_WRITE_FAULT when the journal cannot be written. The creation flags
-// are taken as the phone takes them; none changes the journal line.
+// ERROR_PATH_NOT_FOUND for a device path that leads out of the device root
+// (nothing is written then), ERROR_WRITE_FAULT when the journal cannot be
+// written. The creation flags are taken as the phone takes them; none
+// changes the journal line. A program with a companion
+// (companion_programs.h) is then really started, with the command line as
+// its one argument, never through a shell.
 BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD creationFlags);
 
 // Starts a program with its arguments as separate words, never through a

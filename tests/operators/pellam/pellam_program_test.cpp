@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -83,12 +84,17 @@ TEST_F(PellamProgramTest, TheDeviceToolPutsEachFakeLibraryOnTheDeviceAndTakesItA
       command.insert(command.end(), words.begin(), words.end());
       Run(command);
     }
-    const ProcessResult listed = Device({"companion", "list"});
-    EXPECT_EQ(listed.out, list) << (words.empty() ? "" : words[0] + " " + words[1]);
+    // The lines of this edition's libraries; other editions list theirs too.
+    std::istringstream listed(Device({"companion", "list"}).out);
+    std::string pellam;
+    for (std::string line; std::getline(listed, line);) {
+      if (line.starts_with("downloads\t") || line.starts_with("photo-upload\t")) pellam += line + "\n";
+    }
+    EXPECT_EQ(pellam, list) << (words.empty() ? "" : words[0] + " " + words[1]);
   }
   EXPECT_TRUE(std::filesystem::is_regular_file(device_.path() / "fs" / "Windows" / "nbPellamPhotoAPI.DLL"));
   const std::vector<std::vector<std::string>> misuse = {
-      {"companion"}, {"companion", "add"}, {"companion", "add", "stocks"}, {"companion", "list", "x"}};
+      {"companion"}, {"companion", "add"}, {"companion", "add", "no-such-library"}, {"companion", "list", "x"}};
   for (const auto& words : misuse) EXPECT_EQ(Device(words).exitCode, 2) << words.size();
 }
 

@@ -45,6 +45,11 @@ std::u16string SettingText(std::u16string_view library, const char16_t* name) {
   return text;
 }
 
+std::u16string DecimalText(int32_t value) {
+  const std::string digits = std::to_string(value);
+  return std::u16string(digits.begin(), digits.end());
+}
+
 void JournalCall(std::u16string_view library, std::u16string_view call, std::u16string_view arguments) {
   UseOwnDevice();
   std::u16string line = u"companion " + std::u16string(library) + u" " + std::u16string(call);

@@ -23,6 +23,9 @@ std::u16string SettingText(std::u16string_view library, const char16_t* name);
 // Writes "companion LIBRARY CALL" (and the arguments after a space) to the journal.
 void JournalCall(std::u16string_view library, std::u16string_view call, std::u16string_view arguments = {});
 
+// A number as the journal writes it.
+std::u16string DecimalText(int32_t value);
+
 // The device's settings and journal are reached only after this.
 void UseOwnDevice();
 

@@ -20,6 +20,7 @@
 
 namespace {
 
+using velora::fakes::DecimalText;
 using velora::fakes::JournalCall;
 using velora::fakes::SettingNumber;
 using velora::fakes::SettingText;
@@ -36,11 +37,6 @@ std::vector<std::u16string> Split(const std::u16string& text, char16_t separator
   }
   parts.push_back(text.substr(start));
   return parts;
-}
-
-std::u16string Number(int32_t value) {
-  const std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
 }
 
 int32_t ParseNumber(const std::u16string& text) {
@@ -116,9 +112,9 @@ COMPANION_EXPORT int32_t PellamDownloads_getNextCategory(void* object, const cha
 COMPANION_EXPORT int32_t PellamDownloads_getNextThumbnail(void* object, int32_t categoryId, const char16_t** icon,
                                                           const char16_t** title, const char16_t** copyright,
                                                           int32_t* isNew) {
-  JournalCall(kWord, u"getNextThumbnail", Number(categoryId));
+  JournalCall(kWord, u"getNextThumbnail", DecimalText(categoryId));
   Catalogue& catalogue = *Object(object);
-  const auto thumbnails = Split(SettingText(kKey, (u"Thumbnails." + Number(categoryId)).c_str()), u';');
+  const auto thumbnails = Split(SettingText(kKey, (u"Thumbnails." + DecimalText(categoryId)).c_str()), u';');
   if (!thumbnails.empty()) {
     size_t& next = catalogue.nextThumbnail[categoryId];
     catalogue.handedOut = Split(thumbnails[next++ % thumbnails.size()], u'|');
@@ -131,15 +127,15 @@ COMPANION_EXPORT int32_t PellamDownloads_getNextThumbnail(void* object, int32_t 
 }
 
 COMPANION_EXPORT int32_t PellamDownloads_launchCategory(void*, int32_t categoryId) {
-  return AnswerTo(u"launchCategory", Number(categoryId));
+  return AnswerTo(u"launchCategory", DecimalText(categoryId));
 }
 
 COMPANION_EXPORT int32_t PellamDownloads_setNextThumbnail(void*, int32_t categoryId) {
-  return AnswerTo(u"setNextThumbnail", Number(categoryId));
+  return AnswerTo(u"setNextThumbnail", DecimalText(categoryId));
 }
 
 COMPANION_EXPORT int32_t PellamDownloads_actionCurrentThumbnail(void*, int32_t categoryId) {
-  return AnswerTo(u"actionCurrentThumbnail", Number(categoryId));
+  return AnswerTo(u"actionCurrentThumbnail", DecimalText(categoryId));
 }
 
 COMPANION_EXPORT int32_t PellamDownloads_launchSettings(void*) { return AnswerTo(u"launchSettings"); }

@@ -31,6 +31,16 @@ TEST_F(ProcessStartTest, AProgramIsNeeded) {
   EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{});
 }
 
+TEST_F(ProcessStartTest, AProgramOutsideTheDeviceIsRefusedUnwritten) {
+  const char16_t* const outside[] = {u"\\..\\..\\bin\\sh", u"\\Windows\\..\\..\\x.exe"};
+  for (const char16_t* program : outside) {
+    EXPECT_FALSE(CreateProcessW(program, u"hidden", CREATE_NEW_CONSOLE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  }
+  EXPECT_TRUE(CreateProcessW(u"\\Windows\\..\\Windows\\x.exe", nullptr, 0)) << "a way that stays inside";
+  EXPECT_EQ(ce::ReadJournalLines(), (std::vector<std::string>{"launch \\Windows\\..\\Windows\\x.exe"}));
+}
+
 TEST_F(ProcessStartTest, AnOpenedFileIsJournalledWithItsParameters) {
   SHELLEXECUTEINFO help{60, nullptr, u"peghelp.exe", u"mainhelp.htm#Help_Contents", 1};
   SHELLEXECUTEINFO bare{60, nullptr, u"\\My Documents\\a.txt", nullptr, 1};
