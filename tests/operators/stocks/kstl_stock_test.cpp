@@ -14,6 +14,7 @@
 
 #include "operators/names.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
 #include "services/common/shell_view.h"
 #include "tests/operators/companion_fixture.h"
@@ -146,6 +147,7 @@ struct GateCase {
   std::vector<StockQuote> personal;
   bool keyWritten;
   int minutes;
+  std::u16string line;  // a debug line the fetch writes
 };
 
 void PrintTo(const GateCase& c, std::ostream* out) { *out << c.what; }
@@ -188,18 +190,67 @@ TEST_P(StockGateTest, AFetchChangesOnlyWhatItReached) {
   EXPECT_EQ(Stored(u"PersonalData"), GetParam().personal);
   EXPECT_EQ(StockKeyWritten(), GetParam().keyWritten);
   EXPECT_EQ(stock_->GetMinutesAfterFetched(), GetParam().minutes);
+  EXPECT_NE(debug_.Text().find(GetParam().line), std::u16string::npos) << ce::Utf16ToUtf8(debug_.Text());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Gates, StockGateTest,
-    ::testing::Values(
-        GateCase{"fetched", Gate::Fetched, true, kMarketQuotes, kPersonalQuotes, true, 0},
-        GateCase{"window_hidden", Gate::WindowHidden, false, kStoredMarket, DefaultStockQuotes(), false, -1},
-        GateCase{"another_page", Gate::AnotherPage, false, kStoredMarket, DefaultStockQuotes(), false, -1},
-        GateCase{"library_missing", Gate::LibraryMissing, false, kStoredMarket, DefaultStockQuotes(), false, -1},
-        GateCase{"init_fails", Gate::InitFails, true, kStoredMarket, DefaultStockQuotes(), true, -1},
-        GateCase{"null_texts", Gate::NullTexts, true, kStoredMarket, DefaultStockQuotes(), true, -1},
-        GateCase{"empty_answers", Gate::EmptyAnswers, true, kStoredMarket, DefaultStockQuotes(), true, 0}),
+    ::testing::Values(GateCase{"fetched",
+                               Gate::Fetched,
+                               true,
+                               kMarketQuotes,
+                               kPersonalQuotes,
+                               true,
+                               0,
+                               u">>[KSTLStock]::DoBackgroundFetchStockInfo() - End\r\n"},
+                      GateCase{"window_hidden",
+                               Gate::WindowHidden,
+                               false,
+                               kStoredMarket,
+                               DefaultStockQuotes(),
+                               false,
+                               -1,
+                               u">>[KSTLStock]::DoBackgroundFetchStockInfo() - Velora not under execute\r\n"},
+                      GateCase{"another_page",
+                               Gate::AnotherPage,
+                               false,
+                               kStoredMarket,
+                               DefaultStockQuotes(),
+                               false,
+                               -1,
+                               u">>[KSTLStock]::DoBackgroundFetchStockInfo() - Stock page is not the current ibe\r\n"},
+                      GateCase{"library_missing",
+                               Gate::LibraryMissing,
+                               false,
+                               kStoredMarket,
+                               DefaultStockQuotes(),
+                               false,
+                               -1,
+                               u">>[KSTLStock]::FetchStockInfo() - (0)Time out fetch : 0\r\n"},
+                      GateCase{"init_fails",
+                               Gate::InitFails,
+                               true,
+                               kStoredMarket,
+                               DefaultStockQuotes(),
+                               true,
+                               -1,
+                               u">>[KSTLStock]::FetchStockInfoFromEngine() - Start\r\n"},
+                      GateCase{"null_texts",
+                               Gate::NullTexts,
+                               true,
+                               kStoredMarket,
+                               DefaultStockQuotes(),
+                               true,
+                               -1,
+                               u">>[KSTLStock]::FetchStockInfoFromEngine() - End\r\n"},
+                      GateCase{"empty_answers",
+                               Gate::EmptyAnswers,
+                               true,
+                               kStoredMarket,
+                               DefaultStockQuotes(),
+                               true,
+                               0,
+                               u">>[KSTLStock]::StoreStockDataInRegistry() - Start\r\n"}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.what); });
 
 TEST_F(StockServiceTest, ASecondRequestWhileAFetchRunsStartsNothing) {
