@@ -14,6 +14,7 @@
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
+#include "platform/cedb/volume_file.h"
 #include "platform/phone/call_log_table.h"
 
 namespace {
@@ -25,24 +26,58 @@ constexpr std::u16string_view kCallLogDatabase = u"clog.db";
 struct Volume {
   bool pim = false;
   std::filesystem::path file;
+  bool mounted = true;
 };
 
-// Volumes stay mounted for the life of the process, as on the phone, where
-// nothing here unmounts them; a volume's number is its place plus one.
+// A volume's number is its place plus one; an unmounted volume keeps its
+// place, so that its number is never given to another.
 ce::Mutex g_volumesMutex;
 std::vector<Volume> g_volumes GUARDED_BY(g_volumesMutex);
 
 std::optional<Volume> FindVolume(const CEGUID* guid) {
   if (guid == nullptr) return std::nullopt;
   ce::MutexLock lock(g_volumesMutex);
-  if (guid->Data1 == 0 || guid->Data1 > g_volumes.size()) return std::nullopt;
+  if (guid->Data1 == 0 || guid->Data1 > g_volumes.size() || !g_volumes[guid->Data1 - 1].mounted) return std::nullopt;
   return g_volumes[guid->Data1 - 1];
 }
 
+bool IsMounted(DWORD number) {
+  ce::MutexLock lock(g_volumesMutex);
+  return number != 0 && number <= g_volumes.size() && g_volumes[number - 1].mounted;
+}
+
+// A session: on a volume of cedb/ its own connection, which every database
+// opened in the session shares, with its transaction.
 class Session final : public ce::KernelObject {
  public:
-  explicit Session(Volume volume) : volume(std::move(volume)) {}
+  Session(Volume volume, DWORD number, std::shared_ptr<cedb::VolumeFile> file)
+      : volume(std::move(volume)), number(number), file(std::move(file)) {}
   const Volume volume;
+  const DWORD number;
+  const std::shared_ptr<cedb::VolumeFile> file;
+};
+
+// An open database of a volume of cedb/: the records in the open order as
+// they stood at opening, and the current one. The handle's own writes make
+// the order stale; it is read again at the next seek.
+class PropertyDatabase final : public ce::KernelObject {
+ public:
+  PropertyDatabase(std::shared_ptr<cedb::VolumeFile> file, DWORD volume, cedb::DatabaseLayout layout,
+                   std::optional<SORTORDERSPECEX> sortOrder, std::vector<cedb::OrderedRecord> records, bool autoAdvance)
+      : file(std::move(file)),
+        volume(volume),
+        layout(std::move(layout)),
+        sortOrder(std::move(sortOrder)),
+        records(std::move(records)),
+        autoAdvance(autoAdvance) {}
+  const std::shared_ptr<cedb::VolumeFile> file;
+  const DWORD volume;
+  const cedb::DatabaseLayout layout;
+  const std::optional<SORTORDERSPECEX> sortOrder;
+  std::vector<cedb::OrderedRecord> records;
+  const bool autoAdvance;
+  size_t current = 0;
+  bool stale = false;
 };
 
 // An open "clog.db": the records as they stood at opening and the current one.
@@ -90,6 +125,42 @@ std::optional<std::filesystem::path> VolumeFile(std::u16string_view name) {
   return file;
 }
 
+std::shared_ptr<PropertyDatabase> OpenPropertyDatabase(HANDLE handle) {
+  auto database = ce::FindHandleOf<PropertyDatabase>(handle);
+  if (!database || !IsMounted(database->volume)) return nullptr;
+  return database;
+}
+
+// Reads the order again after the handle's own writes, staying on the
+// current record when it is still there.
+bool Refresh(PropertyDatabase& database) {
+  if (!database.stale) return true;
+  const CEOID current = database.current < database.records.size() ? database.records[database.current].oid : 0;
+  auto records = database.file->Order(database.layout, database.sortOrder ? &*database.sortOrder : nullptr);
+  if (!records) return false;
+  database.records = std::move(*records);
+  database.stale = false;
+  const auto at = std::find_if(database.records.begin(),
+                               database.records.end(),
+                               [current](const cedb::OrderedRecord& record) { return record.oid == current; });
+  database.current = static_cast<size_t>(at - database.records.begin());
+  return true;
+}
+
+bool KeyEquals(const cedb::OrderedRecord& record, std::span<const pim::CEPROPVAL> values) {
+  if (values.empty() || values.size() > record.key.size()) return false;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (std::holds_alternative<std::monostate>(record.key[i]) || record.key[i] != values[i].value) return false;
+  }
+  return true;
+}
+
+CEOID SoughtAt(PropertyDatabase& database, size_t position, DWORD* index) {
+  database.current = position;
+  if (index != nullptr) *index = static_cast<DWORD>(position);
+  return database.records[position].oid;
+}
+
 pim::CEPROPVAL Property(pim::CEPROPID id, const CALLLOGENTRY& entry) {
   if (id == kCallLogStartProperty) return {id, 0, entry.ftStartTime};
   if (id == kCallLogEndProperty) return {id, 0, entry.ftEndTime};
@@ -116,6 +187,7 @@ BOOL CeMountDBVolEx(CEGUID* guid, LPCWSTR name, DWORD creation) {
       std::filesystem::create_directories(volume.file.parent_path(), error);
       if (!std::ofstream(volume.file, std::ios::binary)) return Fail(ERROR_CANTWRITE);
     }
+    if (!cedb::VolumeFile(volume.file).ok()) return Fail(ERROR_BADDB);
   }
   ce::MutexLock lock(g_volumesMutex);
   g_volumes.push_back(std::move(volume));
@@ -123,17 +195,82 @@ BOOL CeMountDBVolEx(CEGUID* guid, LPCWSTR name, DWORD creation) {
   return TRUE;
 }
 
+BOOL CeUnmountDBVol(CEGUID* guid) {
+  if (guid == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  ce::MutexLock lock(g_volumesMutex);
+  if (guid->Data1 == 0 || guid->Data1 > g_volumes.size() || !g_volumes[guid->Data1 - 1].mounted) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  g_volumes[guid->Data1 - 1].mounted = false;
+  *guid = CEGUID{};
+  return TRUE;
+}
+
 HANDLE CeCreateSession(const CEGUID* guid) {
   auto volume = FindVolume(guid);
   if (!volume) return FailHandle(ERROR_INVALID_PARAMETER);
-  return ce::AddHandle(std::make_shared<Session>(std::move(*volume)));
+  std::shared_ptr<cedb::VolumeFile> file;
+  if (!volume->pim) {
+    file = std::make_shared<cedb::VolumeFile>(volume->file);
+    if (!file->ok()) return FailHandle(ERROR_BADDB);
+  }
+  return ce::AddHandle(std::make_shared<Session>(std::move(*volume), guid->Data1, std::move(file)));
 }
 
-HANDLE CeOpenDatabaseInSession(HANDLE sessionHandle, const CEGUID* guid, LPCWSTR name, DWORD flags) {
+BOOL CeBeginTransaction(HANDLE sessionHandle) {
   const auto session = ce::FindHandleOf<Session>(sessionHandle);
+  if (!session || !session->file || !IsMounted(session->number)) return Fail(ERROR_INVALID_PARAMETER);
+  return session->file->Begin() ? TRUE : FALSE;
+}
+
+BOOL CeEndTransaction(HANDLE sessionHandle, BOOL commit) {
+  const auto session = ce::FindHandleOf<Session>(sessionHandle);
+  if (!session || !session->file) return Fail(ERROR_INVALID_PARAMETER);
+  return session->file->End(commit != FALSE) ? TRUE : FALSE;
+}
+
+CEOID CeCreateDatabaseWithProps(const CEGUID* guid, const CEDBASEINFOEX& info, std::span<const CEPROPSPEC> properties) {
   const auto volume = FindVolume(guid);
-  if (!session || !volume || name == nullptr) return FailHandle(ERROR_INVALID_PARAMETER);
-  if (!volume->pim || !ce::EqualsIgnoringAsciiCase(std::u16string_view(name), kCallLogDatabase)) {
+  if (!volume || volume->pim) return FailRecord(ERROR_INVALID_PARAMETER);
+  cedb::VolumeFile file(volume->file);
+  if (!file.ok()) return FailRecord(ERROR_BADDB);
+  return file.Create(info, properties);
+}
+
+HANDLE CeOpenDatabaseInSession(HANDLE sessionHandle, const CEGUID* guid, LPCWSTR name, DWORD flags,
+                               const SORTORDERSPECEX* sortOrder) {
+  const auto volume = FindVolume(guid);
+  if (!volume || name == nullptr) return FailHandle(ERROR_INVALID_PARAMETER);
+  if (!volume->pim) {
+    std::shared_ptr<cedb::VolumeFile> file;
+    if (sessionHandle == nullptr) {
+      file = std::make_shared<cedb::VolumeFile>(volume->file);
+      if (!file->ok()) return FailHandle(ERROR_BADDB);
+    } else {
+      const auto session = ce::FindHandleOf<Session>(sessionHandle);
+      if (!session || session->number != guid->Data1) return FailHandle(ERROR_INVALID_PARAMETER);
+      file = session->file;
+    }
+    auto layout = file->Find(name);
+    if (!layout) return INVALID_HANDLE_VALUE;
+    if (sortOrder != nullptr &&
+        std::find(layout->sortOrders.begin(), layout->sortOrders.end(), *sortOrder) == layout->sortOrders.end()) {
+      return FailHandle(ERROR_INVALID_PARAMETER);
+    }
+    auto records = file->Order(*layout, sortOrder);
+    if (!records) return INVALID_HANDLE_VALUE;
+    std::optional<SORTORDERSPECEX> order;
+    if (sortOrder != nullptr) order = *sortOrder;
+    return ce::AddHandle(std::make_shared<PropertyDatabase>(std::move(file),
+                                                            guid->Data1,
+                                                            std::move(*layout),
+                                                            std::move(order),
+                                                            std::move(*records),
+                                                            (flags & CEDB_AUTOINCREMENT) != 0));
+  }
+  const auto session = ce::FindHandleOf<Session>(sessionHandle);
+  if (!session) return FailHandle(ERROR_INVALID_PARAMETER);
+  if (!ce::EqualsIgnoringAsciiCase(std::u16string_view(name), kCallLogDatabase)) {
     return FailHandle(ERROR_FILE_NOT_FOUND);
   }
   auto table = phone::CallLogTable::Current();
@@ -145,6 +282,17 @@ HANDLE CeOpenDatabaseInSession(HANDLE sessionHandle, const CEGUID* guid, LPCWSTR
 }
 
 CEOID CeSeekDatabaseEx(HANDLE databaseHandle, DWORD seekType, DWORD value, DWORD* index) {
+  if (const auto database = ce::FindHandleOf<PropertyDatabase>(databaseHandle)) {
+    if (!IsMounted(database->volume) || (seekType != CEDB_SEEK_BEGINNING && seekType != CEDB_SEEK_CURRENT)) {
+      return FailRecord(ERROR_INVALID_PARAMETER);
+    }
+    if (!Refresh(*database)) return 0;
+    const size_t from = seekType == CEDB_SEEK_BEGINNING ? 0 : database->current;
+    if (from >= database->records.size() || value >= database->records.size() - from) {
+      return FailRecord(ERROR_NO_MORE_ITEMS);
+    }
+    return SoughtAt(*database, from + value, index);
+  }
   const auto database = ce::FindHandleOf<CallLogDatabase>(databaseHandle);
   if (!database || seekType != CEDB_SEEK_BEGINNING) return FailRecord(ERROR_INVALID_PARAMETER);
   if (value >= database->keys.size()) return FailRecord(ERROR_NO_MORE_ITEMS);
@@ -153,8 +301,43 @@ CEOID CeSeekDatabaseEx(HANDLE databaseHandle, DWORD seekType, DWORD value, DWORD
   return static_cast<CEOID>(database->keys[value]);
 }
 
+CEOID CeSeekDatabaseEx(HANDLE databaseHandle, DWORD seekType, std::span<const pim::CEPROPVAL> values, DWORD* index) {
+  const auto database = OpenPropertyDatabase(databaseHandle);
+  if (!database || !database->sortOrder || values.size() > database->sortOrder->wNumProps ||
+      (seekType != CEDB_SEEK_VALUEFIRSTEQUAL && seekType != CEDB_SEEK_VALUENEXTEQUAL)) {
+    return FailRecord(ERROR_INVALID_PARAMETER);
+  }
+  if (!Refresh(*database)) return 0;
+  if (seekType == CEDB_SEEK_VALUENEXTEQUAL) {
+    const size_t next = database->current + 1;
+    if (next >= database->records.size() || !KeyEquals(database->records[next], values)) {
+      return FailRecord(ERROR_NO_MORE_ITEMS);
+    }
+    return SoughtAt(*database, next, index);
+  }
+  for (size_t position = 0; position < database->records.size(); ++position) {
+    if (KeyEquals(database->records[position], values)) return SoughtAt(*database, position, index);
+  }
+  return FailRecord(ERROR_NO_MORE_ITEMS);
+}
+
 CEOID CeReadRecordPropsEx(HANDLE databaseHandle, std::span<const pim::CEPROPID> ids,
                           std::vector<pim::CEPROPVAL>* values) {
+  if (const auto database = ce::FindHandleOf<PropertyDatabase>(databaseHandle)) {
+    if (!IsMounted(database->volume) || values == nullptr) return FailRecord(ERROR_INVALID_PARAMETER);
+    // A record deleted since the order was read is passed over.
+    while (database->current < database->records.size()) {
+      const CEOID record = database->records[database->current].oid;
+      const bool read = database->file->Read(database->layout, record, ids, values);
+      if (!read) {
+        database->records.erase(database->records.begin() + static_cast<std::ptrdiff_t>(database->current));
+        continue;
+      }
+      if (database->autoAdvance) ++database->current;
+      return record;
+    }
+    return FailRecord(ERROR_NO_MORE_ITEMS);
+  }
   const auto database = ce::FindHandleOf<CallLogDatabase>(databaseHandle);
   if (!database || values == nullptr) return FailRecord(ERROR_INVALID_PARAMETER);
   // A record deleted since the database was opened is passed over.
@@ -171,7 +354,28 @@ CEOID CeReadRecordPropsEx(HANDLE databaseHandle, std::span<const pim::CEPROPID> 
   return FailRecord(ERROR_NO_MORE_ITEMS);
 }
 
+CEOID CeWriteRecordProps(HANDLE databaseHandle, CEOID record, std::span<const pim::CEPROPVAL> values) {
+  const auto database = OpenPropertyDatabase(databaseHandle);
+  if (!database || record != 0) return FailRecord(ERROR_INVALID_PARAMETER);
+  const CEOID written = database->file->Insert(database->layout, values);
+  if (written != 0) database->stale = true;
+  return written;
+}
+
 BOOL CeDeleteRecord(HANDLE databaseHandle, CEOID record) {
+  if (const auto database = ce::FindHandleOf<PropertyDatabase>(databaseHandle)) {
+    if (!IsMounted(database->volume) || record == 0) return Fail(ERROR_INVALID_PARAMETER);
+    if (!database->file->Delete(database->layout, record)) return FALSE;
+    const auto at = std::find_if(database->records.begin(),
+                                 database->records.end(),
+                                 [record](const cedb::OrderedRecord& kept) { return kept.oid == record; });
+    if (at != database->records.end()) {
+      const auto position = static_cast<size_t>(at - database->records.begin());
+      database->records.erase(at);
+      if (position < database->current) --database->current;
+    }
+    return TRUE;
+  }
   const auto database = ce::FindHandleOf<CallLogDatabase>(databaseHandle);
   if (!database || record == 0) return Fail(ERROR_INVALID_PARAMETER);
   return database->table->Remove(record) ? TRUE : Fail(ERROR_FILE_NOT_FOUND);
