@@ -1,0 +1,62 @@
+// The layer between the audio manager's music volume and the music
+// database: it mounts the volume, knows every table, runs the numbered
+// views into a compact record set, clears and inserts whole tables and keeps
+// the storage names the song tables are named after. Everything runs on the
+// UI thread; failures are traced ("MVDB: ") and answered as result codes,
+// never thrown.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "services/media/library/query_result.h"
+#include "services/media/library/song_tables.h"
+#include "services/media/library/table_access.h"
+#include "services/media/library/views.h"
+
+namespace Velora::Services::Melvane {
+
+// The result codes of the music tables.
+enum MusicTablesResult : uint32_t {
+  kMvdbOk = 0,
+  kMvdbFailed = 1,
+  kMvdbNoSuchTable = 2,
+  kMvdbMaskMismatch = 3,
+  kMvdbMaskRefused = 5,
+  kMvdbNotMounted = 8,
+};
+
+// The volume's CE path.
+inline constexpr char16_t kMusicVolumeFolder[] = u"\\Application Data\\Zeq\\Melvane_Eng\\";
+inline constexpr char16_t kMusicVolumeFile[] = u"Melvane_Eng.vol";
+
+class Database {
+ public:
+  Database();
+  virtual ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Mounts the volume (unmounting it first when mounted) and makes the
+  // now-playing table when it is missing; true when mounted.
+  bool init();
+  void unmount();
+
+  virtual uint32_t getStatus();
+  virtual uint32_t clearTable(uint32_t tableId);
+  virtual uint32_t query(QueryResult& result);
+  virtual uint32_t insert(InsertRequest& request);
+
+  SongTables& storageNames() { return storages_; }
+
+ private:
+  const TableSpec* findTableSpec(uint32_t tableId) const;
+
+  Volume volume_;
+  SongTables storages_;
+  ViewContext context_;
+  std::vector<std::unique_ptr<View>> views_;
+};
+
+}  // namespace Velora::Services::Melvane

@@ -1,0 +1,35 @@
+#include "services/media/library/record_text.h"
+
+#include "services/media/library/query_result.h"
+#include "services/media/library/views.h"
+
+namespace Velora::Services::Melvane {
+
+const TableSpec& ViewSpec(uint32_t viewId) {
+  switch (viewId) {
+    case TID_NOWPLAYING: return NowPlayingSpec();
+    case TID_PLAYLIST: return PlaylistSpec();
+    case TID_PLAYLISTSONGS:
+    case VID_SONGS_OF_PLAYLIST: return PlaylistSongsSpec();
+    default: return SongSpec();
+  }
+}
+
+std::u16string RecordLine(const TableSpec& spec, uint32_t fieldMask, const uint8_t* record) {
+  std::u16string line;
+  uint32_t offset = 0;
+  for (const FieldSpec& field : spec.fields()) {
+    if ((fieldMask & field.mask) == 0) continue;
+    if (offset != 0) line += u'\t';
+    if (pim::TypeOf(field.propertyId) == pim::CEVT_LPWSTR) {
+      line += RecordText(record, offset);
+    } else {
+      const std::string number = std::to_string(RecordInteger(record, offset));
+      line.append(number.begin(), number.end());
+    }
+    offset += field.size;
+  }
+  return line;
+}
+
+}  // namespace Velora::Services::Melvane
