@@ -6,6 +6,7 @@
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
+#include "services/media/library/library_writer.h"
 #include "tools/velora-device/call_seed.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/messages_seed.h"
@@ -64,14 +65,15 @@ auto ReadSeed(const fs::path& file, Parse parse, std::ostream& err) -> decltype(
 // Fills the empty device root; on failure removes what it wrote, so that no
 // half-made device is left behind.
 bool Populate(const fs::path& source, const fs::path& root, const std::vector<SeedKey>& seed, const PimSeed& contacts,
-              const MessagesSeed& messages, const std::vector<CALLLOGENTRY>& calls, std::string* error) {
+              const MessagesSeed& messages, const std::vector<CALLLOGENTRY>& calls,
+              const Velora::Services::Melvane::LibraryDescription& music, std::string* error) {
   if (!ce::CreateDeviceRoot(root)) {
     *error = "cannot make the device root " + root.string();
     return false;
   }
   if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
   return ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error) && ApplyMessagesSeed(messages, error) &&
-         ApplyCallSeed(calls, error);
+         ApplyCallSeed(calls, error) && Velora::Services::Melvane::WriteLibrary(music, error);
 }
 
 int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -100,9 +102,11 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (!messages) return kExitFailed;
   const auto calls = ReadSeed(source / "calls.txt", ParseCallSeed, err);
   if (!calls) return kExitFailed;
+  const auto music = ReadSeed(source / "music.txt", Velora::Services::Melvane::ParseLibraryDescription, err);
+  if (!music) return kExitFailed;
   std::string error;
   const bool rootExisted = fs::exists(root);
-  if (!Populate(source, root, *seed, *contacts, *messages, *calls, &error)) {
+  if (!Populate(source, root, *seed, *contacts, *messages, *calls, *music, &error)) {
     if (rootExisted) {
       for (const auto& entry : fs::directory_iterator(root, ec)) fs::remove_all(entry.path(), ec);
     } else {

@@ -22,6 +22,7 @@
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/count_words.h"
+#include "tools/velora-device/music_library_command.h"
 #include "tools/velora-device/ui_dispatcher.h"
 #include "tools/velora-device/value_text.h"
 #include "tools/velora-device/watch_options.h"
@@ -213,6 +214,9 @@ int RunMusic(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (args[0] == "publish") return Publish(rest, err);
   if (args[0] == "commands") return Commands(rest, out, err);
   if (args[0] == "remote") return Remote(rest, out, err);
+  if (args[0] == "library") return RunMusicLibrary(rest, out, err);
+  if (args[0] == "view") return RunMusicView(rest, out, err);
+  if (args[0] == "nowplaying") return RunMusicNowPlaying(rest, out, err);
   return Usage(err);
 }
 
@@ -228,7 +232,12 @@ const Command kMusicCommand{
     "\t0xWORD<TAB>CODE<TAB>VALUE per command the stand-in heard\n"
     "music remote ACTION...\tplay|pause|next|previous|load-all|launch|show through the launcher's\n"
     "\tremote control, in one process: each action's result (1 or 0) a line;\n"
-    "\tshow prints Title, ArtistName, RemainTime, Duration, PlayingIndex, Status\n",
+    "\tshow prints Title, ArtistName, RemainTime, Duration, PlayingIndex, Status\n"
+    "music library load FILE\treplace the music library with the description's songs, playlists\n"
+    "\tand entries; a bad line: exit 1 naming it, nothing changed\n"
+    "music view ID [--mask HEX] [--value TEXT|N]...\tone record a line, the masked fields (all of\n"
+    "\tthe view's table by default) in table order; exit 1 with \"result N\" when the query answers N\n"
+    "music nowplaying\tINDEX<TAB>PATH<TAB>SHUFFLE<TAB>TITLE<TAB>ALBUM<TAB>ARTIST per now-playing record\n",
     RunMusic};
 
 }  // namespace velora::device

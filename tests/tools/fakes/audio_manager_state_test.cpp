@@ -38,7 +38,15 @@ class AudioManagerStateTest : public velora::testing::DeviceTest {
 TEST_F(AudioManagerStateTest, StartsReadyWithThePlaceholderTexts) {
   EXPECT_EQ(melvane::ReadMailboxDword(melvane::kStatus), melvane::kRawReady);
   EXPECT_EQ(melvane::ReadMailboxText(melvane::kUnknownArtist).view(), u"Unknown Artist");
-  EXPECT_EQ(melvane::ReadMailboxText(melvane::kAvailableStorageCard).view(), u"Storage Card");
+  EXPECT_EQ(melvane::ReadMailboxText(melvane::kAvailableStorageCard, u"missing").view(), u"");
+}
+
+TEST(AudioManagerStartState, KeepsTheStorageCardsTheLibraryPublished) {
+  velora::testing::TempDeviceRoot device;
+  ASSERT_TRUE(SUCCEEDED(
+      RegistrySetString(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, melvane::kAvailableStorageCard, u"SD;USB;")));
+  ASSERT_TRUE(velora::fakes::PublishStartState());
+  EXPECT_EQ(melvane::ReadMailboxText(melvane::kAvailableStorageCard).view(), u"SD;USB;");
 }
 
 TEST_F(AudioManagerStateTest, EachCommandChangesItsValue) {

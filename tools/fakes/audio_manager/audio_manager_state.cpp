@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
@@ -25,6 +26,15 @@ bool SetText(const char16_t* name, const char16_t* text) {
 }
 
 DWORD Number(const char16_t* name) { return melvane::ReadMailboxDword(name); }
+
+bool HasValue(const char16_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, 0, 0, &key) != ERROR_SUCCESS) return false;
+  DWORD size = 0;
+  const bool there = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return there;
+}
 
 }  // namespace
 
@@ -54,11 +64,13 @@ bool PublishStartState() {
                              {melvane::kUnknownArtist, u"Unknown Artist"},
                              {melvane::kUnknownAlbum, u"Unknown Album"},
                              {melvane::kUnknownGenre, u"Unknown Genre"},
-                             {melvane::kUnknownComposer, u"Unknown Composer"},
-                             {melvane::kAvailableStorageCard, u"Storage Card"}};
+                             {melvane::kUnknownComposer, u"Unknown Composer"}};
   bool written = true;
   for (const auto& [name, value] : numbers) written = SetNumber(name, value) && written;
   for (const auto& [name, text] : texts) written = SetText(name, text) && written;
+  // The storage cards are those of the library on the music volume, which
+  // the library's writer publishes; a phone without a library has none.
+  if (!HasValue(melvane::kAvailableStorageCard)) written = SetText(melvane::kAvailableStorageCard, u"") && written;
   // Last, so that whoever waits for the ready status finds the rest in place.
   return SetNumber(melvane::kStatus, melvane::kRawReady) && written;
 }

@@ -17,7 +17,8 @@ struct HeardCommand {
 };
 
 // Makes the mailbox key and writes every value with its start: status 2
-// (ready, nothing loaded), the texts for missing tags, the storage cards.
+// (ready, nothing loaded), the texts for missing tags, and no storage cards
+// unless the library's writer published some.
 bool PublishStartState();
 
 // Acts on one command. The position never moves by itself: nothing plays.
