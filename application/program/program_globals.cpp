@@ -15,6 +15,7 @@
 #include "services/common/async/image_loader.h"
 #include "services/contacts/poom_database.h"
 #include "services/internet/cities/cities_connection.h"
+#include "services/media/library/song_tables.h"
 #include "services/weather/forecast_cache.h"
 
 namespace Velora::Program {
@@ -57,6 +58,10 @@ constexpr GlobalStep kSteps[] = {
     {29, "timer map", &zentrix::timer::CreateTimerMap, &zentrix::timer::DestroyTimerMap, false},
     {30, "shell channel", nullptr, &Services::Shell::ReleaseLog, false},
     {31, "OnNavigateTo", &Services::Shell::CreateOnNavigateTo, &Services::Shell::DestroyOnNavigateTo, false},
+    // Made on the UI thread at first use, once the dispatcher and the
+    // registry exist; at exit the notification closes and the volume is
+    // unmounted.
+    {33, "music tables", nullptr, &Services::Melvane::SongTables::Shutdown, false},
 };
 
 // Registered steps, in registration order; the UI thread's alone.

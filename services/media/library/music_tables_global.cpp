@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "foundation/dispatch/dispatcher.h"
+#include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/velora_assert.h"
 #include "services/media/audio_manager_mailbox.h"
 #include "services/media/library/music_tables_database.h"
 #include "services/media/library/mvdb_trace.h"
@@ -10,8 +12,10 @@
 namespace Velora::Services::Melvane {
 namespace {
 
+// The UI thread's alone, as is every use of the tables.
 std::unique_ptr<Database> g_database;
 HREGNOTIFY g_notification = nullptr;
+// Read by the notification thread, which starts after it is set.
 int32_t g_ownerId = 0;
 
 // On the UI thread: the names the notification delivered.
@@ -35,7 +39,9 @@ void CloseNotification() {
 
 }  // namespace
 
-void SongTables::Initialize() {
+Database& SongTables::Instance() {
+  VELORA_ASSERT(OnUiThread());
+  if (g_database) return *g_database;
   g_database = std::make_unique<Database>();
   if (Dispatcher* dispatcher = Dispatcher::TryInstance()) g_ownerId = dispatcher->NewOwnerId();
   CloseNotification();
@@ -47,6 +53,7 @@ void SongTables::Initialize() {
     g_notification = nullptr;
   }
   g_database->storageNames().CallBack_ModifyStorageNames(nullptr, 0);
+  return *g_database;
 }
 
 void SongTables::Shutdown() {
@@ -54,7 +61,5 @@ void SongTables::Shutdown() {
   if (Dispatcher* dispatcher = Dispatcher::TryInstance()) dispatcher->Cancel(g_ownerId);
   g_database.reset();
 }
-
-Database* SongTables::GetDatabase() { return g_database.get(); }
 
 }  // namespace Velora::Services::Melvane

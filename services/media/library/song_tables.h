@@ -15,14 +15,14 @@ class Database;
 
 class SongTables {
  public:
-  // The program's music tables: built unmounted, their storage names read
-  // once and then rewritten on the UI thread at every change of the
-  // registry value. Run once the dispatcher and the registry exist.
-  static void Initialize();
-  // Closes the notification (nothing it posted runs after) and unmounts.
+  // The program's music tables, made on the UI thread at first use (so
+  // after the dispatcher and the registry exist): built unmounted, their
+  // storage names read once there and then rewritten on the UI thread at
+  // every change of the registry value.
+  static Database& Instance();
+  // At exit: closes the notification (nothing it posted runs after) and
+  // unmounts the volume.
   static void Shutdown();
-  // Null outside Initialize .. Shutdown.
-  static Database* GetDatabase();
 
   static constexpr uint32_t kMaxStorages = 6;
   static constexpr uint32_t kNameUnits = 32;  // with the terminator

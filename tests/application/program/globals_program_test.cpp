@@ -51,11 +51,13 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - 29 timer map\n",
                                  "globals - 30 shell channel\n",
                                  "globals - 31 OnNavigateTo\n",
+                                 "globals - 33 music tables\n",
                                  "veloramain - Command line:"})))
       << err;
   EXPECT_TRUE(InOrder(Positions(err,
                                 {"globals - exit 3 application\n",
                                  "globals - exit 21 image worker pool\n",
+                                 "globals - exit 33 music tables\n",
                                  "globals - exit 31 OnNavigateTo\n",
                                  "globals - exit 30 shell channel\n",
                                  "globals - exit 29 timer map\n",
