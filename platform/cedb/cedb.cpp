@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,10 +9,12 @@
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/private_folder.h"
 #include "platform/ce/kernel/file_mapping.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
+#include "platform/cedb/property_database.h"
 #include "platform/cedb/volume_file.h"
 #include "platform/phone/call_log_table.h"
 
@@ -55,29 +56,6 @@ class Session final : public ce::KernelObject {
   const Volume volume;
   const DWORD number;
   const std::shared_ptr<cedb::VolumeFile> file;
-};
-
-// An open database of a volume of cedb/: the records in the open order as
-// they stood at opening, and the current one. The handle's own writes make
-// the order stale; it is read again at the next seek.
-class PropertyDatabase final : public ce::KernelObject {
- public:
-  PropertyDatabase(std::shared_ptr<cedb::VolumeFile> file, DWORD volume, cedb::DatabaseLayout layout,
-                   std::optional<SORTORDERSPECEX> sortOrder, std::vector<cedb::OrderedRecord> records, bool autoAdvance)
-      : file(std::move(file)),
-        volume(volume),
-        layout(std::move(layout)),
-        sortOrder(std::move(sortOrder)),
-        records(std::move(records)),
-        autoAdvance(autoAdvance) {}
-  const std::shared_ptr<cedb::VolumeFile> file;
-  const DWORD volume;
-  const cedb::DatabaseLayout layout;
-  const std::optional<SORTORDERSPECEX> sortOrder;
-  std::vector<cedb::OrderedRecord> records;
-  const bool autoAdvance;
-  size_t current = 0;
-  bool stale = false;
 };
 
 // An open "clog.db": the records as they stood at opening and the current one.
@@ -125,40 +103,25 @@ std::optional<std::filesystem::path> VolumeFile(std::u16string_view name) {
   return file;
 }
 
-std::shared_ptr<PropertyDatabase> OpenPropertyDatabase(HANDLE handle) {
-  auto database = ce::FindHandleOf<PropertyDatabase>(handle);
-  if (!database || !IsMounted(database->volume)) return nullptr;
-  return database;
-}
-
-// Reads the order again after the handle's own writes, staying on the
-// current record when it is still there.
-bool Refresh(PropertyDatabase& database) {
-  if (!database.stale) return true;
-  const CEOID current = database.current < database.records.size() ? database.records[database.current].oid : 0;
-  auto records = database.file->Order(database.layout, database.sortOrder ? &*database.sortOrder : nullptr);
-  if (!records) return false;
-  database.records = std::move(*records);
-  database.stale = false;
-  const auto at = std::find_if(database.records.begin(),
-                               database.records.end(),
-                               [current](const cedb::OrderedRecord& record) { return record.oid == current; });
-  database.current = static_cast<size_t>(at - database.records.begin());
-  return true;
-}
-
-bool KeyEquals(const cedb::OrderedRecord& record, std::span<const pim::CEPROPVAL> values) {
-  if (values.empty() || values.size() > record.key.size()) return false;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (std::holds_alternative<std::monostate>(record.key[i]) || record.key[i] != values[i].value) return false;
+// The connection of databases opened without a session, kept by each thread
+// for the volume it used last: a connection made and closed per open would
+// make and remove the file's write-ahead log every time.
+std::shared_ptr<cedb::VolumeFile> ImplicitFile(DWORD number, const Volume& volume) {
+  thread_local DWORD lastNumber = 0;
+  thread_local std::shared_ptr<cedb::VolumeFile> lastFile;
+  if (lastNumber != number || !lastFile) {
+    lastFile.reset();
+    auto file = std::make_shared<cedb::VolumeFile>(volume.file);
+    if (!file->ok()) return nullptr;
+    lastNumber = number;
+    lastFile = std::move(file);
   }
-  return true;
+  return lastFile;
 }
 
-CEOID SoughtAt(PropertyDatabase& database, size_t position, DWORD* index) {
-  database.current = position;
-  if (index != nullptr) *index = static_cast<DWORD>(position);
-  return database.records[position].oid;
+// An open database of a volume of cedb/; null for another handle.
+std::shared_ptr<cedb::PropertyDatabase> FindPropertyDatabase(HANDLE handle) {
+  return ce::FindHandleOf<cedb::PropertyDatabase>(handle);
 }
 
 pim::CEPROPVAL Property(pim::CEPROPID id, const CALLLOGENTRY& entry) {
@@ -184,8 +147,13 @@ BOOL CeMountDBVolEx(CEGUID* guid, LPCWSTR name, DWORD creation) {
     std::error_code error;
     if (!std::filesystem::exists(volume.file, error)) {
       if (creation == OPEN_EXISTING) return Fail(ERROR_FILE_NOT_FOUND);
-      std::filesystem::create_directories(volume.file.parent_path(), error);
-      if (!std::ofstream(volume.file, std::ios::binary)) return Fail(ERROR_CANTWRITE);
+      // Folders and file are their user's alone, as all of the device root.
+      std::filesystem::path folder = ce::DeviceRoot();
+      for (const auto& part : volume.file.parent_path().lexically_relative(folder)) {
+        folder /= part;
+        if (!ce::MakePrivateFolder(folder)) return Fail(ERROR_CANTWRITE);
+      }
+      if (!ce::MakePrivateFile(volume.file)) return Fail(ERROR_CANTWRITE);
     }
     if (!cedb::VolumeFile(volume.file).ok()) return Fail(ERROR_BADDB);
   }
@@ -232,9 +200,9 @@ BOOL CeEndTransaction(HANDLE sessionHandle, BOOL commit) {
 CEOID CeCreateDatabaseWithProps(const CEGUID* guid, const CEDBASEINFOEX& info, std::span<const CEPROPSPEC> properties) {
   const auto volume = FindVolume(guid);
   if (!volume || volume->pim) return FailRecord(ERROR_INVALID_PARAMETER);
-  cedb::VolumeFile file(volume->file);
-  if (!file.ok()) return FailRecord(ERROR_BADDB);
-  return file.Create(info, properties);
+  const auto file = ImplicitFile(guid->Data1, *volume);
+  if (!file) return FailRecord(ERROR_BADDB);
+  return file->Create(info, properties);
 }
 
 HANDLE CeOpenDatabaseInSession(HANDLE sessionHandle, const CEGUID* guid, LPCWSTR name, DWORD flags,
@@ -244,8 +212,8 @@ HANDLE CeOpenDatabaseInSession(HANDLE sessionHandle, const CEGUID* guid, LPCWSTR
   if (!volume->pim) {
     std::shared_ptr<cedb::VolumeFile> file;
     if (sessionHandle == nullptr) {
-      file = std::make_shared<cedb::VolumeFile>(volume->file);
-      if (!file->ok()) return FailHandle(ERROR_BADDB);
+      file = ImplicitFile(guid->Data1, *volume);
+      if (!file) return FailHandle(ERROR_BADDB);
     } else {
       const auto session = ce::FindHandleOf<Session>(sessionHandle);
       if (!session || session->number != guid->Data1) return FailHandle(ERROR_INVALID_PARAMETER);
@@ -257,16 +225,10 @@ HANDLE CeOpenDatabaseInSession(HANDLE sessionHandle, const CEGUID* guid, LPCWSTR
         std::find(layout->sortOrders.begin(), layout->sortOrders.end(), *sortOrder) == layout->sortOrders.end()) {
       return FailHandle(ERROR_INVALID_PARAMETER);
     }
-    auto records = file->Order(*layout, sortOrder);
-    if (!records) return INVALID_HANDLE_VALUE;
     std::optional<SORTORDERSPECEX> order;
     if (sortOrder != nullptr) order = *sortOrder;
-    return ce::AddHandle(std::make_shared<PropertyDatabase>(std::move(file),
-                                                            guid->Data1,
-                                                            std::move(*layout),
-                                                            std::move(order),
-                                                            std::move(*records),
-                                                            (flags & CEDB_AUTOINCREMENT) != 0));
+    return ce::AddHandle(std::make_shared<cedb::PropertyDatabase>(
+        std::move(file), guid->Data1, std::move(*layout), std::move(order), (flags & CEDB_AUTOINCREMENT) != 0));
   }
   const auto session = ce::FindHandleOf<Session>(sessionHandle);
   if (!session) return FailHandle(ERROR_INVALID_PARAMETER);
@@ -282,16 +244,9 @@ HANDLE CeOpenDatabaseInSession(HANDLE sessionHandle, const CEGUID* guid, LPCWSTR
 }
 
 CEOID CeSeekDatabaseEx(HANDLE databaseHandle, DWORD seekType, DWORD value, DWORD* index) {
-  if (const auto database = ce::FindHandleOf<PropertyDatabase>(databaseHandle)) {
-    if (!IsMounted(database->volume) || (seekType != CEDB_SEEK_BEGINNING && seekType != CEDB_SEEK_CURRENT)) {
-      return FailRecord(ERROR_INVALID_PARAMETER);
-    }
-    if (!Refresh(*database)) return 0;
-    const size_t from = seekType == CEDB_SEEK_BEGINNING ? 0 : database->current;
-    if (from >= database->records.size() || value >= database->records.size() - from) {
-      return FailRecord(ERROR_NO_MORE_ITEMS);
-    }
-    return SoughtAt(*database, from + value, index);
+  if (const auto database = FindPropertyDatabase(databaseHandle)) {
+    if (!IsMounted(database->volume())) return FailRecord(ERROR_INVALID_PARAMETER);
+    return database->SeekPosition(seekType, value, index);
   }
   const auto database = ce::FindHandleOf<CallLogDatabase>(databaseHandle);
   if (!database || seekType != CEDB_SEEK_BEGINNING) return FailRecord(ERROR_INVALID_PARAMETER);
@@ -302,41 +257,16 @@ CEOID CeSeekDatabaseEx(HANDLE databaseHandle, DWORD seekType, DWORD value, DWORD
 }
 
 CEOID CeSeekDatabaseEx(HANDLE databaseHandle, DWORD seekType, std::span<const pim::CEPROPVAL> values, DWORD* index) {
-  const auto database = OpenPropertyDatabase(databaseHandle);
-  if (!database || !database->sortOrder || values.size() > database->sortOrder->wNumProps ||
-      (seekType != CEDB_SEEK_VALUEFIRSTEQUAL && seekType != CEDB_SEEK_VALUENEXTEQUAL)) {
-    return FailRecord(ERROR_INVALID_PARAMETER);
-  }
-  if (!Refresh(*database)) return 0;
-  if (seekType == CEDB_SEEK_VALUENEXTEQUAL) {
-    const size_t next = database->current + 1;
-    if (next >= database->records.size() || !KeyEquals(database->records[next], values)) {
-      return FailRecord(ERROR_NO_MORE_ITEMS);
-    }
-    return SoughtAt(*database, next, index);
-  }
-  for (size_t position = 0; position < database->records.size(); ++position) {
-    if (KeyEquals(database->records[position], values)) return SoughtAt(*database, position, index);
-  }
-  return FailRecord(ERROR_NO_MORE_ITEMS);
+  const auto database = FindPropertyDatabase(databaseHandle);
+  if (!database || !IsMounted(database->volume())) return FailRecord(ERROR_INVALID_PARAMETER);
+  return database->SeekValue(seekType, values, index);
 }
 
 CEOID CeReadRecordPropsEx(HANDLE databaseHandle, std::span<const pim::CEPROPID> ids,
                           std::vector<pim::CEPROPVAL>* values) {
-  if (const auto database = ce::FindHandleOf<PropertyDatabase>(databaseHandle)) {
-    if (!IsMounted(database->volume) || values == nullptr) return FailRecord(ERROR_INVALID_PARAMETER);
-    // A record deleted since the order was read is passed over.
-    while (database->current < database->records.size()) {
-      const CEOID record = database->records[database->current].oid;
-      const bool read = database->file->Read(database->layout, record, ids, values);
-      if (!read) {
-        database->records.erase(database->records.begin() + static_cast<std::ptrdiff_t>(database->current));
-        continue;
-      }
-      if (database->autoAdvance) ++database->current;
-      return record;
-    }
-    return FailRecord(ERROR_NO_MORE_ITEMS);
+  if (const auto database = FindPropertyDatabase(databaseHandle)) {
+    if (!IsMounted(database->volume()) || values == nullptr) return FailRecord(ERROR_INVALID_PARAMETER);
+    return database->Read(ids, values);
   }
   const auto database = ce::FindHandleOf<CallLogDatabase>(databaseHandle);
   if (!database || values == nullptr) return FailRecord(ERROR_INVALID_PARAMETER);
@@ -355,26 +285,15 @@ CEOID CeReadRecordPropsEx(HANDLE databaseHandle, std::span<const pim::CEPROPID> 
 }
 
 CEOID CeWriteRecordProps(HANDLE databaseHandle, CEOID record, std::span<const pim::CEPROPVAL> values) {
-  const auto database = OpenPropertyDatabase(databaseHandle);
-  if (!database || record != 0) return FailRecord(ERROR_INVALID_PARAMETER);
-  const CEOID written = database->file->Insert(database->layout, values);
-  if (written != 0) database->stale = true;
-  return written;
+  const auto database = FindPropertyDatabase(databaseHandle);
+  if (!database || !IsMounted(database->volume()) || record != 0) return FailRecord(ERROR_INVALID_PARAMETER);
+  return database->Write(values);
 }
 
 BOOL CeDeleteRecord(HANDLE databaseHandle, CEOID record) {
-  if (const auto database = ce::FindHandleOf<PropertyDatabase>(databaseHandle)) {
-    if (!IsMounted(database->volume) || record == 0) return Fail(ERROR_INVALID_PARAMETER);
-    if (!database->file->Delete(database->layout, record)) return FALSE;
-    const auto at = std::find_if(database->records.begin(),
-                                 database->records.end(),
-                                 [record](const cedb::OrderedRecord& kept) { return kept.oid == record; });
-    if (at != database->records.end()) {
-      const auto position = static_cast<size_t>(at - database->records.begin());
-      database->records.erase(at);
-      if (position < database->current) --database->current;
-    }
-    return TRUE;
+  if (const auto database = FindPropertyDatabase(databaseHandle)) {
+    if (!IsMounted(database->volume()) || record == 0) return Fail(ERROR_INVALID_PARAMETER);
+    return database->Delete(record) ? TRUE : FALSE;
   }
   const auto database = ce::FindHandleOf<CallLogDatabase>(databaseHandle);
   if (!database || record == 0) return Fail(ERROR_INVALID_PARAMETER);

@@ -116,8 +116,10 @@ CEOID CeCreateDatabaseWithProps(const CEGUID* volume, const CEDBASEINFOEX& info,
 // not hold (a volume of cedb/ holds none until something creates one), or
 // ERROR_INVALID_PARAMETER for a sort order the database does not declare.
 // No sort order reads a volume's database in the order it was written. A
-// null session opens one of its own for the database. The database is read
-// as it stood when it was opened; records deleted since read as gone.
+// null session shares the calling thread's connection to the volume. The
+// call log is read as it stood when it was opened, a volume's database as
+// it stood at the first seek (and again after the handle's own writes);
+// records deleted since read as gone.
 HANDLE CeOpenDatabaseInSession(HANDLE session, const CEGUID* volume, LPCWSTR name, DWORD flags,
                                const SORTORDERSPECEX* sortOrder = nullptr);
 // The record sought, 0 when there is none; *index answers its position.

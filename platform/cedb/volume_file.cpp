@@ -184,43 +184,54 @@ std::optional<DatabaseLayout> VolumeFile::Find(std::u16string_view name) {
   return layout;
 }
 
-std::optional<std::vector<OrderedRecord>> VolumeFile::Order(const DatabaseLayout& layout,
-                                                            const SORTORDERSPECEX* sortOrder) {
-  std::vector<pim::CEPROPID> keyIds;
-  std::string columns;
+std::optional<std::vector<CEOID>> VolumeFile::Order(const DatabaseLayout& layout, const SORTORDERSPECEX* sortOrder) {
+  return Select(layout, sortOrder, {});
+}
+
+std::optional<std::vector<CEOID>> VolumeFile::Matches(const DatabaseLayout& layout, const SORTORDERSPECEX& sortOrder,
+                                                      std::span<const pim::CEPROPVAL> values) {
+  if (values.empty() || values.size() > sortOrder.wNumProps) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return std::nullopt;
+  }
+  return Select(layout, &sortOrder, values);
+}
+
+std::optional<std::vector<CEOID>> VolumeFile::Select(const DatabaseLayout& layout, const SORTORDERSPECEX* sortOrder,
+                                                     std::span<const pim::CEPROPVAL> values) {
+  std::string condition;
   std::string order;
   if (sortOrder != nullptr) {
     for (size_t i = 0; i < sortOrder->wNumProps; ++i) {
       const auto column = ColumnOf(layout, sortOrder->rgPropID[i]);
-      if (!column) {
+      if (!column || (i < values.size() && values[i].propid != sortOrder->rgPropID[i])) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return std::nullopt;
       }
-      keyIds.push_back(sortOrder->rgPropID[i]);
       const std::string name = Column(*column);
-      columns += ", " + name;
+      // Texts compare exactly, unit by unit (BINARY equality); a missing
+      // property equals nothing.
+      if (i < values.size()) condition += " AND " + name + " = ?" + std::to_string(i + 2);
       // A record lacking the property comes after those that have it.
       order += name + " IS NULL, " + name + " COLLATE " + kCodeUnitCollation +
                ((sortOrder->rgdwFlags[i] & CEDB_SORT_DESCENDING) != 0 ? " DESC, " : ", ");
     }
   }
   ce::sqlite::Statement& select =
-      connection_.Cached("SELECT oid" + columns + " FROM records WHERE db = ?1 ORDER BY " + order + "oid");
+      connection_.Cached("SELECT oid FROM records WHERE db = ?1" + condition + " ORDER BY " + order + "oid");
   if (!select.valid()) {
     SetLastError(ERROR_BADDB);
     return std::nullopt;
   }
   ce::sqlite::StatementUse use(select);
   select.Bind(1, int64_t{layout.oid});
-  std::vector<OrderedRecord> records;
-  int rc;
-  while ((rc = select.Step()) == SQLITE_ROW) {
-    OrderedRecord record;
-    record.oid = static_cast<CEOID>(select.ColumnInt(0));
-    for (size_t i = 0; i < keyIds.size(); ++i)
-      record.key.push_back(ColumnValue(select, static_cast<int>(i + 1), keyIds[i]));
-    records.push_back(std::move(record));
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (std::holds_alternative<std::monostate>(values[i].value)) return std::vector<CEOID>();
+    if (!Bind(select, static_cast<int>(i + 2), values[i].propid, values[i].value)) return std::vector<CEOID>();
   }
+  std::vector<CEOID> records;
+  int rc;
+  while ((rc = select.Step()) == SQLITE_ROW) records.push_back(static_cast<CEOID>(select.ColumnInt(0)));
   if (rc != SQLITE_DONE) {
     SetLastError(ERROR_BADDB);
     return std::nullopt;

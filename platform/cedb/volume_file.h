@@ -22,12 +22,6 @@ struct DatabaseLayout {
   std::vector<SORTORDERSPECEX> sortOrders;
 };
 
-// A record's place in an open order: its identifier and sort-key values.
-struct OrderedRecord {
-  CEOID oid = 0;
-  std::vector<pim::PropertyData> key;
-};
-
 class VolumeFile {
  public:
   // Opens the file, giving a new one its schema; !ok() when that fails.
@@ -40,7 +34,11 @@ class VolumeFile {
   std::optional<DatabaseLayout> Find(std::u16string_view name);
   // The records in the sort order (one of the layout's, or none for the
   // order of writing).
-  std::optional<std::vector<OrderedRecord>> Order(const DatabaseLayout& layout, const SORTORDERSPECEX* sortOrder);
+  std::optional<std::vector<CEOID>> Order(const DatabaseLayout& layout, const SORTORDERSPECEX* sortOrder);
+  // Those whose first sort properties equal the values, exactly, in the
+  // sort order.
+  std::optional<std::vector<CEOID>> Matches(const DatabaseLayout& layout, const SORTORDERSPECEX& sortOrder,
+                                            std::span<const pim::CEPROPVAL> values);
   // False when the record is gone.
   bool Read(const DatabaseLayout& layout, CEOID record, std::span<const pim::CEPROPID> ids,
             std::vector<pim::CEPROPVAL>* values);
@@ -50,6 +48,9 @@ class VolumeFile {
   bool End(bool commit);
 
  private:
+  std::optional<std::vector<CEOID>> Select(const DatabaseLayout& layout, const SORTORDERSPECEX* sortOrder,
+                                           std::span<const pim::CEPROPVAL> values);
+
   ce::sqlite::Connection connection_;
   bool ok_ = false;
 };
