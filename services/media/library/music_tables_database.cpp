@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/velora_assert.h"
 #include "services/media/library/mvdb_trace.h"
 
 namespace Velora::Services::Melvane {
@@ -31,6 +33,7 @@ Database::Database() : context_{volume_, storages_}, views_(MakeViews(context_))
 Database::~Database() { unmount(); }
 
 bool Database::init() {
+  VELORA_ASSERT(OnUiThread());
   TraceMvdb(u"Database::init()");
   const std::u16string path = std::u16string(kMusicVolumeFolder) + kMusicVolumeFile;
   TraceMvdb(u"%s", path.substr(0, kMaxVolumePath));
@@ -66,6 +69,7 @@ const TableSpec* Database::findTableSpec(uint32_t tableId) const {
 }
 
 uint32_t Database::clearTable(uint32_t tableId) {
+  VELORA_ASSERT(OnUiThread());
   if (!volume_.mounted) {
     TraceMvdb(u"Database::clearTable(): EDB not ready !");
     return kMvdbNotMounted;
@@ -81,6 +85,7 @@ uint32_t Database::clearTable(uint32_t tableId) {
 }
 
 uint32_t Database::insert(InsertRequest& request) {
+  VELORA_ASSERT(OnUiThread());
   request.written = 0;
   const TableSpec* spec = findTableSpec(request.tableId);
   if (spec == nullptr) {
@@ -95,6 +100,7 @@ uint32_t Database::insert(InsertRequest& request) {
 }
 
 uint32_t Database::query(QueryResult& result) {
+  VELORA_ASSERT(OnUiThread());
   const DWORD start = GetTickCount();
   result.time = start;
   result.recordSize = 0;

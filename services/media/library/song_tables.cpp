@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/ce/velora_assert.h"
 #include "services/media/audio_manager_mailbox.h"
 #include "services/media/library/mvdb_trace.h"
 
@@ -22,6 +24,8 @@ SongTables::SongTables() {
 }
 
 void SongTables::CallBack_ModifyStorageNames(const BYTE* data, DWORD size) {
+  // The views read the names on the UI thread; they change there alone.
+  VELORA_ASSERT(OnUiThread());
   TraceMvdb(u"SongTables::CallBack_ModifyStorageNames()");
   char16_t text[kValueBuffer / sizeof(char16_t) + 1] = {};
   size_t units = 0;

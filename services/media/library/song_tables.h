@@ -33,7 +33,7 @@ class SongTables {
   // Entry i's terminated name.
   std::u16string_view name(uint32_t index) const { return names_[index]; }
 
-  // Takes the names from the changed value when it holds at least two
+  // On the UI thread: takes the names from the changed value when it holds at least two
   // bytes, else from the registry; with neither, the names stay.
   void CallBack_ModifyStorageNames(const BYTE* data, DWORD size);
   // Parses a value's text: each name is the text before the next ";" (text
