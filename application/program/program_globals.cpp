@@ -15,6 +15,7 @@
 #include "services/common/async/image_loader.h"
 #include "services/contacts/poom_database.h"
 #include "services/internet/cities/cities_connection.h"
+#include "services/launcher/icon_loader.h"
 #include "services/media/library/song_tables.h"
 #include "services/weather/forecast_cache.h"
 
@@ -51,6 +52,9 @@ constexpr GlobalStep kSteps[] = {
     // The application's destructor normally removed the contacts store; one
     // still alive at exit (a start-up that never built the application) goes.
     {17, "contacts store", nullptr, &services::contacts::PoomDatabase::DestroyInstance, false},
+    // Made with the first frame; its thread posts to the dispatcher, so it
+    // stops before the dispatcher registry goes.
+    {19, "icon loader", nullptr, &Zeq::Services::Launcher::IconLoader::Shutdown, true},
     // Made on first use; its workers post to the dispatcher, so the pool
     // stops before the dispatcher registry goes.
     {21, "image worker pool", nullptr, &IO::ImageLoader::Shutdown, true},

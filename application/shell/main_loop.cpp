@@ -11,6 +11,7 @@
 #include "platform/ce/time/clock.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/windows.h"
+#include "services/launcher/icon_loader.h"
 
 namespace Velora {
 namespace {
@@ -67,6 +68,15 @@ void HandleIdleMessage(const MSG& message) {
   PostMessageW(GetShellState().m_mainWindow, WindowMessages::kRenderRequest, WindowMessages::kRenderForceOneFrame, 0);
 }
 
+// The launcher's icon loader comes with the first frame of the process, so
+// that it usually exists before a script asks for an icon; made before that
+// frame renders, whether a pen movement or an empty queue brings it.
+void CreateIconLoaderOnFirstFrame(bool& firstFrame) {
+  if (!firstFrame) return;
+  firstFrame = false;
+  Zeq::Services::Launcher::IconLoader::Instance();
+}
+
 }  // namespace
 
 bool CheckPower() {
@@ -96,6 +106,7 @@ int RunMessageLoop() {
   VELORA_ASSERT(OnUiThread());
   const ShellState& shell = GetShellState();
   MSG message{};
+  bool firstFrame = true;
   while (GetMessageW(&message, nullptr, 0, 0)) {
     Application* application = Application::TryInstance();
     if (message.message != WindowMessages::kRenderRequest || shell.m_closing || application == nullptr ||
@@ -118,12 +129,14 @@ int RunMessageLoop() {
         if (application->IsInputEnabled() && movie) {
           movie->ProcessMouseEvent(WM_MOUSEMOVE, GET_X_LPARAM(taken.lParam), GET_Y_LPARAM(taken.lParam));
         }
+        CreateIconLoaderOnFirstFrame(firstFrame);
         wantsMore = application->Tick(false);
       } else if (tookOne) {
         TranslateAndDispatch(taken);
       } else {
         const bool forced = (burstFlags & kForcedFrameBits) != 0;
         burstFlags &= ~static_cast<WPARAM>(WindowMessages::kRenderForceOneFrame);
+        CreateIconLoaderOnFirstFrame(firstFrame);
         wantsMore = application->Tick(forced);
       }
       if (shell.m_closing) break;

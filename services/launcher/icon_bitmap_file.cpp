@@ -43,18 +43,22 @@ std::vector<uint8_t> IconBitmapFile(const imaging::Bitmap& colour, const imaging
   Put32(file, 0x00FF0000);
   Put32(file, 0x0000FF00);
   Put32(file, 0x000000FF);
-  const size_t rowBytes = size_t{width} * imaging::Bitmap::kBytesPerPixel;
-  for (int32_t y = colour.Height() - 1; y >= 0; --y) {
-    const size_t at = file.size();
-    file.resize(at + rowBytes);
-    std::memcpy(&file[at], colour.Row(y), rowBytes);
+  file.resize(kIconBitmapPixelOffset + pixelBytes);
+  WriteIconRows(colour, mask, file.data() + kIconBitmapPixelOffset);
+  return file;
+}
+
+void WriteIconRows(const imaging::Bitmap& colour, const imaging::Bitmap& mask, uint8_t* out) {
+  const auto width = static_cast<size_t>(colour.Width());
+  const size_t rowBytes = width * imaging::Bitmap::kBytesPerPixel;
+  for (int32_t y = colour.Height() - 1; y >= 0; --y, out += rowBytes) {
+    std::memcpy(out, colour.Row(y), rowBytes);
     const uint8_t* maskRow = mask.Row(y);
     for (size_t x = 0; x < width; ++x) {
       const size_t alpha = x * imaging::Bitmap::kBytesPerPixel + kAlpha;
-      file[at + alpha] = maskRow[alpha] == 0 ? 0 : 0xFF;
+      out[alpha] = maskRow[alpha] == 0 ? 0 : 0xFF;
     }
   }
-  return file;
 }
 
 }  // namespace Velora::Services::Launcher

@@ -18,4 +18,8 @@ inline constexpr uint32_t kIconBitmapPixelOffset = 66;
 // bitmaps are of one size, top row first.
 std::vector<uint8_t> IconBitmapFile(const imaging::Bitmap& colour, const imaging::Bitmap& mask);
 
+// The same pixels without the headers: width × height 32-bit values, bottom
+// row first, written from `out` on.
+void WriteIconRows(const imaging::Bitmap& colour, const imaging::Bitmap& mask, uint8_t* out);
+
 }  // namespace Velora::Services::Launcher

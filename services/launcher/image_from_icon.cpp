@@ -8,16 +8,22 @@
 
 namespace Velora::Services::Launcher {
 
-std::shared_ptr<nuvex::Image> CreateImageFromIcon(HICON icon, int32_t width, int32_t height) {
-  if (width < 1 || height < 1) return nullptr;
+std::optional<imaging::Bitmap> DrawIcon(HICON icon, int32_t width, int32_t height) {
+  if (width < 1 || height < 1) return std::nullopt;
   const auto picture = ce::IconPicture(icon);
   imaging::Bitmap decoded;
-  if (!picture || FAILED(imaging::DecodeImageFile(*picture, decoded))) return nullptr;
+  if (!picture || FAILED(imaging::DecodeImageFile(*picture, decoded))) return std::nullopt;
   imaging::Bitmap scaled;
-  if (FAILED(imaging::ScaleBilinear(decoded, {width, height}, scaled))) return nullptr;
+  if (FAILED(imaging::ScaleBilinear(decoded, {width, height}, scaled))) return std::nullopt;
+  return scaled;
+}
+
+std::shared_ptr<nuvex::Image> CreateImageFromIcon(HICON icon, int32_t width, int32_t height) {
+  const std::optional<imaging::Bitmap> scaled = DrawIcon(icon, width, height);
+  if (!scaled) return nullptr;
   // The picture's own transparency is the icon's mask: where it is fully
   // transparent the icon shows what lies behind it.
-  const std::vector<uint8_t> file = IconBitmapFile(scaled, scaled);
+  const std::vector<uint8_t> file = IconBitmapFile(*scaled, *scaled);
   auto image = std::make_shared<nuvex::Image>();
   if (!image->LoadMemory(file.data(), file.size())) return nullptr;
   return image;

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/ce/icons/icons.h"
+#include "platform/imaging/bitmap.h"
 #include "platform/nuvex/image.h"
 
 namespace Velora::Services::Launcher {
@@ -15,5 +17,9 @@ namespace Velora::Services::Launcher {
 // other one opaque with its colour as drawn. Null when the handle names no
 // picture, the picture cannot be read or a side is below 1.
 std::shared_ptr<nuvex::Image> CreateImageFromIcon(HICON icon, int32_t width, int32_t height);
+
+// The icon's picture scaled to width × height, top row first, before the
+// mask's rule is applied; nullopt where CreateImageFromIcon answers null.
+std::optional<imaging::Bitmap> DrawIcon(HICON icon, int32_t width, int32_t height);
 
 }  // namespace Velora::Services::Launcher

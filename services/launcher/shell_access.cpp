@@ -3,6 +3,7 @@
 #include "platform/ce/system_metrics.h"
 #include "platform/shell/file_icon.h"
 #include "platform/shell/shell_open.h"
+#include "services/launcher/icon_bitmap_file.h"
 #include "services/launcher/image_from_icon.h"
 
 namespace Zeq::Services::Launcher {
@@ -19,6 +20,20 @@ std::optional<std::shared_ptr<nuvex::Image>> ShellIconOf(const Velora::string& p
       info.hIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   DestroyIcon(info.hIcon);
   return image;
+}
+
+std::shared_ptr<const IconPixels> ShellIconPixels(const Velora::string& path) {
+  SHFILEINFO info{};
+  if (SHGetFileInfo(path.c_str(), 0, &info, sizeof info, SHGFI_ICON) == 0) return nullptr;
+  const auto drawn =
+      Velora::Services::Launcher::DrawIcon(info.hIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  DestroyIcon(info.hIcon);
+  if (!drawn) return nullptr;
+  std::shared_ptr<IconPixels> pixels = IconPixels::Map(drawn->Width(), drawn->Height());
+  if (!pixels) return nullptr;
+  // The picture's own transparency is the icon's mask, as for every icon.
+  Velora::Services::Launcher::WriteIconRows(*drawn, *drawn, pixels->Bits());
+  return pixels;
 }
 
 bool OpenWithShell(const Velora::string& path) {

@@ -9,9 +9,11 @@
 #include "application/shell/main_loop.h"
 #include "application/shell/shell_state.h"
 #include "application/window/window_messages.h"
+#include "platform/ce/debug_output.h"
 #include "platform/ce/kernel/msg_queue.h"
 #include "platform/ce/kernel/power.h"
 #include "platform/ce/windows/windows.h"
+#include "services/launcher/icon_loader.h"
 #include "tests/support/application/shell_fixture.h"
 
 namespace {
@@ -89,6 +91,42 @@ TEST_F(MainLoopTest, PenMovementGoesToTheEngineWithAFrameEach) {
   PostMessageW(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(-3), 20));
   RunLoopOnce();
   EXPECT_THAT(Events(), ::testing::HasSubstr("mouse 512 -3 20;"));
+}
+
+// The launcher's icon loader is made with the first frame of a loop, whatever
+// brings that frame, and only once; a request that draws nothing makes none.
+TEST_F(MainLoopTest, TheFirstFrameMakesTheIconLoaderOnce) {
+  using Zeq::Services::Launcher::IconLoader;
+  struct Case {
+    const char* name;
+    bool visible;
+    WPARAM flags;
+    bool penMovement;
+    bool made;
+  };
+  const Case cases[] = {
+      {"a plain request while hidden", false, 0, false, false},
+      {"an empty queue", false, Messages::kRenderForceOneFrame, false, true},
+      {"a pen movement", true, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    IconLoader::Shutdown();
+    ce::DebugOutputCapture debug(true);
+    App().SetWindowVisibility(c.visible);
+    DrainMessages();
+    for (int run = 0; run < 2; ++run) {
+      Request(c.flags);
+      if (c.penMovement) PostMessageW(window_, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+      RunLoopOnce();
+    }
+    EXPECT_EQ(IconLoader::TryInstance() != nullptr, c.made) << c.name;
+    const std::u16string text = debug.Text();
+    const size_t first = text.find(u"Preload Icons. count = 0\n");
+    EXPECT_EQ(first != std::u16string::npos, c.made) << c.name;
+    if (first != std::u16string::npos) {
+      EXPECT_EQ(text.find(u"Preload Icons.", first + 1), std::u16string::npos) << c.name;
+    }
+  }
 }
 
 LRESULT CALLBACK_COUNT = 0;

@@ -17,6 +17,7 @@
 #include "platform/ce/windows/idle_hook.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/nuvex/component.h"
+#include "services/launcher/icon_loader.h"
 #include "tools/velora-movie/pack.h"
 
 namespace velora::testing {
@@ -121,6 +122,8 @@ ShellTest::~ShellTest() {
   log_.reset();
   if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
   Velora::Application::DestroyInstance();
+  // As the program ends: the loader that the first frame made goes after the application.
+  Zeq::Services::Launcher::IconLoader::Shutdown();
   DrainMessages();
   UnregisterClassW(Velora::WindowMessages::kClassName, nullptr);
   ResetShellState();

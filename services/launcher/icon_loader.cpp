@@ -1,0 +1,226 @@
+#include "services/launcher/icon_loader.h"
+
+#include <system_error>
+#include <utility>
+
+#include "foundation/dispatch/dispatcher.h"
+#include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/debug_output.h"
+#include "platform/ce/velora_assert.h"
+#include "services/launcher/launch_manager.h"
+#include "services/launcher/shell_access.h"
+
+namespace Zeq::Services::Launcher {
+namespace {
+
+// The loader of the process; the UI thread's alone.
+std::unique_ptr<IconLoader>& Current() {
+  static std::unique_ptr<IconLoader> current;
+  return current;
+}
+
+}  // namespace
+
+IconLoader& IconLoader::Instance() {
+  VELORA_ASSERT(OnUiThread());
+  std::unique_ptr<IconLoader>& current = Current();
+  if (!current) {
+    current = std::make_unique<IconLoader>(ReadIconLoaderSettings(),
+                                           std::make_shared<SteadyIconClock>(),
+                                           [](const Velora::string& path) { return ShellIconPixels(path); });
+    current->Preload();
+  }
+  return *current;
+}
+
+IconLoader* IconLoader::TryInstance() { return Current().get(); }
+
+void IconLoader::Shutdown() {
+  VELORA_ASSERT(OnUiThread());
+  Current().reset();
+}
+
+IconLoader::IconLoader(const IconLoaderSettings& settings, std::shared_ptr<IconClock> clock, IconSource source)
+    : state_(std::make_shared<State>()) {
+  state_->settings = settings;
+  state_->clock = std::move(clock);
+  state_->source = std::move(source);
+  Dispatcher* dispatcher = Dispatcher::TryInstance();
+  state_->ownerId = dispatcher != nullptr ? dispatcher->NewOwnerId() : 0;
+  StartThread();
+}
+
+IconLoader::~IconLoader() {
+  VELORA_ASSERT(OnUiThread());
+  std::deque<Request> dropped;
+  {
+    ce::MutexLock hold(state_->queueLock);
+    state_->stopping = true;
+    state_->wake.notify_all();
+    const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+    while (state_->running && state_->exited.wait_until(state_->queueLock, deadline) != std::cv_status::timeout) {
+    }
+    dropped.swap(state_->queue);
+    if (!state_->running && thread_.joinable()) {
+      thread_.join();
+    } else if (thread_.joinable()) {
+      thread_.detach();
+    }
+  }
+  // The queued requests' references go here, on the UI thread, unfired.
+  dropped.clear();
+  ce::MutexLock hold(state_->cacheLock);
+  state_->cache.clear();
+}
+
+bool IconLoader::RequestIcon(AsyncIconLoader* loader, const Velora::string& path) {
+  VELORA_ASSERT(OnUiThread());
+  boost::intrusive_ptr<AsyncIconLoader> held(loader);
+  std::shared_ptr<const IconPixels> cached;
+  {
+    ce::MutexLock hold(state_->cacheLock);
+    auto found = state_->cache.find(std::u16string(path.view()));
+    if (found != state_->cache.end()) {
+      found->second.lastUse = state_->clock->NowMs();
+      cached = found->second.pixels;
+    }
+  }
+  if (cached) {
+    if (held) Complete(*state_, std::move(held), std::move(cached));
+    return true;
+  }
+  {
+    ce::MutexLock hold(state_->queueLock);
+    state_->queue.push_back({std::move(held), path});
+    state_->wake.notify_all();
+  }
+  StartThread();
+  return true;
+}
+
+void IconLoader::Preload() {
+  auto shortcuts = ProgramFolderManager::Instance().GetLaunchItems();
+  const uint32_t count = shortcuts->GetCount();
+  NKDbgPrintfW(u"Preload Icons. count = %d\n", static_cast<int32_t>(count));
+  for (uint32_t at = 0; at < count; ++at) {
+    const ProgramFolderItem* item = shortcuts->GetItem(at);
+    NKDbgPrintfW(u"Icon : %s\n", item->GetName().c_str());
+    RequestIcon(nullptr, item->GetPath());
+  }
+}
+
+bool IconLoader::IsCached(const Velora::string& path) const {
+  ce::MutexLock hold(state_->cacheLock);
+  return state_->cache.contains(std::u16string(path.view()));
+}
+
+size_t IconLoader::GetCacheSize() const {
+  ce::MutexLock hold(state_->cacheLock);
+  return state_->cache.size();
+}
+
+void IconLoader::StartThread() {
+  {
+    ce::MutexLock hold(state_->queueLock);
+    if (state_->running || state_->stopping) return;
+    state_->running = true;
+  }
+  // A thread that ended itself has let go of the lock for good; its handle
+  // only waits to be joined.
+  if (thread_.joinable()) thread_.join();
+  try {
+    thread_ = std::jthread(IconThread, state_);
+  } catch (const std::system_error&) {
+    // The requests stay queued for the next request's start.
+    ce::MutexLock hold(state_->queueLock);
+    state_->running = false;
+  }
+}
+
+void IconLoader::IconThread(std::shared_ptr<State> state) {
+  State& s = *state;
+  IconClock& clock = *s.clock;
+  {
+    ce::MutexLock hold(s.queueLock);
+    if (s.firstRun) {
+      s.firstRun = false;
+      clock.WaitFor(s.queueLock, s.wake, s.settings.firstWait, [&s]() REQUIRES(s.queueLock) { return s.stopping; });
+    }
+  }
+  bool idle = false;
+  for (;;) {
+    Request request;
+    {
+      ce::MutexLock hold(s.queueLock);
+      const auto workOrStop = [&s]() REQUIRES(s.queueLock) { return s.stopping || !s.queue.empty(); };
+      idle = !clock.WaitFor(s.queueLock, s.wake, s.settings.idleStop, workOrStop);
+      if (idle || s.stopping) {
+        // Decided under the lock that queues requests, so that one queued
+        // from now on finds no thread and starts the next.
+        s.running = false;
+        s.exited.notify_all();
+        break;
+      }
+      request = std::move(s.queue.front());
+      s.queue.pop_front();
+    }
+    Serve(s, std::move(request));
+    if (s.settings.pause.count() > 0) {
+      ce::MutexLock hold(s.queueLock);
+      clock.WaitFor(s.queueLock, s.wake, s.settings.pause, [&s]() REQUIRES(s.queueLock) { return s.stopping; });
+    }
+  }
+  if (idle) ce::WriteDebugText(u"IconThread: Stop thread automatically\n");
+}
+
+void IconLoader::Serve(State& s, Request request) {
+  const std::u16string key(request.path.view());
+  std::shared_ptr<const IconPixels> pixels;
+  {
+    ce::MutexLock hold(s.cacheLock);
+    auto found = s.cache.find(key);
+    if (found != s.cache.end()) {
+      found->second.lastUse = s.clock->NowMs();
+      pixels = found->second.pixels;
+    }
+  }
+  if (!pixels) {
+    try {
+      pixels = s.source(request.path);
+    } catch (...) {
+      // An exception leaving the thread would end the process: no icon.
+      pixels = nullptr;
+    }
+    if (pixels) {
+      ce::MutexLock hold(s.cacheLock);
+      s.cache.insert_or_assign(key, Entry{s.clock->NowMs(), pixels});
+    }
+  }
+  {
+    // Before the completion, so that whoever it reaches finds the cache settled.
+    ce::MutexLock hold(s.cacheLock);
+    EvictLeastRecent(s);
+  }
+  if (request.loader) Complete(s, std::move(request.loader), std::move(pixels));
+}
+
+void IconLoader::EvictLeastRecent(State& s) {
+  if (s.cache.size() <= kCacheCapacity) return;
+  auto oldest = s.cache.begin();
+  for (auto at = s.cache.begin(); at != s.cache.end(); ++at) {
+    if (at->second.lastUse < oldest->second.lastUse) oldest = at;
+  }
+  s.cache.erase(oldest);
+}
+
+void IconLoader::Complete(State& s, boost::intrusive_ptr<AsyncIconLoader> loader,
+                          std::shared_ptr<const IconPixels> pixels) {
+  // The posted call holds the request's reference until it has run; a post
+  // that finds no dispatcher drops it with the call.
+  Dispatcher::Post(s.ownerId, [loader, pixels] {
+    VELORA_ASSERT(OnUiThread());
+    loader->CompleteRequest(pixels.get());
+  });
+}
+
+}  // namespace Zeq::Services::Launcher
