@@ -13,9 +13,9 @@ LaunchItem& LaunchItem::operator=(const LaunchItem& other) {
   return *this;
 }
 
-nuvex::Image* LaunchItem::GetIcon() {
+std::shared_ptr<nuvex::Image> LaunchItem::GetIcon() {
   if (!m_icon) LoadIcon();
-  return m_icon.get();
+  return m_icon;
 }
 
 bool LaunchItem::TakeShellIcon(const Velora::string& path) {

@@ -20,8 +20,9 @@ class LaunchItem {
   LaunchItem& operator=(const LaunchItem& other);
 
   // Makes the icon when there is none yet; null when none could be made, so
-  // that the next request tries again.
-  nuvex::Image* GetIcon();
+  // that the next request tries again. A share: the icon stays whole for
+  // its holder after ClearIcon or the item's end.
+  std::shared_ptr<nuvex::Image> GetIcon();
   void ClearIcon() { m_icon.reset(); }
   // Makes the icon afresh; false when the item has none to show.
   virtual bool LoadIcon() = 0;

@@ -24,13 +24,17 @@ class GeneratorBinding {
   using Base = nuvex::ItemGeneratorBase<T>;
 
   static void Declare(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
+    DeclareAs(module, "ItemGeneratorBase" + item, "LibraryGenerator" + item, nativeItem);
+  }
+
+  // The same under script names the module chooses for the two classes.
+  static void DeclareAs(velora::swig::Module& module, const std::string& generator, const std::string& library,
+                        const std::string& nativeItem) {
     using velora::swig::Function;
     Generator::s_elementSwigType = velora::swig::TypeOf<T>();
     // No script class: lists take every library generator through it.
     module.Type<nuvex::ILibraryGenerator>("nuvex::ILibraryGenerator");
-    module
-        .Class<Base>(module.Keep("ItemGeneratorBase" + item),
-                     module.Keep("nuvex::ItemGeneratorBase<" + nativeItem + " >"))
+    module.Class<Base>(module.Keep(generator), module.Keep("nuvex::ItemGeneratorBase<" + nativeItem + " >"))
         .Method("GetData", GetData)
         .Method("GetDataForItem", GetDataForItem)
         .Method("GetCollectionSwig", Function<&GetCollection>)
@@ -43,9 +47,7 @@ class GeneratorBinding {
         .template Event<&Base::FooterCreated>("OnFooterCreated")
         .template Event<&Base::FooterDestroyed>("OnFooterDestroyed")
         .template Event<&Base::SelectionChanged>("OnSelectionChanged");
-    module
-        .Class<Generator>(module.Keep("LibraryGenerator" + item),
-                          module.Keep("nuvex::LibraryGenerator<" + nativeItem + " >"))
+    module.Class<Generator>(module.Keep(library), module.Keep("nuvex::LibraryGenerator<" + nativeItem + " >"))
         .template Base<Base>()
         .template Ancestor<nuvex::ILibraryGenerator>()
         .Constructor(Function<&NewGenerator, velora::swig::Owned>);

@@ -65,7 +65,7 @@ TEST_F(LaunchItemTest, APathTheShellHasNoIconForKeepsTheIconAndCountsAsLoaded) {
   OperatorItem item;
   item.SetIconPath(u"\\Pictures\\own.png");
   ASSERT_NE(item.GetIcon(), nullptr);
-  const nuvex::Image* before = item.GetIcon();
+  const std::shared_ptr<nuvex::Image> before = item.GetIcon();
   item.SetIconPath(u"");
   item.SetPath(u"\\Program Files\\none.exe");
   EXPECT_TRUE(item.LoadIcon());

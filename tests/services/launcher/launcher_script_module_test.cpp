@@ -6,17 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/files/paths.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/lua/call_context.h"
 #include "platform/shell/shortcut.h"
+#include "services/launcher/icon_loader.h"
+#include "services/launcher/icon_loader_settings.h"
 #include "services/media/audio_manager_mailbox.h"
+#include "swig/runtime/binding_values.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
+#include "tests/support/message_pump.h"
 #include "tests/support/picture_fixture.h"
 
 namespace {
@@ -39,6 +45,7 @@ class LauncherScriptModuleTest : public velora::testing::UiDispatcherTest {
   }
   void TearDown() override {
     lua_close(L);
+    Zeq::Services::Launcher::IconLoader::Shutdown();
     UiDispatcherTest::TearDown();
   }
 
@@ -152,6 +159,104 @@ TEST_F(LauncherScriptModuleTest, APagePreviewNeedsAnEngineNode) {
   for (const auto& [node, answer] : cases) {
     EXPECT_EQ(Eval(std::string("tostring(VeloraItem():Attach(") + node + "))"), answer) << node;
   }
+}
+
+// What scripts hand the module's items and managers, and what they get back.
+TEST_F(LauncherScriptModuleTest, ItemsAndManagersTakeScriptValuesAsTheModuleConvertsThem) {
+  const ScriptCase cases[] = {
+      {"(function() local i = ProgramItem() i:SetIndex(2.7) return i:GetIndex() end)()", "2"},
+      {"(function() local i = ProgramItem() i:SetIndex(-0.5) return i:GetIndex() end)()", "-1"},
+      {"(function() local i = PhoneItem() i:SetName('x') i:SetName(nil) return '[' .. i:GetName() .. ']' end)()", "[]"},
+      {"(function() local i = ProgramFolderItem('Notes', '\\\\N.lnk') return i:GetName() .. i:GetPath() .. "
+       "i:GetIndex() end)()",
+       "Notes\\N.lnk-1"},
+      {"ProgramFolderItem(1, 2):GetPath()", "2"},
+      {"ProgramFolderItem():GetIndex()", "-1"},
+      {"select(2, pcall(ProgramFolderItem, 'Notes'))", "No matching function for overloaded 'new_ProgramFolderItem'"},
+      {"select(2, pcall(ProgramFolderItem, {}, {}))", "No matching function for overloaded 'new_ProgramFolderItem'"},
+      {"select(2, pcall(ProgramManager_Instance().Update, ProgramManager_Instance(), CompositeItem()))",
+       "Invalid argument 2"},
+      {"select(2, pcall(function() ProgramManager_Instance().OnUpdate = 1 end))",
+       "Attempt to set immutable variable: OnUpdate"},
+      {"select(2, pcall(function() AsyncIconLoader().OnComplete = 1 end))",
+       "Attempt to set immutable variable: OnComplete"},
+      {"CompositeItem().ReadOnly", "false"},
+      {"(function() local i = OperatorItem() i:SetIconPath('\\\\p.png') return i:GetIconPath() end)()", "\\p.png"},
+      {"swig_type(ProgramLibraryGenerator)", "function"},
+      {"AsyncIconLoader():GetImage()", "nil"},
+  };
+  for (const auto& [expression, result] : cases) EXPECT_EQ(Eval(expression), result) << expression;
+}
+
+// Updating with no item stores nothing and tells no one; with a phone item
+// the phone list refuses and still tells its listeners.
+TEST_F(LauncherScriptModuleTest, UpdateWithoutAnItemDoesNothing) {
+  EXPECT_EQ(Eval("(function() heard = {}\n"
+                 "PhoneManager_Instance().OnUpdate:Connect(function(index) heard[#heard + 1] = index end)\n"
+                 "local none = PhoneManager_Instance():Update(nil)\n"
+                 "local phone = PhoneManager_Instance():Update(PhoneItem())\n"
+                 "return tostring(none) .. ' ' .. tostring(phone) .. ' ' .. table.concat(heard, ',') end)()"),
+            "false false -1");
+}
+
+// The active index is the process's: a second state reads what the first set.
+TEST_F(LauncherScriptModuleTest, TheActiveIndexIsSharedByEveryState) {
+  EXPECT_EQ(Eval("ProgramItem_GetActiveIndex()"), "-1");
+  lua_State* other = lua_extras::NewState();
+  luaL_openlibs(other);
+  luaopen_launcher_svc(other);
+  ASSERT_EQ(luaL_dostring(other, "ProgramItem_SetActiveIndex(4)"), 0);
+  lua_close(other);
+  EXPECT_EQ(Eval("ProgramItem_GetActiveIndex()"), "4");
+  EXPECT_EQ(Eval("(function() ProgramItem_SetActiveIndex(-1) return ProgramItem_GetActiveIndex() end)()"), "-1");
+}
+
+// A handler with a context hears (context, loader, 1) for a file with an
+// icon and (context, loader, 0) for one without, after BeginLoadIcon returned.
+TEST_F(LauncherScriptModuleTest, AnIconRequestCompletesWithTheLoaderAndWhetherAnImageWasMade) {
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, Zeq::Services::Launcher::kLauncherSettingsKey, u"IconFirstWaitMs", 0),
+            S_OK);
+  velora::testing::WriteHostFileBytes(u"\\Apps\\a.exe", "x");
+  velora::testing::WritePicture(u"\\Apps\\a.exe.png", velora::testing::FourByTwo());
+  ASSERT_EQ(Eval("(function() heard = {}\n"
+                 "for _, path in ipairs({'\\\\Apps\\\\a.exe', '\\\\Apps\\\\none.exe'}) do\n"
+                 "  local loader = AsyncIconLoader()\n"
+                 "  loader.OnComplete:Connect(function(context, who, made)\n"
+                 "    heard[#heard + 1] = context .. ' ' .. tostring(swig_equals(who, loader)) .. ' ' .. made ..\n"
+                 "      ' ' .. tostring(who:GetImage() ~= nil)\n"
+                 "  end, path)\n"
+                 "  loader:BeginLoadIcon(path)\n"
+                 "end\n"
+                 "return #heard end)()"),
+            "0");
+  ASSERT_TRUE(velora::testing::PumpUntil([this] { return Eval("#heard") == "2"; }));
+  EXPECT_EQ(Eval("heard[1]"), "\\Apps\\a.exe true 1 true");
+  EXPECT_EQ(Eval("heard[2]"), "\\Apps\\none.exe true 0 false");
+}
+
+// Run under the address sanitizer too: an item and its icon that a script
+// holds stay whole after a re-read drops the item and ClearIcon drops the icon.
+TEST_F(LauncherScriptModuleTest, AHeldItemAndIconOutliveAReReadAndClearIcon) {
+  velora::testing::WriteHostFileBytes(u"\\Apps\\a.exe", "x");
+  velora::testing::WritePicture(u"\\Apps\\a.exe.png", velora::testing::FourByTwo());
+  velora::testing::WriteHostFileBytes(u"\\Windows\\Start Menu\\Programs\\A.lnk", "");
+  ASSERT_TRUE(shell::WriteShortcut(u"\\Windows\\Start Menu\\Programs\\A.lnk", {u"\\Apps\\a.exe", u"", u""}));
+  EXPECT_EQ(Eval("(function() item = ProgramFolderManager_Instance():GetLaunchItems():GetItem(0)\n"
+                 "icon = item:GetIcon()\n"
+                 "return swig_type(icon) end)()"),
+            "nuvex::Image *");
+  std::filesystem::remove(*ce::MapPath(u"\\Windows\\Start Menu\\Programs\\A.lnk"));
+  EXPECT_EQ(Eval("(function() item:ClearIcon()\n"
+                 "local count = ProgramFolderManager_Instance():GetLaunchItems():GetCount()\n"
+                 "collectgarbage()\n"
+                 "return count .. ' ' .. item:GetName() .. ' ' .. tostring(item:GetIcon() == nil) end)()"),
+            "0 A true");
+  // The held icon is still the image it was.
+  lua_getglobal(L, "icon");
+  const nuvex::Image* icon = velora::swig::ToObject<nuvex::Image>(L, -1);
+  lua_pop(L, 1);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_GT(icon->GetWidth(), 0);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(SlotBuilderTest, ProgramSlotsAreRewrittenInPlaceKeepingTheirIcons) {
   std::vector<std::shared_ptr<ProgramItem>> items;
   ASSERT_TRUE(ProgramBuilder().Read(items));
   const auto held = items[0];
-  const nuvex::Image* icon = held->GetIcon();
+  const std::shared_ptr<nuvex::Image> icon = held->GetIcon();
   ASSERT_NE(icon, nullptr);
   Slot(kPrograms, u"0", u"renamed");
   ASSERT_TRUE(ProgramBuilder().Read(items));
