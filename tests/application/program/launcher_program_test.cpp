@@ -1,8 +1,10 @@
 // The sample launcher page with the shell and velora-device as separate
 // processes: the seeded Start Menu, a program installed and removed while
-// the page is shown, launching a shortcut and storing a composite entry.
+// the page is shown, launching a shortcut, storing a composite entry, and
+// the shortcuts' icons from the icon thread.
 #include <signal.h>
 
+#include <chrono>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,44 @@ TEST_F(LauncherProgramTest, ThePageFollowsInstallsLaunchesAndStores) {
   ASSERT_TRUE(Key("85"));
   ASSERT_TRUE(shell.WaitForErrorOutput("launcher: update 0 1\n")) << shell.ErrorOutput();
   EXPECT_EQ(Device({"reg", "get", "HKLM", std::string(kComposite) + "0", "DispName"}).out, "Edited\n");
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
+}
+
+// With the device's icon waits shortened: the preload once after the first
+// frame, every shortcut's icon on the page (none for a program installed
+// without one), the quiet thread's end, and a new thread that serves the
+// next listing at once.
+TEST_F(LauncherProgramTest, TheShortcutsGetTheirIconsFromTheIconThread) {
+  const std::string settings = "Software\\Velora\\Device\\Launcher";
+  ASSERT_EQ(Device({"reg", "set", "HKLM", settings, "IconFirstWaitMs", "dword", "0"}).exitCode, 0);
+  ASSERT_EQ(Device({"reg", "set", "HKLM", settings, "IconIdleStopMs", "dword", "1000"}).exitCode, 0);
+  ASSERT_EQ(Device({"program", "install", "Bare", "--icon", "none"}).exitCode, 0);
+  ChildProcess shell(Velora());
+  ASSERT_TRUE(shell.WaitForErrorOutput("Preload Icons. count = 4\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
+  ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://launcher.page"})).exitCode, 0);
+  for (const char* line : {"launcher: icon Bare 0\n",
+                           "launcher: icon Calendar 1\n",
+                           "launcher: icon Notes 1\n",
+                           "launcher: icon Solitaire 1\n",
+                           "launcher: icons done 4\n"}) {
+    EXPECT_TRUE(shell.WaitForErrorOutput(line, std::chrono::seconds(30))) << line << shell.ErrorOutput();
+  }
+  const auto rows = velora::testing::SceneShowing("item 3 Pages/ShortcutRow\n");
+  ASSERT_TRUE(rows.has_value()) << shell.ErrorOutput();
+  EXPECT_NE(rows->find("item 0 Pages/ShortcutRow\n"), std::string::npos) << *rows;
+
+  ASSERT_TRUE(shell.WaitForErrorOutput("IconThread: Stop thread automatically\n")) << shell.ErrorOutput();
+  ASSERT_EQ(Device({"program", "install", "Zeta"}).exitCode, 0);
+  const size_t before = shell.ErrorOutput().size();
+  ASSERT_TRUE(Key("82"));
+  EXPECT_TRUE(shell.WaitForErrorOutput("launcher: icon Zeta 1\n", std::chrono::seconds(1), before))
+      << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("launcher: icons done 5\n", std::chrono::seconds(10), before))
+      << shell.ErrorOutput();
+  const std::string& output = shell.ErrorOutput();
+  EXPECT_EQ(output.find("Preload Icons."), output.rfind("Preload Icons.")) << output;
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }

@@ -1,14 +1,22 @@
 -- The launcher page: on entry and on 'R' it says on the error stream what the
--- Start Menu, the composite launcher and the home screen's pages list; 'L'
--- launches the Notes shortcut and 'U' stores the composite launcher's first
--- entry renamed "Edited", each saying what it answered.
+-- Start Menu, the composite launcher and the home screen's pages list, shows
+-- the shortcuts in a list and loads each shortcut's icon, saying for each
+-- whether it came (1) or not (0) and when all have answered; 'L' launches the
+-- Notes shortcut and 'U' stores the composite launcher's first entry renamed
+-- "Edited", each saying what it answered.
 require "launcher_svc"
 
 local clip = ...
 local keyDown = 1
 local keys = {R = 82, L = 76, U = 85}
+local rows = 8
+local shortcutRow = 9  -- ShortcutRow in the library Pages
 local composite = CompositeManager_Instance()
 local updated = nil
+local list = nil
+local generator = nil
+-- The loaders of the latest listing, kept until they have answered.
+local loaders = {}
 
 composite.OnUpdate:Connect(function(index) updated = index end)
 
@@ -20,8 +28,40 @@ local function report(label, list)
   io.stderr:write(string.format("launcher: %s %d: %s\n", label, list:GetCount(), table.concat(names, "|")))
 end
 
+local function show(shortcuts)
+  if list == nil then
+    list = nuvex.NewList(clip, rows)
+    generator = ProgramFolderLibraryGenerator(shortcuts, list:GetMovie(), "Pages", shortcutRow)
+    list:SetGenerator(generator)
+  else
+    generator.Collection = shortcuts
+  end
+end
+
+local function loadIcons(shortcuts)
+  local count = shortcuts:GetCount()
+  local done = 0
+  local batch = {}
+  loaders = batch
+  if count == 0 then io.stderr:write("launcher: icons done 0\n") end
+  for i = 0, count - 1 do
+    local name = shortcuts:GetItem(i):GetName()
+    local loader = AsyncIconLoader()
+    batch[#batch + 1] = loader
+    loader.OnComplete:Connect(function(_, made)
+      io.stderr:write(string.format("launcher: icon %s %d\n", name, made))
+      done = done + 1
+      if done == count then io.stderr:write(string.format("launcher: icons done %d\n", count)) end
+    end)
+    loader:BeginLoadIcon(shortcuts:GetItem(i):GetPath())
+  end
+end
+
 local function reportAll()
-  report("shortcuts", ProgramFolderManager_Instance():GetLaunchItems())
+  local shortcuts = ProgramFolderManager_Instance():GetLaunchItems()
+  report("shortcuts", shortcuts)
+  show(shortcuts)
+  loadIcons(shortcuts)
   report("composite", composite:GetLaunchItems())
   report("pages", VeloraManager_Instance():GetLaunchItems())
 end
