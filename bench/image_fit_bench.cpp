@@ -5,19 +5,18 @@
 // memory. Ours must be no slower.
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "bench/bench_device_root.h"
+#include "bench/bench_ui_thread.h"
 #include "bench/generated_photos.h"
 #include "bench/ratio_reporter.h"
+#include "bench/task_completions.h"
 #include "bench/vips_thumbnails.h"
-#include "foundation/dispatch/dispatcher.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/text.h"
 #include "platform/imaging/encoder.h"
@@ -40,59 +39,20 @@ void WritePhotos() {
     imaging::EncodeToFile(velora::bench::GeneratedPhoto(i), imaging::Codec::Jpeg, {90}, PhotoPath(i));
 }
 
-// The bench's UI thread: completions posted by the workers run here.
-class BenchUiThread {
- public:
-  BenchUiThread() {
-    wakeUp_ = dispatcher_.ConnectWakeUp([this] {
-      std::lock_guard hold(lock_);
-      ++pending_;
-      posted_.notify_one();
-    });
-    Dispatcher::SetInstance(0, &dispatcher_);
-  }
-  ~BenchUiThread() {
-    Velora::IO::ImageLoader::Shutdown();
-    Dispatcher::ClearInstances();
-    dispatcher_.DisconnectWakeUp(wakeUp_);
-  }
-  // Runs posted entries until `done` holds.
-  template <class Done>
-  void RunUntil(Done done) {
-    while (!done()) {
-      {
-        std::unique_lock hold(lock_);
-        posted_.wait(hold, [this] { return pending_ > 0; });
-        --pending_;
-      }
-      dispatcher_.ProcessOne();
-    }
-  }
-
- private:
-  Dispatcher dispatcher_;
-  std::mutex lock_;
-  std::condition_variable posted_;
-  int pending_ = 0;
-  int wakeUp_ = 0;
-};
-
-struct Counter {
-  int completed = 0;
-  int succeeded = 0;
-  void Completed(zentrix::SwigScriptObject, int result) {
-    ++completed;
-    succeeded += result;
-  }
+// The pool stops before the UI thread it posts to goes.
+struct PoolOnUiThread {
+  velora::bench::BenchUiThread ui;
+  ~PoolOnUiThread() { Velora::IO::ImageLoader::Shutdown(); }
 };
 
 void VeloraImagePool(benchmark::State& state) {
-  BenchUiThread ui;
+  PoolOnUiThread pool;
+  velora::bench::BenchUiThread& ui = pool.ui;
   std::vector<boost::intrusive_ptr<Velora::IO::AsyncImageLoader>> loaders;
-  Counter counter;
+  velora::bench::TaskCompletions counter;
   for (int i = 0; i < kPhotos; ++i) {
     loaders.emplace_back(new Velora::IO::AsyncImageLoader);
-    loaders.back()->OnComplete.Connect(&counter, &Counter::Completed);
+    loaders.back()->OnComplete.Connect(&counter, &velora::bench::TaskCompletions::Completed);
   }
   for (auto _ : state) {
     counter = {};

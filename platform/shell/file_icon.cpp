@@ -15,12 +15,14 @@ bool IsFile(const std::u16string& cePath) {
 
 // Empty when the file shows no picture.
 std::u16string PictureOf(const std::u16string& cePath) {
-  if (!IsFile(cePath)) return {};
   std::u16string picture = cePath + u".png";
   if (shell::IsShortcutPath(cePath)) {
+    // Reading it is the test that the shortcut is a file.
     const auto shortcut = shell::ReadShortcut(cePath);
     if (!shortcut) return {};
     picture = shortcut->picture.empty() ? shortcut->target + u".png" : shortcut->picture;
+  } else if (!IsFile(cePath)) {
+    return {};
   }
   return IsFile(picture) ? picture : std::u16string{};
 }

@@ -13,6 +13,8 @@ std::optional<imaging::Bitmap> DrawIcon(HICON icon, int32_t width, int32_t heigh
   const auto picture = ce::IconPicture(icon);
   imaging::Bitmap decoded;
   if (!picture || FAILED(imaging::DecodeImageFile(*picture, decoded))) return std::nullopt;
+  // Pictures are mostly drawn at the icon size already.
+  if (decoded.GetSize() == imaging::Size{width, height}) return decoded;
   imaging::Bitmap scaled;
   if (FAILED(imaging::ScaleBilinear(decoded, {width, height}, scaled))) return std::nullopt;
   return scaled;

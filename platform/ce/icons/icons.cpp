@@ -1,7 +1,11 @@
 #include "platform/ce/icons/icons.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/ce/byte_record.h"
@@ -36,15 +40,67 @@ std::vector<std::u16string> ReadTable() {
   return paths;
 }
 
+// The table as this process last read or wrote it. Entries never change
+// their place, and every change replaces the file (a new file identity), so
+// while the file is the one read the copy answers without the lock or a read.
+struct TableCopy {
+  std::filesystem::path file;
+  ino_t inode = 0;
+  dev_t device = 0;
+  std::vector<std::u16string> paths;
+};
+
+std::mutex g_copyLock;  // guards g_copy; any thread asks for icons
+TableCopy g_copy;
+
+bool Identity(const std::filesystem::path& file, ino_t& inode, dev_t& device) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return false;
+  inode = info.st_ino;
+  device = info.st_dev;
+  return true;
+}
+
+// The current copy of the table, read again when the file changed. With
+// g_copyLock held.
+const std::vector<std::u16string>& CurrentPaths() {
+  const std::filesystem::path file = TablePath();
+  ino_t inode = 0;
+  dev_t device = 0;
+  if (!Identity(file, inode, device)) {
+    g_copy = {};
+    return g_copy.paths;
+  }
+  if (file == g_copy.file && inode == g_copy.inode && device == g_copy.device) return g_copy.paths;
+  const RunLock lock(kLockName);
+  if (!lock.held()) {
+    g_copy = {};
+    return g_copy.paths;
+  }
+  g_copy.paths = ReadTable();
+  g_copy.file = file;
+  if (!Identity(file, g_copy.inode, g_copy.device)) g_copy = {};
+  return g_copy.paths;
+}
+
+std::optional<size_t> IndexOf(const std::vector<std::u16string>& paths, std::u16string_view cePath) {
+  for (size_t index = 0; index < paths.size(); ++index) {
+    if (paths[index] == cePath) return index;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 HICON IconForPicture(std::u16string_view cePath) {
+  const std::lock_guard hold(g_copyLock);
+  if (const auto known = IndexOf(CurrentPaths(), cePath)) return reinterpret_cast<HICON>(kFirstIcon + 4 * *known);
   const RunLock lock(kLockName);
   if (!lock.held()) return nullptr;
   std::vector<std::u16string> paths = ReadTable();
-  size_t index = 0;
-  while (index < paths.size() && paths[index] != cePath) ++index;
-  if (index == paths.size()) {
+  std::optional<size_t> index = IndexOf(paths, cePath);
+  if (!index) {
+    index = paths.size();
     paths.emplace_back(cePath);
     detail::ByteWriter writer;
     writer.Put32(kTableMagic);
@@ -52,15 +108,17 @@ HICON IconForPicture(std::u16string_view cePath) {
     for (const std::u16string& path : paths) writer.PutText(path);
     if (ReplaceFileContents(TablePath(), writer.bytes()) != 0) return nullptr;
   }
-  return reinterpret_cast<HICON>(kFirstIcon + 4 * index);
+  g_copy.file = TablePath();
+  g_copy.paths = std::move(paths);
+  if (!Identity(g_copy.file, g_copy.inode, g_copy.device)) g_copy = {};
+  return reinterpret_cast<HICON>(kFirstIcon + 4 * *index);
 }
 
 std::optional<std::u16string> IconPicture(HICON icon) {
   const uintptr_t value = reinterpret_cast<uintptr_t>(icon);
   if (value < kFirstIcon || (value - kFirstIcon) % 4 != 0) return std::nullopt;
-  const RunLock lock(kLockName);
-  if (!lock.held()) return std::nullopt;
-  const std::vector<std::u16string> paths = ReadTable();
+  const std::lock_guard hold(g_copyLock);
+  const std::vector<std::u16string>& paths = CurrentPaths();
   const size_t index = (value - kFirstIcon) / 4;
   if (index >= paths.size()) return std::nullopt;
   return paths[index];
