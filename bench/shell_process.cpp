@@ -60,8 +60,13 @@ BenchShell::~BenchShell() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
+bool BenchShell::Prepare() {
+  if (!prepared_) prepared_ = Device({"init"}) == 0;
+  return prepared_;
+}
+
 bool BenchShell::Start(const std::string& line) {
-  if (Device({"init"}) != 0) return false;
+  if (!Prepare()) return false;
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
   pid_ = Spawn({BinDir() + "/velora", "--device", root_}, pipeFds[1]);

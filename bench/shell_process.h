@@ -23,6 +23,9 @@ class BenchShell {
   BenchShell(const BenchShell&) = delete;
   BenchShell& operator=(const BenchShell&) = delete;
 
+  // Makes the shell's sample device without starting it, so that a bench can
+  // change the device first; Start does it when it was not done.
+  bool Prepare();
   // Starts the shell and waits until its log names `line`.
   bool Start(const std::string& line);
   // Waits until the log names `line` again after everything read so far.
@@ -43,6 +46,7 @@ class BenchShell {
  private:
   std::filesystem::path folder_;
   std::string root_;
+  bool prepared_ = false;
   pid_t pid_ = -1;
   int log_ = -1;
   std::string unread_;
