@@ -1,0 +1,51 @@
+// The shell's icon of a file as the icon cache keeps it: drawn at the
+// device's icon size, bottom row first, alpha all or nothing by the
+// picture's transparency; nothing for a file the shell shows no icon for.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/ce/registry/registry.h"
+#include "platform/ce/system_metrics.h"
+#include "services/launcher/shell_access.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/picture_fixture.h"
+
+namespace {
+
+using velora::testing::Bgra;
+using Zeq::Services::Launcher::ShellIconPixels;
+
+class ShellIconPixelsTest : public ::testing::Test {
+ protected:
+  velora::testing::TempDeviceRoot device_;
+};
+
+Bgra PixelOf(const Zeq::Services::Launcher::IconPixels& pixels, int32_t index) {
+  Bgra pixel{};
+  std::memcpy(&pixel, pixels.Bits() + static_cast<size_t>(index) * 4, 4);
+  return pixel;
+}
+
+TEST_F(ShellIconPixelsTest, ThePicturesRowsComeBottomFirstWithAlphaAllOrNothing) {
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSystemMetricsKey, u"IconWidth", 2), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSystemMetricsKey, u"IconHeight", 2), S_OK);
+  // Top row: opaque red, clear; bottom row: half-clear green, opaque blue.
+  const Bgra picture[] = {{0, 0, 255, 255}, {9, 9, 9, 0}, {0, 255, 0, 128}, {255, 0, 0, 255}};
+  velora::testing::WriteHostFileBytes(u"\\Apps\\a.exe", "x");
+  velora::testing::WritePicture(u"\\Apps\\a.exe.png", velora::testing::MakeBitmap(2, 2, picture));
+  const auto pixels = ShellIconPixels(Velora::string(u"\\Apps\\a.exe"));
+  ASSERT_NE(pixels, nullptr);
+  ASSERT_EQ(pixels->Width(), 2);
+  ASSERT_EQ(pixels->Height(), 2);
+  const Bgra expected[] = {{0, 255, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {9, 9, 9, 0}};
+  for (int32_t at = 0; at < 4; ++at) EXPECT_EQ(PixelOf(*pixels, at), expected[at]) << at;
+}
+
+TEST_F(ShellIconPixelsTest, AFileTheShellShowsNoIconForGivesNone) {
+  velora::testing::WriteHostFileBytes(u"\\Apps\\bare.exe", "x");
+  const char16_t* paths[] = {u"\\Apps\\bare.exe", u"\\Apps\\missing.exe", u""};
+  for (const char16_t* path : paths) EXPECT_EQ(ShellIconPixels(Velora::string(path)), nullptr);
+}
+
+}  // namespace
