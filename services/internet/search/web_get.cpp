@@ -47,7 +47,10 @@ std::optional<SuggestionReply> WebGet::Download(const Velora::string& text,
   if (!StillCurrent(current, u"Download")) return std::nullopt;
   {
     std::lock_guard lock(stateMutex_);
-    if (backOff_.Waiting(monotonicSeconds_())) return std::nullopt;
+    if (backOff_.Waiting(monotonicSeconds_())) {
+      OutputDebugStringW(u"WebGet::Download, server left alone after its errors \r\n");
+      return std::nullopt;
+    }
   }
   if (connection) {
     if (connection->Wait() != ConnectionStatus::Connected) return std::nullopt;
