@@ -8,6 +8,8 @@
 #include "services/contacts/swig/call_log_script_module.h"
 #include "services/contacts/swig/contacts_script_module.h"
 #include "services/cril/swig/cril_script_module.h"
+#include "services/internet/favorites/swig/favorites_script_module.h"
+#include "services/internet/search/swig/google_suggestion_script_module.h"
 #include "services/launcher/swig/launcher_script_module.h"
 #include "services/machine_status/swig/machine_status_script_module.h"
 #include "services/media/camera_album/swig/camera_album_script_module.h"
@@ -31,7 +33,7 @@ constexpr std::array kServiceModules{
     ServiceModule{"camera_album_svc", &luaopen_camera_album_svc},
     ServiceModule{"pellam_svc", &luaopen_pellam_svc},
     ServiceModule{"MyKindred_manager_svc", nullptr},
-    ServiceModule{"favorites_svc", nullptr},
+    ServiceModule{"favorites_svc", &luaopen_favorites_svc},
     ServiceModule{"launcher_svc", &luaopen_launcher_svc},
     ServiceModule{"RSSReader_svc", &luaopen_RSSReader_svc},
     ServiceModule{"cril_svc", &luaopen_cril_svc},
@@ -39,7 +41,7 @@ constexpr std::array kServiceModules{
     ServiceModule{"shellnotifyicon_svc", &luaopen_shellnotifyicon_svc},
     ServiceModule{"KVL_svc", nullptr},
     ServiceModule{"KSTL_deep_svc", &luaopen_KSTL_deep_svc},
-    ServiceModule{"google_suggestion_svc", nullptr},
+    ServiceModule{"google_suggestion_svc", &luaopen_google_suggestion_svc},
 };
 static_assert(kServiceModules.size() == 19);
 

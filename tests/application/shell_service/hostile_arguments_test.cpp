@@ -119,8 +119,8 @@ using OperaAddressTest = velora::testing::ShellServiceTest;
 TEST_F(OperaAddressTest, AnAddressIsOneWord) {
   Shell::NavigateTo(28, Velora::string(u"http://x.org/?q=a \"-evil\" b"));
   const std::string line = Journal().back();
-  ASSERT_TRUE(line.starts_with("launch OperaL.exe ")) << line;
-  EXPECT_EQ(Split(line.substr(18)), Words{u"http://x.org/?q=a%20%22-evil%22%20b"});
+  ASSERT_TRUE(line.starts_with("browse ")) << line;
+  EXPECT_EQ(Split(line.substr(7)), Words{u"http://x.org/?q=a%20%22-evil%22%20b"});
 }
 
 }  // namespace

@@ -79,8 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"Sound", 24, u"", {"launch ctlpnl.exe cplmain.cpl,9"}},
         ActionCase{"NewContact", 26, u"x", {"screen new contact"}},
         ActionCase{"ContactList", 27, u"", {"launch poutlook.exe contacts"}},
-        ActionCase{
-            "Opera", 28, u"http://example.org/a b?q=\"x\"", {"launch OperaL.exe http://example.org/a%20b?q=%22x%22"}},
+        ActionCase{"Opera", 28, u"http://example.org/a b?q=\"x\"", {"browse http://example.org/a%20b?q=%22x%22"}},
         ActionCase{"AlbumNotRunning",
                    29,
                    kPicture,
