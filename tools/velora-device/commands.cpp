@@ -44,6 +44,8 @@ constexpr std::array kCommands = {
     &kProgramCommand,
     &kStocksCommand,
     &kTickerCommand,
+    &kServeCommand,
+    &kBookmarkCommand,
 };
 // clang-format on
 

@@ -60,6 +60,8 @@ extern const Command kMediaIndexerCommand;
 extern const Command kProgramCommand;
 extern const Command kStocksCommand;
 extern const Command kTickerCommand;
+extern const Command kServeCommand;
+extern const Command kBookmarkCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();
