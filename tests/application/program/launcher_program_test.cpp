@@ -63,8 +63,8 @@ TEST_F(LauncherProgramTest, ThePageFollowsInstallsLaunchesAndStores) {
       << shell.ErrorOutput();
   // Solitaire's stored shortcut has moved into Games: the read finds it there.
   ASSERT_TRUE(shell.WaitForErrorOutput("launcher: composite 3: Notes|Calendar|Solitaire\n")) << shell.ErrorOutput();
-  ASSERT_TRUE(
-      shell.WaitForErrorOutput("launcher: pages 9: Home|Calls|Music|Pictures|Settings|Album|Launcher|Stock|Ticker\n"))
+  ASSERT_TRUE(shell.WaitForErrorOutput(
+      "launcher: pages 10: Home|Calls|Music|Pictures|Settings|Album|Launcher|Search|Stock|Ticker\n"))
       << shell.ErrorOutput();
   ASSERT_TRUE(shell.WaitForErrorOutput(kLauncher)) << shell.ErrorOutput();
   EXPECT_EQ(Device({"reg", "get", "HKLM", std::string(kComposite) + "2", "Path"}).out,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/sync_http_session.h"
+#include "tests/support/free_port.h"
 #include "tests/support/process.h"
 #include "tests/tools/velora-device/device_command_fixture.h"
 
@@ -50,19 +51,6 @@ TEST_F(BookmarkCommandTest, RefusesWhatIsNotOneBookmark) {
   EXPECT_EQ(HostFileBytes(kBookmarks), "");
 }
 
-// A port no one listens on now, for a server the test starts on it.
-int FreePort() {
-  const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
-
 struct ServeCase {
   const char* name;
   std::vector<std::string> options;
@@ -75,7 +63,7 @@ class ServeSuggestTest : public DeviceCommandTest, public ::testing::WithParamIn
 
 TEST_P(ServeSuggestTest, AnswersEachRequestAndPrintsIt) {
   const ServeCase& c = GetParam();
-  const int port = FreePort();
+  const int port = FreeLoopbackPort();
   std::vector<std::string> words = {"serve", "suggest", "--port", std::to_string(port)};
   words.insert(words.end(), c.options.begin(), c.options.end());
   ChildProcess server(DeviceToolCommand(device_.path(), words));
