@@ -51,6 +51,7 @@ ListGet::ListGet(Options options)
 }
 
 ListGet::~ListGet() {
+  shared_->web->Abandon();
   if (Dispatcher* dispatcher = Dispatcher::TryInstance(); dispatcher != nullptr && ownerId_ != 0) {
     dispatcher->Cancel(ownerId_);
   }
@@ -74,7 +75,16 @@ void ListGet::Query(const Velora::string& text) {
   }
   const bool download = !empty && suggest;
   boost::intrusive_ptr<IConnection> connection;
-  if (download && !shared_->web->Connected()) connection = connections_.Connect();
+  if (download && !shared_->web->Connected()) {
+    // Its reports come to this thread once this call has returned, so the
+    // worker hears every one of them.
+    connection = connections_.Connect();
+    shared_->web->ExpectConnection(connection.get());
+    connection->ConnectStatusChanged(
+        [web = std::weak_ptr<WebGet>(shared_->web), source = connection.get()](ConnectionStatus::Value status) {
+          if (const std::shared_ptr<WebGet> alive = web.lock()) alive->ConnectionReport(source, status);
+        });
+  }
 
   // The worker holds what it works with, never the object: its completion
   // reaches the object only through the liveness token, on the UI thread.

@@ -76,7 +76,10 @@ class ReplyReader : public nlohmann::json_sax<nlohmann::json> {
   bool Scalar(const std::optional<std::string>& text) {
     const bool firstOfSuggestion = InList(depth_) && suggestionElements_ == 0;
     ElementBegins(false);
-    if (firstOfSuggestion && text) current_ = Velora::string(ce::Utf8ToUtf16(*text).c_str());
+    if (firstOfSuggestion && text) {
+      const std::u16string units = ce::Utf8ToUtf16(*text);
+      current_ = Velora::string(units.c_str(), static_cast<int32_t>(units.size()));
+    }
     return true;
   }
 

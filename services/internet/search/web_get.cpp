@@ -22,6 +22,35 @@ bool WebGet::Connected() const {
   return connected_;
 }
 
+void WebGet::ExpectConnection(const IConnection* connection) {
+  std::lock_guard lock(stateMutex_);
+  expected_ = connection;
+  connectionStatus_ = ConnectionStatus::Connecting;
+}
+
+void WebGet::ConnectionReport(const IConnection* connection, ConnectionStatus::Value status) {
+  std::lock_guard lock(stateMutex_);
+  if (connection != expected_) return;
+  connectionStatus_ = status;
+  connectionSettled_.notify_all();
+}
+
+void WebGet::Abandon() {
+  std::lock_guard lock(stateMutex_);
+  abandoned_ = true;
+  connectionSettled_.notify_all();
+}
+
+bool WebGet::WaitForConnection() {
+  std::unique_lock lock(stateMutex_);
+  connectionSettled_.wait(lock, [this] {
+    return abandoned_ || connectionStatus_ == ConnectionStatus::Connected ||
+           connectionStatus_ == ConnectionStatus::Failed;
+  });
+  connected_ = !abandoned_ && connectionStatus_ == ConnectionStatus::Connected;
+  return connected_;
+}
+
 uint32_t WebGet::Failures() {
   std::lock_guard lock(stateMutex_);
   return backOff_.Failures();
@@ -53,10 +82,8 @@ std::optional<SuggestionReply> WebGet::Download(const Velora::string& text,
     }
   }
   if (connection) {
-    if (connection->Wait() != ConnectionStatus::Connected) return std::nullopt;
+    if (!WaitForConnection()) return std::nullopt;
     connection_ = connection;
-    std::lock_guard lock(stateMutex_);
-    connected_ = true;
   }
   if (!StillCurrent(current, u"WebRequest")) return std::nullopt;
   if (!session_) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,11 +33,19 @@ class WebGet {
   // Whether a data connection has been reported up; the UI thread asks for
   // one (and hands it to the worker) while it is not.
   bool Connected() const;
+  // The reports of the connection the UI thread asked for last, as it hears
+  // them; a worker waits for the first that settles it. Reports of earlier
+  // connections are passed over.
+  void ExpectConnection(const IConnection* connection);
+  void ConnectionReport(const IConnection* connection, ConnectionStatus::Value status);
+  // The list object is gone: a worker waiting for a connection gives up
+  // (the reports it waits for would never come).
+  void Abandon();
   // Consecutive server errors so far.
   uint32_t Failures();
 
   // Fetches the suggestions for the typed text. `connection` is the one the
-  // UI thread asked for, or null when connected already; `current` answers
+  // UI thread asked for (waited for here), or null when connected already; `current` answers
   // whether the worker's request is still the list object's current one.
   // None when nothing is to be reported: waiting out the back-off, no
   // connection, a failed request, a server error or a stale request.
@@ -45,6 +54,7 @@ class WebGet {
 
  private:
   bool StillCurrent(const std::function<bool()>& current, const char16_t* step);
+  bool WaitForConnection();
   void CloseSession();
 
   const std::string origin_;
@@ -58,7 +68,11 @@ class WebGet {
   // The connected flag and the back-off, which the UI thread reads while a
   // worker downloads.
   mutable std::mutex stateMutex_;
+  std::condition_variable connectionSettled_;
   bool connected_ = false;
+  const IConnection* expected_ = nullptr;  // compared only, never followed
+  ConnectionStatus::Value connectionStatus_ = ConnectionStatus::Connecting;
+  bool abandoned_ = false;
   BackOff backOff_;
 };
 

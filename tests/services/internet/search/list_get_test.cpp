@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/net/destinations.h"
 #include "tests/services/internet/search/list_get_fixture.h"
 
 namespace velora::testing {
@@ -101,6 +102,38 @@ TEST_F(ListGetTest, ObjectGoneWhileItsWorkerWaitsIsLeftAlone) {
   ASSERT_TRUE(PumpUntil([] { return HostFileBytes(u"\\Windows\\search_history") == "kept\t1\n"; }));
   PumpUntil([] { return false; }, std::chrono::milliseconds(0));
   EXPECT_EQ(completions_, 1);
+}
+
+TEST_F(ListGetTest, ObjectGoneWhileItsWorkerWaitsForAConnectionIsLeftAlone) {
+  SetSwitches(1, 1);
+  connections_->Hold();
+  List().GoogleSearch(Velora::string(u"kept"), -1);
+  List().Query(Velora::string(u"x"));
+  ASSERT_TRUE(connections_->WaitForAttempts(1));
+  ASSERT_TRUE(PumpUntilCompletions(1));
+  list_.reset();
+  connections_->Unhold();
+  // The worker gives up the connection it would never hear of, and saves
+  // the history as it lets go.
+  ASSERT_TRUE(PumpUntil([] { return HostFileBytes(u"\\Windows\\search_history") == "kept\t1\n"; }));
+  EXPECT_TRUE(server_.Queries().empty());
+}
+
+TEST_F(ListGetTest, FailedConnectionAddsNoSuggestionsAndTheNextQueryAsksAgain) {
+  SetSwitches(0, 1);
+  // Every destination fails once, then connects.
+  const FakeConnectionManager::Outcome failed{false, net::kStatusConnectionFailed, false};
+  for (const net::Destination& destination : net::kDestinations) {
+    connections_->Script(std::u16string(destination.identifier), {failed, {}});
+  }
+  ce::DebugOutputCapture capture(true);
+  List().Query(Velora::string(u"x"));
+  ASSERT_TRUE(connections_->WaitForAttempts(net::kDestinations.size()));
+  ASSERT_TRUE(PumpUntil([&] { return capture.Text().find(u"WebGet::Download") != std::u16string::npos; }));
+  List().Query(Velora::string(u"y"));
+  ASSERT_TRUE(PumpUntilCompletions(1));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"y one", "y two", "y three"}));
+  EXPECT_EQ(server_.Queries(), std::vector<std::string>{"y"});
 }
 
 TEST_F(ListGetTest, ServerErrorsRestTheServerUntilAGoodReply) {
