@@ -13,6 +13,7 @@
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/text.h"
+#include "platform/net/curl_device_options.h"
 #include "platform/net/curl_errors.h"
 #include "platform/net/device_net_state.h"
 #include "platform/net/http_header_lines.h"
@@ -395,13 +396,7 @@ class CurlHttpTransport : public HttpTransport {
     request.easy = easy;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const std::optional<std::string> certificates = ReadCertificateFile()) {
-      curl_easy_setopt(easy, CURLOPT_CAINFO, certificates->c_str());
-    }
+    SetDeviceTransferOptions(easy);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlHttpTransport::OpenSocket);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &request);
     curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CurlHttpTransport::BeforeRequest);

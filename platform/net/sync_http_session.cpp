@@ -2,10 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <optional>
+#include <algorithm>
 
+#include "platform/net/curl_device_options.h"
 #include "platform/net/curl_errors.h"
-#include "platform/net/device_net_state.h"
 
 namespace net {
 namespace {
@@ -46,13 +46,7 @@ SyncHttpReply SyncHttpSession::Get(std::string_view pathAndQuery, size_t maxBody
   BodySink sink{&reply.body, maxBody};
   curl_easy_reset(easy_);
   curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy_, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-  curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (const std::optional<std::string> certificates = ReadCertificateFile()) {
-    curl_easy_setopt(easy_, CURLOPT_CAINFO, certificates->c_str());
-  }
+  SetDeviceTransferOptions(easy_);
   curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
   curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.whole.count()));
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &KeepBody);
