@@ -107,7 +107,7 @@ Velora::string URL::Render(int flags, bool forLog) {
     if (m_kind == kOtherScheme) text = m_scheme;
   }
   text += forLog ? GetLocationForLog() : GetLocation();
-  if ((flags & kNoQuery) == 0) text += QueryToString();
+  if ((flags & kNoQuery) == 0) text += RenderQuery(forLog);
   return text;
 }
 
@@ -120,13 +120,15 @@ Velora::string URL::GetQueryValue(const Velora::string& key) const {
 
 bool URL::HasQueryValue(const Velora::string& key) const { return m_query.contains(key); }
 
-Velora::string URL::QueryToString() const {
+Velora::string URL::QueryToString() const { return RenderQuery(false); }
+
+Velora::string URL::RenderQuery(bool forLog) const {
   Velora::string text;
   for (const auto& [key, value] : m_query) {
     text += text.length() == 0 ? u'?' : u'&';
     text += key;
     text += u'=';
-    text += value;
+    text += forLog && m_secretKeys.contains(key) ? Velora::string(u"***") : value;
   }
   return text;
 }

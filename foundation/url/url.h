@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "foundation/strings/bstring.h"
 
@@ -46,9 +47,12 @@ class URL {
   virtual std::unique_ptr<URL> Clone() const;
 
   Velora::string ToString(int flags = 0);
-  // ToString with any password replaced by "***": the only form a URL may
-  // take in a log line.
+  // ToString with any password and the value of every secret query key
+  // replaced by "***": the only form a URL may take in a log line.
   Velora::string ToLogString(int flags = 0);
+  // The key's value (an access code, a token) is never written to a log; the
+  // mark goes with copies of the URL.
+  void SetSecretQueryKey(const Velora::string& key) { m_secretKeys.insert(key); }
 
   // Throws std::runtime_error when `relative` is not relative or `absolute`
   // is. Query values of the base win over those of the relative URL.
@@ -95,9 +99,11 @@ class URL {
   Velora::string m_scheme;
   int32_t m_kind = kEmpty;
   Velora::string m_path;
+  std::set<Velora::string> m_secretKeys;
 
  private:
   Velora::string Render(int flags, bool forLog);
+  Velora::string RenderQuery(bool forLog) const;
 };
 
 }  // namespace zentrix

@@ -49,6 +49,7 @@ class CitiesDatabase {
   // Entry i, 0 outside the index.
   uint32_t GetCountryLetterIndex(uint32_t i) const;
   uint32_t GetCityLetterIndex(uint32_t i) const;
+  size_t GetCityLetterCount() const { return cityLetterIndex_.size(); }
   int32_t GetFocusIndex() const { return focusIndex_; }
 
  private:

@@ -37,6 +37,19 @@ TEST(UrlLogString, MasksThePasswordOfAWebUrl) {
   }
 }
 
+TEST(UrlLogString, MasksTheValuesOfSecretQueryKeysInTheLogOnly) {
+  WebURL url(u"http://h:81/f?locCode=A%26B&ac=Qm7vLp4X&version=1");
+  url.SetSecretQueryKey(u"ac");
+  const WebURL copy = url;
+  EXPECT_EQ(Text(url.ToLogString()), u"http://h:81/f?ac=***&locCode=A%26B&version=1");
+  EXPECT_EQ(Text(WebURL(copy).ToLogString()), u"http://h:81/f?ac=***&locCode=A%26B&version=1");
+  EXPECT_EQ(Text(url.GetPath()), u"/f?ac=Qm7vLp4X&locCode=A%26B&version=1");
+  // Only the named key: one that merely contains it stays as it is.
+  WebURL other(u"http://h/f?acx=1&ac=2");
+  other.SetSecretQueryKey(u"ac");
+  EXPECT_EQ(Text(other.ToLogString()), u"http://h:80/f?ac=***&acx=1");
+}
+
 TEST(UrlLogString, LeavesTheClearFormsToTheirCallers) {
   WebURL url(u"http://alice:s3cret@h/x");
   url.ToLogString();

@@ -1,0 +1,85 @@
+// The weather service object that scripts make: a city's forecast from the
+// cache or, when there is none (or the script insists), from the process's
+// forecast downloader, reported once through the script's callback on a
+// later message; and the city search over the cities database. UI thread
+// only.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "foundation/log/log.h"
+#include "services/common/store/store.h"
+#include "services/internet/cities/cities_database.h"
+#include "services/internet/weather/download_list_entry.h"
+#include "services/machine_status/registryvalue.h"
+#include "services/weather/forecast_cache.h"
+
+namespace Velora::Services::Weather {
+
+class AccuWeather {
+ public:
+  // The rows a city search answers when the script names no limit.
+  static constexpr int32_t kDefaultSearchLimit = 15;
+  // The bit of the phone's "Status" that says it is roaming.
+  static constexpr uint32_t kRoamingBit = 0x200;
+
+  // Throws when the forecast cache cannot be made.
+  AccuWeather(Velora::Log::ScopedLogPtr log, boost::intrusive_ptr<Store> store);
+  // Nobody is told of the downloads it waited for; they go on.
+  ~AccuWeather();
+  AccuWeather(const AccuWeather&) = delete;
+  AccuWeather& operator=(const AccuWeather&) = delete;
+
+  // Calls back before it returns for a cached forecast (unless forced) and
+  // for a download the policy refuses (unless forced); a second request for
+  // a city this object already waits for is dropped without a call.
+  void BeginGetForecast(const CitiesDatabase::City& city, bool force, ForecastCompletion callback);
+  ForecastInfoPtr GetForecast(const CitiesDatabase::City& city);
+  void ClearCache(const CitiesDatabase::City& city);
+  // Abandons this object's waiting requests and their downloads: their
+  // states go to Idle and no callback is made.
+  void CancelAllRequests();
+  bool DownloadAllowed();
+  bool DownloadWhenRoaming();
+  bool IsRoaming();
+
+  // The listener of an entry's download state.
+  void DownloadForecastCallback(DownloadListEntry* entry);
+  // The posted completion: tells the script and lets the entry go.
+  void NotifyScript(const std::shared_ptr<DownloadListEntry>& entry, bool failed);
+
+  // The city search (cities_database.h); null results stand for none.
+  boost::intrusive_ptr<CitiesDatabase::QueryResult> SearchCities(const Velora::string& text, int32_t limit);
+  boost::intrusive_ptr<CitiesDatabase::QueryResult> SearchCitiesInCountry(const Velora::string& text,
+                                                                          const Velora::string& country);
+  boost::intrusive_ptr<CitiesDatabase::CountryQueryResult> GetCountryList();
+  boost::intrusive_ptr<CitiesDatabase::CountryQueryResult> SearchCountries(const Velora::string& text);
+  // From a map the whole process shares and never empties; a code the
+  // database does not know gives a City of empty texts and id 0.
+  CitiesDatabase::City GetCityFromCode(const Velora::string& code);
+  void SetLetterSearchInfo(int32_t count, int32_t first);
+  // The entry's low 16 bits; 0 outside the index.
+  int32_t GetCountryLetterIndex(int32_t position);
+  int32_t GetCityLetterIndex(int32_t position);
+  int32_t GetFocusIndex() const { return m_cities.GetFocusIndex(); }
+
+  size_t PendingCount() const { return m_pending.size(); }
+
+ private:
+  zentrix::event<void()>* StateEvent(const CitiesDatabase::City& city);
+  void Disconnect(DownloadListEntry* entry);
+
+  std::list<std::shared_ptr<DownloadListEntry>> m_pending;
+  Velora::Log::ScopedLogPtr m_log;
+  CitiesDatabase::CitiesDatabase m_cities;
+  boost::intrusive_ptr<Store> m_store;
+  ForecastCachePtr m_cache;
+  const int32_t m_ownerId;
+  RegistryValue<uint32_t> m_phoneStatus;
+};
+
+}  // namespace Velora::Services::Weather
