@@ -17,6 +17,7 @@
 #include "platform/shell/stays_visible.h"
 #include "services/contacts/contacts_log.h"
 #include "services/contacts/poom_database.h"
+#include "services/internet/weather/accu_weather_download_thread.h"
 #include "services/launcher/preview_movies.h"
 #include "services/machine_status/registry_sync.h"
 #include "services/machine_status/ringtones/ringtones_log.h"
@@ -100,6 +101,7 @@ Application::~Application() {
   services::contacts::SetContactsLog(nullptr);
   // Before the movie goes: no request may call back into a script that is
   // being torn down, and downloads the scripts still hold cancel nothing.
+  Services::Weather::AccuWeatherDownloadThread::ReleaseInstance();
   Services::HTTP::WinInetHTTPClient::ReleaseInstance();
   SetStageInitMode(false);
   Zeq::Services::Launcher::PreviewMovies::Instance().SetHost(nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "services/cril/swig/cril_script_module.h"
 #include "services/internet/favorites/swig/favorites_script_module.h"
 #include "services/internet/search/swig/google_suggestion_script_module.h"
+#include "services/internet/weather/swig/weather_script_module.h"
 #include "services/launcher/swig/launcher_script_module.h"
 #include "services/machine_status/swig/machine_status_script_module.h"
 #include "services/media/camera_album/swig/camera_album_script_module.h"
@@ -26,7 +27,7 @@ constexpr std::array kServiceModules{
     ServiceModule{"io_svc", &luaopen_io_svc},
     ServiceModule{"machine_status_svc", &luaopen_machine_status_svc},
     ServiceModule{"messaging_svc", nullptr},
-    ServiceModule{"weather_svc", nullptr},
+    ServiceModule{"weather_svc", &luaopen_weather_svc},
     ServiceModule{"contacts_database_svc", &luaopen_contacts_database_svc},
     ServiceModule{"call_log_database_svc", &luaopen_call_log_database_svc},
     ServiceModule{"melvane_svc", nullptr},

@@ -48,7 +48,8 @@ class ChildProcess {
   // pending), so that another one of its kind is not merged with it; false
   // when the process ends or the timeout passes first.
   bool WaitForSignalTaken(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  // What the process wrote on its standard error so far.
+  // What the process wrote on its standard output and error so far.
+  const std::string& Output() const { return result_.out; }
   const std::string& ErrorOutput() const { return result_.err; }
   // Whether the process is still running now.
   bool Running();

@@ -1,10 +1,17 @@
-#include "tools/velora-device/serve_suggest.h"
+// The `serve suggest` route: a stand-in for the search box's suggestion
+// server. Every GET answers ["Q",[["Q one"],["Q two"],["Q three"]]] for its
+// decoded q, or, with --status CODE, that status and no suggestions.
+#include <httplib.h>
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "tools/velora-device/count_words.h"
+#include "tools/velora-device/serve_route.h"
 
 namespace velora::device {
 namespace {
@@ -18,9 +25,7 @@ std::string SuggestionReply(const std::string& q) {
   return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-}  // namespace
-
-bool AddSuggestRoute(httplib::Server& server, const std::vector<std::string>& options, std::ostream& err) {
+bool InstallSuggest(httplib::Server& server, const std::vector<std::string>& options, std::ostream& err) {
   std::optional<int> status;
   for (size_t i = 0; i < options.size(); ++i) {
     if (options[i] == "--status" && i + 1 < options.size()) {
@@ -45,5 +50,9 @@ bool AddSuggestRoute(httplib::Server& server, const std::vector<std::string>& op
   });
   return true;
 }
+
+}  // namespace
+
+const ServeRoute kSuggestRoute{"suggest", InstallSuggest, false};
 
 }  // namespace velora::device

@@ -43,6 +43,9 @@ AccuWeather::~AccuWeather() {
   LogWeather(m_log, 0, [](auto& line) { line << u"Destructing weather"; });
   if (Dispatcher* dispatcher = Dispatcher::TryInstance()) dispatcher->Cancel(m_ownerId);
   for (const std::shared_ptr<DownloadListEntry>& entry : m_pending) Disconnect(entry.get());
+  // A cancelled post is dropped only when it reaches the front of the queue,
+  // perhaps after the script's state has closed: the callbacks go now.
+  for (const std::shared_ptr<DownloadListEntry>& entry : m_notifying) entry->callback = nullptr;
 }
 
 zentrix::event<void()>* AccuWeather::StateEvent(const City& city) {
@@ -96,12 +99,13 @@ void AccuWeather::DownloadForecastCallback(DownloadListEntry* entry) {
   VELORA_ASSERT(found != m_pending.end());
   const std::shared_ptr<DownloadListEntry> taken = *found;
   Disconnect(entry);
-  m_pending.erase(found);
+  m_notifying.splice(m_notifying.end(), m_pending, found);
   const bool failed = state == DownloadState::Failed;
   Dispatcher::Post(m_ownerId, [this, taken, failed] { NotifyScript(taken, failed); });
 }
 
 void AccuWeather::NotifyScript(const std::shared_ptr<DownloadListEntry>& entry, bool failed) {
+  m_notifying.remove(entry);
   if (entry->callback) entry->callback(failed, entry->city);
 }
 

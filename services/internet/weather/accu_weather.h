@@ -52,7 +52,9 @@ class AccuWeather {
   // The posted completion: tells the script and lets the entry go.
   void NotifyScript(const std::shared_ptr<DownloadListEntry>& entry, bool failed);
 
-  // The city search (cities_database.h); null results stand for none.
+  // The city search (cities_database.h); null results stand for none. The
+  // search of all cities finds those whose name or country begins with the
+  // text, wildcards in it being plain characters.
   boost::intrusive_ptr<CitiesDatabase::QueryResult> SearchCities(const Velora::string& text, int32_t limit);
   boost::intrusive_ptr<CitiesDatabase::QueryResult> SearchCitiesInCountry(const Velora::string& text,
                                                                           const Velora::string& country);
@@ -74,6 +76,8 @@ class AccuWeather {
   void Disconnect(DownloadListEntry* entry);
 
   std::list<std::shared_ptr<DownloadListEntry>> m_pending;
+  // Entries whose call is posted and has not run yet.
+  std::list<std::shared_ptr<DownloadListEntry>> m_notifying;
   Velora::Log::ScopedLogPtr m_log;
   CitiesDatabase::CitiesDatabase m_cities;
   boost::intrusive_ptr<Store> m_store;

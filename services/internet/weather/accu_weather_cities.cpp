@@ -23,9 +23,9 @@ int32_t LowBits(uint32_t entry) { return static_cast<int32_t>(entry & 0xFFFF); }
 
 boost::intrusive_ptr<CitiesDatabase::QueryResult> AccuWeather::SearchCities(const Velora::string& text, int32_t limit) {
   auto byCountry = std::make_shared<CitiesDatabase::CityCondition>();
-  byCountry->SetCondition(u"country", Operator::Like, text + u"%");
+  byCountry->SetCondition(u"country", Operator::Like, CitiesDatabase::LikePrefix(text));
   CitiesDatabase::CityCondition byName;
-  byName.SetCondition(u"cityName", Operator::Like, text + u"%");
+  byName.SetCondition(u"cityName", Operator::Like, CitiesDatabase::LikePrefix(text));
   byName.Or(byCountry);
   CitiesDatabase::CitySortBy sortBy;
   sortBy.SORTBY(u"id");

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 
+#include "foundation/io/registry_key.h"
 #include "foundation/sqlite3x/connection.h"
 #include "platform/ce/files/paths.h"
+#include "services/internet/weather/forecast_address.h"
 #include "services/net/http/http_file_downloader.h"
 #include "tests/services/internet/weather/weather_download_fixture.h"
 
@@ -148,6 +150,20 @@ TEST_F(WeatherDownloadTest, ATemplateWithoutACodeMarkRequestsNothingAndFailsTheC
   const std::vector<std::u16string> lines = LinesWith(u"no place for the city's code");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(u"ac=***"), std::u16string::npos);
+}
+
+TEST_F(WeatherDownloadTest, TheDevicesTemplateServesUnlessTheOverrideIsSet) {
+  const std::string device =
+      "http://127.0.0.1:" + std::to_string(Port()) + "/forecast?from=device&locCode=%ls&ac=" + kAccessCode;
+  RegistryKey(HKEY_LOCAL_MACHINE, Weather::kDeviceWeatherKey)
+      .WriteString(Weather::kTemplateValue, Velora::string::__UTF8ToBString(device.c_str()));
+  NewWeather().BeginGetForecast(MakeCity(1, u"C1"), true, Record());
+  ASSERT_TRUE(WaitHeard(1));
+  EXPECT_EQ(Targets().back().find("from=device"), std::string::npos) << Targets().back();
+  SetOverride("");
+  NewWeather().BeginGetForecast(MakeCity(2, u"C2"), true, Record());
+  ASSERT_TRUE(WaitHeard(2));
+  EXPECT_NE(Targets().back().find("from=device"), std::string::npos) << Targets().back();
 }
 
 TEST_F(WeatherDownloadTest, NoLogLineShowsTheAccessCode) {
