@@ -33,7 +33,9 @@ SessionPrefix NewSessionPrefix() {
 }
 
 EntryId MakeEntryId(const SessionPrefix& prefix, const EntryTarget& target) {
-  EntryId id(prefix.begin(), prefix.end());
+  EntryId id;
+  id.reserve(kIdSize);
+  id.assign(prefix.begin(), prefix.end());
   id.push_back(static_cast<uint8_t>(target.kind));
   PutNumber(id, target.store);
   id.push_back(target.kind == EntryTarget::Kind::Store ? 0 : static_cast<uint8_t>(target.folder));

@@ -72,6 +72,28 @@ std::vector<SPropValue> MessageProps(StoredMessage message, const SessionPrefix&
   return values;
 }
 
+HeaderValues HeaderValuesFor(std::span<const ULONG> tags) {
+  using enum HeaderValue;
+  // The lengths fall back on the subject, and the size adds the sender's.
+  const HeaderValues contentLength = With(StreamLengths) | With(Subject);
+  HeaderValues values;
+  for (const ULONG tag : tags) {
+    switch (tag) {
+      case PR_SENDER_NAME: values |= With(SenderName); break;
+      case PR_SENDER_EMAIL_ADDRESS: values |= With(SenderAddress); break;
+      case PR_SUBJECT: values |= With(Subject); break;
+      case PR_MESSAGE_CLASS: values |= With(Class); break;
+      case PR_MESSAGE_DELIVERY_TIME: values |= With(DeliveryTime); break;
+      case PR_CONTENT_LENGTH: values |= contentLength; break;
+      case PR_MESSAGE_SIZE: values |= contentLength | With(SenderName) | With(SenderAddress); break;
+      case PR_MESSAGE_FLAGS: values |= With(Flags); break;
+      case PR_MSG_STATUS: values |= With(Status) | With(StreamLengths); break;
+      default: break;
+    }
+  }
+  return values;
+}
+
 std::string_view SortColumn(ULONG tag) {
   switch (tag) {
     case PR_MESSAGE_DELIVERY_TIME: return "delivery_time";

@@ -15,6 +15,8 @@ namespace mapi {
 // One value per tag; PT_ERROR with MAPI_E_NOT_FOUND where the message has no
 // such property.
 std::vector<SPropValue> MessageProps(StoredMessage message, const SessionPrefix& prefix, std::span<const ULONG> tags);
+// The stored values MessageProps needs for `tags`.
+HeaderValues HeaderValuesFor(std::span<const ULONG> tags);
 // The messages table's column a table sorts by for `tag`; empty for none.
 std::string_view SortColumn(ULONG tag);
 // The recipient's values for `tags`, as its row of the recipient table.

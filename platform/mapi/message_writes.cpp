@@ -136,7 +136,7 @@ std::optional<int64_t> DeliverMessage(int64_t store, Folder folder, const Arrivi
 
 bool MoveMessage(int64_t id, Folder folder) {
   return WriteMessages([&](ce::sqlite::Connection& db, std::vector<Change>& changes) {
-    const auto message = ReadMessage(db, id);
+    const auto message = ReadHeader(db, id, HeaderValues());
     if (!message) return false;
     auto move = db.Prepare("UPDATE messages SET folder = ?1 WHERE id = ?2");
     move.Bind(1, int64_t{static_cast<int>(folder)});

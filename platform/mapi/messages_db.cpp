@@ -148,46 +148,80 @@ int64_t ProcessOrigin() {
 
 namespace {
 
-// The columns every read of a message takes, in HeaderOf's order.
-constexpr char kHeaderColumns[] =
-    "id, store, folder, message_class, sender_name, sender_address, subject, delivery_time, flags, status,"
-    " length(mime), length(body), length(html)";
-constexpr int kHeaderColumnCount = 13;
+// The columns of each stored value, in HeaderValue's order.
+constexpr const char* kValueColumns[kHeaderValueCount] = {"message_class",
+                                                          "sender_name",
+                                                          "sender_address",
+                                                          "subject",
+                                                          "delivery_time",
+                                                          "flags",
+                                                          "status",
+                                                          "length(mime), length(body), length(html)"};
+
+bool Has(HeaderValues values, HeaderValue value) { return values[static_cast<size_t>(value)]; }
+
+std::string HeaderColumns(HeaderValues values) {
+  std::string columns = "id, store, folder";
+  for (size_t i = 0; i < kHeaderValueCount; ++i) {
+    if (!values[i]) continue;
+    columns += ", ";
+    columns += kValueColumns[i];
+  }
+  return columns;
+}
 
 std::optional<uint32_t> LengthColumn(const ce::sqlite::Statement& row, int column) {
   if (row.ColumnIsNull(column)) return std::nullopt;
   return static_cast<uint32_t>(row.ColumnInt(column));
 }
 
-StoredMessage HeaderOf(const ce::sqlite::Statement& row) {
-  StoredMessage message;
+// Reads the columns HeaderColumns(values) names from the first on; answers
+// the column after them.
+int ReadHeaderColumns(const ce::sqlite::Statement& row, HeaderValues values, StoredMessage& message) {
   message.id = row.ColumnInt(0);
   message.store = row.ColumnInt(1);
   message.folder = static_cast<Folder>(row.ColumnInt(2));
-  message.messageClass = TextColumn(row, 3);
-  message.senderName = TextColumn(row, 4);
-  message.senderAddress = TextColumn(row, 5);
-  message.subject = TextColumn(row, 6);
-  if (!row.ColumnIsNull(7)) message.deliveryTime = static_cast<FILETIME>(row.ColumnInt(7));
-  message.flags = static_cast<uint32_t>(row.ColumnInt(8));
-  message.status = static_cast<uint32_t>(row.ColumnInt(9));
-  message.mimeLength = LengthColumn(row, 10);
-  message.bodyLength = LengthColumn(row, 11);
-  message.htmlLength = LengthColumn(row, 12);
-  return message;
+  int column = 3;
+  if (Has(values, HeaderValue::Class)) message.messageClass = TextColumn(row, column++);
+  if (Has(values, HeaderValue::SenderName)) message.senderName = TextColumn(row, column++);
+  if (Has(values, HeaderValue::SenderAddress)) message.senderAddress = TextColumn(row, column++);
+  if (Has(values, HeaderValue::Subject)) message.subject = TextColumn(row, column++);
+  if (Has(values, HeaderValue::DeliveryTime)) {
+    if (!row.ColumnIsNull(column)) message.deliveryTime = static_cast<FILETIME>(row.ColumnInt(column));
+    ++column;
+  }
+  if (Has(values, HeaderValue::Flags)) message.flags = static_cast<uint32_t>(row.ColumnInt(column++));
+  if (Has(values, HeaderValue::Status)) message.status = static_cast<uint32_t>(row.ColumnInt(column++));
+  if (Has(values, HeaderValue::StreamLengths)) {
+    message.mimeLength = LengthColumn(row, column++);
+    message.bodyLength = LengthColumn(row, column++);
+    message.htmlLength = LengthColumn(row, column++);
+  }
+  return column;
 }
 
 }  // namespace
 
 std::optional<StoredMessage> ReadMessage(ce::sqlite::Connection& db, int64_t id) {
-  auto& row = db.Cached(std::string("SELECT ") + kHeaderColumns + ", mime, body, html FROM messages WHERE id = ?1");
+  auto& row = db.Cached("SELECT " + HeaderColumns(kWholeHeader) + ", mime, body, html FROM messages WHERE id = ?1");
   ce::sqlite::StatementUse use(row);
   row.Bind(1, id);
   if (row.Step() != SQLITE_ROW) return std::nullopt;
-  StoredMessage message = HeaderOf(row);
-  message.mime = BlobColumn(row, kHeaderColumnCount);
-  message.body = BlobColumn(row, kHeaderColumnCount + 1);
-  message.html = BlobColumn(row, kHeaderColumnCount + 2);
+  StoredMessage message;
+  const int streams = ReadHeaderColumns(row, kWholeHeader, message);
+  message.mime = BlobColumn(row, streams);
+  message.body = BlobColumn(row, streams + 1);
+  message.html = BlobColumn(row, streams + 2);
+  return message;
+}
+
+std::optional<StoredMessage> ReadHeader(ce::sqlite::Connection& db, int64_t id, HeaderValues values) {
+  auto& row = db.Cached("SELECT " + HeaderColumns(values) + " FROM messages WHERE id = ?1");
+  ce::sqlite::StatementUse use(row);
+  row.Bind(1, id);
+  if (row.Step() != SQLITE_ROW) return std::nullopt;
+  StoredMessage message;
+  ReadHeaderColumns(row, values, message);
   return message;
 }
 
@@ -204,11 +238,10 @@ std::vector<StoredRecipient> ReadRecipients(ce::sqlite::Connection& db, int64_t 
   return recipients;
 }
 
-void ForEachFolderHeader(ce::sqlite::Connection& db, int64_t store, Folder folder, std::string_view orderBy,
-                         bool descending, const std::function<void(StoredMessage&&)>& visit) {
+void ForEachFolderHeader(ce::sqlite::Connection& db, int64_t store, Folder folder, HeaderValues values,
+                         std::string_view orderBy, bool descending, const std::function<void(StoredMessage&&)>& visit) {
   // `orderBy` is one of the store's own column names, never outside text.
-  std::string sql =
-      std::string("SELECT ") + kHeaderColumns + " FROM messages WHERE store = ?1 AND folder = ?2 ORDER BY ";
+  std::string sql = "SELECT " + HeaderColumns(values) + " FROM messages WHERE store = ?1 AND folder = ?2 ORDER BY ";
   if (!orderBy.empty()) {
     sql += orderBy;
     sql += descending ? " DESC, " : " ASC, ";
@@ -217,7 +250,11 @@ void ForEachFolderHeader(ce::sqlite::Connection& db, int64_t store, Folder folde
   auto rows = db.Prepare(sql);
   rows.Bind(1, store);
   rows.Bind(2, int64_t{static_cast<int>(folder)});
-  while (rows.Step() == SQLITE_ROW) visit(HeaderOf(rows));
+  while (rows.Step() == SQLITE_ROW) {
+    StoredMessage message;
+    ReadHeaderColumns(rows, values, message);
+    visit(std::move(message));
+  }
 }
 
 bool WriteMessages(const std::function<bool(ce::sqlite::Connection&, std::vector<Change>&)>& write) {

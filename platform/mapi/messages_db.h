@@ -4,6 +4,7 @@
 // here, the same in every process; it keeps it when it moves.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,15 @@ std::filesystem::path MessagesFile();
 // on to another file.
 std::shared_ptr<ce::sqlite::Connection> OpenMessages();
 
+// The stored values of a message a read takes besides its id, store and
+// folder: a read for some properties takes only what they are made of.
+enum class HeaderValue { Class, SenderName, SenderAddress, Subject, DeliveryTime, Flags, Status, StreamLengths };
+constexpr size_t kHeaderValueCount = 8;
+using HeaderValues = std::bitset<kHeaderValueCount>;
+inline constexpr HeaderValues kWholeHeader{(1u << kHeaderValueCount) - 1};
+constexpr HeaderValues With(HeaderValue value) { return HeaderValues{1u << static_cast<unsigned>(value)}; }
+
+// A value a read did not take is left empty (nullopt, or 0).
 struct StoredMessage {
   int64_t id = 0;
   int64_t store = 0;
@@ -43,13 +53,17 @@ struct StoredRecipient {
   std::u16string name, address, addressType;
 };
 
+// The whole message, its streams' bytes included.
 std::optional<StoredMessage> ReadMessage(ce::sqlite::Connection& db, int64_t id);
+// The message's `values` without its streams' bytes: what telling whether it
+// is there, or reading its properties, needs.
+std::optional<StoredMessage> ReadHeader(ce::sqlite::Connection& db, int64_t id, HeaderValues values);
 std::vector<StoredRecipient> ReadRecipients(ce::sqlite::Connection& db, int64_t id);
-// A folder's messages without their streams' bytes, handed to `visit` one
-// by one as a single read steps through them, in the order of `orderBy` (a
-// column of the messages table, or empty for the order they came in).
-void ForEachFolderHeader(ce::sqlite::Connection& db, int64_t store, Folder folder, std::string_view orderBy,
-                         bool descending, const std::function<void(StoredMessage&&)>& visit);
+// A folder's messages, each with its `values`, handed to `visit` one by one
+// as a single read steps through them, in the order of `orderBy` (a column
+// of the messages table, or empty for the order they came in).
+void ForEachFolderHeader(ce::sqlite::Connection& db, int64_t store, Folder folder, HeaderValues values,
+                         std::string_view orderBy, bool descending, const std::function<void(StoredMessage&&)>& visit);
 
 // One entry of the change log.
 struct Change {

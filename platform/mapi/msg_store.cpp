@@ -64,7 +64,7 @@ HRESULT StoredStoreObject::OpenMessage(const EntryId& id, boost::intrusive_ptr<I
   auto db = OpenMessages();
   if (!db) return E_FAIL;
   // An identifier of before a move names nothing any more.
-  const auto stored = ReadMessage(*db, target->message);
+  const auto stored = ReadHeader(*db, target->message, HeaderValues());
   if (!stored || stored->store != store_ || stored->folder != target->folder) return MAPI_E_NOT_FOUND;
   *message = new StoredMessageObject(store_, target->message, prefix_);
   return S_OK;
@@ -110,10 +110,16 @@ HRESULT StoredFolderObject::GetContentsTable(boost::intrusive_ptr<IMAPITable>* t
                             const std::vector<ULONG>& columns, ULONG sortTag, bool descending, SRowSet* rows) {
                           auto db = OpenMessages();
                           if (!db) return E_FAIL;
-                          ForEachFolderHeader(
-                              *db, store, folder, SortColumn(sortTag), descending, [&](StoredMessage&& message) {
-                                rows->push_back(MessageProps(std::move(message), prefix, columns));
-                              });
+                          // Only what the columns show is read.
+                          ForEachFolderHeader(*db,
+                                              store,
+                                              folder,
+                                              HeaderValuesFor(columns),
+                                              SortColumn(sortTag),
+                                              descending,
+                                              [&](StoredMessage&& message) {
+                                                rows->push_back(MessageProps(std::move(message), prefix, columns));
+                                              });
                           return S_OK;
                         });
   return S_OK;

@@ -24,6 +24,9 @@ constexpr ULONG PROP_TYPE(ULONG tag) { return tag & 0xFFFFu; }
 constexpr ULONG PROP_ID(ULONG tag) { return tag >> 16; }
 constexpr ULONG PROP_TAG(ULONG type, ULONG id) { return (id << 16) | type; }
 
+// A column that holds nothing: it keeps the columns after it at their
+// positions without the table reading anything for it.
+constexpr ULONG PR_NULL = 0x00000000;
 constexpr ULONG PR_ENTRYID = 0x0FFF0102;
 constexpr ULONG PR_PARENT_ENTRYID = 0x0E090102;
 constexpr ULONG PR_DISPLAY_NAME = 0x3001001F;

@@ -40,8 +40,10 @@ class BytesStream final : public IStream {
   size_t position_ = 0;
 };
 
-bool Exists(ce::sqlite::Connection& db, int64_t id, StoredMessage* message) {
-  auto stored = ReadMessage(db, id);
+// Whether the message is there, reading `values` of it into `message` when
+// one is given; never its streams' bytes.
+bool Exists(ce::sqlite::Connection& db, int64_t id, StoredMessage* message, HeaderValues values = HeaderValues()) {
+  auto stored = ReadHeader(db, id, values);
   if (!stored) return false;
   if (message != nullptr) *message = std::move(*stored);
   return true;
@@ -54,7 +56,7 @@ HRESULT StoredMessageObject::GetProps(std::span<const ULONG> tags, std::vector<S
   auto db = OpenMessages();
   if (!db) return E_FAIL;
   StoredMessage message;
-  if (!Exists(*db, id_, &message)) return MAPI_E_NOT_FOUND;
+  if (!Exists(*db, id_, &message, HeaderValuesFor(tags))) return MAPI_E_NOT_FOUND;
   *values = MessageProps(std::move(message), prefix_, tags);
   return S_OK;
 }
@@ -101,9 +103,9 @@ HRESULT StoredMessageObject::OpenProperty(ULONG tag, boost::intrusive_ptr<IStrea
   if (stream == nullptr || !IsBodyStream(tag)) return E_INVALIDARG;
   auto db = OpenMessages();
   if (!db) return E_FAIL;
-  StoredMessage message;
-  if (!Exists(*db, id_, &message)) return MAPI_E_NOT_FOUND;
-  auto& bytes = tag == PR_CE_MIME_TEXT ? message.mime : tag == PR_BODY ? message.body : message.html;
+  auto message = ReadMessage(*db, id_);
+  if (!message) return MAPI_E_NOT_FOUND;
+  auto& bytes = tag == PR_CE_MIME_TEXT ? message->mime : tag == PR_BODY ? message->body : message->html;
   if (!bytes) return MAPI_E_NOT_FOUND;
   *stream = new BytesStream(std::move(*bytes));
   return S_OK;

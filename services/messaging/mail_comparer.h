@@ -4,6 +4,7 @@
 // the comparer cannot read throws only when the query runs.
 #pragma once
 
+#include <bitset>
 #include <memory>
 #include <span>
 
@@ -28,12 +29,23 @@ struct MailRow {
   Velora::string ownNumber;
 };
 
+// The positions of a row's values that row-level tests read.
+constexpr size_t kSenderColumn = 1;
+constexpr size_t kSenderAddressColumn = 2;
+constexpr size_t kSubjectColumn = 3;
+constexpr size_t kDeliveryTimeColumn = 4;
+constexpr size_t kFlagsColumn = 8;
+// Which of a row's values a row-level test reads, by position.
+using RowColumns = std::bitset<std::size(kMessageColumns)>;
+
 class IMailComparer {
  public:
   virtual ~IMailComparer() = default;
   virtual MatchResult IsMatch(MailMessage& message) = 0;
   virtual MatchResult IsMatch(const MailRow& row) = 0;
   virtual std::shared_ptr<IMailComparer> Clone() const = 0;
+  // The values IsMatch (row) reads; none for a field it does not know.
+  virtual RowColumns ColumnsRead() const = 0;
 };
 
 template <class T>
@@ -47,6 +59,7 @@ class MailComparer final : public IMailComparer {
   std::shared_ptr<IMailComparer> Clone() const override {
     return std::make_shared<MailComparer>(m_field, m_operator, m_value);
   }
+  RowColumns ColumnsRead() const override;
 
  private:
   Velora::string m_field;
@@ -59,16 +72,22 @@ template <>
 MatchResult MailComparer<Velora::string>::IsMatch(MailMessage& message);
 template <>
 MatchResult MailComparer<Velora::string>::IsMatch(const MailRow& row);
+template <>
+RowColumns MailComparer<Velora::string>::ColumnsRead() const;
 // "DeliveryTime", by the day.
 template <>
 MatchResult MailComparer<boost::gregorian::date>::IsMatch(MailMessage& message);
 template <>
 MatchResult MailComparer<boost::gregorian::date>::IsMatch(const MailRow& row);
+template <>
+RowColumns MailComparer<boost::gregorian::date>::ColumnsRead() const;
 // "UnRead"; any other field never matches, and nothing throws.
 template <>
 MatchResult MailComparer<bool>::IsMatch(MailMessage& message);
 template <>
 MatchResult MailComparer<bool>::IsMatch(const MailRow& row);
+template <>
+RowColumns MailComparer<bool>::ColumnsRead() const;
 
 // Whether `op` holds for a comparison's result (negative: less); Like and
 // UnLike never hold.

@@ -164,7 +164,15 @@ void MailDatabase::ReadMessagesFromFolder(IMAPIFolder& folder, const MailWhereCo
   // An order the store does not know leaves its own; the result orders
   // later messages itself.
   if (sortBy != nullptr) table->SortTable(SortKey(sortBy->GetField()), sortBy->GetDirection() != 0);
-  ThrowIfFailed(table->SetColumns(kMessageColumns), kRead, 434);
+  // The ten columns keep their positions, but one that no row test reads is
+  // a placeholder the store does not fill: the messages are read from the
+  // store when first used, never from these rows.
+  const RowColumns read = where != nullptr ? where->ColumnsRead() : RowColumns();
+  ULONG columns[std::size(kMessageColumns)];
+  for (size_t i = 0; i < std::size(kMessageColumns); ++i) {
+    columns[i] = i == 0 || read[i] ? kMessageColumns[i] : PR_NULL;
+  }
+  ThrowIfFailed(table->SetColumns(columns), kRead, 434);
   ULONG remaining = 0;
   ThrowIfFailed(table->GetRowCount(&remaining), kRead, 439);
   while (remaining > 0) {

@@ -26,9 +26,17 @@ bool Holds(Operator::Value op, const boost::gregorian::date& date, const boost::
 template <>
 MatchResult MailComparer<boost::gregorian::date>::IsMatch(const MailRow& row) {
   if (!m_field.caselessEqual(u"DeliveryTime")) NotATime(259);
-  const auto* time = row.values.size() > 4 ? std::get_if<FILETIME>(&row.values[4].value) : nullptr;
+  const auto* time =
+      row.values.size() > kDeliveryTimeColumn ? std::get_if<FILETIME>(&row.values[kDeliveryTimeColumn].value) : nullptr;
   if (time == nullptr) return MatchResult::NoMatch;
   return MatchIf(Holds(m_operator, DateOfFileTime(*time), m_value));
+}
+
+template <>
+RowColumns MailComparer<boost::gregorian::date>::ColumnsRead() const {
+  RowColumns columns;
+  if (m_field.caselessEqual(u"DeliveryTime")) columns.set(kDeliveryTimeColumn);
+  return columns;
 }
 
 template <>

@@ -16,9 +16,16 @@ bool Holds(Operator::Value op, uint32_t flags, bool value) {
 template <>
 MatchResult MailComparer<bool>::IsMatch(const MailRow& row) {
   if (!m_field.caselessEqual(u"UnRead")) return MatchResult::NoMatch;
-  const auto* flags = row.values.size() > 8 ? std::get_if<LONG>(&row.values[8].value) : nullptr;
+  const auto* flags = row.values.size() > kFlagsColumn ? std::get_if<LONG>(&row.values[kFlagsColumn].value) : nullptr;
   if (flags == nullptr) return MatchResult::NoMatch;
   return MatchIf(Holds(m_operator, static_cast<uint32_t>(*flags), m_value));
+}
+
+template <>
+RowColumns MailComparer<bool>::ColumnsRead() const {
+  RowColumns columns;
+  if (m_field.caselessEqual(u"UnRead")) columns.set(kFlagsColumn);
+  return columns;
 }
 
 template <>

@@ -42,15 +42,15 @@ Velora::string TextAt(const MailRow& row, size_t position) {
 
 template <>
 MatchResult MailComparer<Velora::string>::IsMatch(const MailRow& row) {
-  if (m_field.caselessEqual(u"Sender")) return MatchIf(Holds(m_operator, TextAt(row, 1), m_value));
+  if (m_field.caselessEqual(u"Sender")) return MatchIf(Holds(m_operator, TextAt(row, kSenderColumn), m_value));
   if (m_field.caselessEqual(u"SenderAddress")) {
-    const Velora::string address = TextAt(row, 2);
+    const Velora::string address = TextAt(row, kSenderAddressColumn);
     Velora::string quoted = address;
     quoted.findreplace(u"\"", u"\\\"");
     return MatchIf(Holds(m_operator, address, m_value) || Holds(m_operator, quoted, m_value) ||
                    Holds(m_operator, MailMessage::GetRawAddress(address), m_value));
   }
-  if (m_field.caselessEqual(u"Subject")) return MatchIf(SubjectHolds(m_operator, TextAt(row, 3), m_value));
+  if (m_field.caselessEqual(u"Subject")) return MatchIf(SubjectHolds(m_operator, TextAt(row, kSubjectColumn), m_value));
   if (m_field.caselessEqual(u"Receiver")) {
     // An Inbox message was received by this phone, so its number decides
     // when the operator holds for it; without a number, or in Sent Items,
@@ -65,6 +65,15 @@ MatchResult MailComparer<Velora::string>::IsMatch(const MailRow& row) {
                : MatchResult::NeedsMessage;
   }
   NotAString(175);
+}
+
+template <>
+RowColumns MailComparer<Velora::string>::ColumnsRead() const {
+  RowColumns columns;
+  if (m_field.caselessEqual(u"Sender")) columns.set(kSenderColumn);
+  if (m_field.caselessEqual(u"SenderAddress")) columns.set(kSenderAddressColumn);
+  if (m_field.caselessEqual(u"Subject")) columns.set(kSubjectColumn);
+  return columns;
 }
 
 template <>

@@ -57,4 +57,10 @@ std::shared_ptr<MailWhereCondition> MailWhereCondition::Clone() const {
   return copy;
 }
 
+RowColumns MailWhereCondition::ColumnsRead() const {
+  RowColumns columns = m_comparer ? m_comparer->ColumnsRead() : RowColumns();
+  for (const auto& [op, joined] : m_joins) columns |= joined->ColumnsRead();
+  return columns;
+}
+
 }  // namespace Velora::database

@@ -29,6 +29,8 @@ class MailWhereCondition final : public IWhereCondition {
   MatchResult IsMatch(const MailRow& row) const;
   MatchResult IsMatch(MailMessage& message) const;
   std::shared_ptr<MailWhereCondition> Clone() const;
+  // The row values any of its comparisons may read.
+  RowColumns ColumnsRead() const;
 
   // The query reads Sent Items too.
   bool m_includeSentItems = false;
