@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "platform/ce/errors.h"
@@ -196,6 +200,72 @@ INSTANTIATE_TEST_SUITE_P(Streams, BodyStreamTest,
                                            StreamCase{"Plain", PR_BODY, MSGSTATUS_HAS_PR_BODY},
                                            StreamCase{"Html", PR_BODY_HTML, MSGSTATUS_HAS_PR_BODY_HTML}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+bool SameValue(const SPropValue& a, const SPropValue& b) {
+  if (a.ulPropTag != b.ulPropTag || a.value.index() != b.value.index()) return false;
+  return std::visit(
+      [&](const auto& value) {
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, PropError>) {
+          return value.code == std::get<PropError>(b.value).code;
+        } else {
+          return value == std::get<Value>(b.value);
+        }
+      },
+      a.value);
+}
+
+// Every property a message reads for itself, and its folder.
+const std::vector<ULONG> kEveryColumn = [] {
+  std::vector<ULONG> tags(std::begin(kMessageColumns), std::end(kMessageColumns));
+  tags.push_back(PR_PARENT_ENTRYID);
+  return tags;
+}();
+
+class OneColumnTest : public MapiStoreTest, public ::testing::WithParamInterface<ULONG> {};
+
+// A read of one property takes only what it is made of from the file: the
+// length and size are made of the streams, the subject and the sender.
+TEST_P(OneColumnTest, ATableOrAReadOfOnePropertyGivesWhatAReadOfAllGives) {
+  const ULONG tag = GetParam();
+  auto whole = NewMessage(*inbox_, u"Hi there", u"Ann");
+  const SPropValue more[] = {{PR_SENDER_EMAIL_ADDRESS, std::u16string(u"Ann <+4930111>")},
+                             {PR_MESSAGE_DELIVERY_TIME, FILETIME{133000000000000000}},
+                             {PR_MESSAGE_CLASS, std::u16string(u"IPM.SMStext")},
+                             {PR_MESSAGE_FLAGS, LONG{MSGFLAG_READ}}};
+  ASSERT_EQ(whole->SetProps(more), S_OK);
+  const std::string body = "a body of its own length";
+  ASSERT_EQ(whole->WriteProperty(PR_BODY, std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size())), S_OK);
+  auto subjectOnly = NewMessage(*inbox_, u"Only a subject");
+  boost::intrusive_ptr<IMessage> bare;
+  ASSERT_EQ(inbox_->CreateMessage(&bare), S_OK);
+  const std::vector<boost::intrusive_ptr<IMessage>> messages = {whole, subjectOnly, bare};
+
+  boost::intrusive_ptr<IMAPITable> table;
+  ASSERT_EQ(inbox_->GetContentsTable(&table), S_OK);
+  const ULONG columns[] = {PR_NULL, tag};
+  ASSERT_EQ(table->SetColumns(columns), S_OK);
+  SRowSet rows;
+  ASSERT_EQ(table->QueryRows(10, &rows), S_OK);
+  ASSERT_EQ(rows.size(), messages.size());
+  for (size_t i = 0; i < messages.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto all = Props(*messages[i], kEveryColumn);
+    const SPropValue& expected =
+        all.at(std::find(kEveryColumn.begin(), kEveryColumn.end(), tag) - kEveryColumn.begin());
+    ASSERT_EQ(rows[i].size(), 2u);
+    EXPECT_TRUE(rows[i][0].IsError()) << "a placeholder holds nothing";
+    EXPECT_TRUE(SameValue(rows[i][1], expected)) << "in the table";
+    const ULONG one[] = {tag};
+    EXPECT_TRUE(SameValue(Props(*messages[i], one).at(0), expected)) << "read alone";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Properties, OneColumnTest, ::testing::ValuesIn(kEveryColumn), [](const auto& info) {
+  char name[16];
+  std::snprintf(name, sizeof name, "x%08X", info.param);
+  return std::string(name);
+});
 
 TEST_F(MessageObjectsTest, TheInboxCountsItsUnreadMessages) {
   NewMessage(*inbox_, u"One");

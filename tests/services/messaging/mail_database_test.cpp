@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/base/exception.h"
@@ -13,6 +15,7 @@
 #include "platform/mapi/row_table.h"
 #include "tests/services/messaging/fake_message_store.h"
 #include "tests/services/messaging/mail_store_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -129,6 +132,77 @@ TEST_F(MailDatabaseTest, AFolderIsReadTenRowsAtATime) {
   EXPECT_EQ(asked, (std::vector<ULONG>{10, 10, 5}));
   EXPECT_EQ(result->GetCount(), 25u);
 }
+
+// What another writer does to a selected message before its first use.
+struct LaterChangeCase {
+  const char* label;
+  std::function<void(const std::filesystem::path& root, int64_t number)> change;
+  const char16_t* subject;  // what the message then shows; null: nothing, it is gone
+};
+
+class LaterChangeTest : public MailDatabaseTest, public ::testing::WithParamInterface<LaterChangeCase> {};
+
+// A selected row gives its message only an identifier: the message's values
+// are read when first used, as the store holds them then, never as the
+// folder read saw them.
+TEST_P(LaterChangeTest, ASelectedMessageShowsTheStoreAsItIsAtItsFirstUse) {
+  const int64_t number = Deliver(u"SMS", mapi::Folder::Inbox, WithSubject(u"Before"));
+  MailDatabase database(u"SMS", nullptr);
+  // A condition on the delivery time: the subject is not among the values
+  // the folder read takes.
+  MailWhereCondition since;
+  since.SetCondition(u"DeliveryTime", Operator::GTE, boost::gregorian::date(2024, 3, 10));
+  const auto result = database.Select(&since, nullptr);
+  // Nothing of the message is read before the change: GetItem reads it.
+  ASSERT_EQ(result->GetCount(), 1u);
+  GetParam().change(device_.path(), number);
+  MailMessage* message = result->GetItem(0);
+  EXPECT_EQ(velora::testing::NumberOf(message->GetID()), number);
+  if (GetParam().subject != nullptr) {
+    EXPECT_TRUE(message->FetchDataFromStore(false));
+    EXPECT_EQ(message->GetSubject(), GetParam().subject);
+    EXPECT_EQ(message->GetSender(), u"Ann");
+  } else {
+    EXPECT_FALSE(message->FetchDataFromStore(false));
+    EXPECT_EQ(message->GetSubject().length(), 0);
+    EXPECT_EQ(message->GetSender().length(), 0);
+  }
+}
+
+void RunDeviceTool(const std::filesystem::path& root, std::vector<std::string> words) {
+  const auto run = velora::testing::RunProgram(velora::testing::DeviceToolCommand(root, std::move(words)));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LaterChangeTest,
+    ::testing::Values(LaterChangeCase{"Unchanged", [](const std::filesystem::path&, int64_t) {}, u"Before"},
+                      LaterChangeCase{"SubjectChangedOverAnotherConnection",
+                                      [](const std::filesystem::path&, int64_t number) {
+                                        // A thread has a connection to messages.db of its
+                                        // own, as another process has.
+                                        std::thread writer([number] {
+                                          EXPECT_TRUE(mapi::WriteMessages(
+                                              [&](ce::sqlite::Connection& db, std::vector<mapi::Change>&) {
+                                                const SPropValue subject[] = {{PR_SUBJECT, std::u16string(u"After")}};
+                                                return mapi::WriteProps(db, number, subject);
+                                              }));
+                                        });
+                                        writer.join();
+                                      },
+                                      u"After"},
+                      LaterChangeCase{"DeletedByAnotherProcess",
+                                      [](const std::filesystem::path& root, int64_t number) {
+                                        RunDeviceTool(root, {"message", "delete", std::to_string(number)});
+                                      },
+                                      nullptr},
+                      LaterChangeCase{
+                          "MovedByAnotherProcess",
+                          [](const std::filesystem::path& root, int64_t number) {
+                            RunDeviceTool(root, {"message", "move", std::to_string(number), "Deleted Items"});
+                          },
+                          nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct FolderCase {
   const char* name;

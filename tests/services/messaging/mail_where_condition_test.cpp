@@ -78,6 +78,19 @@ TEST_P(RowConditionTest, TheRowDecidesOrAsksForTheMessage) {
   EXPECT_EQ(Condition(c.comparisons).IsMatch(row), c.expected);
 }
 
+// The store fills only the row values a condition says it reads; the others
+// are placeholders that hold nothing.
+TEST_P(RowConditionTest, TheValuesItSaysItReadsAreEnoughToDecide) {
+  const RowCase& c = GetParam();
+  const MailWhereCondition condition = Condition(c.comparisons);
+  const auto read = condition.ColumnsRead();
+  std::vector<SPropValue> placeholders = c.row;
+  for (size_t i = 1; i < placeholders.size(); ++i) {
+    if (!read[i]) placeholders[i] = SPropValue::Error(PR_NULL, MAPI_E_NOT_FOUND);
+  }
+  EXPECT_EQ(condition.IsMatch(MailRow{placeholders, c.inInbox, c.ownNumber}), c.expected);
+}
+
 const auto kRow = Row(u"Ann", u"Ann <+4930111>", u"Hi there", kMarch10, 0);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,6 +192,12 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"ReadStateOfAnotherField", {{u"Sender", Op::Equals, true}}, kRow, true, u"", MatchResult::NoMatch},
         RowCase{"OrStopsAtTheFirstMatch",
                 {{u"Sender", Op::Equals, u"Ann"}, {u"Size", Op::Like, u"y"}},
+                kRow,
+                true,
+                u"",
+                MatchResult::Match},
+        RowCase{"OrOfTheSecond",
+                {{u"Sender", Op::Equals, u"x"}, {u"Subject", Op::Like, u"there"}},
                 kRow,
                 true,
                 u"",
