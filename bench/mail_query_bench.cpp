@@ -4,15 +4,19 @@
 // values from the same messages.db: at most 1.5 ×. The condition is the
 // mail store's, tested on each row in memory, while the statement's WHERE
 // skips the rows it does not want, so the fewer rows a query keeps, the
-// more the two differ. A goal of its own: the first screen, the
-// sender, subject and time of the ten rows a list shows first, read from a
-// result just selected (each message fetched from the store on first use),
-// at most 10 ms.
+// more the two differ. A selected message holds only its identifier and
+// reads its values from the store at its first use, so the statement that
+// returns just the rows' ids, in the same order, is printed beside it
+// without a goal: the least any list of those rows could cost. A goal of
+// its own: the first screen, the sender, subject and time of the ten rows a
+// list shows first, read from a result just selected (each message fetched
+// from the store on first use), at most 10 ms.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/bench_device_root.h"
 #include "bench/ratio_reporter.h"
@@ -122,6 +126,26 @@ void HandWrittenSelect(benchmark::State& state) {
   sqlite3_finalize(rows);
 }
 
+// The same rows by hand with only what a selected message holds at once.
+void HandWrittenIds(benchmark::State& state) {
+  sqlite3* db = Messages().db();
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT id FROM messages WHERE store = 1 AND folder = 1 AND delivery_time >= ?1"
+                     " ORDER BY delivery_time DESC, id DESC",
+                     -1,
+                     &rows,
+                     nullptr);
+  sqlite3_bind_int64(rows, 1, kFirstTime + state.range(0) * kDay);
+  for (auto _ : state) {
+    std::vector<int64_t> ids;
+    while (sqlite3_step(rows) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(rows, 0));
+    sqlite3_reset(rows);
+    benchmark::DoNotOptimize(ids.data());
+  }
+  sqlite3_finalize(rows);
+}
+
 void FirstScreen(benchmark::State& state) {
   Messages();
   MailDatabase database(u"SMS", nullptr);
@@ -142,7 +166,11 @@ void FirstScreen(benchmark::State& state) {
 
 BENCHMARK(LiveSelect)->Arg(kAllDays)->Arg(kHalfDays)->Unit(benchmark::kMillisecond);
 BENCHMARK(HandWrittenSelect)->Arg(kAllDays)->Arg(kHalfDays)->Unit(benchmark::kMillisecond);
-BENCHMARK(FirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(HandWrittenIds)->Arg(kAllDays)->Arg(kHalfDays)->Unit(benchmark::kMillisecond);
+// Each round selects anew outside the timing, so a fixed count keeps the run
+// short: the library would otherwise repeat the untimed Select until the
+// timed part alone filled its minimum time.
+BENCHMARK(FirstScreen)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -171,6 +199,8 @@ int main(int argc, char** argv) {
       argc,
       argv,
       {{"every message: live Select / hand-written SQL", "LiveSelect/0", "HandWrittenSelect/0", 1.5},
-       {"half the messages: live Select / hand-written SQL", "LiveSelect/52", "HandWrittenSelect/52", 1.5}},
+       {"half the messages: live Select / hand-written SQL", "LiveSelect/52", "HandWrittenSelect/52", 1.5},
+       {"every message: live Select / hand-written ids", "LiveSelect/0", "HandWrittenIds/0", 0},
+       {"half the messages: live Select / hand-written ids", "LiveSelect/52", "HandWrittenIds/52", 0}},
       {{"first screen of the messages list", "FirstScreen", 10000}});
 }

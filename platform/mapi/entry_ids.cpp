@@ -1,5 +1,7 @@
 #include "platform/mapi/entry_ids.h"
 
+#include <algorithm>
+#include <array>
 #include <random>
 
 namespace mapi {
@@ -10,9 +12,9 @@ constexpr size_t kIdSize = kPrefixSize + 1 + 8 + 1 + 8;
 constexpr const char16_t* kFolderNames[kFolderCount] = {
     u"Inbox", u"Outbox", u"Drafts", u"Sent Items", u"Deleted Items"};
 
-void PutNumber(EntryId& id, int64_t value) {
-  for (int shift = 56; shift >= 0; shift -= 8)
-    id.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> shift));
+uint8_t* PutNumber(uint8_t* at, int64_t value) {
+  for (int shift = 56; shift >= 0; shift -= 8) *at++ = static_cast<uint8_t>(static_cast<uint64_t>(value) >> shift);
+  return at;
 }
 
 int64_t GetNumber(std::span<const uint8_t> bytes) {
@@ -33,14 +35,14 @@ SessionPrefix NewSessionPrefix() {
 }
 
 EntryId MakeEntryId(const SessionPrefix& prefix, const EntryTarget& target) {
-  EntryId id;
-  id.reserve(kIdSize);
-  id.assign(prefix.begin(), prefix.end());
-  id.push_back(static_cast<uint8_t>(target.kind));
-  PutNumber(id, target.store);
-  id.push_back(target.kind == EntryTarget::Kind::Store ? 0 : static_cast<uint8_t>(target.folder));
-  PutNumber(id, target.kind == EntryTarget::Kind::Message ? target.message : 0);
-  return id;
+  // Made in place and copied once: a folder read makes one for every row.
+  std::array<uint8_t, kIdSize> bytes;
+  uint8_t* at = std::copy(prefix.begin(), prefix.end(), bytes.begin());
+  *at++ = static_cast<uint8_t>(target.kind);
+  at = PutNumber(at, target.store);
+  *at++ = target.kind == EntryTarget::Kind::Store ? 0 : static_cast<uint8_t>(target.folder);
+  PutNumber(at, target.kind == EntryTarget::Kind::Message ? target.message : 0);
+  return EntryId(bytes.begin(), bytes.end());
 }
 
 std::optional<EntryTarget> ReadEntryId(std::span<const uint8_t> id) {

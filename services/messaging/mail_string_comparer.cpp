@@ -5,6 +5,13 @@
 namespace Velora::database {
 namespace {
 
+// The field names, made once: a row test compares its field with them for
+// every row a folder read hands it.
+const Velora::string kSenderAddress(u"SenderAddress");
+const Velora::string kSender(u"Sender");
+const Velora::string kSubject(u"Subject");
+const Velora::string kReceiver(u"Receiver");
+
 constexpr char16_t kFunction[] = u"MailComparer<class Bstrlib::BString>::IsMatch";
 
 int Compare(const Velora::string& a, const Velora::string& b) {
@@ -42,16 +49,16 @@ Velora::string TextAt(const MailRow& row, size_t position) {
 
 template <>
 MatchResult MailComparer<Velora::string>::IsMatch(const MailRow& row) {
-  if (m_field.caselessEqual(u"Sender")) return MatchIf(Holds(m_operator, TextAt(row, kSenderColumn), m_value));
-  if (m_field.caselessEqual(u"SenderAddress")) {
+  if (m_field.caselessEqual(kSender)) return MatchIf(Holds(m_operator, TextAt(row, kSenderColumn), m_value));
+  if (m_field.caselessEqual(kSenderAddress)) {
     const Velora::string address = TextAt(row, kSenderAddressColumn);
     Velora::string quoted = address;
     quoted.findreplace(u"\"", u"\\\"");
     return MatchIf(Holds(m_operator, address, m_value) || Holds(m_operator, quoted, m_value) ||
                    Holds(m_operator, MailMessage::GetRawAddress(address), m_value));
   }
-  if (m_field.caselessEqual(u"Subject")) return MatchIf(SubjectHolds(m_operator, TextAt(row, kSubjectColumn), m_value));
-  if (m_field.caselessEqual(u"Receiver")) {
+  if (m_field.caselessEqual(kSubject)) return MatchIf(SubjectHolds(m_operator, TextAt(row, kSubjectColumn), m_value));
+  if (m_field.caselessEqual(kReceiver)) {
     // An Inbox message was received by this phone, so its number decides
     // when the operator holds for it; without a number, or in Sent Items,
     // only the message can tell.
@@ -70,21 +77,21 @@ MatchResult MailComparer<Velora::string>::IsMatch(const MailRow& row) {
 template <>
 RowColumns MailComparer<Velora::string>::ColumnsRead() const {
   RowColumns columns;
-  if (m_field.caselessEqual(u"Sender")) columns.set(kSenderColumn);
-  if (m_field.caselessEqual(u"SenderAddress")) columns.set(kSenderAddressColumn);
-  if (m_field.caselessEqual(u"Subject")) columns.set(kSubjectColumn);
+  if (m_field.caselessEqual(kSender)) columns.set(kSenderColumn);
+  if (m_field.caselessEqual(kSenderAddress)) columns.set(kSenderAddressColumn);
+  if (m_field.caselessEqual(kSubject)) columns.set(kSubjectColumn);
   return columns;
 }
 
 template <>
 MatchResult MailComparer<Velora::string>::IsMatch(MailMessage& message) {
-  if (m_field.caselessEqual(u"Sender")) return MatchIf(Holds(m_operator, message.GetSender(), m_value));
-  if (m_field.caselessEqual(u"SenderAddress")) {
+  if (m_field.caselessEqual(kSender)) return MatchIf(Holds(m_operator, message.GetSender(), m_value));
+  if (m_field.caselessEqual(kSenderAddress)) {
     const Velora::string address = message.GetSenderAddress();
     return MatchIf(Holds(m_operator, address, m_value) ||
                    Holds(m_operator, MailMessage::GetRawAddress(address), m_value));
   }
-  if (m_field.caselessEqual(u"Subject")) {
+  if (m_field.caselessEqual(kSubject)) {
     // Like and UnLike search the subject, as the row test does, so that a
     // message joining a live result is judged as the first read judged it.
     if (m_operator == Operator::Like || m_operator == Operator::UnLike) {
@@ -92,7 +99,7 @@ MatchResult MailComparer<Velora::string>::IsMatch(MailMessage& message) {
     }
     return MatchIf(Holds(m_operator, message.GetBody(), m_value));
   }
-  if (m_field.caselessEqual(u"Receiver")) {
+  if (m_field.caselessEqual(kReceiver)) {
     // A message without a receiver is nobody's.
     const Velora::string receiver = message.GetReceiver();
     return MatchIf(receiver.length() != 0 && Holds(m_operator, receiver, m_value));
