@@ -21,10 +21,11 @@ uint32_t StatusOf(const StoredMessage& message) {
   return status;
 }
 
-// The text moves into the value unless a later tag asks for it again.
-SPropValue TextProp(ULONG tag, std::optional<std::u16string>& text, bool askedAgain) {
+// The text moves into the value unless a later tag of `rest` asks for it
+// again.
+SPropValue TextProp(ULONG tag, std::optional<std::u16string>& text, std::span<const ULONG> rest) {
   if (!text) return SPropValue::Error(tag, MAPI_E_NOT_FOUND);
-  if (askedAgain) return {tag, *text};
+  if (std::find(rest.begin(), rest.end(), tag) != rest.end()) return {tag, *text};
   return {tag, std::move(*text)};
 }
 
@@ -43,7 +44,7 @@ std::vector<SPropValue> MessageProps(StoredMessage message, const SessionPrefix&
   values.reserve(tags.size());
   for (auto at = tags.begin(); at != tags.end(); ++at) {
     const ULONG tag = *at;
-    const bool askedAgain = std::find(at + 1, tags.end(), tag) != tags.end();
+    const std::span<const ULONG> rest(at + 1, tags.end());
     switch (tag) {
       case PR_ENTRYID:
         values.emplace_back(tag, MakeEntryId(prefix, {Kind::Message, message.store, message.folder, message.id}));
@@ -51,10 +52,10 @@ std::vector<SPropValue> MessageProps(StoredMessage message, const SessionPrefix&
       case PR_PARENT_ENTRYID:
         values.emplace_back(tag, MakeEntryId(prefix, {Kind::Folder, message.store, message.folder, 0}));
         break;
-      case PR_SENDER_NAME: values.push_back(TextProp(tag, message.senderName, askedAgain)); break;
-      case PR_SENDER_EMAIL_ADDRESS: values.push_back(TextProp(tag, message.senderAddress, askedAgain)); break;
-      case PR_SUBJECT: values.push_back(TextProp(tag, message.subject, askedAgain)); break;
-      case PR_MESSAGE_CLASS: values.push_back(TextProp(tag, message.messageClass, askedAgain)); break;
+      case PR_SENDER_NAME: values.push_back(TextProp(tag, message.senderName, rest)); break;
+      case PR_SENDER_EMAIL_ADDRESS: values.push_back(TextProp(tag, message.senderAddress, rest)); break;
+      case PR_SUBJECT: values.push_back(TextProp(tag, message.subject, rest)); break;
+      case PR_MESSAGE_CLASS: values.push_back(TextProp(tag, message.messageClass, rest)); break;
       case PR_MESSAGE_DELIVERY_TIME:
         if (message.deliveryTime) {
           values.emplace_back(tag, *message.deliveryTime);
