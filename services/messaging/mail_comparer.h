@@ -21,7 +21,8 @@ class MailMessage;
 // Message-level tests answer only Match or NoMatch.
 enum class MatchResult { Match = 0, NoMatch = 1, NeedsMessage = 2 };
 
-// A row as the store reads it: the message's ten columns in their order, the
+// A row as the store reads it: the message's ten columns in their order
+// (where no test of the query reads a column, the store leaves it empty), the
 // pass it comes from, and the device's own number, asked once per query.
 struct MailRow {
   std::span<const SPropValue> values;
