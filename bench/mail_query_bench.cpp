@@ -202,5 +202,5 @@ int main(int argc, char** argv) {
        {"half the messages: live Select / hand-written SQL", "LiveSelect/52", "HandWrittenSelect/52", 1.5},
        {"every message: live Select / hand-written ids", "LiveSelect/0", "HandWrittenIds/0", 0},
        {"half the messages: live Select / hand-written ids", "LiveSelect/52", "HandWrittenIds/52", 0}},
-      {{"first screen of the messages list", "FirstScreen", 10000}});
+      {{"first screen of the messages list", "FirstScreen/iterations:100", 10000}});
 }
