@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace net {
 
@@ -52,6 +53,20 @@ struct EstablishResult {
   uint32_t status = kStatusUnknown;
 };
 
+// The types of the phone's data links, as the platform numbers them.
+constexpr uint32_t kLinkCellular = 1;
+constexpr uint32_t kLinkNetworkCard = 2;
+constexpr uint32_t kLinkBluetooth = 3;
+constexpr uint32_t kLinkModem = 4;
+constexpr uint32_t kLinkDesktopPassThrough = 7;
+
+// One data link of the detailed status.
+struct LinkStatus {
+  uint32_t type = kLinkCellular;
+  bool hasIp = false;  // the link has an IP address list
+  bool operator==(const LinkStatus&) const = default;
+};
+
 struct ProxyInfo {
   uint32_t type = kProxyHttp;  // kProxyHttp, kProxySocks4 or kProxySocks5
   std::u16string server;       // "host:port" or a host name
@@ -81,6 +96,8 @@ class ConnectionManagerApi {
   // this object, on a platform thread. An empty one stops the reports: once
   // this returns, the one replaced is not called again.
   virtual void SetStatusListener(StatusListener listener) = 0;
+  // Every data link the phone has now; none when the query fails.
+  virtual std::optional<std::vector<LinkStatus>> DetailedStatus() = 0;
 };
 
 }  // namespace net

@@ -19,6 +19,7 @@ uint32_t HttpErrorOf(CURLcode code) {
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM: return kErrorInvalidCa;
+    case CURLE_TOO_MANY_REDIRECTS: return kErrorRedirectFailed;
     default: return kErrorInvalidServerResponse;
   }
 }

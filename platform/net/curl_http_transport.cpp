@@ -1,6 +1,8 @@
 #include "platform/net/curl_http_transport.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -46,7 +48,45 @@ struct Notification {
   uint32_t notification;
   AsyncResult result;
   HttpStatusCallback callback;
+  std::vector<uint8_t> information;
 };
+
+// The address as 8-bit text with its zero, as notifications 20 and 21 carry it.
+std::vector<uint8_t> AddressText(const curl_sockaddr& address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* raw = nullptr;
+  if (address.family == AF_INET) raw = &reinterpret_cast<const sockaddr_in&>(address.addr).sin_addr;
+  if (address.family == AF_INET6) raw = &reinterpret_cast<const sockaddr_in6&>(address.addr).sin6_addr;
+  if (raw == nullptr || inet_ntop(address.family, raw, text, sizeof text) == nullptr) text[0] = '\0';
+  return std::vector<uint8_t>(text, text + std::strlen(text) + 1);
+}
+
+// The text as UTF-16 code units, low byte first, with its zero.
+std::vector<uint8_t> WideText(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  for (const char16_t unit : ce::Utf8ToUtf16(text) + u'\0') {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
+// `location` resolved against `base`; none when it cannot be.
+std::optional<std::string> ResolveLocation(const std::string& base, const std::string& location) {
+  CURLU* url = curl_url();
+  std::optional<std::string> resolved;
+  char* text = nullptr;
+  if (curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(url, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+    resolved = text;
+  }
+  curl_free(text);
+  curl_url_cleanup(url);
+  return resolved;
+}
+
+bool FollowableScheme(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
 
 class CurlHttpTransport;
 
@@ -55,6 +95,11 @@ struct Request {
   HttpHandle handle = 0;
   std::string verb;
   std::string url;
+  // Where the request is now, and how many redirects took it there.
+  std::string currentUrl;
+  uint32_t redirects = 0;
+  bool redirectRefused = false;  // libcurl fails the request on that hop
+  std::vector<uint8_t> serverAddress;
   std::string referrer;
   uint32_t flags = 0;
   uint32_t receiveTimeoutMs = 0;
@@ -170,6 +215,7 @@ class CurlHttpTransport : public HttpTransport {
     std::string target = ce::Utf16ToUtf8(path);
     if (!target.starts_with("/")) target.insert(0, "/");
     request->url = scheme + server->host + ":" + std::to_string(server->port) + target;
+    request->currentUrl = request->url;
     request->referrer = ce::Utf16ToUtf8(referrer);
     request->flags = flags;
     Object object;
@@ -272,6 +318,7 @@ class CurlHttpTransport : public HttpTransport {
   static curl_socket_t OpenSocket(void* data, curlsocktype, curl_sockaddr* address) {
     auto* request = static_cast<Request*>(data);
     request->transport->mutex_.AssertHeld();
+    request->serverAddress = AddressText(*address);
     request->transport->TellConnecting(*request);
     return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
   }
@@ -329,21 +376,23 @@ class CurlHttpTransport : public HttpTransport {
     return {};
   }
 
-  void Tell(const Request& request, uint32_t notification, AsyncResult result = {}) REQUIRES(mutex_) {
-    pending_.push_back(Notification{request.handle, notification, result, CallbackOf(request.handle)});
+  void Tell(const Request& request, uint32_t notification, AsyncResult result = {},
+            std::vector<uint8_t> information = {}) REQUIRES(mutex_) {
+    pending_.push_back(
+        Notification{request.handle, notification, result, CallbackOf(request.handle), std::move(information)});
   }
 
   void TellConnecting(Request& request) REQUIRES(mutex_) {
     if (request.connecting) return;
     request.connecting = true;
-    Tell(request, kNotifyConnectingToServer);
+    Tell(request, kNotifyConnectingToServer, {}, request.serverAddress);
   }
 
   void TellConnected(Request& request) REQUIRES(mutex_) {
     TellConnecting(request);
     if (request.connected) return;
     request.connected = true;
-    Tell(request, kNotifyConnectedToServer);
+    Tell(request, kNotifyConnectedToServer, {}, request.serverAddress);
     Tell(request, kNotifySendingRequest);
   }
 
@@ -358,8 +407,10 @@ class CurlHttpTransport : public HttpTransport {
     if (line == "\r\n" || line == "\n") {
       // The end of a response's headers: an interim one, or a redirect that
       // is followed, is not the response.
-      const bool followed = FollowsRedirects(request) && request.statusCode >= 300 && request.statusCode < 400 &&
-                            FindHeader(request.response, "Location").has_value();
+      const std::optional<std::string> location = FindHeader(request.response, "Location");
+      const bool followed =
+          FollowsRedirects(request) && request.statusCode >= 300 && request.statusCode < 400 && location.has_value();
+      if (followed) TellRedirect(request, *location);
       if (request.statusCode < 200 || followed) return;
       request.responseReady = true;
       Tell(request, kNotifyRequestComplete, AsyncResult{1, 0});
@@ -389,7 +440,23 @@ class CurlHttpTransport : public HttpTransport {
     return bytes.size();
   }
 
-  static bool FollowsRedirects(const Request& request) { return request.verb == "GET" || request.verb == "HEAD"; }
+  // Told only for a hop that libcurl will take: it fails the request
+  // instead on a hop too many or to another scheme.
+  void TellRedirect(Request& request, const std::string& location) REQUIRES(mutex_) {
+    ++request.redirects;
+    const std::optional<std::string> next = ResolveLocation(request.currentUrl, location);
+    if (!next || !FollowableScheme(*next) || request.redirects > kMaxRedirects) {
+      request.redirectRefused = true;
+      return;
+    }
+    request.currentUrl = *next;
+    Tell(request, kNotifyRedirect, {}, WideText(*next));
+  }
+
+  static bool FollowsRedirects(const Request& request) {
+    return request.verb == "GET" || request.verb == "HEAD" ||
+           (request.verb == "POST" && (request.flags & kFlagFollowPostRedirect) != 0);
+  }
 
   void Start(Request& request) REQUIRES(mutex_) {
     CURL* easy = curl_easy_init();
@@ -415,11 +482,17 @@ class CurlHttpTransport : public HttpTransport {
       curl_easy_setopt(easy, CURLOPT_SHARE, share_);
       curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     }
-    if (FollowsRedirects(request)) curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    if (FollowsRedirects(request)) {
+      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+      curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    }
     if (request.verb == "HEAD") {
       curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (request.verb != "GET" || !request.body.empty()) {
-      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+      // A POST is libcurl's own, so that a redirect turns it into a GET as
+      // the phone's would; a named verb would be kept on every hop.
+      if (request.verb != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
       // Never null: libcurl would read the body from standard input then.
       static const char kNoBody[] = "";
@@ -448,7 +521,7 @@ class CurlHttpTransport : public HttpTransport {
   void Finish(Request& request, CURLcode code) REQUIRES(mutex_) {
     curl_multi_remove_handle(multi_, request.easy);
     request.done = true;
-    request.error = HttpErrorOf(code);
+    request.error = code != CURLE_OK && request.redirectRefused ? kErrorRedirectFailed : HttpErrorOf(code);
     if (ClosedEarly(code)) {
       Tell(request, kNotifyClosingConnection);
       Tell(request, kNotifyConnectionClosed);
@@ -493,7 +566,7 @@ class CurlHttpTransport : public HttpTransport {
             if (found == objects_.end()) continue;
             HttpStatusCallback callback = CallbackOf(handle);
             if (found->second.request) Discard(*found->second.request);
-            pending_.push_back(Notification{handle, kNotifyHandleClosing, {}, std::move(callback)});
+            pending_.push_back(Notification{handle, kNotifyHandleClosing, {}, std::move(callback), {}});
           }
           // Erased once every 70 has found its callback.
           for (const HttpHandle handle : command.handles) objects_.erase(handle);
@@ -523,7 +596,7 @@ class CurlHttpTransport : public HttpTransport {
       std::lock_guard delivering(deliveryMutex_);
       if (!each.callback) continue;
       if (each.notification != kNotifyHandleClosing && !Live(each.handle)) continue;
-      each.callback(each.handle, each.notification, each.result);
+      each.callback(each.handle, each.notification, each.result, each.information);
     }
   }
 

@@ -1,6 +1,6 @@
 // The HTTP interface over libcurl's multi interface, driven by one thread of
 // its own: bodies come de-chunked and never decompressed, redirects are
-// followed for GET and HEAD, one cookie jar serves every request that allows
+// followed (each hop told) for GET and HEAD, one cookie jar serves every request that allows
 // cookies, certificates are always verified, and a request whose unread data
 // passes 1 MB is paused until the program reads.
 #pragma once

@@ -89,6 +89,8 @@ void DeviceConnectionManager::SetStatusListener(StatusListener listener) {
   listener_ = std::move(listener);
 }
 
+std::optional<std::vector<LinkStatus>> DeviceConnectionManager::DetailedStatus() { return ReadDeviceNetState().links; }
+
 void DeviceConnectionManager::OnNetChanged(HREGNOTIFY, void* self, const BYTE* data, DWORD size) {
   // The link as this change wrote it: by the time it is delivered, later
   // changes may have been written.

@@ -27,6 +27,7 @@ class DeviceConnectionManager : public ConnectionManagerApi {
   void Release(ConnectionHandle handle) override;
   std::optional<ProxyInfo> QueryProxy(ConnectionHandle handle) override;
   void SetStatusListener(StatusListener listener) override;
+  std::optional<std::vector<LinkStatus>> DetailedStatus() override;
 
  private:
   struct Held {

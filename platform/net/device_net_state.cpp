@@ -1,5 +1,6 @@
 #include "platform/net/device_net_state.h"
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <utility>
@@ -15,6 +16,14 @@ constexpr std::array<std::pair<LinkState, std::string_view>, 3> kLinkNames = {
 
 constexpr std::array<std::pair<uint32_t, std::string_view>, 3> kProxyTypeNames = {
     {{kProxyHttp, "http"}, {kProxySocks4, "socks4"}, {kProxySocks5, "socks5"}}};
+
+constexpr std::array<std::pair<uint32_t, std::string_view>, 5> kLinkTypeNames = {
+    {{kLinkCellular, "cellular"},
+     {kLinkNetworkCard, "nic"},
+     {kLinkBluetooth, "bluetooth"},
+     {kLinkModem, "modem"},
+     {kLinkDesktopPassThrough, "desktop"}}};
+constexpr std::string_view kNoIp = ":noip";
 
 std::optional<std::string> ReadText(const char16_t* name) {
   std::u16string text;
@@ -40,6 +49,9 @@ DeviceNetState ReadDeviceNetState() {
   if (const auto link = ReadText(u"State")) state.link = ParseLinkState(*link).value_or(LinkState::Up);
   if (const auto proxy = ReadText(u"Proxy")) state.proxy = ParseProxyText(*proxy).value_or(std::nullopt);
   if (const auto failing = ReadText(u"FailDestinations")) state.failingDestinations = Words(*failing);
+  if (const auto links = ReadText(u"Links")) {
+    if (auto parsed = ParseLinksText(*links)) state.links = std::move(*parsed);
+  }
   DWORD delay = 0;
   if (SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kDeviceNetKey, u"DelayMs", &delay))) state.delayMs = delay;
   return state;
@@ -78,6 +90,39 @@ std::optional<std::optional<ProxyInfo>> ParseProxyText(std::string_view text) {
   }
   return std::nullopt;
 }
+
+std::string LinkTypeName(uint32_t type) {
+  for (const auto& [value, name] : kLinkTypeNames) {
+    if (value == type) return std::string(name);
+  }
+  return "type " + std::to_string(type);
+}
+
+std::string LinksText(const std::vector<LinkStatus>& links) {
+  if (links.empty()) return "none";
+  std::string text;
+  for (const LinkStatus& link : links) {
+    text += (text.empty() ? "" : " ") + LinkTypeName(link.type) + (link.hasIp ? "" : std::string(kNoIp));
+  }
+  return text;
+}
+
+std::optional<std::vector<LinkStatus>> ParseLinksText(std::string_view text) {
+  const std::vector<std::string> words = Words(text);
+  if (words == std::vector<std::string>{"none"}) return std::vector<LinkStatus>();
+  if (words.empty()) return std::nullopt;
+  std::vector<LinkStatus> links;
+  for (std::string_view word : words) {
+    const bool noIp = word.ends_with(kNoIp);
+    if (noIp) word.remove_suffix(kNoIp.size());
+    const auto found = std::ranges::find(kLinkTypeNames, word, &std::pair<uint32_t, std::string_view>::second);
+    if (found == kLinkTypeNames.end()) return std::nullopt;
+    links.push_back(LinkStatus{found->first, !noIp});
+  }
+  return links;
+}
+
+bool WriteLinks(const std::vector<LinkStatus>& links) { return WriteText(u"Links", LinksText(links)); }
 
 bool WriteLinkState(LinkState link) { return WriteText(u"State", LinkStateName(link)); }
 

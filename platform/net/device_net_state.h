@@ -6,6 +6,9 @@
 //   "FailDestinations" REG_SZ destination names separated by spaces
 //   "DelayMs"          REG_DWORD, how long each connect attempt takes to answer
 //   "CAFile"           REG_SZ, a host file of extra trusted certificates for HTTPS
+//   "Links"            REG_SZ the phone's data links, "cellular" when absent:
+//                      words cellular|nic|bluetooth|modem|desktop, each with
+//                      ":noip" when the link has no address; "none" for none
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,7 @@ struct DeviceNetState {
   std::optional<ProxyInfo> proxy;
   std::vector<std::string> failingDestinations;  // short names (destinations.h)
   uint32_t delayMs = 0;
+  std::vector<LinkStatus> links{{kLinkCellular, true}};
 };
 
 // Unreadable values read as their defaults.
@@ -42,11 +46,19 @@ std::string ProxyText(const std::optional<ProxyInfo>& proxy);
 // The outer optional is empty for text that is not a proxy.
 std::optional<std::optional<ProxyInfo>> ParseProxyText(std::string_view text);
 
+// "cellular nic:noip" and back; "none" for no link. The outer optional is
+// empty for text that is not a list of links.
+std::string LinksText(const std::vector<LinkStatus>& links);
+std::optional<std::vector<LinkStatus>> ParseLinksText(std::string_view text);
+// The word of one link's type, "type N" for one without a word.
+std::string LinkTypeName(uint32_t type);
+
 // Each write answers whether the registry took it.
 bool WriteLinkState(LinkState link);
 bool WriteProxy(const std::optional<ProxyInfo>& proxy);
 bool WriteFailingDestinations(const std::vector<std::string>& names);
 bool WriteDelay(uint32_t delayMs);
+bool WriteLinks(const std::vector<LinkStatus>& links);
 
 // The extra certificates file for HTTPS, when the device names one.
 std::optional<std::string> ReadCertificateFile();

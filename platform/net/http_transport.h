@@ -3,12 +3,15 @@
 // connection handles to a server under it and request handles under those.
 // Sending, reading and the end of a request are told by notifications on
 // the transport's own thread:
-//   20 connecting to the server, 21 connected, 30 sending the request,
+//   20 connecting to the server, 21 connected (both with the server's
+//       address as 8-bit text with its zero), 30 sending the request,
 //   50 and 51 the server closing the connection early,
 //   70 the handle closing (the last thing a closed handle hears),
 //   100 the request complete {result, error}: once when the response's
 //       headers are there (or the request failed), and again after each read
-//       that answered "pending", when data or the end is there.
+//       that answered "pending", when data or the end is there,
+//   110 a redirect being followed, with the new absolute address as UTF-16
+//       text with its zero, once per hop.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +29,12 @@ using HttpHandle = uint32_t;  // 0: none
 constexpr uint32_t kNotifyConnectingToServer = 20;
 constexpr uint32_t kNotifyConnectedToServer = 21;
 constexpr uint32_t kNotifySendingRequest = 30;
+constexpr uint32_t kNotifyReceivingResponse = 40;  // the phone's; this transport never tells it
 constexpr uint32_t kNotifyClosingConnection = 50;
 constexpr uint32_t kNotifyConnectionClosed = 51;
 constexpr uint32_t kNotifyHandleClosing = 70;
 constexpr uint32_t kNotifyRequestComplete = 100;
+constexpr uint32_t kNotifyRedirect = 110;
 
 // Answers and errors.
 constexpr uint32_t kErrorInvalidHandle = 6;
@@ -43,8 +48,16 @@ constexpr uint32_t kErrorConnectionReset = 12031;
 constexpr uint32_t kErrorInvalidCa = 12045;
 constexpr uint32_t kErrorHeaderNotFound = 12150;
 constexpr uint32_t kErrorInvalidServerResponse = 12152;
+constexpr uint32_t kErrorRedirectFailed = 12156;
 
-// Request flags.
+// At most this many redirects are followed for one request; a redirect to
+// a scheme other than http or https is not followed. Either fails it with
+// kErrorRedirectFailed.
+constexpr uint32_t kMaxRedirects = 10;
+
+// Request flags. kFlagFollowPostRedirect is this transport's own: a POST
+// follows redirects too, going on as a GET after 301, 302 and 303.
+constexpr uint32_t kFlagFollowPostRedirect = 0x00000001;
 constexpr uint32_t kFlagNoUi = 0x00000200;
 constexpr uint32_t kFlagNoCookies = 0x00080000;
 constexpr uint32_t kFlagKeepConnection = 0x00400000;
@@ -72,8 +85,10 @@ struct AsyncResult {
   bool operator==(const AsyncResult&) const = default;
 };
 
-// The handle is the request's for 20 to 100, the closed one's for 70.
-using HttpStatusCallback = std::function<void(HttpHandle handle, uint32_t notification, AsyncResult result)>;
+// The handle is the request's for 20 to 110, the closed one's for 70;
+// `information` is empty but for 20, 21 and 110.
+using HttpStatusCallback = std::function<void(HttpHandle handle, uint32_t notification, AsyncResult result,
+                                              std::span<const uint8_t> information)>;
 
 class HttpTransport {
  public:
@@ -86,7 +101,8 @@ class HttpTransport {
   virtual bool SetStatusCallback(HttpHandle root, HttpStatusCallback callback) = 0;
   virtual HttpHandle Connect(HttpHandle root, std::u16string_view host, uint16_t port, std::u16string_view user,
                              std::u16string_view password) = 0;
-  // `path` may carry a query. Redirects are followed for GET and HEAD.
+  // `path` may carry a query. Redirects are followed for GET and HEAD, and
+  // for POST with kFlagFollowPostRedirect.
   virtual HttpHandle OpenRequest(HttpHandle connection, std::u16string_view verb, std::u16string_view path,
                                  std::u16string_view referrer, uint32_t flags) = 0;
   // A request gives up when no data arrives for this long.

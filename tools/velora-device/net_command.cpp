@@ -47,6 +47,20 @@ int RunFail(const std::vector<std::string>& names, std::ostream& err) {
   return Written(net::WriteFailingDestinations(failing), err);
 }
 
+int RunLinks(const std::vector<std::string>& names, std::ostream& out, std::ostream& err) {
+  if (names.empty()) {
+    for (const net::LinkStatus& link : net::ReadDeviceNetState().links) {
+      out << net::LinkTypeName(link.type) << "\t" << (link.hasIp ? "ip" : "noip") << "\n";
+    }
+    return kExitOk;
+  }
+  std::string text;
+  for (const std::string& name : names) text += name + " ";
+  const std::optional<std::vector<net::LinkStatus>> links = net::ParseLinksText(text);
+  if (!links) return UsageError(err, "net");
+  return Written(net::WriteLinks(*links), err);
+}
+
 int RunDelay(const std::string& text, std::ostream& err) {
   uint32_t delay = 0;
   const auto end = text.data() + text.size();
@@ -99,6 +113,7 @@ int RunNet(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!proxy) return UsageError(err, "net");
     return Written(net::WriteProxy(*proxy), err);
   }
+  if (verb == "links") return RunLinks(rest, out, err);
   if (verb == "delay" && rest.size() == 1) return RunDelay(rest[0], err);
   if (verb == "connect") return RunConnect(rest, out, err);
   if (verb == "log" && rest.empty()) return RunLog(out, err);
@@ -114,6 +129,9 @@ const Command kNetCommand{"net",
                           "cannot be reached\n"
                           "net proxy none | http|socks4|socks5 SERVER\tthe proxy of every connection\n"
                           "net delay MS\teach connect attempt answers after MS\n"
+                          "net links\tTYPE<TAB>ip|noip, one a line\n"
+                          "net links none | LINK ...\tthe phone's data links, LINK = cellular|nic|bluetooth|"
+                          "modem|desktop, \":noip\" for no address\n"
                           "net connect [--timeout SEC]\tone connection: each report, then the proxy\n"
                           "net log\tDESTINATION<TAB>FLAGS<TAB>ok|failed|released per attempt\n",
                           RunNet};

@@ -48,7 +48,7 @@ int BodyDecoder::Inflate(const Sink& sink, bool* sinkFailed) {
 }
 
 bool BodyDecoder::Repair() {
-  if (repaired_) return false;
+  if (repaired_ || !repairsRawDeflate_) return false;
   repaired_ = true;
   if (inflateReset(&stream_) != Z_OK) return false;
   // A zlib header: deflate, 32 KB window, no dictionary.

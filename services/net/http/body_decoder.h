@@ -1,7 +1,8 @@
 // Turns a gzip or deflate response body back into its bytes as it arrives.
 // A zlib or gzip header is recognised by itself; a raw deflate stream (what
 // some servers send for "deflate") is read after one repair, which gives it
-// the zlib header it lacks. Output comes in pieces of at most 10000 bytes.
+// the zlib header it lacks, unless the decoder was made without repairs.
+// Output comes in pieces of at most 10000 bytes.
 #pragma once
 
 #include <zlib.h>
@@ -22,7 +23,7 @@ class BodyDecoder {
   // Takes one piece of output; false when it could not keep it.
   using Sink = std::function<bool(const char* bytes, size_t size)>;
 
-  BodyDecoder() = default;
+  explicit BodyDecoder(bool repairsRawDeflate = true) : repairsRawDeflate_(repairsRawDeflate) {}
   ~BodyDecoder();
   BodyDecoder(const BodyDecoder&) = delete;
   BodyDecoder& operator=(const BodyDecoder&) = delete;
@@ -45,6 +46,7 @@ class BodyDecoder {
   int Inflate(const Sink& sink, bool* sinkFailed);
   bool Repair();
 
+  const bool repairsRawDeflate_;
   z_stream stream_{};
   bool started_ = false;
   bool repaired_ = false;

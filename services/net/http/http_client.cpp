@@ -8,11 +8,11 @@
 #include "services/net/http/notification_relay.h"
 #include "services/net/http/request_headers.h"
 #include "services/net/http/request_state.h"
+#include "services/net/http/server_port.h"
 
 namespace Velora::Services::HTTP {
 namespace {
 
-constexpr uint16_t kHttpsPort = 443;
 constexpr uint32_t kFlagsWithCookies = net::kFlagNoCacheWrite | net::kFlagNoUi;
 
 boost::intrusive_ptr<WinInetHTTPClient>& Slot() {
@@ -22,12 +22,6 @@ boost::intrusive_ptr<WinInetHTTPClient>& Slot() {
 
 bool SameServer(const RequestState& a, const RequestState& b) {
   return a.port == b.port && a.host.caselessEqual(b.host) == 1;
-}
-
-// An https URL that names no port goes to 443; the URL keeps its own text.
-uint16_t PortOf(zentrix::WebURL& url) {
-  if (url.GetKind() == zentrix::URL::kHttps && !url.HasPort()) return kHttpsPort;
-  return static_cast<uint16_t>(url.GetPort());
 }
 
 }  // namespace
@@ -51,7 +45,18 @@ WinInetHTTPClient::WinInetHTTPClient(net::HttpTransport& transport, std::unique_
     : transport_(transport),
       manager_(std::move(manager)),
       receiveTimeoutMs_(receiveTimeoutMs),
-      relay_(std::make_shared<NotificationRelay>(this)) {}
+      relay_(std::make_shared<NotificationRelay>(
+          [this](net::HttpHandle handle, uint32_t notification, net::AsyncResult result, const std::vector<uint8_t>&) {
+            ThreadsafeInternetStatusCallback(handle, notification, result);
+          },
+          std::vector<uint32_t>{net::kNotifyConnectingToServer,
+                                net::kNotifyConnectedToServer,
+                                net::kNotifySendingRequest,
+                                net::kNotifyReceivingResponse,
+                                net::kNotifyClosingConnection,
+                                net::kNotifyConnectionClosed,
+                                net::kNotifyHandleClosing,
+                                net::kNotifyRequestComplete})) {}
 
 WinInetHTTPClient::~WinInetHTTPClient() {
   relay_->Detach();
@@ -85,7 +90,7 @@ RequestID WinInetHTTPClient::Admit(const RequestInfo& info, StatusCallback statu
   state->id = id;
   state->info = info;
   state->host = state->info.url.GetHost();
-  state->port = PortOf(state->info.url);
+  state->port = ServerPort(state->info.url);
   state->statusCallback = std::move(statusCallback);
   state->headersCallback = std::move(headersCallback);
   state->stream = std::move(stream);

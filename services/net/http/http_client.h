@@ -76,7 +76,6 @@ class WinInetHTTPClient : public RefCounted {
   Status::Value GetStatus(RequestID id) const;
 
  private:
-  friend class NotificationRelay;
   using StatePtr = std::shared_ptr<RequestState>;
 
   RequestID Admit(const RequestInfo& info, StatusCallback statusCallback, HeadersCallback headersCallback,

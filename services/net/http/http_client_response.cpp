@@ -1,31 +1,14 @@
 // The HTTP client's side of the transport's notifications, on the UI
 // thread: the request's progress, its headers, and its body read in pieces
 // of 576 bytes and decoded on the way to the stream.
-#include <charconv>
-
 #include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/velora_assert.h"
 #include "services/net/http/http_client.h"
 #include "services/net/http/request_state.h"
+#include "services/net/http/response_header_reader.h"
 
 namespace Velora::Services::HTTP {
 namespace {
-
-constexpr uint32_t kNotifyReceivingResponse = 40;
-constexpr uint32_t kHeaderBufferBytes = 4096;
-
-// A plain decimal number that fits `T`, nothing around it.
-template <class T>
-bool ParsePlainNumber(const Velora::string& text, T* value) {
-  std::string digits;
-  for (const char16_t unit : text.view()) {
-    if (unit < u'0' || unit > u'9') return false;
-    digits.push_back(static_cast<char>(unit));
-  }
-  if (digits.empty()) return false;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *value);
-  return error == std::errc() && end == digits.data() + digits.size();
-}
 
 bool IsEncoded(const Velora::string& encoding) {
   return encoding.caselessEqual(Velora::string(u"gzip")) == 1 ||
@@ -71,7 +54,7 @@ void WinInetHTTPClient::HandleNotification(const StatePtr& state, uint32_t notif
       state->status = Status::SendingRequest;
       Report(state);
       return;
-    case kNotifyReceivingResponse:
+    case net::kNotifyReceivingResponse:
     case net::kNotifyClosingConnection: return;
     case net::kNotifyConnectionClosed:
     case net::kNotifyHandleClosing:
@@ -226,41 +209,11 @@ void WinInetHTTPClient::CompleteBody(const StatePtr& state) {
 }
 
 bool WinInetHTTPClient::ReadResponseHeaders(const StatePtr& state, ResponseHeaders* headers) {
-  const auto query = [&](uint32_t which, Velora::string* value) {
-    uint32_t bufferBytes = kHeaderBufferBytes;
-    std::u16string text;
-    if (transport_.QueryHeader(state->request, which, &bufferBytes, &text) != 0) return false;
-    *value = Velora::string(text.c_str(), static_cast<int32_t>(text.size()));
-    return true;
-  };
-  Velora::string text;
-  if (!query(net::kQueryStatusCode, &text)) return true;
-  uint16_t statusCode = 0;
-  if (!ParsePlainNumber(text, &statusCode)) {
-    Log(0, u"status code is not a number");
+  if (!HTTP::ReadResponseHeaders(transport_, state->request, headers)) {
+    Log(0, u"the response's headers are not readable");
     return false;
   }
-  headers->statusCode = statusCode;
-  Log(0, u"Status code: ", statusCode);
-  const auto optional = [&](uint32_t which, zentrix::optional<Velora::string>* field) {
-    Velora::string value;
-    if (query(which, &value)) *field = value;
-  };
-  optional(net::kQueryContentType, &headers->contentType);
-  if (query(net::kQueryContentLength, &text)) {
-    uint32_t length = 0;
-    if (!ParsePlainNumber(text, &length)) {
-      Log(0, u"content length is not a number");
-      return false;
-    }
-    headers->contentLength = length;
-  }
-  optional(net::kQuerySetCookie, &headers->setCookie);
-  optional(net::kQueryLastModified, &headers->lastModified);
-  optional(net::kQueryContentDescription, &headers->contentDescription);
-  optional(net::kQueryContentEncoding, &headers->contentEncoding);
-  optional(net::kQueryETag, &headers->eTag);
-  optional(net::kQueryContentRange, &headers->contentRange);
+  Log(0, u"Status code: ", headers->statusCode);
   return true;
 }
 

@@ -1,8 +1,9 @@
 #include "services/net/http/notification_relay.h"
 
+#include <algorithm>
+
 #include "foundation/dispatch/dispatcher.h"
 #include "platform/ce/debug_output.h"
-#include "services/net/http/http_client.h"
 
 namespace Velora::Services::HTTP {
 namespace {
@@ -12,48 +13,43 @@ int32_t NewOwnerId() {
   return dispatcher != nullptr ? dispatcher->NewOwnerId() : 0;
 }
 
-// Only these matter to a request; the rest are dropped on the spot.
-bool Handled(uint32_t notification) {
-  switch (notification) {
-    case net::kNotifyConnectingToServer:
-    case net::kNotifyConnectedToServer:
-    case net::kNotifySendingRequest:
-    case 40:  // the response is being received
-    case net::kNotifyClosingConnection:
-    case net::kNotifyConnectionClosed:
-    case net::kNotifyHandleClosing:
-    case net::kNotifyRequestComplete: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
-NotificationRelay::NotificationRelay(WinInetHTTPClient* client) : ownerId_(NewOwnerId()), client_(client) {}
+NotificationRelay::NotificationRelay(Target target, std::vector<uint32_t> handled)
+    : ownerId_(NewOwnerId()),
+      handled_(std::move(handled)),
+      target_(std::make_shared<const Target>(std::move(target))) {}
 
 net::HttpStatusCallback NotificationRelay::Callback() {
-  return [relay = shared_from_this()](net::HttpHandle handle, uint32_t notification, net::AsyncResult result) {
-    relay->Relay(handle, notification, result);
-  };
+  return [relay = shared_from_this()](net::HttpHandle handle,
+                                      uint32_t notification,
+                                      net::AsyncResult result,
+                                      std::span<const uint8_t>
+                                          information) { relay->Relay(handle, notification, result, information); };
 }
 
 void NotificationRelay::Detach() {
   {
     ce::MutexLock lock(mutex_);
-    client_ = nullptr;
+    target_.reset();
   }
   if (Dispatcher* dispatcher = Dispatcher::TryInstance()) dispatcher->Cancel(ownerId_);
 }
 
-void NotificationRelay::Relay(net::HttpHandle handle, uint32_t notification, net::AsyncResult result) {
+void NotificationRelay::Relay(net::HttpHandle handle, uint32_t notification, net::AsyncResult result,
+                              std::span<const uint8_t> information) {
   ce::WriteDebugText(ce::Format(u"InternetStatusCallback hi = %i st = %i\n", handle, notification));
-  if (!Handled(notification)) return;
+  if (std::ranges::find(handled_, notification) == handled_.end()) return;
   ce::MutexLock lock(mutex_);
-  if (client_ == nullptr) return;
-  WinInetHTTPClient* client = client_;
-  Dispatcher::Post(ownerId_, [client, handle, notification, result] {
-    client->ThreadsafeInternetStatusCallback(handle, notification, result);
-  });
+  if (!target_) return;
+  Dispatcher::Post(ownerId_,
+                   [target = target_,
+                    handle,
+                    notification,
+                    result,
+                    copy = std::vector<uint8_t>(information.begin(), information.end())] {
+                     (*target)(handle, notification, result, copy);
+                   });
 }
 
 }  // namespace Velora::Services::HTTP

@@ -22,6 +22,7 @@ struct Heard {
   net::HttpHandle handle;
   uint32_t notification;
   net::AsyncResult result;
+  std::vector<uint8_t> information;
   std::thread::id thread;  // the one that delivered it
 };
 
@@ -32,11 +33,20 @@ class HttpTransportTest : public DeviceTest {
   // A root with the recording callback, direct unless a proxy is given.
   net::HttpHandle OpenRoot(const std::optional<std::u16string>& proxy = std::nullopt) {
     const net::HttpHandle root = transport_->Open(proxy);
-    transport_->SetStatusCallback(root, [this](net::HttpHandle handle, uint32_t notification, net::AsyncResult result) {
-      std::lock_guard lock(mutex_);
-      heard_.push_back(Heard{handle, notification, result, std::this_thread::get_id()});
-      changed_.notify_all();
-    });
+    transport_->SetStatusCallback(root,
+                                  [this](net::HttpHandle handle,
+                                         uint32_t notification,
+                                         net::AsyncResult result,
+                                         std::span<const uint8_t>
+                                             information) {
+                                    std::lock_guard lock(mutex_);
+                                    heard_.push_back(Heard{handle,
+                                                           notification,
+                                                           result,
+                                                           std::vector<uint8_t>(information.begin(), information.end()),
+                                                           std::this_thread::get_id()});
+                                    changed_.notify_all();
+                                  });
     return root;
   }
 
@@ -60,6 +70,16 @@ class HttpTransportTest : public DeviceTest {
       if (heard.handle == handle) notifications.push_back(heard.notification);
     }
     return notifications;
+  }
+
+  // Everything the handle heard so far, in order.
+  std::vector<Heard> HeardOf(net::HttpHandle handle) {
+    std::lock_guard lock(mutex_);
+    std::vector<Heard> heard;
+    for (const Heard& each : heard_) {
+      if (each.handle == handle) heard.push_back(each);
+    }
+    return heard;
   }
 
   // The threads that delivered the handle's notifications.

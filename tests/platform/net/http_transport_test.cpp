@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <map>
+
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
 #include "platform/net/device_net_state.h"
@@ -14,6 +16,7 @@ namespace {
 
 using net::kNotifyConnectedToServer;
 using net::kNotifyConnectingToServer;
+using net::kNotifyRedirect;
 using net::kNotifyRequestComplete;
 using net::kNotifySendingRequest;
 
@@ -58,6 +61,13 @@ void AddRoutes(httplib::Server& server) {
   const auto redirect = [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/hello"); };
   server.Get("/moved", redirect);
   server.Post("/moved", redirect);
+  // /hop/N redirects N more times (relative), then to /hello.
+  server.Get(R"(/hop/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+    const int left = std::stoi(request.matches[1]);
+    response.set_redirect(left == 0 ? "/hello" : "/hop/" + std::to_string(left - 1));
+  });
+  server.Get("/to-ftp",
+             [](const httplib::Request&, httplib::Response& response) { response.set_redirect("ftp://127.0.0.1/x"); });
   server.Get("/long-type", [](const httplib::Request&, httplib::Response& response) {
     response.set_content("typed", std::string(3000, 't').c_str());
   });
@@ -69,6 +79,8 @@ struct BodyCase {
   const char16_t* path;
   std::string body;
   const char16_t* status;
+  uint32_t flags = 0;
+  bool redirected = false;  // a 110 comes before the response
 };
 
 void PrintTo(const BodyCase& c, std::ostream* out) { *out << c.name; }
@@ -80,11 +92,12 @@ TEST_P(HttpBodyTest, NotificationsComeInOrderAndTheBodyAsTheServerSentIt) {
   AddRoutes(server.server());
   server.Start();
   const BodyCase& c = GetParam();
-  const net::HttpHandle request = Send(server.port(), c.path, c.verb);
+  const net::HttpHandle request = Send(server.port(), c.path, c.verb, c.flags);
   ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
-  EXPECT_EQ(NotificationsOf(request),
-            (std::vector<uint32_t>{
-                kNotifyConnectingToServer, kNotifyConnectedToServer, kNotifySendingRequest, kNotifyRequestComplete}));
+  std::vector<uint32_t> expected{kNotifyConnectingToServer, kNotifyConnectedToServer, kNotifySendingRequest};
+  if (c.redirected) expected.push_back(kNotifyRedirect);
+  expected.push_back(kNotifyRequestComplete);
+  EXPECT_EQ(NotificationsOf(request), expected);
   // All on the transport's one thread.
   const std::set<std::thread::id> threads = DeliveringThreads(request);
   EXPECT_EQ(threads.size(), 1u);
@@ -112,14 +125,89 @@ std::string Chunked() {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, HttpBodyTest,
-    ::testing::Values(BodyCase{"Plain", u"GET", u"/hello", "hello", u"200"},
-                      BodyCase{"GzipRaw", u"GET", u"/gzip", Gzipped("hello"), u"200"},
-                      BodyCase{"Chunked", u"GET", u"/chunked", Chunked(), u"200"},
-                      BodyCase{"LargerThanThePauseMark", u"GET", u"/large", std::string(300000, 'x'), u"200"},
-                      BodyCase{"RedirectFollowed", u"GET", u"/moved", "hello", u"200"},
-                      BodyCase{"HeadRedirectFollowed", u"HEAD", u"/moved", "", u"200"},
-                      BodyCase{"PostRedirectNotFollowed", u"POST", u"/moved", "", u"302"}),
+    ::testing::Values(
+        BodyCase{"Plain", u"GET", u"/hello", "hello", u"200"},
+        BodyCase{"GzipRaw", u"GET", u"/gzip", Gzipped("hello"), u"200"},
+        BodyCase{"Chunked", u"GET", u"/chunked", Chunked(), u"200"},
+        BodyCase{"LargerThanThePauseMark", u"GET", u"/large", std::string(300000, 'x'), u"200"},
+        BodyCase{"RedirectFollowed", u"GET", u"/moved", "hello", u"200", 0, true},
+        BodyCase{"HeadRedirectFollowed", u"HEAD", u"/moved", "", u"200", 0, true},
+        BodyCase{"PostRedirectNotFollowed", u"POST", u"/moved", "", u"302"},
+        BodyCase{
+            "PostRedirectFollowedWhenAsked", u"POST", u"/moved", "hello", u"200", net::kFlagFollowPostRedirect, true}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
+
+std::string Narrow(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string WideBytes(const std::u16string& text) {
+  std::string bytes;
+  for (const char16_t unit : text + u'\0') {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+TEST_F(HttpTransportTest, ConnectingAndConnectedCarryTheServersAddressAndSendingNothing) {
+  LoopbackHttpServer server;
+  AddRoutes(server.server());
+  server.Start();
+  const net::HttpHandle request = Send(server.port(), u"/hello");
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  std::map<uint32_t, std::string> information;
+  for (const Heard& heard : HeardOf(request)) information[heard.notification] = Narrow(heard.information);
+  EXPECT_EQ(information[kNotifyConnectingToServer], std::string("127.0.0.1", 10));
+  EXPECT_EQ(information[kNotifyConnectedToServer], std::string("127.0.0.1", 10));
+  EXPECT_EQ(information[kNotifySendingRequest], "");
+}
+
+struct RedirectCase {
+  const char* name;
+  const char16_t* path;
+  std::vector<std::string> hops;  // the paths each 110 names
+  net::AsyncResult outcome;
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* out) { *out << c.name; }
+
+class HttpRedirectTest : public HttpTransportTest, public ::testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(HttpRedirectTest, EachHopIsToldWithItsAbsoluteAddress) {
+  LoopbackHttpServer server;
+  AddRoutes(server.server());
+  server.Start();
+  const RedirectCase& c = GetParam();
+  const net::HttpHandle request = Send(server.port(), c.path);
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), c.outcome);
+  std::vector<std::string> told;
+  for (const Heard& heard : HeardOf(request)) {
+    if (heard.notification == kNotifyRedirect) told.push_back(Narrow(heard.information));
+  }
+  std::vector<std::string> expected;
+  for (const std::string& path : c.hops) {
+    expected.push_back(WideBytes(ce::Utf8ToUtf16("http://127.0.0.1:" + std::to_string(server.port()) + path)));
+  }
+  EXPECT_EQ(told, expected);
+}
+
+std::vector<std::string> Hops(int count) {
+  std::vector<std::string> hops;
+  for (int left = count - 1; left >= 0; --left) hops.push_back("/hop/" + std::to_string(left));
+  return hops;
+}
+
+std::vector<std::string> Then(std::vector<std::string> hops, const std::string& last) {
+  hops.push_back(last);
+  return hops;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Redirects, HttpRedirectTest,
+    ::testing::Values(RedirectCase{"One", u"/moved", {"/hello"}, {1, 0}},
+                      RedirectCase{"TenHopsAreTheMost", u"/hop/9", Then(Hops(9), "/hello"), {1, 0}},
+                      RedirectCase{"AnEleventhFails", u"/hop/10", Hops(10), {0, net::kErrorRedirectFailed}},
+                      RedirectCase{"AnotherSchemeFails", u"/to-ftp", {}, {0, net::kErrorRedirectFailed}}),
+    [](const ::testing::TestParamInfo<RedirectCase>& info) { return info.param.name; });
 
 struct HeaderCase {
   const char* name;
@@ -453,11 +541,12 @@ TEST_F(DeviceTest, TheProcessHasOneTransportThatAnswersRequests) {
   std::condition_variable changed;
   std::vector<uint32_t> heard;
   const net::HttpHandle root = transport.Open(std::nullopt);
-  transport.SetStatusCallback(root, [&](net::HttpHandle, uint32_t notification, net::AsyncResult) {
-    std::lock_guard lock(mutex);
-    heard.push_back(notification);
-    changed.notify_all();
-  });
+  transport.SetStatusCallback(root,
+                              [&](net::HttpHandle, uint32_t notification, net::AsyncResult, std::span<const uint8_t>) {
+                                std::lock_guard lock(mutex);
+                                heard.push_back(notification);
+                                changed.notify_all();
+                              });
   const net::HttpHandle connection =
       transport.Connect(root, u"127.0.0.1", static_cast<uint16_t>(server.port()), u"", u"");
   const net::HttpHandle request = transport.OpenRequest(connection, u"GET", u"/hello", u"", 0);

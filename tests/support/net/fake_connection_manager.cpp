@@ -22,6 +22,16 @@ void FakeConnectionManager::SetApiReady(bool ready) {
   apiReady_ = ready;
 }
 
+void FakeConnectionManager::SetLinks(std::optional<std::vector<net::LinkStatus>> links) {
+  std::lock_guard lock(mutex_);
+  links_ = std::move(links);
+}
+
+std::optional<std::vector<net::LinkStatus>> FakeConnectionManager::DetailedStatus() {
+  std::lock_guard lock(mutex_);
+  return links_;
+}
+
 void FakeConnectionManager::Hold() {
   std::lock_guard lock(mutex_);
   held_ = true;

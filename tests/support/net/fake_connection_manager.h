@@ -39,6 +39,8 @@ class FakeConnectionManager : public net::ConnectionManagerApi {
   void FailAll();
   void SetProxy(std::optional<net::ProxyInfo> proxy);
   void SetApiReady(bool ready);
+  // What DetailedStatus answers: the phone's links, or none (a failing query).
+  void SetLinks(std::optional<std::vector<net::LinkStatus>> links);
   // Attempts wait in EstablishSync until Unhold.
   void Hold();
   void Unhold();
@@ -62,6 +64,7 @@ class FakeConnectionManager : public net::ConnectionManagerApi {
   void Release(net::ConnectionHandle handle) override;
   std::optional<net::ProxyInfo> QueryProxy(net::ConnectionHandle handle) override;
   void SetStatusListener(net::StatusListener listener) override;
+  std::optional<std::vector<net::LinkStatus>> DetailedStatus() override;
 
  private:
   // Everything above: the script, the records and the hold.
@@ -71,6 +74,7 @@ class FakeConnectionManager : public net::ConnectionManagerApi {
   bool failAll_ = false;
   std::optional<net::ProxyInfo> proxy_;
   bool apiReady_ = true;
+  std::optional<std::vector<net::LinkStatus>> links_;
   bool held_ = false;
   net::ConnectionHandle nextHandle_ = 100;
   std::vector<Attempt> attempts_;

@@ -205,7 +205,7 @@ void FakeHttpTransport::Run() {
     const net::HttpStatusCallback callback = CallbackOf(next.handle);
     if (next.notification == net::kNotifyHandleClosing) handles_.erase(next.handle);
     lock.unlock();
-    if (callback) callback(next.handle, next.notification, next.result);
+    if (callback) callback(next.handle, next.notification, next.result, {});
   }
 }
 

@@ -77,6 +77,29 @@ INSTANTIATE_TEST_SUITE_P(Sets, NetStatusTest,
                                            StatusCase{{{"proxy", "socks4", "localhost"}, {"proxy", "none"}},
                                                       "up\tnone\n"}));
 
+struct LinksCase {
+  std::vector<std::vector<std::string>> sets;
+  std::string links;
+};
+
+void PrintTo(const LinksCase& c, std::ostream* out) { *out << c.links; }
+
+class NetLinksTest : public NetCommandTest, public ::testing::WithParamInterface<LinksCase> {};
+
+TEST_P(NetLinksTest, PrintsTheLinksLastSet) {
+  for (const auto& words : GetParam().sets) Set(words);
+  const ProcessResult links = Net({"links"});
+  EXPECT_EQ(links.exitCode, 0) << links.err;
+  EXPECT_EQ(links.out, GetParam().links);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, NetLinksTest,
+    ::testing::Values(LinksCase{{}, "cellular\tip\n"}, LinksCase{{{"links", "none"}}, ""},
+                      LinksCase{{{"links", "cellular", "nic:noip", "bluetooth", "modem:noip", "desktop"}},
+                                "cellular\tip\nnic\tnoip\nbluetooth\tip\nmodem\tnoip\ndesktop\tip\n"},
+                      LinksCase{{{"links", "nic"}, {"links", "modem:noip"}}, "modem\tnoip\n"}));
+
 class NetUsageTest : public NetCommandTest, public ::testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(NetUsageTest, WrongWordsAreUsageErrors) { EXPECT_EQ(Net(GetParam()).exitCode, 2); }
@@ -87,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"fail"}, std::vector<std::string>{"fail", "mars"},
                       std::vector<std::string>{"proxy", "ftp", "x"}, std::vector<std::string>{"proxy", "http"},
                       std::vector<std::string>{"delay", "-5"}, std::vector<std::string>{"delay", "5ms"},
-                      std::vector<std::string>{"connect", "--count", "1"}, std::vector<std::string>{"status", "now"}));
+                      std::vector<std::string>{"connect", "--count", "1"}, std::vector<std::string>{"status", "now"},
+                      std::vector<std::string>{"links", "wifi"}, std::vector<std::string>{"links", "nic:ip"},
+                      std::vector<std::string>{"links", "none", "nic"}));
 
 }  // namespace
 }  // namespace velora::testing
