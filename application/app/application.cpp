@@ -6,6 +6,7 @@
 
 #include "application/shell/shell_state.h"
 #include "application/shell_service/shell.h"
+#include "operators/corrak/corrak_http_client.h"
 #include "operators/stocks/kstl_stock.h"
 #include "platform/ce/module.h"
 #include "platform/ce/time/clock.h"
@@ -103,6 +104,7 @@ Application::~Application() {
   // being torn down, and downloads the scripts still hold cancel nothing.
   Services::Weather::AccuWeatherDownloadThread::ReleaseInstance();
   Services::HTTP::WinInetHTTPClient::ReleaseInstance();
+  Services::HTTP::CCorrakHTTPClient::ReleaseInstance();
   SetStageInitMode(false);
   Zeq::Services::Launcher::PreviewMovies::Instance().SetHost(nullptr, nullptr);
   if (m_movie) m_movie->EnableRender(false);

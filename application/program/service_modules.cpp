@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "operators/corrak/swig/corrak_bootstrap_script_module.h"
 #include "operators/pellam/swig/pellam_script_module.h"
 #include "operators/stocks/swig/stocks_script_module.h"
 #include "operators/ticker/swig/ticker_script_module.h"
@@ -38,7 +39,7 @@ constexpr std::array kServiceModules{
     ServiceModule{"launcher_svc", &luaopen_launcher_svc},
     ServiceModule{"RSSReader_svc", &luaopen_RSSReader_svc},
     ServiceModule{"cril_svc", &luaopen_cril_svc},
-    ServiceModule{"corrak_bootstrap_svc", nullptr},
+    ServiceModule{"corrak_bootstrap_svc", &luaopen_corrak_bootstrap_svc},
     ServiceModule{"shellnotifyicon_svc", &luaopen_shellnotifyicon_svc},
     ServiceModule{"KVL_svc", nullptr},
     ServiceModule{"KSTL_deep_svc", &luaopen_KSTL_deep_svc},

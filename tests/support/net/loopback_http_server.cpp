@@ -7,7 +7,7 @@
 namespace velora::testing {
 
 TlsFiles MakeSelfSignedCertificate(const std::filesystem::path& folder) {
-  TlsFiles files{folder / "server.crt", folder / "server.key"};
+  TlsFiles files{folder / "server.crt", folder / "server.key", {}};
   const ProcessResult made = RunProgram({"/usr/bin/openssl",
                                          "req",
                                          "-x509",
@@ -30,7 +30,10 @@ TlsFiles MakeSelfSignedCertificate(const std::filesystem::path& folder) {
 
 LoopbackHttpServer::LoopbackHttpServer(const std::optional<TlsFiles>& tls) {
   if (tls) {
-    server_ = std::make_unique<httplib::SSLServer>(tls->certificate.c_str(), tls->key.c_str());
+    server_ =
+        std::make_unique<httplib::SSLServer>(tls->certificate.c_str(),
+                                             tls->key.c_str(),
+                                             tls->clientAuthorities.empty() ? nullptr : tls->clientAuthorities.c_str());
   } else {
     server_ = std::make_unique<httplib::Server>();
   }

@@ -16,6 +16,8 @@ namespace velora::testing {
 struct TlsFiles {
   std::filesystem::path certificate;
   std::filesystem::path key;
+  // When set, the server demands a client certificate signed by these.
+  std::filesystem::path clientAuthorities;
 };
 
 // A self-signed certificate for 127.0.0.1 and localhost and its key, made in
