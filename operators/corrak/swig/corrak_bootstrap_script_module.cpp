@@ -10,6 +10,11 @@ namespace {
 using Velora::Services::CorrakBootstrap::CCorrakBootstrap;
 namespace Status = Velora::Services::CorrakBootstrap::CorrakBootstrapStatus;
 
+// The events are the object's own, which scripts may not replace: assigning
+// one raises the immutable setter's own text rather than the runtime's
+// "Attempt to set immutable variable" of read-only properties.
+int ImmutableField(lua_State* L) { return SWIG_Lua_set_immutable(L); }
+
 // A log channel object, or nil, or nothing.
 int NewBootstrap(lua_State* L) {
   Velora::Log::ScopedLogPtr log;
@@ -49,8 +54,9 @@ velora::swig::Module& CorrakBootstrapModule() {
         .Method<&CCorrakBootstrap::GetMEID>("GetMEID")
         .Method<&CCorrakBootstrap::GetMSISDN>("GetMSISDN")
         .Method<&CCorrakBootstrap::GetNAI>("GetNAI")
-        .Event<&CCorrakBootstrap::OnStatus>("OnStatus")
-        .Event<&CCorrakBootstrap::OnCompletion>("OnCompletion");
+        .Attribute("OnStatus", velora::swig::FieldGetter<&CCorrakBootstrap::OnStatus>, ImmutableField)
+        .Attribute("OnCompletion", velora::swig::FieldGetter<&CCorrakBootstrap::OnCompletion>, ImmutableField);
+    m.UseEvents();
     return m;
   }();
   return module;

@@ -67,6 +67,8 @@ struct QueueCase {
   CorrakStatus::Value firstLast;  // the first's last report; none for a cancel
 };
 
+void PrintTo(const QueueCase& c, std::ostream* out) { *out << c.name; }
+
 class CorrakQueueTest : public CorrakRoutesTest, public ::testing::WithParamInterface<QueueCase> {};
 
 TEST_P(CorrakQueueTest, TheSecondRequestOfAServerStartsOnlyOnceTheFirstHasEnded) {
@@ -116,6 +118,8 @@ struct SentCase {
   std::string arrived;
 };
 
+void PrintTo(const SentCase& c, std::ostream* out) { *out << c.name; }
+
 class CorrakSentTest : public CorrakRoutesTest, public ::testing::WithParamInterface<SentCase> {};
 
 TEST_P(CorrakSentTest, ThePostBodyGoesAsItsBytesWithoutAZeroAndOtherVerbsSendNone) {
@@ -163,6 +167,8 @@ struct EncodingCase {
   CorrakStatus::Value last;
   std::string body;
 };
+
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
 
 class CorrakEncodingTest : public CorrakRoutesTest, public ::testing::WithParamInterface<EncodingCase> {};
 
@@ -212,6 +218,8 @@ struct CancelCase {
   const char* path;  // of the request cancelled; none for an id never given
 };
 
+void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
+
 class CorrakCancelTest : public CorrakRoutesTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CorrakCancelTest, CancellingAnEndedOrUnknownRequestChangesNothing) {
@@ -242,6 +250,8 @@ struct TlsCase {
   bool demandsCertificate;  // the server asks the phone for one
   CorrakStatus::Value last;
 };
+
+void PrintTo(const TlsCase& c, std::ostream* out) { *out << c.name; }
 
 class CorrakTlsTest : public CorrakClientTest, public ::testing::WithParamInterface<TlsCase> {};
 

@@ -52,6 +52,11 @@ bool FakeHttpTransport::SetStatusCallback(net::HttpHandle root, net::HttpStatusC
   return true;
 }
 
+size_t FakeHttpTransport::OpenHandles() {
+  std::lock_guard lock(mutex_);
+  return static_cast<size_t>(std::ranges::count_if(handles_, [](const auto& each) { return !each.second.closed; }));
+}
+
 net::HttpHandle FakeHttpTransport::Connect(net::HttpHandle root, std::u16string_view host, uint16_t port,
                                            std::u16string_view, std::u16string_view) {
   std::lock_guard lock(mutex_);

@@ -46,6 +46,8 @@ class FakeHttpTransport : public net::HttpTransport {
   // Unscripted URLs cannot be connected.
   void Script(const std::string& url, Response response);
   std::vector<Sent> SentRequests();
+  // The handles of every kind not closed yet.
+  size_t OpenHandles();
 
   net::HttpHandle Open(const std::optional<std::u16string>& proxy) override;
   bool SetStatusCallback(net::HttpHandle root, net::HttpStatusCallback callback) override;
