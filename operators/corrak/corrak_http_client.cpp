@@ -11,6 +11,7 @@
 #include "services/net/http/request_headers.h"
 #include "services/net/http/response_header_reader.h"
 #include "services/net/http/server_port.h"
+#include "services/net/http/transport_handles.h"
 
 namespace Velora::Services::HTTP {
 namespace {
@@ -118,35 +119,19 @@ void CCorrakHTTPClient::ConnectionStatusCallback(RequestID id, ConnectionStatus:
 }
 
 void CCorrakHTTPClient::OpenRequest(const StatePtr& state) {
-  if (state->root != 0) {
-    transport_.Close(state->root);
-    state->root = 0;
-  }
-  const zentrix::optional<Velora::string> proxy = state->connection->GetProxy();
-  std::optional<std::u16string> proxyText;
-  if (proxy.set && proxy.value.length() != 0) proxyText = std::u16string(proxy.value.view());
-  state->root = transport_.Open(proxyText);
-  if (state->root == 0) {
+  if (!state->handles.OpenRoot(transport_, *state->connection, relay_->Callback())) {
     FailRequest(state);
     return;
   }
-  transport_.SetStatusCallback(state->root, relay_->Callback());
   DispatchRequest(state);
 }
 
 void CCorrakHTTPClient::DispatchRequest(const StatePtr& state) {
   RequestInfo& info = state->info;
   const bool secure = info.url.GetKind() == zentrix::URL::kHttps;
-  if (state->connectionHandle == 0) {
-    // Credentials travel only where nobody on the way can read them.
-    const Velora::string user = secure ? info.url.GetUserName() : Velora::string();
-    const Velora::string password = secure ? info.url.GetPassword() : Velora::string();
-    state->connectionHandle =
-        transport_.Connect(state->root, state->host.view(), state->port, user.view(), password.view());
-    if (state->connectionHandle == 0) {
-      FailRequest(state);
-      return;
-    }
+  if (!state->handles.ConnectServer(transport_, info.url, state->host, state->port)) {
+    FailRequest(state);
+    return;
   }
   const bool post = info.verb == RequestInfo::Post;
   const char16_t* verb = post ? u"POST" : info.verb == RequestInfo::Head ? u"HEAD" : u"GET";
@@ -155,14 +140,14 @@ void CCorrakHTTPClient::DispatchRequest(const StatePtr& state) {
   if (!info.sendCookies) flags |= net::kFlagNoCookies;
   if (secure) flags |= net::kFlagSecure;
   if (info.keepAlive) flags |= net::kFlagKeepConnection;
-  state->request =
-      transport_.OpenRequest(state->connectionHandle, verb, info.url.GetPath().view(), info.referrer.view(), flags);
-  if (state->request == 0) {
+  state->handles.request =
+      transport_.OpenRequest(state->handles.connection, verb, info.url.GetPath().view(), info.referrer.view(), flags);
+  if (state->handles.request == 0) {
     FailRequest(state);
     return;
   }
   if (state->receiveTimeoutMs >= 0) {
-    transport_.SetReceiveTimeout(state->request, static_cast<uint32_t>(state->receiveTimeoutMs));
+    transport_.SetReceiveTimeout(state->handles.request, static_cast<uint32_t>(state->receiveTimeoutMs));
   }
   const Velora::string userAgent = info.userAgent.length() != 0 ? info.userAgent : Velora::string(u"Zeq HTTP Service");
   std::vector<Velora::string> headers{userAgent};
@@ -173,7 +158,7 @@ void CCorrakHTTPClient::DispatchRequest(const StatePtr& state) {
   }
   headers.front() = u"User-Agent: " + userAgent;
   for (const Velora::string& line : headers) {
-    transport_.AddHeaders(state->request, (line + u"\r\n").view(), net::kAddHeaderAdd | net::kAddHeaderReplace);
+    transport_.AddHeaders(state->handles.request, (line + u"\r\n").view(), net::kAddHeaderAdd | net::kAddHeaderReplace);
   }
   std::string body;
   if (post) {
@@ -185,16 +170,15 @@ void CCorrakHTTPClient::DispatchRequest(const StatePtr& state) {
     body = *text;
   }
   const uint32_t sent = transport_.Send(
-      state->request, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+      state->handles.request, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
   if (sent != 0 && sent != net::kErrorIoPending) FailRequest(state);
 }
 
 void CCorrakHTTPClient::HandleNotification(net::HttpHandle handle, uint32_t notification, net::AsyncResult result,
                                            const std::vector<uint8_t>& information) {
   VELORA_ASSERT(OnUiThread());
-  const auto found = std::ranges::find_if(requests_, [handle](const StatePtr& each) {
-    return each->connectionHandle == handle || each->request == handle || each->root == handle;
-  });
+  const auto found =
+      std::ranges::find_if(requests_, [handle](const StatePtr& each) { return each->handles.Holds(handle); });
   if (found == requests_.end()) return;
   const StatePtr state = *found;
   if (CorrakHTTPStatus::IsFinal(state->status)) return;
@@ -258,7 +242,7 @@ void CCorrakHTTPClient::RequestComplete(const StatePtr& state, net::AsyncResult 
 
 bool CCorrakHTTPClient::TakeHeaders(const StatePtr& state) {
   ResponseHeaders headers;
-  if (!ReadResponseHeaders(transport_, state->request, &headers)) {
+  if (!ReadResponseHeaders(transport_, state->handles.request, &headers)) {
     FailRequest(state);
     return false;
   }
@@ -294,7 +278,7 @@ void CCorrakHTTPClient::ReadOn(const StatePtr& state) {
   for (;;) {
     uint32_t read = 0;
     const uint32_t answer =
-        transport_.Read(state->request, reinterpret_cast<uint8_t*>(state->buffer.data()), kReadSize, &read);
+        transport_.Read(state->handles.request, reinterpret_cast<uint8_t*>(state->buffer.data()), kReadSize, &read);
     // The next completion says that there is more to read.
     if (answer == net::kErrorIoPending) return;
     if (answer != 0) {
@@ -378,17 +362,11 @@ void CCorrakHTTPClient::FailRequest(const StatePtr& state) {
 }
 
 void CCorrakHTTPClient::CloseRequest(CorrakRequestState& state) {
-  for (net::HttpHandle* handle : {&state.request, &state.connectionHandle, &state.root}) {
-    if (*handle != 0) transport_.Close(*handle);
-    *handle = 0;
-  }
+  state.handles.CloseAll(transport_);
   state.decoder.Stop();
   state.decoding = false;
-  if (state.status != CorrakHTTPStatus::Cancelled && state.stream) {
-    // What was written of a response that did not complete is given up.
-    state.stream->clear();
-    state.stream->seekp(0);
-  }
+  // What was written of a response that did not complete is given up.
+  if (state.status != CorrakHTTPStatus::Cancelled && state.stream) RewindStream(*state.stream);
 }
 
 void CCorrakHTTPClient::ActivateNext(const CorrakRequestState& ended) {

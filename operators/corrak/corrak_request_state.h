@@ -13,6 +13,7 @@
 #include "operators/corrak/corrak_http_client.h"
 #include "services/net/connection.h"
 #include "services/net/http/body_decoder.h"
+#include "services/net/http/transport_handles.h"
 
 namespace Velora::Services::HTTP {
 
@@ -29,9 +30,7 @@ struct CorrakRequestState {
   CCorrakHTTPClient::StatusCallback statusCallback;
   CCorrakHTTPClient::HeadersCallback headersCallback;
   std::shared_ptr<std::ostream> stream;
-  net::HttpHandle root = 0;
-  net::HttpHandle connectionHandle = 0;
-  net::HttpHandle request = 0;
+  TransportHandles handles;
   std::array<char, CCorrakHTTPClient::kReadSize> buffer{};
   // A "deflate" body is never inflated here, so a raw one is never repaired.
   BodyDecoder decoder{false};

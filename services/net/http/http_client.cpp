@@ -9,6 +9,7 @@
 #include "services/net/http/request_headers.h"
 #include "services/net/http/request_state.h"
 #include "services/net/http/server_port.h"
+#include "services/net/http/transport_handles.h"
 
 namespace Velora::Services::HTTP {
 namespace {
@@ -142,20 +143,11 @@ void WinInetHTTPClient::ConnectionStatusCallback(RequestID id, ConnectionStatus:
 }
 
 void WinInetHTTPClient::OpenRequest(const StatePtr& state) {
-  if (state->root != 0) {
-    transport_.Close(state->root);
-    state->root = 0;
-  }
-  const zentrix::optional<Velora::string> proxy = state->connection->GetProxy();
-  std::optional<std::u16string> proxyText;
-  if (proxy.set && proxy.value.length() != 0) proxyText = std::u16string(proxy.value.view());
-  state->root = transport_.Open(proxyText);
-  if (state->root == 0) {
+  if (!state->handles.OpenRoot(transport_, *state->connection, relay_->Callback())) {
     Log(0, u"unable to create wininet handle");
     FailRequest(state);
     return;
   }
-  transport_.SetStatusCallback(state->root, relay_->Callback());
   DispatchRequest(state);
 }
 
@@ -163,29 +155,22 @@ void WinInetHTTPClient::DispatchRequest(const StatePtr& state) {
   Log(0, u"dispatching request");
   RequestInfo& info = state->info;
   const bool secure = info.url.GetKind() == zentrix::URL::kHttps;
-  if (state->connectionHandle == 0) {
-    // Credentials travel only where nobody on the way can read them.
-    const Velora::string user = secure ? info.url.GetUserName() : Velora::string();
-    const Velora::string password = secure ? info.url.GetPassword() : Velora::string();
-    state->connectionHandle =
-        transport_.Connect(state->root, state->host.view(), state->port, user.view(), password.view());
-    if (state->connectionHandle == 0) {
-      Log(0, u"unable to create connection handle");
-      FailRequest(state);
-      return;
-    }
+  if (!state->handles.ConnectServer(transport_, info.url, state->host, state->port)) {
+    Log(0, u"unable to create connection handle");
+    FailRequest(state);
+    return;
   }
   const char16_t* verb = info.verb == RequestInfo::Post ? u"POST" : info.verb == RequestInfo::Head ? u"HEAD" : u"GET";
   uint32_t flags = info.sendCookies ? kFlagsWithCookies : kFlagsWithCookies | net::kFlagNoCookies;
   if (secure) flags |= net::kFlagSecure;
   if (info.keepAlive) flags |= net::kFlagKeepConnection;
-  state->request =
-      transport_.OpenRequest(state->connectionHandle, verb, info.url.GetPath().view(), info.referrer.view(), flags);
-  if (state->request == 0) {
+  state->handles.request =
+      transport_.OpenRequest(state->handles.connection, verb, info.url.GetPath().view(), info.referrer.view(), flags);
+  if (state->handles.request == 0) {
     FailRequest(state);
     return;
   }
-  transport_.SetReceiveTimeout(state->request, receiveTimeoutMs_);
+  transport_.SetReceiveTimeout(state->handles.request, receiveTimeoutMs_);
   std::optional<std::vector<Velora::string>> headers = BuildRequestHeaders(info, remembered_.Find(info.url.ToString()));
   const Velora::string userAgent = info.userAgent.length() != 0 ? info.userAgent : Velora::string(u"Zeq HTTP Service");
   if (!headers || !FitsOnOneLine(userAgent) || !FitsOnOneLine(info.referrer)) {
@@ -195,11 +180,11 @@ void WinInetHTTPClient::DispatchRequest(const StatePtr& state) {
   }
   headers->insert(headers->begin(), u"User-Agent: " + userAgent + u"\r\n");
   for (const Velora::string& line : *headers) {
-    transport_.AddHeaders(state->request, line.view(), net::kAddHeaderAdd | net::kAddHeaderReplace);
+    transport_.AddHeaders(state->handles.request, line.view(), net::kAddHeaderAdd | net::kAddHeaderReplace);
   }
   Log(0, u"sending httprequest");
   const std::vector<uint8_t> body = BodyBytes(info.body);
-  const uint32_t sent = transport_.Send(state->request, body);
+  const uint32_t sent = transport_.Send(state->handles.request, body);
   if (sent != 0 && sent != net::kErrorIoPending) {
     Log(0, u"unable to send http request, failing");
     FailRequest(state);
@@ -256,17 +241,10 @@ void WinInetHTTPClient::FailRequest(const StatePtr& state) {
 }
 
 void WinInetHTTPClient::CloseRequest(RequestState& state) {
-  for (net::HttpHandle* handle : {&state.request, &state.connectionHandle, &state.root}) {
-    if (*handle != 0) transport_.Close(*handle);
-    *handle = 0;
-  }
+  state.handles.CloseAll(transport_);
   state.decoder.Stop();
   state.decoding = false;
-  if (state.status != Status::Cancelled && state.stream) {
-    // What was written of a response that did not complete is given up.
-    state.stream->clear();
-    state.stream->seekp(0);
-  }
+  if (state.status != Status::Cancelled && state.stream) RewindStream(*state.stream);
 }
 
 void WinInetHTTPClient::ActivateNext(const RequestState& ended) {

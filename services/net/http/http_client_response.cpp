@@ -23,7 +23,7 @@ void WinInetHTTPClient::ThreadsafeInternetStatusCallback(net::HttpHandle handle,
   Log(0, u"Threadsafe internet status callback ", u"hInternet ", handle, u" dwInternetStatus ", notification);
   StatePtr state;
   for (const StatePtr& each : requests_) {
-    if (each->connectionHandle == handle || each->request == handle || each->root == handle) {
+    if (each->handles.Holds(handle)) {
       state = each;
       break;
     }
@@ -87,8 +87,7 @@ void WinInetHTTPClient::RequestComplete(const StatePtr& state, net::AsyncResult 
     if (!TakeHeaders(state)) return;
     Log(0, u"status::completed for headeronly");
     state->status = Status::Completed;
-    transport_.Close(state->request);
-    state->request = 0;
+    state->handles.CloseRequest(transport_);
     EndRequest(state);
     return;
   }
@@ -140,7 +139,7 @@ void WinInetHTTPClient::ReadOn(const StatePtr& state) {
   for (;;) {
     uint32_t read = 0;
     const uint32_t answer =
-        transport_.Read(state->request, reinterpret_cast<uint8_t*>(state->buffer.data()), kReadSize, &read);
+        transport_.Read(state->handles.request, reinterpret_cast<uint8_t*>(state->buffer.data()), kReadSize, &read);
     // The next completion says that there is more to read.
     if (answer == net::kErrorIoPending) return;
     if (answer != 0) {
@@ -203,13 +202,12 @@ void WinInetHTTPClient::CompleteBody(const StatePtr& state) {
   state->status = Status::Completed;
   state->stream->flush();
   state->stream.reset();
-  transport_.Close(state->request);
-  state->request = 0;
+  state->handles.CloseRequest(transport_);
   EndRequest(state);
 }
 
 bool WinInetHTTPClient::ReadResponseHeaders(const StatePtr& state, ResponseHeaders* headers) {
-  if (!HTTP::ReadResponseHeaders(transport_, state->request, headers)) {
+  if (!HTTP::ReadResponseHeaders(transport_, state->handles.request, headers)) {
     Log(0, u"the response's headers are not readable");
     return false;
   }

@@ -14,6 +14,7 @@
 #include "services/net/connection.h"
 #include "services/net/http/body_decoder.h"
 #include "services/net/http/http_client.h"
+#include "services/net/http/transport_handles.h"
 
 namespace Velora::Services::HTTP {
 
@@ -29,9 +30,7 @@ struct RequestState {
   WinInetHTTPClient::StatusCallback statusCallback;
   WinInetHTTPClient::HeadersCallback headersCallback;
   std::shared_ptr<std::ostream> stream;
-  net::HttpHandle root = 0;
-  net::HttpHandle connectionHandle = 0;
-  net::HttpHandle request = 0;
+  TransportHandles handles;
   std::array<char, WinInetHTTPClient::kReadSize> buffer{};
   BodyDecoder decoder;
   bool decoding = false;
