@@ -219,6 +219,14 @@ TEST_F(BootstrapTest, StartPostsTheFormWithTwoHeadersSetAfreshEachTime) {
   EXPECT_EQ(client_->cancelled, std::vector<HTTP::RequestID>{41});
 }
 
+TEST_F(BootstrapTest, GoingAwayCancelsTheRunningExchangeWhoseCallbacksPointAtIt) {
+  CCorrakBootstrap& bootstrap = Bootstrap();
+  bootstrap.Start(u"http://provision.example/a");
+  const HTTP::RequestID current = client_->lastId;
+  bootstrap_.reset();
+  EXPECT_EQ(client_->cancelled, std::vector<HTTP::RequestID>{current});
+}
+
 struct LinksCase {
   const char* name;
   const char* links;  // as velora-device net links takes them
