@@ -23,10 +23,6 @@ boost::intrusive_ptr<CCorrakHTTPClient>& Slot() {
   return slot;
 }
 
-bool SameServer(const CorrakRequestState& a, const CorrakRequestState& b) {
-  return a.port == b.port && a.host.caselessEqual(b.host) == 1;
-}
-
 bool IsInflated(const Velora::string& encoding) {
   return encoding.caselessEqual(Velora::string(u"gzip")) == 1 || encoding.caselessEqual(Velora::string(u"zlib")) == 1;
 }
@@ -88,12 +84,9 @@ void CCorrakHTTPClient::Admit(const RequestInfo& info, int32_t receiveTimeoutMs,
   state->headersCallback = std::move(headersCallback);
   state->stream = std::move(stream);
   state->alternateTried = alternateTried;
-  const auto active = std::count_if(requests_.begin(), requests_.end(), [&](const StatePtr& other) {
-    return SameServer(*other, *state) && other->status != CorrakHTTPStatus::Prewaiting &&
-           !CorrakHTTPStatus::IsFinal(other->status);
-  });
-  requests_.push_back(state);
-  if (static_cast<uint32_t>(active) < kPerServerLimit) StartWaiting(state);
+  const size_t active = requests_.PlacesTaken(*state);
+  requests_.items.push_back(state);
+  if (active < kPerServerLimit) StartWaiting(state);
 }
 
 void CCorrakHTTPClient::StartWaiting(const StatePtr& state) {
@@ -105,7 +98,7 @@ void CCorrakHTTPClient::StartWaiting(const StatePtr& state) {
 }
 
 void CCorrakHTTPClient::ConnectionStatusCallback(RequestID id, ConnectionStatus::Value status) {
-  const StatePtr state = Find(id);
+  const StatePtr state = requests_.Find(id);
   if (!state || CorrakHTTPStatus::IsFinal(state->status)) return;
   if (status == ConnectionStatus::Connected && state->status == CorrakHTTPStatus::WaitingForConnection) {
     OpenRequest(state);
@@ -177,11 +170,8 @@ void CCorrakHTTPClient::DispatchRequest(const StatePtr& state) {
 void CCorrakHTTPClient::HandleNotification(net::HttpHandle handle, uint32_t notification, net::AsyncResult result,
                                            const std::vector<uint8_t>& information) {
   VELORA_ASSERT(OnUiThread());
-  const auto found =
-      std::ranges::find_if(requests_, [handle](const StatePtr& each) { return each->handles.Holds(handle); });
-  if (found == requests_.end()) return;
-  const StatePtr state = *found;
-  if (CorrakHTTPStatus::IsFinal(state->status)) return;
+  const StatePtr state = requests_.Holding(handle);
+  if (!state || CorrakHTTPStatus::IsFinal(state->status)) return;
   switch (notification) {
     case net::kNotifyConnectingToServer:
       state->status = CorrakHTTPStatus::ConnectingToServer;
@@ -370,25 +360,16 @@ void CCorrakHTTPClient::CloseRequest(CorrakRequestState& state) {
 }
 
 void CCorrakHTTPClient::ActivateNext(const CorrakRequestState& ended) {
-  for (const StatePtr& other : requests_) {
-    if (other->status != CorrakHTTPStatus::Prewaiting || !SameServer(*other, ended)) continue;
-    StartWaiting(other);
-    return;
-  }
+  // A callback of the ended request may have started another one already.
+  if (requests_.PlacesTaken(ended) >= kPerServerLimit) return;
+  if (const StatePtr next = requests_.NextAfter(ended)) StartWaiting(next);
 }
 
 void CCorrakHTTPClient::RemoveRequest(const StatePtr& state) {
   if (state->removed) return;
   state->removed = true;
   state->connectionSlot.disconnect();
-  requests_.remove(state);
-}
-
-CCorrakHTTPClient::StatePtr CCorrakHTTPClient::Find(RequestID id) const {
-  for (const StatePtr& state : requests_) {
-    if (state->id == id) return state;
-  }
-  return nullptr;
+  requests_.items.remove(state);
 }
 
 bool CCorrakHTTPClient::Left(const CorrakRequestState& state) {
@@ -397,7 +378,7 @@ bool CCorrakHTTPClient::Left(const CorrakRequestState& state) {
 
 void CCorrakHTTPClient::CancelRequest(RequestID id) {
   VELORA_ASSERT(OnUiThread());
-  const StatePtr state = Find(id);
+  const StatePtr state = requests_.Find(id);
   if (!state || CorrakHTTPStatus::IsFinal(state->status)) return;
   state->status = CorrakHTTPStatus::Cancelled;
   RemoveRequest(state);
@@ -407,7 +388,7 @@ void CCorrakHTTPClient::CancelRequest(RequestID id) {
 
 void CCorrakHTTPClient::CancelAll() {
   // Every request, not only the first; none is told.
-  const std::list<StatePtr> snapshot = requests_;
+  const std::list<StatePtr> snapshot = requests_.items;
   for (const StatePtr& state : snapshot) {
     state->status = CorrakHTTPStatus::Cancelled;
     RemoveRequest(state);

@@ -25,6 +25,7 @@
 #include "services/net/connection_manager.h"
 #include "services/net/http/request_id.h"
 #include "services/net/http/request_info.h"
+#include "services/net/http/request_queue.h"
 #include "services/net/http/response_headers.h"
 
 namespace Velora::Services::HTTP {
@@ -70,7 +71,7 @@ class CCorrakHTTPClient : public RefCounted {
   virtual void CancelRequest(RequestID id);
 
   // The requests still in the list, whatever their state.
-  size_t ActiveCount() const { return requests_.size(); }
+  size_t ActiveCount() const { return requests_.items.size(); }
 
  private:
   using StatePtr = std::shared_ptr<CorrakRequestState>;
@@ -100,7 +101,6 @@ class CCorrakHTTPClient : public RefCounted {
   void CloseRequest(CorrakRequestState& state);
   void ActivateNext(const CorrakRequestState& ended);
   void RemoveRequest(const StatePtr& state);
-  StatePtr Find(RequestID id) const;
   // Gone from the list, or ended by a callback: the handling stops.
   static bool Left(const CorrakRequestState& state);
 
@@ -109,7 +109,7 @@ class CCorrakHTTPClient : public RefCounted {
   std::shared_ptr<NotificationRelay> relay_;
   RequestID nextId_ = 1;
   // In submission order; UI thread only, like everything but the relay.
-  std::list<StatePtr> requests_;
+  RequestQueue<CorrakRequestState> requests_;
 };
 
 }  // namespace Velora::Services::HTTP

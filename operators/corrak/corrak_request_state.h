@@ -18,6 +18,8 @@
 namespace Velora::Services::HTTP {
 
 struct CorrakRequestState {
+  static constexpr CorrakHTTPStatus::Value kWaitingItsTurn = CorrakHTTPStatus::Prewaiting;
+
   RequestID id = 0;
   boost::intrusive_ptr<IConnection> connection;
   boost::signals2::scoped_connection connectionSlot;

@@ -21,10 +21,6 @@ boost::intrusive_ptr<WinInetHTTPClient>& Slot() {
   return slot;
 }
 
-bool SameServer(const RequestState& a, const RequestState& b) {
-  return a.port == b.port && a.host.caselessEqual(b.host) == 1;
-}
-
 }  // namespace
 
 boost::intrusive_ptr<WinInetHTTPClient> WinInetHTTPClient::Instance() {
@@ -61,18 +57,18 @@ WinInetHTTPClient::WinInetHTTPClient(net::HttpTransport& transport, std::unique_
 
 WinInetHTTPClient::~WinInetHTTPClient() {
   relay_->Detach();
-  for (const StatePtr& state : requests_) {
+  for (const StatePtr& state : requests_.items) {
     state->status = Status::Cancelled;
     CloseRequest(*state);
     state->connectionSlot.disconnect();
   }
-  requests_.clear();
+  requests_.items.clear();
 }
 
 void WinInetHTTPClient::SetLogger(boost::intrusive_ptr<Velora::Log::IScopedLog> log) { log_ = std::move(log); }
 
 Status::Value WinInetHTTPClient::GetStatus(RequestID id) const {
-  const StatePtr state = Find(id);
+  const StatePtr state = requests_.Find(id);
   return state ? state->status : Status::Cancelled;
 }
 
@@ -96,13 +92,11 @@ RequestID WinInetHTTPClient::Admit(const RequestInfo& info, StatusCallback statu
   state->headersCallback = std::move(headersCallback);
   state->stream = std::move(stream);
   state->alternateTried = alternateTried;
-  const auto existing = std::count_if(requests_.begin(), requests_.end(), [&](const StatePtr& other) {
-    return SameServer(*other, *state) && other->status != Status::Prewaiting && !Status::IsFinal(other->status);
-  });
+  const size_t existing = requests_.PlacesTaken(*state);
   Log(0, u"existingConnectionCount == ", existing);
   Log(0, u"request id ", id, u" for ", state->info.url.ToLogString());
   Log(0, u"simultaneous connection limit ", kPerServerLimit);
-  requests_.push_back(state);
+  requests_.items.push_back(state);
   if (static_cast<uint32_t>(existing) < kPerServerLimit) {
     Log(0, u"pushing connection immediately");
     StartWaiting(state);
@@ -123,7 +117,7 @@ void WinInetHTTPClient::StartWaiting(const StatePtr& state) {
 
 void WinInetHTTPClient::ConnectionStatusCallback(RequestID id, ConnectionStatus::Value status) {
   Log(0, u"ConnectionStatusCallback for ", id, u" status is ", static_cast<int32_t>(status));
-  const StatePtr state = Find(id);
+  const StatePtr state = requests_.Find(id);
   if (!state || Status::IsFinal(state->status)) return;
   Log(0, u"Found id");
   ++state->handling;
@@ -249,11 +243,9 @@ void WinInetHTTPClient::CloseRequest(RequestState& state) {
 
 void WinInetHTTPClient::ActivateNext(const RequestState& ended) {
   Log(0, u"Activating next request ", ended.host, u" ", ended.port);
-  for (const StatePtr& other : requests_) {
-    if (other->status != Status::Prewaiting || !SameServer(*other, ended)) continue;
+  if (const StatePtr next = requests_.NextAfter(ended)) {
     Log(0, u"found a matching prewaiting request, activating");
-    StartWaiting(other);
-    return;
+    StartWaiting(next);
   }
 }
 
@@ -265,21 +257,14 @@ void WinInetHTTPClient::RemoveRequest(const StatePtr& state) {
   }
   state->removed = true;
   state->connectionSlot.disconnect();
-  requests_.remove(state);
-}
-
-WinInetHTTPClient::StatePtr WinInetHTTPClient::Find(RequestID id) const {
-  for (const StatePtr& state : requests_) {
-    if (state->id == id) return state;
-  }
-  return nullptr;
+  requests_.items.remove(state);
 }
 
 bool WinInetHTTPClient::Left(const RequestState& state) { return state.removed || Status::IsFinal(state.status); }
 
 void WinInetHTTPClient::CancelRequest(RequestID id) {
   VELORA_ASSERT(OnUiThread());
-  const StatePtr state = Find(id);
+  const StatePtr state = requests_.Find(id);
   if (!state || state->ending || Status::IsFinal(state->status)) return;
   Log(0, u"Found request to cancel, and cancelling it.");
   state->status = Status::Cancelled;
@@ -290,7 +275,7 @@ void WinInetHTTPClient::CancelRequest(RequestID id) {
 
 void WinInetHTTPClient::CancelAll() {
   VELORA_ASSERT(OnUiThread());
-  const std::list<StatePtr> snapshot = requests_;
+  const std::list<StatePtr> snapshot = requests_.items;
   for (const StatePtr& state : snapshot) {
     if (state->ending || Status::IsFinal(state->status)) continue;
     state->status = Status::Cancelled;

@@ -27,6 +27,7 @@
 #include "services/net/http/remembered_dates.h"
 #include "services/net/http/request_id.h"
 #include "services/net/http/request_info.h"
+#include "services/net/http/request_queue.h"
 #include "services/net/http/response_headers.h"
 #include "services/net/http/status.h"
 
@@ -71,7 +72,7 @@ class WinInetHTTPClient : public RefCounted {
   virtual void SetLogger(boost::intrusive_ptr<Velora::Log::IScopedLog> log);
 
   // The requests still in the list, whatever their state.
-  size_t ActiveCount() const { return requests_.size(); }
+  size_t ActiveCount() const { return requests_.items.size(); }
   // The status of a request in the list; Cancelled for one that is not.
   Status::Value GetStatus(RequestID id) const;
 
@@ -106,7 +107,6 @@ class WinInetHTTPClient : public RefCounted {
   void CloseRequest(RequestState& state);
   void ActivateNext(const RequestState& ended);
   void RemoveRequest(const StatePtr& state);
-  StatePtr Find(RequestID id) const;
   // Gone from the list, or cancelled or failed by a callback: the handling
   // of the notification stops.
   static bool Left(const RequestState& state);
@@ -120,7 +120,7 @@ class WinInetHTTPClient : public RefCounted {
   std::shared_ptr<NotificationRelay> relay_;
   RequestID nextId_ = 1;
   // In submission order; UI thread only, like everything but the relay.
-  std::list<StatePtr> requests_;
+  RequestQueue<RequestState> requests_;
   RememberedDates remembered_;
   boost::intrusive_ptr<Velora::Log::IScopedLog> log_;
 };

@@ -21,13 +21,7 @@ void WinInetHTTPClient::ThreadsafeInternetStatusCallback(net::HttpHandle handle,
                                                          net::AsyncResult result) {
   VELORA_ASSERT(OnUiThread());
   Log(0, u"Threadsafe internet status callback ", u"hInternet ", handle, u" dwInternetStatus ", notification);
-  StatePtr state;
-  for (const StatePtr& each : requests_) {
-    if (each->handles.Holds(handle)) {
-      state = each;
-      break;
-    }
-  }
+  const StatePtr state = requests_.Holding(handle);
   if (!state) {
     Log(0, u"unable to match to request");
     return;

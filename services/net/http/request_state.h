@@ -19,6 +19,8 @@
 namespace Velora::Services::HTTP {
 
 struct RequestState {
+  static constexpr Status::Value kWaitingItsTurn = Status::Prewaiting;
+
   RequestID id = 0;
   boost::intrusive_ptr<IConnection> connection;
   boost::signals2::scoped_connection connectionSlot;
