@@ -6,6 +6,7 @@
 #include "operators/pellam/swig/pellam_script_module.h"
 #include "operators/stocks/swig/stocks_script_module.h"
 #include "operators/ticker/swig/ticker_script_module.h"
+#include "operators/widgets/swig/kvl_script_module.h"
 #include "services/contacts/swig/call_log_script_module.h"
 #include "services/contacts/swig/contacts_script_module.h"
 #include "services/cril/swig/cril_script_module.h"
@@ -41,7 +42,7 @@ constexpr std::array kServiceModules{
     ServiceModule{"cril_svc", &luaopen_cril_svc},
     ServiceModule{"corrak_bootstrap_svc", &luaopen_corrak_bootstrap_svc},
     ServiceModule{"shellnotifyicon_svc", &luaopen_shellnotifyicon_svc},
-    ServiceModule{"KVL_svc", nullptr},
+    ServiceModule{"KVL_svc", &luaopen_KVL_svc},
     ServiceModule{"KSTL_deep_svc", &luaopen_KSTL_deep_svc},
     ServiceModule{"google_suggestion_svc", &luaopen_google_suggestion_svc},
 };

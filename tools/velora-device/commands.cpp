@@ -46,6 +46,7 @@ constexpr std::array kCommands = {
     &kTickerCommand,
     &kServeCommand,
     &kBookmarkCommand,
+    &kWidgetsCommand,
 };
 // clang-format on
 

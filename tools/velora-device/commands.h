@@ -62,6 +62,7 @@ extern const Command kStocksCommand;
 extern const Command kTickerCommand;
 extern const Command kServeCommand;
 extern const Command kBookmarkCommand;
+extern const Command kWidgetsCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

@@ -1,8 +1,3 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,15 +11,12 @@
 #include "platform/ce/windows/windows.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
+#include "tools/velora-device/companion_start.h"
 #include "tools/velora-device/window_options.h"
-
-extern char** environ;
 
 namespace velora::device {
 namespace {
 
-// How long a companion may take to come up, or to go when asked.
-constexpr auto kCompanionWait = std::chrono::seconds(10);
 constexpr auto kGoneCheck = std::chrono::milliseconds(20);
 constexpr int kLongestClassName = 256;
 
@@ -33,59 +25,10 @@ int Usage(std::ostream& err) {
   return kExitUsage;
 }
 
-// Reads the companion's output until its ready line; false when it ends or
-// stalls first.
-bool AwaitReady(int fd) {
-  std::string got;
-  const auto deadline = std::chrono::steady_clock::now() + kCompanionWait;
-  char buffer[64];
-  while (got.find(kCompanionReady) == std::string::npos) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(fd, &ready);
-    timeval wait{static_cast<time_t>(left.count() / 1000), static_cast<suseconds_t>((left.count() % 1000) * 1000)};
-    if (select(fd + 1, &ready, nullptr, nullptr, &wait) <= 0) return false;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    got.append(buffer, static_cast<size_t>(n));
-  }
-  return true;
-}
-
 int Open(const std::vector<std::string>& words, std::ostream& err) {
   if (!ParseWindowOpen(words)) return Usage(err);
   const std::string program = (ce::ProgramDirectory() / kWindowCompanion).string();
-  std::vector<std::string> args = {program, "--device", ce::DeviceRoot().string()};
-  args.insert(args.end(), words.begin(), words.end());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0) return Fail(err, "cannot make a pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  // Its own session: the companion outlives this command and its terminal.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(pipeFds[1]);
-  const bool ready = spawned == 0 && AwaitReady(pipeFds[0]);
-  close(pipeFds[0]);
-  if (spawned != 0) return Fail(err, "cannot start " + program);
-  if (!ready) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return Fail(err, "the window did not come up");
-  }
-  return kExitOk;
+  return StartUntilReady(program, words, err, "the window did not come up");
 }
 
 int Close(const std::vector<std::string>& words, std::ostream& err) {
@@ -97,7 +40,7 @@ int Close(const std::vector<std::string>& words, std::ostream& err) {
   if (!PostMessageW(window, RegisterWindowMessageW(kCompanionQuitMessage), 0, 0)) {
     return Fail(err, "cannot reach the window of class " + words[0]);
   }
-  const auto deadline = std::chrono::steady_clock::now() + kCompanionWait;
+  const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait;
   while (IsWindow(window)) {
     if (std::chrono::steady_clock::now() > deadline) return Fail(err, "the window of class " + words[0] + " stays");
     std::this_thread::sleep_for(kGoneCheck);

@@ -1,5 +1,6 @@
 #include "platform/ce/kernel/file_mapping.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
@@ -50,6 +52,17 @@ int OpenRegionFile(const std::string& path, bool* existed) {
   return fd;
 }
 
+// The file of the named region; nullopt (with the error set) when run/
+// cannot hold regions.
+std::optional<std::string> RegionPath(LPCWSTR name) {
+  const auto folder = ce::PrivateRunFolder("mappings");
+  if (!folder) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  return (*folder / ce::EscapedObjectName(name)).string();
+}
+
 }  // namespace
 
 HANDLE CreateFileMappingW(HANDLE file, void* /*security*/, DWORD /*protect*/, DWORD sizeHigh, DWORD sizeLow,
@@ -59,13 +72,10 @@ HANDLE CreateFileMappingW(HANDLE file, void* /*security*/, DWORD /*protect*/, DW
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const auto folder = ce::PrivateRunFolder("mappings");
-  if (!folder) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
+  const auto path = RegionPath(name);
+  if (!path) return nullptr;
   bool existed = false;
-  const int fd = OpenRegionFile(*folder / ce::EscapedObjectName(name), &existed);
+  const int fd = OpenRegionFile(*path, &existed);
   struct stat status {};
   if (fd < 0 || fstat(fd, &status) != 0 ||
       (static_cast<size_t>(status.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)) {
@@ -75,6 +85,39 @@ HANDLE CreateFileMappingW(HANDLE file, void* /*security*/, DWORD /*protect*/, DW
   }
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return ce::AddHandle(std::make_shared<MappingHandle>(fd, size));
+}
+
+HANDLE OpenFileMappingW(DWORD /*access*/, BOOL /*inherit*/, LPCWSTR name) {
+  if (name == nullptr || name[0] == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const auto path = RegionPath(name);
+  if (!path) return nullptr;
+  const int fd = open(path->c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != getuid() ||
+      (status.st_mode & 0077) != 0 || status.st_size <= 0) {
+    close(fd);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return ce::AddHandle(std::make_shared<MappingHandle>(fd, static_cast<size_t>(status.st_size)));
+}
+
+size_t ce::MappingSize(HANDLE mapping) {
+  const auto region = ce::FindHandleOf<MappingHandle>(mapping);
+  return region ? region->size() : 0;
+}
+
+void ce::RemoveFileMapping(LPCWSTR name) {
+  if (name == nullptr || name[0] == 0) return;
+  if (const auto path = RegionPath(name)) unlink(path->c_str());
 }
 
 void* MapViewOfFile(HANDLE mapping, DWORD /*access*/, DWORD offsetHigh, DWORD offsetLow, size_t bytes) {

@@ -21,6 +21,20 @@ constexpr DWORD FILE_MAP_ALL_ACCESS = 0x000F001F;
 // it is smaller. Null when the file cannot be made or is not the user's own.
 HANDLE CreateFileMappingW(HANDLE file, void* security, DWORD protect, DWORD sizeHigh, DWORD sizeLow, LPCWSTR name);
 
+// An existing region only: null with ERROR_FILE_NOT_FOUND when none has
+// that name, ERROR_ACCESS_DENIED when it is not the user's own or empty. The
+// handle covers the region as large as it is now, so a view of it never
+// reaches past what its maker gave it.
+HANDLE OpenFileMappingW(DWORD access, BOOL inherit, LPCWSTR name);
+
+namespace ce {
+// The bytes a view of the mapping covers; 0 for a handle that is no mapping.
+size_t MappingSize(HANDLE mapping);
+// The name goes as it does on the phone when its maker's last handle closes:
+// later opens fail, views and handles still open keep their bytes.
+void RemoveFileMapping(LPCWSTR name);
+}  // namespace ce
+
 // The whole region (offset 0 and bytes 0 or the region's size only); null
 // for a handle that is no mapping.
 void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);

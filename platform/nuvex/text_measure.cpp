@@ -1,0 +1,123 @@
+#include "platform/nuvex/text_measure.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nuvex {
+namespace {
+
+constexpr char kFontFolder[] = "/usr/share/fonts/truetype/dejavu/";
+
+const char* FaceFile(const TextFont& font) {
+  if (font.bold && font.italic) return "DejaVuSans-BoldOblique.ttf";
+  if (font.bold) return "DejaVuSans-Bold.ttf";
+  if (font.italic) return "DejaVuSans-Oblique.ttf";
+  return "DejaVuSans.ttf";
+}
+
+// One FreeType library and face per measurement: a face is not shared
+// between threads, and measuring is rare (a page's layout).
+class Face {
+ public:
+  Face(const TextFont& font) {
+    if (font.size <= 0 || FT_Init_FreeType(&library_) != 0) return;
+    const std::string path = std::string(kFontFolder) + FaceFile(font);
+    if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
+      face_ = nullptr;
+      return;
+    }
+    if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(font.size)) != 0) {
+      FT_Done_Face(face_);
+      face_ = nullptr;
+    }
+  }
+  ~Face() {
+    if (face_ != nullptr) FT_Done_Face(face_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+  }
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+
+  bool Loaded() const { return face_ != nullptr; }
+  int32_t LineHeight() const { return static_cast<int32_t>((face_->size->metrics.height + 63) >> 6); }
+
+  int32_t Advance(char32_t codePoint) const {
+    if (FT_Load_Char(face_, codePoint, FT_LOAD_DEFAULT) != 0) return 0;
+    return static_cast<int32_t>((face_->glyph->advance.x + 32) >> 6);
+  }
+
+ private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+// The code points of the text; a lone surrogate stands for itself.
+std::u32string CodePoints(std::u16string_view text) {
+  std::u32string points;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      points.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      points.push_back(unit);
+    }
+  }
+  return points;
+}
+
+}  // namespace
+
+TextExtent MeasureWrappedText(const TextFont& font, std::u16string_view text, int32_t width) {
+  if (text.empty()) return {};
+  const Face face(font);
+  if (!face.Loaded()) return {};
+  int32_t widest = 0;
+  int32_t lines = 0;
+  // Each paragraph (between line breaks) wraps on its own.
+  const std::u32string points = CodePoints(text);
+  size_t start = 0;
+  while (start <= points.size()) {
+    size_t end = points.find(U'\n', start);
+    if (end == std::u32string::npos) end = points.size();
+    int32_t line = 0;     // the line's width up to its last word
+    int32_t pending = 0;  // spaces after that word
+    bool lineHasWord = false;
+    ++lines;
+    size_t at = start;
+    while (at < end) {
+      if (points[at] == U' ' || points[at] == U'\t' || points[at] == U'\r') {
+        pending += face.Advance(points[at] == U'\r' ? U' ' : points[at]);
+        ++at;
+        continue;
+      }
+      int32_t word = 0;
+      size_t wordEnd = at;
+      while (wordEnd < end && points[wordEnd] != U' ' && points[wordEnd] != U'\t' && points[wordEnd] != U'\r') {
+        word += face.Advance(points[wordEnd]);
+        ++wordEnd;
+      }
+      if (lineHasWord && line + pending + word > width) {
+        widest = std::max(widest, line);
+        ++lines;
+        line = word;
+      } else {
+        line += pending + word;
+      }
+      lineHasWord = true;
+      pending = 0;
+      at = wordEnd;
+    }
+    widest = std::max(widest, line);
+    start = end + 1;
+  }
+  return TextExtent{widest, lines * face.LineHeight()};
+}
+
+}  // namespace nuvex

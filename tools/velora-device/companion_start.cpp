@@ -1,0 +1,76 @@
+#include "tools/velora-device/companion_start.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/ce/files/device_root.h"
+#include "tools/velora-device/command_errors.h"
+#include "tools/velora-device/commands.h"
+#include "tools/velora-device/window_options.h"
+
+extern char** environ;
+
+namespace velora::device {
+namespace {
+
+// Reads the companion's output until its ready line; false when it ends or
+// stalls first.
+bool AwaitReady(int fd) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait;
+  char buffer[64];
+  while (got.find(kCompanionReady) == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(fd, &ready);
+    timeval wait{static_cast<time_t>(left.count() / 1000), static_cast<suseconds_t>((left.count() % 1000) * 1000)};
+    if (select(fd + 1, &ready, nullptr, nullptr, &wait) <= 0) return false;
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+int StartUntilReady(const std::string& program, const std::vector<std::string>& words, std::ostream& err,
+                    const std::string& stalled) {
+  std::vector<std::string> args = {program, "--device", ce::DeviceRoot().string()};
+  args.insert(args.end(), words.begin(), words.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return Fail(err, "cannot make a pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  // Its own session: the companion outlives this command and its terminal.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(pipeFds[1]);
+  const bool ready = spawned == 0 && AwaitReady(pipeFds[0]);
+  close(pipeFds[0]);
+  if (spawned != 0) return Fail(err, "cannot start " + program);
+  if (!ready) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return Fail(err, stalled);
+  }
+  return kExitOk;
+}
+
+}  // namespace velora::device

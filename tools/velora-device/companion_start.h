@@ -1,0 +1,21 @@
+// Starting a companion program of the device tool: its path, --device and
+// the device root, then the words; it runs in a session of its own and is
+// awaited until it prints its ready line.
+#pragma once
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velora::device {
+
+// How long a companion may take to come up, or to go when asked.
+inline constexpr auto kCompanionStartWait = std::chrono::seconds(10);
+
+// kExitOk once it is ready; a failure (`stalled` as the message when it ends
+// or stays silent, and it is then killed) otherwise.
+int StartUntilReady(const std::string& program, const std::vector<std::string>& words, std::ostream& err,
+                    const std::string& stalled);
+
+}  // namespace velora::device

@@ -1,0 +1,102 @@
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "operators/names.h"
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/kernel/companion_programs.h"
+#include "platform/ce/windows/windows.h"
+#include "tools/velora-device/command_errors.h"
+#include "tools/velora-device/commands.h"
+#include "tools/velora-device/companion_start.h"
+#include "tools/velora-device/usage_text.h"
+#include "tools/velora-device/window_options.h"
+
+namespace velora::device {
+namespace {
+
+namespace names = Velora::Operators::Names;
+
+constexpr char kServiceProgram[] = "velora-widget-service";
+constexpr auto kGoneCheck = std::chrono::milliseconds(20);
+
+int Usage(std::ostream& err) {
+  err << "velora-device: wrong arguments for widgets\n" << UsageText();
+  return kExitUsage;
+}
+
+std::filesystem::path Folder() { return ce::DeviceRoot() / names::kWidgetFakeFolder; }
+
+int Start(const std::vector<std::string>& words, std::ostream& err) {
+  if (!words.empty() && (words.size() != 2 || words[0] != "--mode")) return Usage(err);
+  if (FindWindowW(names::kWidgetControlWindow, nullptr) != nullptr) return Fail(err, "the widget service runs");
+  return StartUntilReady(
+      (ce::ProgramDirectory() / kServiceProgram).string(), words, err, "the widget service did not come up");
+}
+
+int Stop(const std::vector<std::string>& words, std::ostream& err) {
+  if (!words.empty()) return Usage(err);
+  const HWND window = FindWindowW(names::kWidgetControlWindow, nullptr);
+  if (window == nullptr) return Fail(err, "the widget service does not run");
+  if (!PostMessageW(window, RegisterWindowMessageW(kCompanionQuitMessage), 0, 0)) {
+    return Fail(err, "cannot reach the widget service");
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait;
+  while (IsWindow(window)) {
+    if (std::chrono::steady_clock::now() > deadline) return Fail(err, "the widget service stays");
+    std::this_thread::sleep_for(kGoneCheck);
+  }
+  return kExitOk;
+}
+
+int Set(const std::vector<std::string>& words, std::ostream& err) {
+  std::string text;
+  for (const std::string& word : words) {
+    size_t used = 0;
+    try {
+      const long long id = std::stoll(word, &used);
+      if (used != word.size() || id < INT32_MIN || id > INT32_MAX) return Usage(err);
+    } catch (const std::exception&) {
+      return Usage(err);
+    }
+    text += word + "\n";
+  }
+  std::filesystem::create_directories(Folder());
+  std::ofstream file(Folder() / "ids", std::ios::trunc);
+  if (!(file << text)) return Fail(err, "cannot write the widget list");
+  return kExitOk;
+}
+
+int Block(const std::vector<std::string>& words, std::ostream& err) {
+  if (words.size() != 1) return Usage(err);
+  std::error_code error;
+  std::filesystem::create_directories(Folder(), error);
+  std::filesystem::copy_file(words[0], Folder() / "block", std::filesystem::copy_options::overwrite_existing, error);
+  if (error) return Fail(err, "cannot copy " + words[0] + ": " + error.message());
+  return kExitOk;
+}
+
+int RunWidgets(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  if (args.empty()) return Usage(err);
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "start") return Start(rest, err);
+  if (args[0] == "stop") return Stop(rest, err);
+  if (args[0] == "set") return Set(rest, err);
+  if (args[0] == "block") return Block(rest, err);
+  return Usage(err);
+}
+
+}  // namespace
+
+const Command kWidgetsCommand{
+    "widgets",
+    "widgets start [--mode MODE]\tstart the widget service (MODE: normal, no-icon=ID, zeros, raw, hang)\n"
+    "widgets stop\tend the widget service\n"
+    "widgets set ID...\tthe widgets the service lists, in order\n"
+    "widgets block FILE\tthe list block the service gives in the raw mode, as FILE holds it\n",
+    RunWidgets};
+
+}  // namespace velora::device
