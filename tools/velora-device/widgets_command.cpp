@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,6 @@
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/companion_start.h"
 #include "tools/velora-device/usage_text.h"
-#include "tools/velora-device/window_options.h"
 
 namespace velora::device {
 namespace {
@@ -41,9 +42,10 @@ int Stop(const std::vector<std::string>& words, std::ostream& err) {
   if (!words.empty()) return Usage(err);
   const HWND window = FindWindowW(names::kWidgetControlWindow, nullptr);
   if (window == nullptr) return Fail(err, "the widget service does not run");
-  if (!PostMessageW(window, RegisterWindowMessageW(kCompanionQuitMessage), 0, 0)) {
-    return Fail(err, "cannot reach the widget service");
-  }
+  // A signal, not a message: a hung service handles no message.
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == 0 || kill(static_cast<pid_t>(pid), SIGTERM) != 0) return Fail(err, "cannot reach the widget service");
   const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait;
   while (IsWindow(window)) {
     if (std::chrono::steady_clock::now() > deadline) return Fail(err, "the widget service stays");

@@ -13,6 +13,7 @@
 #include "platform/ce/files/journal.h"
 #include "tests/operators/widgets/widget_service_thread.h"
 #include "tests/services/machine_status/machine_status_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -211,6 +212,45 @@ TEST_F(KvLManagerTest, ShutdownReadsOnlyOneAndTwoAsTheirStatusAndIsNeverWritten)
   DWORD stored = 0;
   ASSERT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kSettings, u"NotifyWidgets", &stored), S_OK);
   EXPECT_EQ(stored, 5u);
+}
+
+// The service as its own process, started and stopped by the device tool as
+// a tester would.
+class KvLServiceProcessTest : public KvLManagerTest {
+ protected:
+  void DeviceTool(const std::vector<std::string>& words) {
+    const velora::testing::ProcessResult result =
+        velora::testing::RunProgram(velora::testing::DeviceToolCommand(device_.path(), words));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+  }
+  void TearDown() override {
+    if (FindWindowW(Velora::Operators::Names::kWidgetControlWindow, nullptr) != nullptr)
+      DeviceTool({"widgets", "stop"});
+    KvLManagerTest::TearDown();
+  }
+};
+
+TEST_F(KvLServiceProcessTest, TheFakeServiceProgramListsWhatTheDeviceToolSet) {
+  DeviceTool({"widgets", "set", "5", "6"});
+  DeviceTool({"widgets", "start", "--mode", "no-icon=5"});
+  KvLManager manager(Visibility());
+  const auto widgets = manager.GetAllWidgets();
+  ASSERT_EQ(widgets->GetCount(), 1u);
+  EXPECT_EQ(widgets->GetItem(0)->GetWidgetID(), 6);
+  EXPECT_EQ(widgets->GetItem(0)->GetPosition(), 1);
+  EXPECT_TRUE(manager.OpenWidget(TWidget::WIDGE_MODE_OPEN, 0));
+  const Messages sent = ServiceMessages();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), "1126 3 6");
+}
+
+TEST_F(KvLServiceProcessTest, AHungServiceProgramGivesAnEmptyListWithinThreeSeconds) {
+  DeviceTool({"widgets", "set", "1"});
+  DeviceTool({"widgets", "start", "--mode", "hang"});
+  KvLManager manager(Visibility());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(manager.GetAllWidgets()->GetCount(), 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 }  // namespace

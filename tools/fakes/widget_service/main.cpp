@@ -1,6 +1,6 @@
 // velora-widget-service --device DIR [--mode MODE]: the widget service of
 // the phone, as tools/fakes/widget_service/widget_service.h describes it,
-// until `velora-device widgets stop` or SIGTERM ends it.
+// until SIGTERM (what `velora-device widgets stop` sends) ends it.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -44,9 +44,11 @@ int main(int argc, char** argv) {
   velora::fakes::WidgetService service(*mode);
   if (!service.Ready()) return Fail("cannot make the service's windows");
   const HWND control = FindWindowW(Velora::Operators::Names::kWidgetControlWindow, nullptr);
-  std::thread([terminate, control, quit] {
+  std::thread([terminate, control, quit, &service] {
     int signal = 0;
     sigwait(&terminate, &signal);
+    // A hung message lets go first, or the loop would never see the quit.
+    service.ReleaseHang();
     PostMessageW(control, quit, 0, 0);
   }).detach();
   // Once ready, nobody reads the output any more: what follows goes nowhere.
