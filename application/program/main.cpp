@@ -16,6 +16,7 @@
 #include "application/program/program_globals.h"
 #include "application/program/service_modules.h"
 #include "application/shell/startup.h"
+#include "operators/favourites/favourites_companion.h"
 #include "operators/ticker/ticker_program.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   std::thread(Velora::Program::CloseOnSignals, signals).detach();
 
   Velora::Services::Melvane::RegisterAudioManagerCompanion();
+  Velora::Operator::RVN::MyKindred::RegisterFavouritesCompanion();
   Zeq::Services::RSSReader::RegisterTickerCompanions();
   Velora::Program::InitialiseGlobals(Velora::Program::ProgramGlobals());
   Velora::SetServiceModules(Velora::Program::ServiceModules());

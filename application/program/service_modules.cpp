@@ -3,6 +3,7 @@
 #include <array>
 
 #include "operators/corrak/swig/corrak_bootstrap_script_module.h"
+#include "operators/favourites/swig/my_kindred_script_module.h"
 #include "operators/pellam/swig/pellam_script_module.h"
 #include "operators/stocks/swig/stocks_script_module.h"
 #include "operators/ticker/swig/ticker_script_module.h"
@@ -35,7 +36,7 @@ constexpr std::array kServiceModules{
     ServiceModule{"melvane_svc", nullptr},
     ServiceModule{"camera_album_svc", &luaopen_camera_album_svc},
     ServiceModule{"pellam_svc", &luaopen_pellam_svc},
-    ServiceModule{"MyKindred_manager_svc", nullptr},
+    ServiceModule{"MyKindred_manager_svc", &luaopen_MyKindred_manager_svc},
     ServiceModule{"favorites_svc", &luaopen_favorites_svc},
     ServiceModule{"launcher_svc", &luaopen_launcher_svc},
     ServiceModule{"RSSReader_svc", &luaopen_RSSReader_svc},

@@ -37,11 +37,15 @@ BOOL JournalStart(const char16_t* verb, LPCWSTR target, LPCWSTR arguments) {
 BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments) {
   if (program == nullptr || program[0] == u'\0') return JournalStart(u"exec", program, nullptr);
   std::u16string words = program;
+  std::vector<std::string> companionArguments;
   for (const std::u16string& argument : arguments) {
     words += u'\t';
     words += ce::EscapedOnOneLine(argument);
+    companionArguments.push_back(ce::Utf16ToUtf8(argument));
   }
-  return JournalStart(u"exec", words.c_str(), nullptr);
+  if (!JournalStart(u"exec", words.c_str(), nullptr)) return FALSE;
+  ce::StartCompanionProgram(program, companionArguments);
+  return TRUE;
 }
 
 BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD) {

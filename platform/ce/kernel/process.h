@@ -24,7 +24,9 @@ BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD creationFlags);
 // Starts a program with its arguments as separate words, never through a
 // command line that a text could break out of: journaled as "exec PROGRAM"
 // and then each argument after a tab, kept on the line as
-// ce::EscapedOnOneLine writes it. FALSE as CreateProcessW.
+// ce::EscapedOnOneLine writes it; a program with a companion
+// (companion_programs.h) is then really started with those arguments. FALSE
+// as CreateProcessW.
 BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments);
 
 // What ShellExecuteEx opens. The phone's record is 60 bytes; here it is typed
