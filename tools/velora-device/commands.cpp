@@ -47,6 +47,7 @@ constexpr std::array kCommands = {
     &kServeCommand,
     &kBookmarkCommand,
     &kWidgetsCommand,
+    &kFavouritesCommand,
 };
 // clang-format on
 

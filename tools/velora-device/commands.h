@@ -63,6 +63,7 @@ extern const Command kTickerCommand;
 extern const Command kServeCommand;
 extern const Command kBookmarkCommand;
 extern const Command kWidgetsCommand;
+extern const Command kFavouritesCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();
