@@ -81,6 +81,11 @@ TEST_F(KvlScriptTest, TheSharedValuesAreTheManagersOwnAndWriteThroughTheirValue)
   EXPECT_EQ(script_.Failure("manager._Shutdown = 1"), "This variable is immutable");
   ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSettings, u"Shutdown", 2), S_OK);
   EXPECT_EQ(script_.Eval("manager._Shutdown.Value"), "2");
+  // The service alone sets its status: a script's write stores nothing.
+  script_.Run("manager._Shutdown.Value = 0");
+  DWORD status = 99;
+  ASSERT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kSettings, u"Shutdown", &status), S_OK);
+  EXPECT_EQ(status, 2u);
   ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSettings, u"NotifyWidgets", 7), S_OK);
   script_.Run("manager._NotifyWidgets.Value = 0");
   DWORD stored = 99;
