@@ -74,7 +74,7 @@ void Publish(const char16_t* name, const std::vector<uint8_t>& bytes, size_t siz
   if (mapping == nullptr) return;
   if (void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0)) {
     std::memset(view, 0, size);
-    std::memcpy(view, bytes.data(), std::min(bytes.size(), size));
+    if (!bytes.empty()) std::memcpy(view, bytes.data(), std::min(bytes.size(), size));
     UnmapViewOfFile(view);
   }
   CloseHandle(mapping);
