@@ -12,6 +12,7 @@
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/file_mapping.h"
+#include "platform/ce/kernel/handles.h"
 #include "platform/ce/last_error.h"
 #include "tests/support/device_fixture.h"
 
@@ -109,6 +110,31 @@ TEST_F(FileMappingTest, SomethingElseInThePlaceOfTheFileIsRefused) {
     EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name), nullptr);
   }
   EXPECT_FALSE(std::filesystem::exists(ce::RunDirectory() / "elsewhere" / "target"));
+}
+
+TEST_F(FileMappingTest, OpeningTakesAnExistingRegionAtTheSizeItHasNow) {
+  SetLastError(0);
+  EXPECT_EQ(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, u"Absent"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  const HANDLE small = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 100, u"Sized");
+  ASSERT_NE(small, nullptr);
+  const HANDLE opened = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, u"Sized");
+  ASSERT_NE(opened, nullptr);
+  // Not the size an opener might hope for: a view stops at the region's end.
+  EXPECT_EQ(ce::MappingSize(opened), 100u);
+  const HANDLE grown = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 300, u"Sized");
+  const HANDLE reopened = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, u"Sized");
+  EXPECT_EQ(ce::MappingSize(reopened), 300u);
+  auto* view = static_cast<uint8_t*>(MapViewOfFile(opened, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  view[99] = 7;
+  // A removed name opens no more; what was open keeps its bytes.
+  ce::RemoveFileMapping(u"Sized");
+  EXPECT_EQ(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, u"Sized"), nullptr);
+  EXPECT_EQ(view[99], 7);
+  EXPECT_EQ(ce::MappingSize(nullptr), 0u);
+  UnmapViewOfFile(view);
+  for (const HANDLE handle : {small, opened, grown, reopened}) CloseHandle(handle);
 }
 
 }  // namespace
