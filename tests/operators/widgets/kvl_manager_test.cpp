@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,31 @@ TEST_F(KvLServiceProcessTest, AHungServiceProgramGivesAnEmptyListWithinThreeSeco
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(manager.GetAllWidgets()->GetCount(), 0u);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+TEST_F(KvLServiceProcessTest, ARawBlockFromTheDeviceToolIsReadByItsRules) {
+  // A first record whose text fills the block up to 16 bytes before its end;
+  // there the second record's length word cannot be held by what is left,
+  // so it is read again as the third identifier.
+  const auto words = [](std::initializer_list<uint32_t> list) {
+    std::string bytes;
+    for (const uint32_t word : list) bytes.append(reinterpret_cast<const char*>(&word), sizeof word);
+    return bytes;
+  };
+  std::string block = words({3, 41, 0, 2480});
+  for (int i = 0; i < 2480; ++i) block += std::string("a\0", 2);
+  block += words({77, 0, 9}) + std::string(12, 'x');
+  ASSERT_EQ(block.size(), 5000u);
+  const auto file = device_.path() / "raw-block";
+  std::ofstream(file, std::ios::binary) << block;
+  DeviceTool({"widgets", "block", file.string()});
+  DeviceTool({"widgets", "start", "--mode", "raw"});
+  KvLManager manager(Visibility());
+  const auto widgets = manager.GetAllWidgets();
+  ASSERT_EQ(widgets->GetCount(), 3u);
+  EXPECT_EQ(widgets->GetItem(0)->GetWidgetID(), 41);
+  EXPECT_EQ(widgets->GetItem(1)->GetWidgetID(), 77);
+  EXPECT_EQ(widgets->GetItem(2)->GetWidgetID(), 9);
 }
 
 }  // namespace
