@@ -101,8 +101,12 @@ HRESULT DecodeImageCovering(std::span<const uint8_t> data, Size cover, Bitmap& o
 HRESULT DecodeImageFile(std::u16string_view cePath, Bitmap& out) {
   const auto hostPath = ce::MapPath(cePath);
   if (!hostPath) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  return DecodeHostImageFile(*hostPath, out);
+}
+
+HRESULT DecodeHostImageFile(const std::filesystem::path& hostPath, Bitmap& out) {
   std::vector<uint8_t> content;
-  const HRESULT hr = ReadHostFile(*hostPath, content);
+  const HRESULT hr = ReadHostFile(hostPath, content);
   if (FAILED(hr)) return hr;
   return DecodeImage(content, out);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string_view>
 
@@ -29,5 +30,9 @@ HRESULT DecodeImageCovering(std::span<const uint8_t> data, Size cover, Bitmap& o
 // The file at a CE path. HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) when the
 // path leaves the device, the read failures of ReadHostFile, then as DecodeImage.
 HRESULT DecodeImageFile(std::u16string_view cePath, Bitmap& out);
+
+// The file at a host path the caller has already mapped: the read failures of
+// ReadHostFile, then as DecodeImage.
+HRESULT DecodeHostImageFile(const std::filesystem::path& hostPath, Bitmap& out);
 
 }  // namespace imaging

@@ -1,39 +1,53 @@
 #include "platform/shell/file_icon.h"
 
-#include <string>
+#include <system_error>
 
-#include "platform/ce/files/file_attributes.h"
+#include "platform/ce/files/paths.h"
 #include "platform/ce/text.h"
 #include "platform/shell/shortcut.h"
 
 namespace {
 
-bool IsFile(const std::u16string& cePath) {
-  const DWORD attributes = GetFileAttributesW(cePath.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
+namespace fs = std::filesystem;
 
-// Empty when the file shows no picture.
-std::u16string PictureOf(const std::u16string& cePath) {
-  std::u16string picture = cePath + u".png";
-  if (shell::IsShortcutPath(cePath)) {
-    // Reading it is the test that the shortcut is a file.
-    const auto shortcut = shell::ReadShortcut(cePath);
-    if (!shortcut) return {};
-    picture = shortcut->picture.empty() ? shortcut->target + u".png" : shortcut->picture;
-  } else if (!IsFile(cePath)) {
-    return {};
-  }
-  return IsFile(picture) ? picture : std::u16string{};
+// The host path of a file of the phone that is there and is no folder.
+std::optional<fs::path> HostFile(std::u16string_view cePath) {
+  auto host = ce::MapPath(cePath);
+  if (!host) return std::nullopt;
+  std::error_code ec;
+  const fs::file_status status = fs::status(*host, ec);
+  if (ec || !fs::exists(status) || fs::is_directory(status)) return std::nullopt;
+  return host;
 }
 
 }  // namespace
 
+namespace shell {
+
+std::optional<FilePicture> FilePictureOf(std::u16string_view cePath) {
+  std::u16string picture;
+  if (IsShortcutPath(cePath)) {
+    // Reading it is the test that the shortcut is a file.
+    const auto shortcut = ReadShortcut(cePath);
+    if (!shortcut) return std::nullopt;
+    picture = shortcut->picture.empty() ? shortcut->target + u".png" : shortcut->picture;
+  } else if (HostFile(cePath)) {
+    picture = std::u16string(cePath) + u".png";
+  } else {
+    return std::nullopt;
+  }
+  auto host = HostFile(picture);
+  if (!host) return std::nullopt;
+  return FilePicture{std::move(picture), std::move(*host)};
+}
+
+}  // namespace shell
+
 uintptr_t SHGetFileInfo(LPCWSTR path, DWORD, SHFILEINFO* info, UINT, UINT flags) {
   if (path == nullptr || info == nullptr || (flags & SHGFI_ICON) == 0) return 0;
-  const std::u16string picture = PictureOf(std::u16string(path, ce::TextLength(path)));
-  if (picture.empty()) return 0;
-  info->hIcon = ce::IconForPicture(picture);
+  const auto picture = shell::FilePictureOf({path, ce::TextLength(path)});
+  if (!picture) return 0;
+  info->hIcon = ce::IconForPicture(picture->cePath);
   return info->hIcon != nullptr ? 1 : 0;
 }
 

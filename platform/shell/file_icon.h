@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/ce/icons/icons.h"
 #include "platform/ce/types.h"
@@ -19,3 +23,17 @@ struct SHFILEINFO {
 uintptr_t SHGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFO* info, UINT infoSize, UINT flags);
 // Icons are device-wide names of pictures: nothing to free.
 BOOL DestroyIcon(HICON icon);
+
+namespace shell {
+
+struct FilePicture {
+  std::u16string cePath;           // what the file's icon handle names
+  std::filesystem::path hostPath;  // where the picture was found
+};
+
+// The picture SHGetFileInfo gives the file's icon for, found the same way;
+// nullopt where it gives none. For a caller that draws the picture at once:
+// it reads the picture where it was found instead of mapping its path again.
+std::optional<FilePicture> FilePictureOf(std::u16string_view cePath);
+
+}  // namespace shell

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/ce/files/paths.h"
 #include "platform/imaging/decoder.h"
 #include "platform/imaging/scale.h"
 #include "services/launcher/icon_bitmap_file.h"
@@ -9,10 +10,16 @@
 namespace Velora::Services::Launcher {
 
 std::optional<imaging::Bitmap> DrawIcon(HICON icon, int32_t width, int32_t height) {
-  if (width < 1 || height < 1) return std::nullopt;
   const auto picture = ce::IconPicture(icon);
+  const auto hostPicture = picture ? ce::MapPath(*picture) : std::nullopt;
+  if (!hostPicture) return std::nullopt;
+  return DrawPicture(*hostPicture, width, height);
+}
+
+std::optional<imaging::Bitmap> DrawPicture(const std::filesystem::path& hostPicture, int32_t width, int32_t height) {
+  if (width < 1 || height < 1) return std::nullopt;
   imaging::Bitmap decoded;
-  if (!picture || FAILED(imaging::DecodeImageFile(*picture, decoded))) return std::nullopt;
+  if (FAILED(imaging::DecodeHostImageFile(hostPicture, decoded))) return std::nullopt;
   // Pictures are mostly drawn at the icon size already.
   if (decoded.GetSize() == imaging::Size{width, height}) return decoded;
   imaging::Bitmap scaled;

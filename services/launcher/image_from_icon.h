@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -21,5 +22,9 @@ std::shared_ptr<nuvex::Image> CreateImageFromIcon(HICON icon, int32_t width, int
 // The icon's picture scaled to width × height, top row first, before the
 // mask's rule is applied; nullopt where CreateImageFromIcon answers null.
 std::optional<imaging::Bitmap> DrawIcon(HICON icon, int32_t width, int32_t height);
+
+// The same for the picture file at a host path, for a caller that found the
+// picture itself and so needs no handle; nullopt when it cannot be read.
+std::optional<imaging::Bitmap> DrawPicture(const std::filesystem::path& hostPicture, int32_t width, int32_t height);
 
 }  // namespace Velora::Services::Launcher

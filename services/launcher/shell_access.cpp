@@ -23,11 +23,12 @@ std::optional<std::shared_ptr<nuvex::Image>> ShellIconOf(const Velora::string& p
 }
 
 std::shared_ptr<const IconPixels> ShellIconPixels(const Velora::string& path) {
-  SHFILEINFO info{};
-  if (SHGetFileInfo(path.c_str(), 0, &info, sizeof info, SHGFI_ICON) == 0) return nullptr;
-  const auto drawn =
-      Velora::Services::Launcher::DrawIcon(info.hIcon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
-  DestroyIcon(info.hIcon);
+  // Drawn at once, so no icon handle is made: the picture is read where the
+  // shell found it, its path mapped once.
+  const auto picture = shell::FilePictureOf(path.view());
+  if (!picture) return nullptr;
+  const auto drawn = Velora::Services::Launcher::DrawPicture(
+      picture->hostPath, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   if (!drawn) return nullptr;
   std::shared_ptr<IconPixels> pixels = IconPixels::Map(drawn->Width(), drawn->Height());
   if (!pixels) return nullptr;

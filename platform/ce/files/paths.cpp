@@ -1,5 +1,7 @@
 #include "platform/ce/files/paths.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -43,15 +45,25 @@ std::optional<std::vector<Component>> SplitPath(std::u16string_view cePath) {
   return components;
 }
 
-bool EntryExists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
+enum class Entry { kMissing, kPlain, kLink };
+
+// The entry itself, not what a link names.
+Entry EntryAt(const std::string& hostPath) {
+  struct stat info {};
+  if (lstat(hostPath.c_str(), &info) != 0) return Entry::kMissing;
+  return S_ISLNK(info.st_mode) ? Entry::kLink : Entry::kPlain;
 }
+
+struct Found {
+  std::string name;
+  Entry entry;
+};
 
 // The entry of `directory` that the component names: the exact name, else the
 // first in byte order that differs only in ASCII case.
-std::optional<std::string> FindEntry(const fs::path& directory, const Component& component) {
-  if (EntryExists(directory / component.hostName)) return component.hostName;
+std::optional<Found> FindEntry(const std::string& directory, const Component& component) {
+  const Entry exact = EntryAt(directory + '/' + component.hostName);
+  if (exact != Entry::kMissing) return Found{component.hostName, exact};
   std::error_code ec;
   fs::directory_iterator it(directory, ec);
   if (ec) return std::nullopt;
@@ -64,7 +76,10 @@ std::optional<std::string> FindEntry(const fs::path& directory, const Component&
     if (!entryName || !EqualsIgnoringAsciiCase(*entryName, component.name)) continue;
     if (!found || entry < *found) found = std::move(entry);
   }
-  return found;
+  if (!found) return std::nullopt;
+  const Entry entry = EntryAt(directory + '/' + *found);
+  if (entry == Entry::kMissing) return std::nullopt;
+  return Found{std::move(*found), entry};
 }
 
 }  // namespace
@@ -74,22 +89,30 @@ std::optional<fs::path> MapPath(std::u16string_view cePath) {
   if (!components) return std::nullopt;
 
   const fs::path root = FileSystemRoot();
-  fs::path host = root;
-  bool existing = EntryExists(root);
-  fs::path deepestExisting = existing ? root : fs::path();
+  std::string host = root.native();
+  const Entry rootEntry = EntryAt(host);
+  bool existing = rootEntry != Entry::kMissing;
+  // Names are single components without "." or "..", so the existing part of
+  // the path can only lead out of the root through a symbolic link on it;
+  // resolving every link is left to the paths that have one.
+  bool throughLink = rootEntry == Entry::kLink;
+  size_t existingLength = existing ? host.size() : 0;
   for (const Component& component : *components) {
     if (existing) {
-      if (auto entry = FindEntry(host, component)) {
-        host /= *entry;
-        deepestExisting = host;
+      if (auto found = FindEntry(host, component)) {
+        host += '/';
+        host += found->name;
+        existingLength = host.size();
+        throughLink = throughLink || found->entry == Entry::kLink;
         continue;
       }
       existing = false;
     }
-    host /= component.hostName;
+    host += '/';
+    host += component.hostName;
   }
-  if (!deepestExisting.empty() && !ResolvesInside(deepestExisting, root)) return std::nullopt;
-  return host;
+  if (throughLink && !ResolvesInside(host.substr(0, existingLength), root)) return std::nullopt;
+  return fs::path(std::move(host));
 }
 
 }  // namespace ce

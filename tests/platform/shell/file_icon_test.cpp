@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/paths.h"
 #include "platform/shell/shortcut.h"
 #include "tests/support/device_fixture.h"
 
@@ -32,6 +33,12 @@ class FileIconTest : public velora::testing::DeviceTest, public ::testing::WithP
     shell::WriteShortcut(u"\\Menu\\Gone.lnk", {u"\\P\\Notes\\Notes.exe", u"", u"\\P\\gone.png"});
     shell::WriteShortcut(u"\\Menu\\Bare.lnk", {u"\\P\\Bare.exe", u"", u""});
     std::ofstream(fs / "Menu" / "Damaged.lnk") << "not a shortcut";
+    shell::WriteShortcut(u"\\Menu\\Case.lnk", {u"\\P\\Notes\\Notes.exe", u"", u"\\p\\OWN.PNG"});
+    shell::WriteShortcut(u"\\Menu\\FolderPicture.lnk", {u"\\P\\Notes\\Notes.exe", u"", u"\\P\\Notes"});
+    // A picture beside the phone's file system, reached through a link.
+    std::ofstream(device_.path() / "outside.png") << "x";
+    std::filesystem::create_symlink(device_.path() / "outside.png", fs / "P" / "out.png");
+    shell::WriteShortcut(u"\\Menu\\Outside.lnk", {u"\\P\\Notes\\Notes.exe", u"", u"\\P\\out.png"});
   }
 };
 
@@ -46,6 +53,17 @@ TEST_P(FileIconTest, PictureOfTheFile) {
   EXPECT_EQ(ce::IconPicture(info.hIcon), std::u16string(GetParam().picture));
 }
 
+TEST_P(FileIconTest, PictureFoundForDrawingIsTheIconsAndWhereItLies) {
+  const auto picture = shell::FilePictureOf(GetParam().path);
+  if (GetParam().picture == nullptr) {
+    EXPECT_FALSE(picture.has_value());
+    return;
+  }
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->cePath, GetParam().picture);
+  EXPECT_EQ(picture->hostPath, ce::MapPath(GetParam().picture));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FileIconTest,
     ::testing::Values(IconCase{"Program", u"\\P\\Notes\\Notes.exe", u"\\P\\Notes\\Notes.exe.png"},
@@ -54,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       IconCase{"ShortcutsPictureMissing", u"\\Menu\\Gone.lnk", nullptr},
                       IconCase{"TargetWithoutPicture", u"\\Menu\\Bare.lnk", nullptr},
                       IconCase{"DamagedShortcut", u"\\Menu\\Damaged.lnk", nullptr},
+                      IconCase{"PictureNamedInOtherCase", u"\\Menu\\Case.lnk", u"\\p\\OWN.PNG"},
+                      IconCase{"PictureIsAFolder", u"\\Menu\\FolderPicture.lnk", nullptr},
+                      IconCase{"PictureOutsideTheDevice", u"\\Menu\\Outside.lnk", nullptr},
                       IconCase{"Missing", u"\\P\\none.exe", nullptr}, IconCase{"Folder", u"\\P\\Notes", nullptr}),
     [](const ::testing::TestParamInfo<IconCase>& info) { return std::string(info.param.label); });
 

@@ -32,6 +32,17 @@ class MapPathTest : public velora::testing::DeviceTest {
   static fs::path Host(const std::string& relative) {
     return relative.empty() ? ce::FileSystemRoot() : ce::FileSystemRoot() / relative;
   }
+
+  // `host` below fs/; nullopt when the path must be refused.
+  static void ExpectMapping(const std::u16string& cePath, const std::optional<std::string>& host) {
+    const auto mapped = ce::MapPath(cePath);
+    if (!host) {
+      EXPECT_FALSE(mapped.has_value()) << *mapped;
+    } else {
+      ASSERT_TRUE(mapped.has_value());
+      EXPECT_EQ(*mapped, Host(*host));
+    }
+  }
 };
 
 struct MapCase {
@@ -43,13 +54,7 @@ class MapPathTableTest : public MapPathTest, public ::testing::WithParamInterfac
 
 TEST_P(MapPathTableTest, MapsOrRefuses) {
   const MapCase& c = GetParam();
-  const auto mapped = ce::MapPath(c.cePath);
-  if (!c.host) {
-    EXPECT_FALSE(mapped.has_value()) << *mapped;
-  } else {
-    ASSERT_TRUE(mapped.has_value());
-    EXPECT_EQ(*mapped, Host(*c.host));
-  }
+  ExpectMapping(c.cePath, c.host);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,6 +97,58 @@ TEST_F(MapPathTest, SymbolicLinkWithinTheFileSystemIsFollowed) {
   fs::create_directory_symlink("Program Files/Velora", ce::FileSystemRoot() / "Shortcut");
   EXPECT_EQ(ce::MapPath(u"\\shortcut\\VELORA.xml"), Host("Shortcut/velora.xml"));
   EXPECT_EQ(ce::MapPath(u"\\shortcut\\New.xml"), Host("Shortcut/New.xml"));
+}
+
+// A symbolic link anywhere on the existing part of a path, however it was
+// found, decides whether the path stays on the device.
+struct LinkCase {
+  const char* label;
+  const char* link;    // below fs/
+  const char* target;  // as the link holds it; "@" stands for the device root
+  std::u16string cePath;
+  std::optional<std::string> host;  // below fs/; nullopt when refused
+};
+
+class MapPathLinkTest : public MapPathTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(MapPathLinkTest, MapsOrRefuses) {
+  const LinkCase& c = GetParam();
+  std::ofstream(device_.path() / "registry.db") << "x";
+  const fs::path link = ce::FileSystemRoot() / c.link;
+  fs::create_directories(link.parent_path());
+  const std::string target = c.target;
+  fs::create_symlink(target.starts_with('@') ? device_.path().string() + target.substr(1) : target, link);
+  ExpectMapping(c.cePath, c.host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, MapPathLinkTest,
+    ::testing::Values(
+        LinkCase{"DeepInThePath", "Windows/Deep/Out", "@", u"\\Windows\\Deep\\Out\\registry.db", std::nullopt},
+        LinkCase{"FoundWithoutCase", "Windows/Out", "@", u"\\WINDOWS\\OUT\\registry.db", std::nullopt},
+        LinkCase{"ToAFileOutside", "Windows/reg.db", "@/registry.db", u"\\windows\\REG.DB", std::nullopt},
+        LinkCase{"RelativeClimbingOut", "Windows/Up", "../..", u"\\Windows\\Up\\registry.db", std::nullopt},
+        LinkCase{"RelativeStayingInside",
+                 "Windows/Back",
+                 "..",
+                 u"\\Windows\\Back\\windows\\X.LNK",
+                 "Windows/Back/Windows/x.lnk"},
+        LinkCase{"InsideBeforeMissingParts",
+                 "Windows/Back",
+                 "..",
+                 u"\\Windows\\Back\\New\\file.txt",
+                 "Windows/Back/New/file.txt"},
+        LinkCase{"OutsideBeforeMissingParts", "Windows/Out", "@", u"\\Windows\\Out\\New\\file.txt", std::nullopt}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.label); });
+
+TEST_F(MapPathTest, TheFileSystemMayItselfBeALinkButNotADanglingOne) {
+  const fs::path elsewhere = device_.path() / "elsewhere";
+  fs::rename(ce::FileSystemRoot(), elsewhere);
+  fs::create_directory_symlink(elsewhere, ce::FileSystemRoot());
+  EXPECT_EQ(ce::MapPath(u"\\windows\\X.LNK"), Host("Windows/x.lnk"));
+  fs::remove_all(elsewhere);
+  EXPECT_FALSE(ce::MapPath(u"\\Windows\\x.lnk").has_value());
+  EXPECT_FALSE(ce::MapPath(u"").has_value());
 }
 
 TEST_F(MapPathTest, PathThroughAFileIsKeptAsGiven) {
