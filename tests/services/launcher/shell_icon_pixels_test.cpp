@@ -44,7 +44,10 @@ TEST_F(ShellIconPixelsTest, ThePicturesRowsComeBottomFirstWithAlphaAllOrNothing)
 
 TEST_F(ShellIconPixelsTest, AFileTheShellShowsNoIconForGivesNone) {
   velora::testing::WriteHostFileBytes(u"\\Apps\\bare.exe", "x");
-  const char16_t* paths[] = {u"\\Apps\\bare.exe", u"\\Apps\\missing.exe", u""};
+  // So does a file whose picture is there but cannot be drawn.
+  velora::testing::WriteHostFileBytes(u"\\Apps\\broken.exe", "x");
+  velora::testing::WriteHostFileBytes(u"\\Apps\\broken.exe.png", "not a picture");
+  const char16_t* paths[] = {u"\\Apps\\bare.exe", u"\\Apps\\missing.exe", u"\\Apps\\broken.exe", u""};
   for (const char16_t* path : paths) EXPECT_EQ(ShellIconPixels(Velora::string(path)), nullptr);
 }
 
