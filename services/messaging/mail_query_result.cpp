@@ -60,9 +60,11 @@ void MailQueryResult::SetQuery(std::shared_ptr<MailWhereCondition> where, std::s
 
 uint32_t MailQueryResult::GetCount() { return static_cast<uint32_t>(m_messages.size()); }
 
-MailMessage* MailQueryResult::GetItem(uint32_t index) {
+MailMessage* MailQueryResult::GetItem(uint32_t index) { return GetMessage(index).get(); }
+
+MailQueryResult::MessagePtr MailQueryResult::GetMessage(uint32_t index) {
   if (index >= m_messages.size()) return nullptr;
-  MailMessage* message = m_messages[index].get();
+  const MessagePtr& message = m_messages[index];
   message->FetchDataFromStore(false);
   return message;
 }

@@ -50,6 +50,9 @@ class MailQueryResult final : public IQueryResult<MailMessage> {
   uint32_t GetCount() override;
   // The message fetched (once); null at or beyond GetCount.
   MailMessage* GetItem(uint32_t index) override;
+  // The same message with a counted reference, for holders that may keep it
+  // after the list let it go; null at or beyond GetCount.
+  MessagePtr GetMessage(uint32_t index);
 
   // Fetches, tests and places the message in a step of its own.
   void PostInsert(MessagePtr message);
