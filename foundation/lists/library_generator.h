@@ -19,6 +19,7 @@
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/dispatch/timer.h"
 #include "foundation/lists/collection_view.h"
+#include "foundation/lists/component_row.h"
 #include "foundation/lists/item_generator_base.h"
 #include "platform/ce/time/clock.h"
 #include "platform/nuvex/character_reference.h"
@@ -299,7 +300,7 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   }
 
  protected:
-  virtual ComponentListItem* CreateItem(T& /*element*/) { return MakeItem(m_itemCharacter); }
+  virtual ComponentListItem* CreateItem(T& /*element*/) { return MakeComponentRow(m_itemCharacter); }
   virtual void DestroyItem(ComponentListItem* item) { delete item; }
   virtual void OnItemCreated(T& element, ComponentListItem* item) {
     Base::ItemCreated.Fire(MakeScriptObject(element), item);
@@ -308,12 +309,6 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
 
  private:
   uint32_t Header() const { return HasHeader() ? 1 : 0; }
-
-  ComponentListItem* MakeItem(const CharacterReference& character) {
-    auto* item = new ComponentListItem;
-    if (character.IsSet()) item->SetComponentClipCharacter(character.Get());
-    return item;
-  }
 
   ComponentListItem* Show(uint32_t index, ComponentListItem* item) {
     m_RealizedItems[index] = item;
@@ -327,12 +322,12 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   // The header and footer rows are made once and kept while recycling is on;
   // a kept row is forgotten when it is destroyed.
   ComponentListItem* AcquireHeaderItem() {
-    if (m_headerItem == nullptr) m_headerItem = MakeItem(m_headerCharacter);
+    if (m_headerItem == nullptr) m_headerItem = MakeComponentRow(m_headerCharacter);
     m_headerInUse = true;
     return m_headerItem;
   }
   ComponentListItem* AcquireFooterItem() {
-    if (m_footerItem == nullptr) m_footerItem = MakeItem(m_footerCharacter);
+    if (m_footerItem == nullptr) m_footerItem = MakeComponentRow(m_footerCharacter);
     m_footerInUse = true;
     return m_footerItem;
   }

@@ -14,6 +14,7 @@
 #include "tests/support/foundation/numbers_collection.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
 #include "tests/support/nuvex/engine_fixture.h"
+#include "tests/support/nuvex/fake_list_host.h"
 
 namespace {
 
@@ -23,28 +24,7 @@ using velora::testing::Numbers;
 using velora::testing::Sequence;
 using Generator = nuvex::LibraryGenerator<int>;
 
-// A list that keeps its rows under one container and notes what it is told.
-class FakeHost : public nuvex::IListHost {
- public:
-  void AddItem(nuvex::IListItem& item) override { container_.Attach(item.GetAsset()); }
-  void RemoveItem(nuvex::IListItem& item) override { item.GetAsset().Detach(); }
-  nuvex::Asset& GetItemContainer() override { return container_; }
-  void ItemsAdded(uint32_t index, uint32_t count) override { Note("added", index, count); }
-  void ItemsRemoved(uint32_t index, uint32_t count) override { Note("removed", index, count); }
-  void ItemsReplaced(uint32_t index, uint32_t count) override { Note("replaced", index, count); }
-  void ItemsMoved(uint32_t from, uint32_t to, uint32_t) override { Note("moved", from, to); }
-  void CollectionReset() override { changes.push_back("reset"); }
-  void SelectionChanged(int32_t, int32_t) override {}
-  void GeneratorDestroyed() override {}
-
-  std::vector<std::string> changes;
-
- private:
-  void Note(const char* what, uint32_t a, uint32_t b) {
-    changes.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
-  }
-  nuvex::Component container_;
-};
+using FakeHost = velora::testing::FakeListHost;
 
 // Rows without a clip over the numbers 0..29 (each row is named by its
 // number), on a clock that moves only when the test says; the Recorder of

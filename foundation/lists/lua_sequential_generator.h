@@ -1,0 +1,29 @@
+// The sequential generator that leaves making rows to the listeners of its
+// override events (scripts), which make them with CreateComponentFromLibrary.
+// Without such listeners no entry ever gets a row.
+#pragma once
+
+#include <string_view>
+
+#include "foundation/lists/component_row.h"
+#include "foundation/lists/sequential_item_generator_base.h"
+#include "platform/nuvex/character_reference.h"
+#include "platform/nuvex/movie.h"
+
+namespace nuvex {
+
+template <class T>
+class LUASequentialGenerator : public SequentialItemGeneratorBase<T> {
+ public:
+  explicit LUASequentialGenerator(Velora::ICollection<T>* collection) : SequentialItemGeneratorBase<T>(collection) {}
+
+  // A new row showing that character, or no character when it cannot be
+  // found; the caller hands it back through an override event.
+  ComponentListItem* CreateComponentFromLibrary(Movie* movie, std::u16string_view libraryName, int32_t index) {
+    CharacterReference character;
+    character.Resolve(movie, libraryName, index);
+    return MakeComponentRow(character);
+  }
+};
+
+}  // namespace nuvex
