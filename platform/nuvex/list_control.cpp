@@ -1,5 +1,7 @@
 #include "platform/nuvex/list_control.h"
 
+#include <utility>
+
 #include "platform/nuvex/list_item.h"
 #include "platform/nuvex/movie.h"
 
@@ -13,6 +15,7 @@ ListControl::~ListControl() { SetGenerator(nullptr, nullptr, nullptr, nullptr); 
 
 void ListControl::SetGenerator(IGenerator* generator, IItemGenerator* items, GLESStage* stage, Library* library) {
   if (generator_ != nullptr) generator_->Detach();
+  if (sequential_ != nullptr) std::exchange(sequential_, nullptr)->Uninitialize();
   generator_ = generator;
   items_ = items;
   if (generator_ == nullptr) return;
@@ -20,9 +23,22 @@ void ListControl::SetGenerator(IGenerator* generator, IItemGenerator* items, GLE
   Layout();
 }
 
+void ListControl::SetSequentialGenerator(ISequentialGenerator* generator, GLESStage* stage, Library* library) {
+  SetGenerator(nullptr, nullptr, nullptr, nullptr);
+  sequential_ = generator;
+  if (sequential_ == nullptr) return;
+  sequential_->Initialize(this, stage, library);
+  Layout();
+}
+
 void ListControl::SetFirst(uint32_t first) {
   if (first == first_) return;
+  const int64_t by = static_cast<int64_t>(first) - first_;
   first_ = first;
+  if (sequential_ != nullptr && sequential_->GetRealizedCount() > 0) {
+    Scroll(by);
+    return;
+  }
   Layout();
 }
 
@@ -34,6 +50,10 @@ void ListControl::SetSelectedIndex(int32_t index) {
 
 void ListControl::Layout() {
   dirty_ = false;
+  if (sequential_ != nullptr) {
+    LayoutSequential();
+    return;
+  }
   if (generator_ == nullptr) return;
   const uint32_t count = generator_->GetCount();
   const uint32_t end = first_ + rows_ < count ? first_ + rows_ : count;
@@ -54,6 +74,46 @@ std::vector<std::pair<uint32_t, IListItem*>> ListControl::RealizedRows() const {
   return rows;
 }
 
+std::vector<ListControl::SequentialRow> ListControl::SequentialRows() const {
+  std::vector<SequentialRow> rows;
+  if (sequential_ == nullptr || sequential_->GetRealizedCount() == 0) return rows;
+  for (int32_t p = sequential_->GetHeadIndex(); p <= sequential_->GetTailIndex(); ++p) {
+    const auto at = static_cast<uint32_t>(p);
+    rows.push_back(
+        {sequential_->GetRealizedDataIndex(at), sequential_->IsRealizedHeader(at), sequential_->GetRealizedItem(at)});
+  }
+  return rows;
+}
+
+uint32_t ListControl::LiveRows() const {
+  if (sequential_->GetRealizedCount() == 0) return 0;
+  return static_cast<uint32_t>(sequential_->GetTailIndex() - sequential_->GetHeadIndex() + 1);
+}
+
+void ListControl::LayoutSequential() {
+  ISequentialGenerator& generator = *sequential_;
+  if (generator.GetRealizedCount() == 0) {
+    const uint32_t count = generator.GetCount();
+    if (count == 0) return;
+    generator.RealizeFirst(static_cast<int32_t>(first_ < count ? first_ : count - 1));
+  }
+  while (LiveRows() < rows_ && generator.CanRealizeNext() && generator.RealizeNext()) {
+  }
+  while (LiveRows() < rows_ && generator.CanRealizePrevious() && generator.RealizePrevious()) {
+  }
+  // The rows in view are made now.
+  for (int32_t p = generator.GetHeadIndex(); p <= generator.GetTailIndex(); ++p) {
+    generator.GetRealizedItem(static_cast<uint32_t>(p));
+  }
+}
+
+void ListControl::Scroll(int64_t by) {
+  ISequentialGenerator& generator = *sequential_;
+  for (; by > 0 && generator.CanRealizeNext() && generator.RealizeNext(); --by) generator.UnrealizeHead();
+  for (; by < 0 && generator.CanRealizePrevious() && generator.RealizePrevious(); ++by) generator.UnrealizeTail();
+  LayoutSequential();
+}
+
 void ListControl::AddItem(IListItem& item) { Attach(item.GetAsset()); }
 
 void ListControl::RemoveItem(IListItem& item) { item.GetAsset().Detach(); }
@@ -61,6 +121,7 @@ void ListControl::RemoveItem(IListItem& item) { item.GetAsset().Detach(); }
 void ListControl::GeneratorDestroyed() {
   generator_ = nullptr;
   items_ = nullptr;
+  sequential_ = nullptr;
 }
 
 void ListControl::Update(uint64_t frame) {

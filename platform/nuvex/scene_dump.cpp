@@ -32,11 +32,14 @@ std::string ClipName(const Component& component) {
 void DumpList(const ListControl& list, int depth, std::string& out) {
   out += "list first=" + std::to_string(list.GetFirst()) + " rows=" + std::to_string(list.GetRows()) +
          " selected=" + std::to_string(list.GetSelectedIndex()) + "\n";
-  for (const auto& [index, row] : list.RealizedRows()) {
+  const auto row = [&](const char* kind, int64_t index, IListItem* item) {
     out.append(2 * static_cast<size_t>(depth + 1), ' ');
-    const auto* component = dynamic_cast<const Component*>(&row->GetAsset());
-    out += "item " + std::to_string(index) + " " + (component == nullptr ? "-" : ClipName(*component)) + "\n";
-  }
+    const auto* component = item == nullptr ? nullptr : dynamic_cast<const Component*>(&item->GetAsset());
+    out += std::string(kind) + " " + std::to_string(index) + " " + (component == nullptr ? "-" : ClipName(*component)) +
+           "\n";
+  };
+  for (const auto& [index, item] : list.RealizedRows()) row("item", index, item);
+  for (const auto& entry : list.SequentialRows()) row(entry.header ? "header" : "item", entry.index, entry.row);
 }
 
 void DumpAsset(const Asset& asset, int depth, std::string& out) {
