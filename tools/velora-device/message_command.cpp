@@ -127,14 +127,31 @@ int Delete(const std::vector<std::string>& words, std::ostream& err) {
   return kExitOk;
 }
 
+// A folder by its short word (inbox, outbox, drafts, sent, deleted) or by
+// its own name ("Sent Items").
+std::optional<mapi::Folder> FolderOfWord(const std::string& word) {
+  static const std::pair<const char*, mapi::Folder> kWords[] = {{"inbox", mapi::Folder::Inbox},
+                                                                {"outbox", mapi::Folder::Outbox},
+                                                                {"drafts", mapi::Folder::Drafts},
+                                                                {"sent", mapi::Folder::SentItems},
+                                                                {"deleted", mapi::Folder::DeletedItems}};
+  for (const auto& [text, folder] : kWords) {
+    if (word == text) return folder;
+  }
+  return mapi::FolderNamed(ce::Utf8ToUtf16(word));
+}
+
 // As the messaging program moves a message (into Deleted Items when the
-// user deletes it, say): within its own store.
-int Move(const std::vector<std::string>& words, std::ostream& err) {
+// user deletes it, say): within its own store, told as a move; prints the
+// message's ID in its new folder.
+int Move(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   const auto number = words.size() == 2 ? ParseMessageNumber(words[0]) : std::nullopt;
-  const auto folder = words.size() == 2 ? mapi::FolderNamed(ce::Utf8ToUtf16(words[1])) : std::nullopt;
+  const auto folder = words.size() == 2 ? FolderOfWord(words[1]) : std::nullopt;
   if (!number) return UsageError(err, "message move");
   if (!folder) return Fail(err, "no folder " + words[1]);
-  return mapi::MoveMessage(*number, *folder) ? kExitOk : Fail(err, "no message " + words[0]);
+  if (!mapi::MoveMessage(*number, *folder)) return Fail(err, "no message " + words[0]);
+  out << *number << "\n";
+  return kExitOk;
 }
 
 // Prints each notification as it comes, on the notifier's thread.
@@ -215,7 +232,7 @@ int RunMessage(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (args[0] == "list") return List(rest, out, err);
   if (args[0] == "show") return Show(rest, out, err);
   if (args[0] == "delete") return Delete(rest, err);
-  if (args[0] == "move") return Move(rest, err);
+  if (args[0] == "move") return Move(rest, out, err);
   if (args[0] == "watch") return Watch(rest, out, err);
   if (args[0] == "query") return RunMessageQuery(rest, out, err);
   return UsageError(err, "message " + args[0]);

@@ -92,6 +92,25 @@ TEST_F(MessageCommandTest, ListsNewestFirstOfTheStoreAndFolderAsked) {
   EXPECT_EQ(Run({"message", "list", "SMS", "Sent Items"}).out, "");
 }
 
+struct MoveCase {
+  const char* word;
+  const char* folder;
+};
+
+class MessageMoveTest : public MessageCommandTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MessageMoveTest, MovesIntoTheFolderItsWordNamesAndPrintsTheId) {
+  ASSERT_EQ(Run({"sms", "deliver", "+1", "hello"}).out, "1\n");
+  EXPECT_EQ(Run({"message", "move", "1", GetParam().word}).out, "1\n");
+  EXPECT_EQ(Run({"message", "list", "SMS"}).out,
+            std::string("1\tSMS\t") + GetParam().folder + "\tIPM.SMStext\t+1\thello\tunread\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, MessageMoveTest,
+                         ::testing::Values(MoveCase{"deleted", "Deleted Items"}, MoveCase{"sent", "Sent Items"},
+                                           MoveCase{"drafts", "Drafts"}, MoveCase{"outbox", "Outbox"},
+                                           MoveCase{"inbox", "Inbox"}, MoveCase{"Deleted Items", "Deleted Items"}));
+
 struct ExitCase {
   std::vector<std::string> words;
   int exitCode;
@@ -107,9 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
     Words, MessageExitTest,
     ::testing::Values(ExitCase{{"message", "list", "Nope"}, 1}, ExitCase{{"message", "list", "SMS", "Trash"}, 1},
                       ExitCase{{"message", "show", "7"}, 1}, ExitCase{{"message", "delete", "7"}, 1},
-                      ExitCase{{"message", "show", "x"}, 2}, ExitCase{{"message", "show", "0"}, 2},
-                      ExitCase{{"message", "watch", "now"}, 2}, ExitCase{{"message"}, 2},
-                      ExitCase{{"sms", "deliver", "+1"}, 2}, ExitCase{{"sms", "send", "+1", "x"}, 2},
+                      ExitCase{{"message", "move", "7", "deleted"}, 1}, ExitCase{{"message", "move", "1", "bin"}, 1},
+                      ExitCase{{"message", "move", "1"}, 2}, ExitCase{{"message", "show", "x"}, 2},
+                      ExitCase{{"message", "show", "0"}, 2}, ExitCase{{"message", "watch", "now"}, 2},
+                      ExitCase{{"message"}, 2}, ExitCase{{"sms", "deliver", "+1"}, 2},
+                      ExitCase{{"sms", "send", "+1", "x"}, 2},
                       ExitCase{{"mail", "deliver", "Nope", "--from", "a@b", "--text", "x"}, 1},
                       ExitCase{{"mail", "deliver", "ActiveSync", "--text", "x"}, 2},
                       ExitCase{{"mail", "deliver", "ActiveSync", "--from", "a", "--text", "x", "--html", "f"}, 2},
