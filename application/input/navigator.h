@@ -6,9 +6,9 @@
 
 #include "application/input/wheel_event.h"
 #include "foundation/events/event.h"
+#include "foundation/lists/out_param.h"
 #include "foundation/log/log.h"
 #include "platform/ce/types.h"
-#include "services/common/out_param.h"
 
 namespace Velora::Services::Navigator {
 

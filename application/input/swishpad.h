@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "foundation/events/event.h"
+#include "foundation/lists/out_param.h"
 #include "foundation/log/log.h"
 #include "platform/ce/types.h"
-#include "services/common/out_param.h"
 
 namespace Velora::Services::Swishpad {
 

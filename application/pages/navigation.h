@@ -12,10 +12,10 @@
 #include "application/pages/page_group.h"
 #include "application/pages/request.h"
 #include "foundation/events/event.h"
+#include "foundation/lists/out_param.h"
 #include "foundation/log/log.h"
 #include "foundation/url/url.h"
 #include "platform/nuvex/movie.h"
-#include "services/common/out_param.h"
 
 namespace Velora {
 

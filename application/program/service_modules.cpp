@@ -18,6 +18,7 @@
 #include "services/machine_status/swig/machine_status_script_module.h"
 #include "services/media/camera_album/swig/camera_album_script_module.h"
 #include "services/media/io/swig/io_script_module.h"
+#include "services/messaging/swig/messaging_script_module.h"
 #include "services/shell_notify_icon/swig/shell_notify_icon_script_module.h"
 
 namespace Velora::Program {
@@ -29,7 +30,7 @@ namespace {
 constexpr std::array kServiceModules{
     ServiceModule{"io_svc", &luaopen_io_svc},
     ServiceModule{"machine_status_svc", &luaopen_machine_status_svc},
-    ServiceModule{"messaging_svc", nullptr},
+    ServiceModule{"messaging_svc", &luaopen_messaging_svc},
     ServiceModule{"weather_svc", &luaopen_weather_svc},
     ServiceModule{"contacts_database_svc", &luaopen_contacts_database_svc},
     ServiceModule{"call_log_database_svc", &luaopen_call_log_database_svc},

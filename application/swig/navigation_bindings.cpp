@@ -10,6 +10,7 @@
 #include "foundation/lua/lua_map_iterator.h"
 #include "platform/nuvex/asset.h"
 #include "platform/nuvex/component.h"
+#include "services/common/out_param_class.h"
 
 namespace Velora::bindings {
 namespace {
@@ -21,7 +22,6 @@ using velora::swig::Method;
 using velora::swig::Overload;
 using velora::swig::Reference;
 using PageIterator = zentrix::ILUAMapIterator<int32_t, Page>;
-using PageFlag = out_param<bool>;
 
 // A request the navigation has destroyed is gone for the script that kept
 // it too: any use is a Lua error rather than a read of freed memory.
@@ -150,10 +150,7 @@ void DeclareNavigationClasses(velora::swig::Module& module) {
       .Attribute("HasPreviousRequest", OnLiveRequest<Method<&Request::GetHasPreviousRequest>>, SWIG_Lua_set_immutable)
       .Attribute("NavigateInFrom", OnLiveRequest<FieldGetter<&Request::NavigateInFrom>>, SWIG_Lua_set_immutable)
       .Attribute("NavigateOutTo", OnLiveRequest<FieldGetter<&Request::NavigateOutTo>>, SWIG_Lua_set_immutable);
-  module.Class<PageFlag>("out_param_bool", "out_param<bool >")
-      .Method<&PageFlag::get>("get")
-      .Method<&PageFlag::set>("set")
-      .Attribute<&PageFlag::get, &PageFlag::set>("value");
+  DeclareOutParamBool(module);
   module.Enumeration<NavigateDirection>("NavigateDirection",
                                         "Velora::NavigateDirection",
                                         {{"None", NavigateDirection_None},

@@ -21,6 +21,7 @@
 
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/events/event.h"
+#include "foundation/lists/answering_listeners.h"
 #include "foundation/lists/collection.h"
 #include "foundation/lists/list_item_script.h"
 #include "foundation/lists/out_param.h"
@@ -37,7 +38,7 @@ namespace nuvex {
 template <class T>
 class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::ICollectionNotify {
  public:
-  using Flag = Velora::out_param<bool>;
+  using Flag = out_param<bool>;
 
   // Elements reach listeners as script objects of T that the script does
   // not own: the collection's element, or a copy valid during the call.
@@ -50,16 +51,16 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   zentrix::event<void(IListItem* header)> HeaderDestroyed;
   // Copies of two adjacent elements; a non-zero result (the last listener's)
   // puts a group boundary between them.
-  zentrix::event<void(Element first, Element second, Velora::out_param<int> result)> ScriptGroupFunction;
+  zentrix::event<void(Element first, Element second, out_param<int> result)> ScriptGroupFunction;
   // Each counts only when its listener set `handled`.
   zentrix::event<void(Flag result, Flag handled)> ExtendCanCreateHeaders;
-  zentrix::event<void(Element data, Velora::out_param<IListItem*> header, Flag handled)> ExtendInternalCreateHeader;
-  zentrix::event<void(Element data, Velora::out_param<IListItem*> item, Flag handled)> ExtendInternalCreateNode;
+  zentrix::event<void(Element data, out_param<IListItem*> header, Flag handled)> ExtendInternalCreateHeader;
+  zentrix::event<void(Element data, out_param<IListItem*> item, Flag handled)> ExtendInternalCreateNode;
   zentrix::event<void(const Vector3F* area, const Vector3F* item, const Vector3F* header, int32_t position,
-                      Velora::out_param<Vector3F> size, Flag handled)>
+                      out_param<Vector3F> size, Flag handled)>
       ExtendInternalGetHeaderSize;
   zentrix::event<void(const Vector3F* area, const Vector3F* item, const Vector3F* header, int32_t position,
-                      Velora::out_param<Vector3F> size, Flag handled)>
+                      out_param<Vector3F> size, Flag handled)>
       ExtendInternalGetItemSize;
 
   // Filled by the binding module that declares T for scripts.
@@ -341,15 +342,15 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   IListHost* Host() const { return m_pHost; }
 
  private:
-  using MakeEvent = zentrix::event<void(Element, Velora::out_param<IListItem*>, Flag)>;
-  using SizeEvent = zentrix::event<void(const Vector3F*, const Vector3F*, const Vector3F*, int32_t,
-                                        Velora::out_param<Vector3F>, Flag)>;
+  using MakeEvent = zentrix::event<void(Element, out_param<IListItem*>, Flag)>;
+  using SizeEvent =
+      zentrix::event<void(const Vector3F*, const Vector3F*, const Vector3F*, int32_t, out_param<Vector3F>, Flag)>;
 
   // What the listeners made; null when none handled the request.
   IListItem* Overridden(MakeEvent& event, T* data) {
     IListItem* made = nullptr;
     bool handled = false;
-    event.Fire(ElementOf(data), Velora::out_param<IListItem*>(made), Flag(handled));
+    event.Fire(ElementOf(data), out_param<IListItem*>(made), Flag(handled));
     return handled ? made : nullptr;
   }
   // What the listeners measured; `fallback` when none handled the request.
@@ -357,7 +358,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
                            int32_t position, const Vector3F& fallback) {
     Vector3F size{};
     bool handled = false;
-    event.Fire(&area, &item, &header, position, Velora::out_param<Vector3F>(size), Flag(handled));
+    event.Fire(&area, &item, &header, position, out_param<Vector3F>(size), Flag(handled));
     return handled ? size : fallback;
   }
 
@@ -376,7 +377,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
     T copyOfA(*a);
     T copyOfB(*b);
     int result = 0;
-    ScriptGroupFunction.Fire(ElementOf(&copyOfA), ElementOf(&copyOfB), Velora::out_param<int>(result));
+    ScriptGroupFunction.Fire(ElementOf(&copyOfA), ElementOf(&copyOfB), out_param<int>(result));
     return result != 0;
   }
 

@@ -44,8 +44,9 @@ IThreadedMessage* MessageThreader::GetItem(uint32_t index) {
   return index < m_messages.size() ? m_messages[index].message.get() : nullptr;
 }
 
-std::shared_ptr<IThreadedMessage> MessageThreader::GetShared(uint32_t index) {
-  return index < m_messages.size() ? m_messages[index].message : nullptr;
+boost::intrusive_ptr<IThreadedMessage> MessageThreader::GetShared(uint32_t index) {
+  if (index >= m_messages.size()) return nullptr;
+  return m_messages[index].message;
 }
 
 void MessageThreader::DeleteThread() {
@@ -101,7 +102,7 @@ void MessageThreader::StopFollowing() {
 
 void MessageThreader::Add(std::shared_ptr<MailMessage> message) {
   if (!message) return;
-  auto entry = std::make_shared<ThreadedMailMessage>(std::move(message));
+  boost::intrusive_ptr<ThreadedMailMessage> entry(new ThreadedMailMessage(std::move(message)));
   const uint64_t order = OrderOf(entry->GetReceivedTime());
   // Newest first; a message as old as listed ones goes after them.
   auto at = std::upper_bound(m_messages.begin(), m_messages.end(), order, [](uint64_t newOrder, const Entry& listed) {

@@ -33,7 +33,7 @@ class MessageThreader final : public ICollection<IThreadedMessage> {
   IThreadedMessage* GetItem(uint32_t index) override;
   // The same entry, kept alive for a holder that may outlive the
   // conversation's hold on it (a script object); null beyond the end.
-  std::shared_ptr<IThreadedMessage> GetShared(uint32_t index);
+  boost::intrusive_ptr<IThreadedMessage> GetShared(uint32_t index);
 
   // Asks the store to delete every message of the query; the entries leave
   // as the store's notifications come back.
@@ -47,7 +47,7 @@ class MessageThreader final : public ICollection<IThreadedMessage> {
   struct Entry {
     // Later times are larger; an all-zero time is 0.
     uint64_t order;
-    std::shared_ptr<ThreadedMailMessage> message;
+    boost::intrusive_ptr<ThreadedMailMessage> message;
   };
 
   void RunQuery();

@@ -3,11 +3,15 @@
 // text) whose copies are always plain values; ThreadedMailMessage reads a
 // message of the conversation's live query at the time of each call while it
 // belongs to the conversation, and answers from the values it took at
-// construction once the conversation let it go. UI thread only.
+// construction once the conversation let it go. Entries are counted: the
+// conversation holds each, and so does every script object of one, so an
+// entry outlives its place in the list but never reads a dropped message.
+// UI thread only.
 #pragma once
 
 #include <memory>
 
+#include "foundation/base/ref_counted.h"
 #include "foundation/strings/bstring.h"
 #include "services/common/time/time.h"
 #include "services/messaging/mail_message.h"
@@ -17,12 +21,12 @@ namespace Velora::database {
 
 class MessageThreader;
 
-class IThreadedMessage {
+class IThreadedMessage : public RefCounted {
  public:
   IThreadedMessage() = default;
   IThreadedMessage(const IThreadedMessage&) = default;
   IThreadedMessage& operator=(const IThreadedMessage&) = default;
-  virtual ~IThreadedMessage() = default;
+  ~IThreadedMessage() override = default;
 
   virtual Velora::string GetMessageType() { return m_type; }
   virtual Velora::Services::Time GetReceivedTime() { return m_receivedTime; }

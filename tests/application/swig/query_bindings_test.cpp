@@ -8,6 +8,7 @@
 
 #include "services/common/database/sort_by.h"
 #include "services/common/database/where_condition.h"
+#include "swig/runtime/binding_types.h"
 #include "tests/support/application/shell_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "application/app/application.h"
 #include "services/common/database/binary_serializable.h"
+#include "swig/runtime/binding_types.h"
 #include "tests/support/application/shell_fixture.h"
 
 namespace {

@@ -20,7 +20,7 @@ namespace {
 using velora::testing::Numbers;
 using velora::testing::Sequence;
 using Generator = nuvex::SequentialItemGeneratorBase<int>;
-using Flag = Velora::out_param<bool>;
+using Flag = out_param<bool>;
 
 // The numbers 0..29 in groups of ten (0-9, 10-19, 20-29), a list host, a
 // clock that moves only when the test says and a dispatcher the test pumps.
@@ -47,7 +47,7 @@ class SequentialGeneratorTest : public velora::testing::HomeMovieTest {
                                               &SequentialGeneratorTest::CanCreateHeaders);
     generator_.ScriptGroupFunction.Connect(static_cast<SequentialGeneratorTest*>(this), &SequentialGeneratorTest::Tens);
   }
-  void MakeRow(zentrix::SwigScriptObject, Velora::out_param<nuvex::IListItem*> item, Flag handled) {
+  void MakeRow(zentrix::SwigScriptObject, out_param<nuvex::IListItem*> item, Flag handled) {
     item.set(new nuvex::ComponentListItem);
     handled.set(true);
   }
@@ -55,12 +55,12 @@ class SequentialGeneratorTest : public velora::testing::HomeMovieTest {
     result.set(true);
     handled.set(true);
   }
-  void Tens(zentrix::SwigScriptObject first, zentrix::SwigScriptObject second, Velora::out_param<int> result) {
+  void Tens(zentrix::SwigScriptObject first, zentrix::SwigScriptObject second, out_param<int> result) {
     result.set(*static_cast<int*>(first.pointer) / 10 != *static_cast<int*>(second.pointer) / 10);
   }
   void Destroyed(nuvex::IListItem*) { ++destroyed_; }
   void Measure(const nuvex::Vector3F*, const nuvex::Vector3F*, const nuvex::Vector3F*, int32_t position,
-               Velora::out_param<nuvex::Vector3F> size, Flag handled) {
+               out_param<nuvex::Vector3F> size, Flag handled) {
     size.set({static_cast<float>(position), 2, 3});
     handled.set(true);
   }

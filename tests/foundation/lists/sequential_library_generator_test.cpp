@@ -20,7 +20,7 @@ using velora::testing::Sequence;
 class LibrarySequentialTest : public velora::testing::HomeMovieTest {
  public:
   int32_t IndexOf(const char16_t* name) { return movie_->GetLibrary(u"Gizmos")->GetCharacter(name)->GetIndex(); }
-  void Tens(zentrix::SwigScriptObject first, zentrix::SwigScriptObject second, Velora::out_param<int> result) {
+  void Tens(zentrix::SwigScriptObject first, zentrix::SwigScriptObject second, out_param<int> result) {
     result.set(*static_cast<int*>(first.pointer) / 10 != *static_cast<int*>(second.pointer) / 10);
   }
 

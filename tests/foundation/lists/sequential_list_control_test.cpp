@@ -26,7 +26,7 @@ class SequentialListTest : public velora::testing::HomeMovieTest {
   }
   ~SequentialListTest() override { list_.SetSequentialGenerator(nullptr, nullptr, nullptr); }
 
-  void Tens(zentrix::SwigScriptObject first, zentrix::SwigScriptObject second, Velora::out_param<int> result) {
+  void Tens(zentrix::SwigScriptObject first, zentrix::SwigScriptObject second, out_param<int> result) {
     result.set(*static_cast<int*>(first.pointer) / 10 != *static_cast<int*>(second.pointer) / 10);
   }
   void Show(uint32_t first) {

@@ -253,7 +253,7 @@ TEST_F(ConversationTest, DeleteThreadRemovesEveryEntry) {
 TEST_F(ConversationTest, HeldEntryOfAMessageMovedToDeletedItemsAnswersFromItsSnapshot) {
   const int64_t number = Send(Sms().At(1));
   MessageThreader& conversation = Open();
-  std::shared_ptr<IThreadedMessage> held = conversation.GetShared(0);
+  boost::intrusive_ptr<IThreadedMessage> held = conversation.GetShared(0);
   ASSERT_TRUE(mapi::MoveMessage(number, mapi::Folder::DeletedItems));
   PassFetchDelay();
   EXPECT_EQ(Events(), std::vector<std::string>{"removed 0 1"});

@@ -1,0 +1,132 @@
+#include "services/messaging/swig/messaging_script_module.h"
+
+#include "foundation/lists/lua_sequential_generator.h"
+#include "foundation/lists/sequential_library_generator.h"
+#include "services/messaging/mail_account.h"
+#include "services/messaging/mail_message.h"
+#include "services/common/out_param_class.h"
+#include "services/messaging/message_threader.h"
+#include "swig/lists/collection_binding.h"
+#include "swig/lists/generator_binding.h"
+#include "swig/nuvex/vector3f_class.h"
+
+namespace {
+
+using Velora::database::IThreadedMessage;
+using Velora::database::MessageThreader;
+using velora::swig::Function;
+
+using SequentialBase = nuvex::SequentialItemGeneratorBase<IThreadedMessage>;
+using SequentialLibrary = nuvex::SequentialLibraryGenerator<IThreadedMessage>;
+using SequentialScript = nuvex::LUASequentialGenerator<IThreadedMessage>;
+
+// An out-parameter's script class: get, set and the attribute value.
+template <class T>
+void DeclareOutParam(velora::swig::Module& m, const char* name, const char* native) {
+  using Param = out_param<T>;
+  m.Class<Param>(name, native)
+      .Slot(&Param::s_pvSwigType)
+      .template Method<&Param::get>("get")
+      .template Method<&Param::set>("set")
+      .template Attribute<&Param::get, &Param::set>("value");
+}
+
+void DeclareConversation(velora::swig::Module& m) {
+  m.Type<Velora::Services::Time>("Velora::Services::Time");
+  m.Type<Velora::Log::IScopedLog>("Velora::Log::IScopedLog");
+  m.Class<IThreadedMessage>("IThreadedMessage", "Velora::database::IThreadedMessage")
+      .Method<&IThreadedMessage::GetMessageType>("GetMessageType")
+      .Method<&IThreadedMessage::GetReceivedTime>("GetReceivedTime")
+      .Method<&IThreadedMessage::GetSender>("GetSender")
+      .Method<&IThreadedMessage::GetReceiver>("GetReceiver")
+      .Method<&IThreadedMessage::GetMessageBody>("GetMessageBody");
+  // An entry read from a conversation holds a reference of its own: it may
+  // leave the conversation while a script keeps it.
+  Velora::bindings::DeclareCollection<IThreadedMessage, velora::swig::CountedDependent>(
+      m, "IThreadedMessage", "Velora::database::IThreadedMessage");
+  m.Class<MessageThreader>("MessageThreader", "Velora::database::MessageThreader")
+      .Base<Velora::ICollection<IThreadedMessage>>()
+      .Constructor<Velora::string, Velora::string, Velora::Log::ScopedLogPtr>()
+      .Method<&MessageThreader::DeleteThread>("DeleteThread")
+      .Method<&MessageThreader::Delete>("Delete");
+}
+
+boost::intrusive_ptr<Velora::ICollection<IThreadedMessage>> GetCollection(SequentialBase& generator) {
+  return generator.GetCollection();
+}
+void SetCollection(SequentialBase& generator, Velora::ICollection<IThreadedMessage>* collection) {
+  generator.SetCollection(collection);
+}
+SequentialLibrary* NewLibrary(Velora::ICollection<IThreadedMessage>* collection, nuvex::Movie* movie,
+                              const Velora::string& library, int32_t index) {
+  return new SequentialLibrary(collection, movie, library.view(), index);
+}
+SequentialScript* NewScript(Velora::ICollection<IThreadedMessage>* collection) {
+  return new SequentialScript(collection);
+}
+void SetHeaderByIndex(SequentialLibrary& generator, nuvex::Movie* movie, const Velora::string& library,
+                      int32_t index) {
+  generator.SetHeaderComponent(movie, library.view(), index);
+}
+void SetHeaderByName(SequentialLibrary& generator, nuvex::Movie* movie, const Velora::string& library,
+                     const Velora::string& name) {
+  generator.SetHeaderComponent(movie, library.view(), name.view());
+}
+nuvex::ComponentListItem* CreateComponent(SequentialScript& generator, nuvex::Movie* movie,
+                                          const Velora::string& library, int32_t index) {
+  return generator.CreateComponentFromLibrary(movie, library.view(), index);
+}
+
+void DeclareSequentialGenerators(velora::swig::Module& m) {
+  SequentialBase::s_elementSwigType = velora::swig::TypeOf<IThreadedMessage>();
+  DeclareOutParam<nuvex::IListItem*>(m, "out_paramIListItemp_2", "out_param<nuvex::IListItem * >");
+  DeclareOutParam<nuvex::Vector3F>(m, "out_paramVector3F_2", "out_param<nuvex::Vector3F >");
+  DeclareOutParam<int>(m, "out_param_int", "out_param<int >");
+  DeclareOutParamBool(m);
+  m.Type<nuvex::ISequentialGenerator>("nuvex::ISequentialItemGenerator");
+  m.Class<SequentialBase>("SequentialItemGeneratorBaseIThreadedMessage",
+                          "nuvex::SequentialItemGeneratorBase<Velora::database::IThreadedMessage >")
+      .Ancestor<nuvex::ISequentialGenerator>()
+      .Method<&SequentialBase::GetDataByRealizedIndex>("GetDataByRealizedIndex")
+      .Method("GetCollectionSwig", Function<&GetCollection>)
+      .Method("SetCollectionSwig", Function<&SetCollection>)
+      .Attribute("Collection", Function<&GetCollection>, Function<&SetCollection>)
+      .Event<&SequentialBase::ItemCreated>("ItemCreated")
+      .Event<&SequentialBase::ItemDestroyed>("ItemDestroyed")
+      .Event<&SequentialBase::HeaderCreated>("HeaderCreated")
+      .Event<&SequentialBase::HeaderDestroyed>("HeaderDestroyed")
+      .Event<&SequentialBase::ScriptGroupFunction>("GroupFunction")
+      .Event<&SequentialBase::ExtendCanCreateHeaders>("ExtendCanCreateHeaders")
+      .Event<&SequentialBase::ExtendInternalCreateHeader>("ExtendInternalCreateHeader")
+      .Event<&SequentialBase::ExtendInternalCreateNode>("ExtendInternalCreateNode")
+      .Event<&SequentialBase::ExtendInternalGetHeaderSize>("ExtendInternalGetHeaderSize")
+      .Event<&SequentialBase::ExtendInternalGetItemSize>("ExtendInternalGetItemSize");
+  m.Class<SequentialLibrary>("SequentialLibraryGeneratorIThreadedMessage",
+                             "nuvex::SequentialLibraryGenerator<Velora::database::IThreadedMessage >")
+      .Base<SequentialBase>()
+      .Constructor(Function<&NewLibrary, velora::swig::Owned>)
+      .Method("SetHeaderComponent",
+              velora::swig::Overload<"SetHeaderComponent",
+                                     velora::swig::Case<4, Function<&SetHeaderByIndex>>,
+                                     velora::swig::Case<4, Function<&SetHeaderByName>>>);
+  m.Class<SequentialScript>("LUASequentialGeneratorIThreadedMessage",
+                            "nuvex::LUASequentialGenerator<Velora::database::IThreadedMessage >")
+      .Base<SequentialBase>()
+      .Constructor(Function<&NewScript, velora::swig::Owned>)
+      .Method("CreateComponentFromLibrary", Function<&CreateComponent>);
+}
+
+velora::swig::Module& MessagingModule() {
+  static velora::swig::Module module = [] {
+    velora::swig::Module m("messaging_svc");
+    Velora::bindings::DeclareVector3F(m);
+    DeclareConversation(m);
+    DeclareSequentialGenerators(m);
+    return m;
+  }();
+  return module;
+}
+
+}  // namespace
+
+int luaopen_messaging_svc(lua_State* L) { return MessagingModule().Open(L); }
