@@ -2,9 +2,9 @@
 
 #include "foundation/lists/lua_sequential_generator.h"
 #include "foundation/lists/sequential_library_generator.h"
+#include "services/common/out_param_class.h"
 #include "services/messaging/mail_account.h"
 #include "services/messaging/mail_message.h"
-#include "services/common/out_param_class.h"
 #include "services/messaging/message_threader.h"
 #include "swig/lists/collection_binding.h"
 #include "swig/lists/generator_binding.h"
@@ -64,8 +64,7 @@ SequentialLibrary* NewLibrary(Velora::ICollection<IThreadedMessage>* collection,
 SequentialScript* NewScript(Velora::ICollection<IThreadedMessage>* collection) {
   return new SequentialScript(collection);
 }
-void SetHeaderByIndex(SequentialLibrary& generator, nuvex::Movie* movie, const Velora::string& library,
-                      int32_t index) {
+void SetHeaderByIndex(SequentialLibrary& generator, nuvex::Movie* movie, const Velora::string& library, int32_t index) {
   generator.SetHeaderComponent(movie, library.view(), index);
 }
 void SetHeaderByName(SequentialLibrary& generator, nuvex::Movie* movie, const Velora::string& library,
@@ -122,6 +121,16 @@ velora::swig::Module& MessagingModule() {
     Velora::bindings::DeclareVector3F(m);
     DeclareConversation(m);
     DeclareSequentialGenerators(m);
+    // Lists of mail messages and of accounts; their element classes come
+    // with the rest of the module.
+    Velora::bindings::DeclareCollection<Velora::database::MailMessage, velora::swig::Reference>(
+        m, "MailMessage", "Velora::database::MailMessage");
+    Velora::bindings::DeclareCollection<Velora::database::MailAccount, velora::swig::Reference>(
+        m, "MailAccount", "Velora::database::MailAccount");
+    Velora::bindings::GeneratorBinding<Velora::database::MailMessage>::Declare(
+        m, "MailMessage", "Velora::database::MailMessage");
+    Velora::bindings::GeneratorBinding<Velora::database::MailAccount>::Declare(
+        m, "MailAccount", "Velora::database::MailAccount");
     return m;
   }();
   return module;
