@@ -57,14 +57,17 @@ bool SceneChanged() {
 }
 
 // A message handled while the shell is idle (a key a script took, a list's
-// rows released late from the dispatcher) may change the scene with no frame
-// to come: it forces one, also while the window is hidden, so that the
-// change is drawn and the published scene follows it. A scene that had
-// already changed before waits for a request as ever.
+// rows released late from the dispatcher, a pen movement) may leave the scene
+// changed with no frame to come: it asks for one forced frame, also while the
+// window is hidden, so that the change is drawn and the published scene
+// follows it. Whether a change waits is read from the scene itself, not from
+// what this message did: a change left undrawn before must not make every
+// later message take a frame for asked already. Requests posted before the
+// first is taken go into its burst and draw nothing more; a render request
+// that draws nothing (the window hidden) is no change to draw.
 void HandleIdleMessage(const MSG& message) {
-  const bool changedBefore = SceneChanged();
   TranslateAndDispatch(message);
-  if (changedBefore || GetShellState().m_closing || !SceneChanged()) return;
+  if (message.message == WindowMessages::kRenderRequest || GetShellState().m_closing || !SceneChanged()) return;
   PostMessageW(GetShellState().m_mainWindow, WindowMessages::kRenderRequest, WindowMessages::kRenderForceOneFrame, 0);
 }
 
@@ -130,11 +133,17 @@ int RunMessageLoop() {
           movie->ProcessMouseEvent(WM_MOUSEMOVE, GET_X_LPARAM(taken.lParam), GET_Y_LPARAM(taken.lParam));
         }
         CreateIconLoaderOnFirstFrame(firstFrame);
-        wantsMore = application->Tick(false);
+        // Forced when the movement or a message before it changed the scene
+        // (see below).
+        wantsMore = application->Tick(SceneChanged());
       } else if (tookOne) {
         TranslateAndDispatch(taken);
       } else {
-        const bool forced = (burstFlags & kForcedFrameBits) != 0;
+        // A message handled after the burst's forced frame (a key pressed
+        // meanwhile) may have changed the scene: a hidden window would skip
+        // the next frame and end the burst with the change undrawn, so that
+        // frame is forced too.
+        const bool forced = (burstFlags & kForcedFrameBits) != 0 || SceneChanged();
         burstFlags &= ~static_cast<WPARAM>(WindowMessages::kRenderForceOneFrame);
         CreateIconLoaderOnFirstFrame(firstFrame);
         wantsMore = application->Tick(forced);

@@ -1,5 +1,7 @@
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/ce/kernel/msg_queue.h"
 #include "platform/ce/kernel/power.h"
 #include "platform/ce/windows/windows.h"
+#include "platform/nuvex/asset.h"
 #include "services/launcher/icon_loader.h"
 #include "tests/support/application/shell_fixture.h"
 
@@ -173,6 +176,107 @@ TEST_F(MainLoopTest, AWindowThatComesForwardRendersAFrame) {
   RunLoopOnce();
   EXPECT_GT(Frames(), before);
   EXPECT_TRUE(App().GetVisibility());
+}
+
+// The hidden window draws a change that a message makes to the scene, so
+// that the published scene follows it.
+class MainLoopSceneTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    // As start-up connects it: callbacks reach the UI thread as window messages.
+    const HWND window = window_;
+    wakeUp_ =
+        App().GetDispatcher().ConnectWakeUp([window] { PostMessageW(window, Messages::kDispatcherWakeUp, 0, 0); });
+  }
+  void TearDown() override { App().GetDispatcher().DisconnectWakeUp(wakeUp_); }
+
+  // A dispatcher callback, as a worker's result comes in, that adds a group
+  // to the scene.
+  void PostChange() {
+    App().GetDispatcher().PostHere(
+        kOwner, [this] { Movie().GetRoot().Adopt(std::make_unique<nuvex::Group>(u"Added", Movie())); });
+  }
+
+  // Runs `arrival` while the next frame is being drawn: what it posts is
+  // queued behind that frame, as a key pressed meanwhile is.
+  void DuringNextFrame(std::function<void()> arrival) {
+    nuvex::Event<>& update = Movie().GetRoot().OnUpdate();
+    frameHook_ = update.Connect([this, &update, arrival = std::move(arrival)] {
+      update.Disconnect(frameHook_);
+      arrival();
+    });
+  }
+
+  static constexpr int32_t kOwner = 7;
+  int wakeUp_ = 0;
+  nuvex::ConnectionId frameHook_ = 0;
+};
+
+// However the loop came to handle the message (idle, inside a burst, with
+// pen movement after it), its change is drawn and none is left waiting: a
+// change left undrawn made every later message take a frame for asked
+// already, and the shell stopped drawing for good.
+TEST_F(MainLoopSceneTest, AChangeAMessageMakesIsDrawnWhileHiddenAndSoIsTheNext) {
+  struct Case {
+    const char* name;
+    bool earlierChangesDrawn;
+    std::function<void()> arrange;
+    uint64_t frames;
+  };
+  const Case cases[] = {
+      {"an idle message", true, [this] { PostChange(); }, 1},
+      {"idle messages queued together are drawn in one frame",
+       true,
+       [this] {
+         for (int i = 0; i < 3; ++i) PostChange();
+       },
+       1},
+      {"an idle message while an earlier change waits undrawn", false, [this] { PostChange(); }, 1},
+      {"an idle message whose request a burst takes in",
+       true,
+       [this] {
+         PostChange();
+         Request(Messages::kRenderForceOneFrame);
+       },
+       1},
+      {"a message that comes while a burst draws its forced frame",
+       true,
+       [this] {
+         Request(Messages::kRenderForceOneFrame);
+         DuringNextFrame([this] { PostChange(); });
+       },
+       2},
+      {"pen movement after a message inside a burst",
+       true,
+       [this] {
+         Request(Messages::kRenderForceOneFrame);
+         DuringNextFrame([this] {
+           PostChange();
+           PostMessageW(window_, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+         });
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    if (c.earlierChangesDrawn) {
+      Request(Messages::kRenderForceOneFrame);
+      RunLoopOnce();
+    } else {
+      Movie().GetRoot().Adopt(std::make_unique<nuvex::Group>(u"Undrawn", Movie()));
+    }
+    ASSERT_EQ(Movie().IsSceneChanged(), !c.earlierChangesDrawn) << c.name;
+    const uint64_t before = Frames();
+    c.arrange();
+    RunLoopOnce();
+    EXPECT_EQ(Frames() - before, c.frames) << c.name;
+    EXPECT_FALSE(Movie().IsSceneChanged()) << c.name;
+
+    const uint64_t next = Frames();
+    PostChange();
+    RunLoopOnce();
+    EXPECT_EQ(Frames() - next, 1u) << c.name << ": the next change";
+  }
 }
 
 class MainLoopPowerTest : public MainLoopTest {
