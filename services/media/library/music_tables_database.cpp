@@ -3,6 +3,8 @@
 #include <string>
 
 #include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/kernel/file_mapping.h"
+#include "platform/ce/kernel/handles.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/velora_assert.h"
@@ -96,6 +98,37 @@ uint32_t Database::insert(InsertRequest& request) {
   if (!table.open(spec->name(), nullptr)) return kMvdbFailed;
   bool ok = false;
   request.written = table.insertRecords(request.fieldMask, request.recordCount, request.values, &ok);
+  return ok ? kMvdbOk : kMvdbFailed;
+}
+
+uint32_t Database::replaceTable(InsertRequest& request) {
+  VELORA_ASSERT(OnUiThread());
+  request.written = 0;
+  if (!volume_.mounted) {
+    TraceMvdb(u"Database::replaceTable(): EDB not ready !");
+    return kMvdbNotMounted;
+  }
+  const TableSpec* spec = findTableSpec(request.tableId);
+  if (spec == nullptr) return kMvdbNoSuchTable;
+  HANDLE session = CeCreateSession(&volume_.guid);
+  if (session == INVALID_HANDLE_VALUE) {
+    TraceMvdb(u"CeCreateSession Failed:%u", GetLastError());
+    return kMvdbFailed;
+  }
+  bool ok = false;
+  if (CeBeginTransaction(session)) {
+    {
+      TableAccess table(*spec, volume_);
+      if (table.open(spec->name(), nullptr, session) && table.clearRecords()) {
+        request.written = table.insertRecords(request.fieldMask, request.recordCount, request.values, &ok);
+      }
+    }
+    if (!CeEndTransaction(session, ok ? TRUE : FALSE)) ok = false;
+  } else {
+    TraceMvdb(u"CeBeginTransaction Failed:%u", GetLastError());
+  }
+  if (!ok) request.written = 0;
+  CloseHandle(session);
   return ok ? kMvdbOk : kMvdbFailed;
 }
 

@@ -47,6 +47,10 @@ class Database {
   virtual uint32_t clearTable(uint32_t tableId);
   virtual uint32_t query(QueryResult& result);
   virtual uint32_t insert(InsertRequest& request);
+  // Clears the request's table and inserts its records in one transaction,
+  // so that a reader in another process sees the old records or the new
+  // ones, never a part.
+  virtual uint32_t replaceTable(InsertRequest& request);
 
   SongTables& storageNames() { return storages_; }
 

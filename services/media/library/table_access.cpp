@@ -61,14 +61,14 @@ const uint8_t* EDBPropertyValuesToRecordStruct(const TableSpec& spec, uint32_t f
   return record;
 }
 
-bool TableAccess::open(std::u16string_view name, const SORTORDERSPECEX* sortOrder) {
+bool TableAccess::open(std::u16string_view name, const SORTORDERSPECEX* sortOrder, HANDLE session) {
   close();
   if (!volume_.mounted) {
     TraceMvdb(u"EDB unmounted !");
     return false;
   }
   const std::u16string terminated(name);
-  HANDLE handle = CeOpenDatabaseInSession(nullptr, &volume_.guid, terminated.c_str(), 0, sortOrder);
+  HANDLE handle = CeOpenDatabaseInSession(session, &volume_.guid, terminated.c_str(), 0, sortOrder);
   if (handle == INVALID_HANDLE_VALUE) {
     TraceMvdb(u"CeOpenDatabaseInSession Failed:%u", GetLastError());
     return false;

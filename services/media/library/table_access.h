@@ -30,8 +30,9 @@ class TableAccess {
   TableAccess(const TableAccess&) = delete;
   TableAccess& operator=(const TableAccess&) = delete;
 
-  // An open table is closed first; no sort order reads it as written.
-  bool open(std::u16string_view name, const SORTORDERSPECEX* sortOrder);
+  // An open table is closed first; no sort order reads it as written. A
+  // null session shares the thread's connection to the volume.
+  bool open(std::u16string_view name, const SORTORDERSPECEX* sortOrder, HANDLE session = nullptr);
   void close();
 
   bool clearRecords();

@@ -295,6 +295,23 @@ TEST_F(MusicTablesTest, ClearingNowPlayingEmptiesItAndAFailedInsertKeepsTheRecor
   EXPECT_EQ(Query(TID_NOWPLAYING, FID_NOWPLAYING_TITLE, {}, &code), (std::vector<std::string>{"A", "B"}));
 }
 
+TEST_F(MusicTablesTest, AReplacementThatFailsPartWayKeepsTheOldRecordsWhole) {
+  ASSERT_EQ(Insert({{0, u"\\old", 0, u"Old"}}), 0u);
+  // Index 1 twice: the third record is refused after the table was cleared.
+  const std::vector<uint8_t> bad = Stream({{0, u"\\a", 0, u"A"}, {1, u"\\b", 1, u"B"}, {1, u"\\c", 2, u"C"}});
+  melvane::InsertRequest failing{TID_NOWPLAYING, kNowPlayingMask, 3, bad.data()};
+  EXPECT_EQ(database_.replaceTable(failing), 1u);
+  EXPECT_EQ(failing.written, 0u);
+  uint32_t code = 99;
+  EXPECT_EQ(Query(TID_NOWPLAYING, FID_NOWPLAYING_TITLE, {}, &code), (std::vector<std::string>{"Old"}));
+
+  const std::vector<uint8_t> good = Stream({{0, u"\\a", 0, u"A"}, {1, u"\\b", 1, u"B"}});
+  melvane::InsertRequest replacing{TID_NOWPLAYING, kNowPlayingMask, 2, good.data()};
+  EXPECT_EQ(database_.replaceTable(replacing), 0u);
+  EXPECT_EQ(replacing.written, 2u);
+  EXPECT_EQ(Query(TID_NOWPLAYING, FID_NOWPLAYING_TITLE, {}, &code), (std::vector<std::string>{"A", "B"}));
+}
+
 TEST_F(MusicTablesTest, AnInsertMaskWithAFieldTheTableLacksWritesNothing) {
   const std::vector<uint8_t> stream = Stream({{0, u"\\a", 0, u"A"}});
   melvane::InsertRequest request{TID_NOWPLAYING, kNowPlayingMask | 256, 1, stream.data()};
