@@ -6,16 +6,13 @@
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/windows.h"
 #include "services/media/audio_manager_mailbox.h"
+#include "services/media/audio_manager_start.h"
 #include "services/media/mailbox_writer.h"
 
 namespace Zeq::Services::Launcher {
 namespace {
 
 namespace melvane = Velora::Services::Melvane;
-
-constexpr int kLaunchLooks = 50;
-constexpr DWORD kLaunchSleep = 100;
-constexpr int kShowNoActivate = 8;
 
 // The controller's own counter, for the life of the process; a missing
 // mailbox does not move it.
@@ -128,22 +125,8 @@ bool PlayerController::IsAduioEngin() const {
 
 BOOL PlayerController::LaunchAudio() {
   NKDbgPrintfW(u"+[PlayerController::LaunchAudio]\r\n");
-  SHELLEXECUTEINFO info{};
-  info.cbSize = sizeof info;
-  info.lpFile = melvane::kAudioManagerProgram;
-  info.lpParameters = melvane::kAudioManagerParameters;
-  info.nShow = kShowNoActivate;
-  ShellExecuteEx(&info);
-  BOOL result = 0;
-  for (int sleeps = 0;; ++sleeps) {
-    if (FindWindowW(nullptr, melvane::kAudioManagerWindow) != nullptr) {
-      NKDbgPrintfW(u"[PlayerController::LaunchAudio] Launch audio manage engine successfully\r\n");
-      result = 1;
-      break;
-    }
-    if (sleeps == kLaunchLooks) break;
-    Sleep(kLaunchSleep);
-  }
+  const BOOL result = melvane::StartAudioManagerAndWait() ? 1 : 0;
+  if (result) NKDbgPrintfW(u"[PlayerController::LaunchAudio] Launch audio manage engine successfully\r\n");
   NKDbgPrintfW(u"-[PlayerController::LaunchAudio]\r\n");
   return result;
 }
