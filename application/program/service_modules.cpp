@@ -18,6 +18,7 @@
 #include "services/machine_status/swig/machine_status_script_module.h"
 #include "services/media/camera_album/swig/camera_album_script_module.h"
 #include "services/media/io/swig/io_script_module.h"
+#include "services/media/swig/melvane_script_module.h"
 #include "services/messaging/swig/messaging_script_module.h"
 #include "services/shell_notify_icon/swig/shell_notify_icon_script_module.h"
 
@@ -34,7 +35,7 @@ constexpr std::array kServiceModules{
     ServiceModule{"weather_svc", &luaopen_weather_svc},
     ServiceModule{"contacts_database_svc", &luaopen_contacts_database_svc},
     ServiceModule{"call_log_database_svc", &luaopen_call_log_database_svc},
-    ServiceModule{"melvane_svc", nullptr},
+    ServiceModule{"melvane_svc", &luaopen_melvane_svc},
     ServiceModule{"camera_album_svc", &luaopen_camera_album_svc},
     ServiceModule{"pellam_svc", &luaopen_pellam_svc},
     ServiceModule{"MyKindred_manager_svc", &luaopen_MyKindred_manager_svc},
