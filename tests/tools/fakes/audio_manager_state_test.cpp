@@ -9,6 +9,7 @@
 
 #include "platform/ce/registry/registry.h"
 #include "services/media/audio_manager_mailbox.h"
+#include "services/media/library/music_tables_database.h"
 #include "tests/support/device_fixture.h"
 
 namespace {
@@ -85,6 +86,57 @@ TEST_F(AudioManagerStateTest, APlaylistCommandRenewsTheUpdateTick) {
   ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, melvane::kUserPlaylistUpdate, 0), S_OK);
   velora::fakes::ApplyCommand({0x00000015, 0, u""});
   EXPECT_NE(melvane::ReadMailboxDword(melvane::kUserPlaylistUpdate), 0u);
+}
+
+// Two now-playing rows as the shell writes them: the album in the title
+// column and the title in the album column.
+void WriteNowPlaying() {
+  const char16_t* texts[2][5] = {{u"\\m\\1.mp3", u"First Album", u"First Song", u"First Artist", u""},
+                                 {u"\\m\\2.mp3", u"Second Album", u"Second Song", u"Second Artist", u""}};
+  std::vector<uint8_t> stream;
+  const auto append = [&stream](const void* value, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(value);
+    stream.insert(stream.end(), bytes, bytes + size);
+  };
+  for (int32_t i = 0; i < 2; ++i) {
+    append(&i, 4);
+    append(&texts[i][0], sizeof texts[i][0]);
+    append(&i, 4);
+    for (int t = 1; t < 5; ++t) append(&texts[i][t], sizeof texts[i][t]);
+  }
+  melvane::Database tables;
+  ASSERT_TRUE(tables.init());
+  melvane::InsertRequest request{melvane::TID_NOWPLAYING, 0xFE, 2, stream.data()};
+  ASSERT_EQ(tables.replaceTable(request), 0u);
+}
+
+struct ReloadCase {
+  const char* what;
+  DWORD word;
+  bool list;
+  const char16_t* title;
+  const char16_t* album;
+  const char16_t* artist;
+};
+
+TEST_F(AudioManagerStateTest, ReloadingPlaysTheFirstNowPlayingSong) {
+  const ReloadCase cases[] = {
+      {"reload and play", 0x0000001C, true, u"First Song", u"First Album", u"First Artist"},
+      {"reload", 0x00000013, true, u"First Song", u"First Album", u"First Artist"},
+      {"reload of an empty list", 0x0000001C, false, u"", u"", u""},
+  };
+  for (const ReloadCase& c : cases) {
+    velora::testing::TempDeviceRoot root;
+    ASSERT_TRUE(velora::fakes::PublishStartState());
+    ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, melvane::kNowPlayingIndex, 1), S_OK);
+    if (c.list) WriteNowPlaying();
+    velora::fakes::ApplyCommand({c.word, 0, u""});
+    EXPECT_EQ(melvane::ReadMailboxText(melvane::kTitle).view(), c.title) << c.what;
+    EXPECT_EQ(melvane::ReadMailboxText(melvane::kAlbum).view(), c.album) << c.what;
+    EXPECT_EQ(melvane::ReadMailboxText(melvane::kArtist).view(), c.artist) << c.what;
+    EXPECT_EQ(melvane::ReadMailboxDword(melvane::kStatus), melvane::kRawPlaying) << c.what;
+    EXPECT_EQ(melvane::ReadMailboxDword(melvane::kNowPlayingIndex), 0u) << c.what;
+  }
 }
 
 struct LogCase {

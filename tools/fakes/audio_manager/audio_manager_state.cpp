@@ -7,6 +7,7 @@
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
 #include "services/media/audio_manager_mailbox.h"
+#include "services/media/library/music_tables_database.h"
 #include "tools/velora-device/audio_manager_link.h"
 
 namespace velora::fakes {
@@ -34,6 +35,31 @@ bool HasValue(const char16_t* name) {
   const bool there = RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
   RegCloseKey(key);
   return there;
+}
+
+// The first now-playing song's tags, published as playing. The shell keeps
+// each song's title in the album column and its album in the title column,
+// so they are read back crosswise. An empty list publishes empty tags.
+void PlayFirstOfNowPlaying() {
+  constexpr uint32_t kMask =
+      melvane::FID_NOWPLAYING_TITLE | melvane::FID_NOWPLAYING_ALBUM | melvane::FID_NOWPLAYING_ARTIST;
+  std::u16string title, album, artist;
+  melvane::Database tables;
+  melvane::QueryResult query;
+  query.viewId = melvane::TID_NOWPLAYING;
+  query.fieldMask = kMask;
+  if (tables.init() && tables.query(query) == melvane::kMvdbOk && query.recordCount > 0) {
+    const melvane::TableSpec& spec = melvane::NowPlayingSpec();
+    const uint8_t* first = query.records[0];
+    album = melvane::RecordText(first, spec.offsetOf(kMask, melvane::FID_NOWPLAYING_TITLE));
+    title = melvane::RecordText(first, spec.offsetOf(kMask, melvane::FID_NOWPLAYING_ALBUM));
+    artist = melvane::RecordText(first, spec.offsetOf(kMask, melvane::FID_NOWPLAYING_ARTIST));
+  }
+  SetText(melvane::kTitle, title.c_str());
+  SetText(melvane::kAlbum, album.c_str());
+  SetText(melvane::kArtist, artist.c_str());
+  SetNumber(melvane::kNowPlayingIndex, 0);
+  SetNumber(melvane::kStatus, melvane::kRawPlaying);
 }
 
 }  // namespace
@@ -81,10 +107,11 @@ void ApplyCommand(const HeardCommand& command) {
   switch (command.word & 0xFFFFu) {
     case melvane::kPlay: SetNumber(melvane::kStatus, melvane::kRawPlaying); break;
     case melvane::kLoadAllSongs:
-    case melvane::kReloadListPlay:
       SetNumber(melvane::kNowPlayingIndex, 0);
       SetNumber(melvane::kStatus, melvane::kRawPlaying);
       break;
+    case melvane::kReloadList:
+    case melvane::kReloadListPlay: PlayFirstOfNowPlaying(); break;
     case melvane::kPause: SetNumber(melvane::kStatus, melvane::kRawPaused); break;
     case melvane::kStop: SetNumber(melvane::kStatus, melvane::kRawStopped); break;
     case melvane::kNext: SetNumber(melvane::kNowPlayingIndex, index + 1); break;
@@ -104,7 +131,6 @@ void ApplyCommand(const HeardCommand& command) {
       break;
     case melvane::kSeek: SetNumber(melvane::kPosition, command.number); break;
     case melvane::kPlayIndex: SetNumber(melvane::kNowPlayingIndex, command.number); break;
-    case melvane::kReloadList: SetNumber(melvane::kNowPlayingIndex, 0); break;
     case melvane::kEditPlaylist:
     case melvane::kAddPlaylist:
     case melvane::kRenamePlaylist:

@@ -22,6 +22,7 @@ struct HeardCommand {
 bool PublishStartState();
 
 // Acts on one command. The position never moves by itself: nothing plays.
+// Reloading the now-playing list reads it and plays its first song.
 void ApplyCommand(const HeardCommand& command);
 
 // "0xWORD<TAB>CODE<TAB>VALUE" (the value of the code's form, "-" for none).
