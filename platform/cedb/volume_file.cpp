@@ -82,7 +82,8 @@ pim::PropertyData ColumnValue(const ce::sqlite::Statement& statement, int column
   // The stored UTF-16LE units, unconverted.
   const auto bytes = statement.ColumnBlob(column);
   std::u16string text(bytes.size() / 2, u'\0');
-  std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  // An empty text's blob may have no data at all.
+  if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
   return text;
 }
 
