@@ -7,12 +7,12 @@
 #include "platform/ce/velora_assert.h"
 #include "services/media/debug_printf.h"
 #include "services/media/library/song_tables.h"
+#include "services/media/music_config.h"
 #include "services/media/player/acmv.h"
 
 namespace Velora::Services::Melvane {
 namespace {
 
-constexpr char16_t kMusicSettingsKey[] = u"Software\\Zeq\\Velora\\Music";
 constexpr char16_t kAssignPlayMediaPath[] = u"assign_playmedia_path";
 
 struct WatchedValue {
@@ -83,7 +83,9 @@ MusicPlayer& MusicPlayer::Instance() {
 }
 
 MusicPlayer::MusicPlayer(AcMV* backend, Melvane::Database& tables, database::RandomSource random)
-    : database_(tables, std::move(random)) {
+    // The back end is set before any watch starts, so that the notification
+    // thread only ever reads it.
+    : backend_(backend), database_(tables, std::move(random)) {
   if (Dispatcher* dispatcher = Dispatcher::TryInstance()) ownerId_ = dispatcher->NewOwnerId();
   for (size_t i = 0; i < kWatchedValues; ++i) {
     watches_[i].index = i;
@@ -99,7 +101,6 @@ MusicPlayer::MusicPlayer(AcMV* backend, Melvane::Database& tables, database::Ran
       break;
     }
   }
-  backend_ = backend;
   if (backend_ != nullptr) database_.SetShuffled(backend_->GetShuffle());
 }
 
