@@ -371,7 +371,7 @@ TEST_F(LoadedPlayerTest, TheCurrentTracksTagsAndLength) {
   EXPECT_EQ(outside.Title.length(), 0);
 }
 
-TEST_F(LoadedPlayerTest, SongsArReadByPositionAndNothingOutsideTheList) {
+TEST_F(LoadedPlayerTest, SongsAreReadByPositionAndNothingOutsideTheList) {
   struct Case {
     int32_t position;
     const char16_t* title;
