@@ -5,6 +5,9 @@
 
 #include "platform/nuvex/asset.h"
 #include "platform/nuvex/component.h"
+#include "platform/nuvex/list_item.h"
+#include "platform/nuvex/vector3.h"
+#include "platform/nuvex/vector3f.h"
 #include "services/common/out_param_class.h"
 #include "services/launcher/async_icon_loader.h"
 #include "services/launcher/launch_manager.h"
@@ -246,7 +249,15 @@ velora::swig::Module& LauncherModule() {
         .Attribute("Image", GetLoaderImage, SWIG_Lua_set_immutable)
         .Event<&Velora::IO::AsyncTask::OnComplete>("OnComplete");
     m.Type<nuvex::Image>("nuvex::Image");
+    // Rows and vectors that script handlers answer through out-parameters;
+    // their own classes, where they have any, come from other modules.
+    m.Type<nuvex::IListItem>("nuvex::IListItem");
+    m.Type<nuvex::Vector3>("nuvex::Vector3");
+    m.Type<nuvex::Vector3F>("nuvex::Vector3F");
     DeclareOutParamBool(m);
+    DeclareOutParam<nuvex::IListItem*>(m, "out_paramIListItemp_2", "out_param<nuvex::IListItem * >");
+    DeclareOutParam<nuvex::Vector3>(m, "out_paramVector3_2", "out_param<nuvex::Vector3 >");
+    DeclareOutParam<nuvex::Vector3F>(m, "out_paramVector3F_2", "out_param<nuvex::Vector3F >");
     m.Class<PlayerController>("PlayerController", "Zeq::Services::Launcher::PlayerController")
         .Static<&PlayerController::Instance>("Instance")
         .Method("Play", PlaybackCommand<&PlayerController::Play>)

@@ -20,17 +20,6 @@ using SequentialBase = nuvex::SequentialItemGeneratorBase<IThreadedMessage>;
 using SequentialLibrary = nuvex::SequentialLibraryGenerator<IThreadedMessage>;
 using SequentialScript = nuvex::LUASequentialGenerator<IThreadedMessage>;
 
-// An out-parameter's script class: get, set and the attribute value.
-template <class T>
-void DeclareOutParam(velora::swig::Module& m, const char* name, const char* native) {
-  using Param = out_param<T>;
-  m.Class<Param>(name, native)
-      .Slot(&Param::s_pvSwigType)
-      .template Method<&Param::get>("get")
-      .template Method<&Param::set>("set")
-      .template Attribute<&Param::get, &Param::set>("value");
-}
-
 void DeclareConversation(velora::swig::Module& m) {
   m.Type<Velora::Services::Time>("Velora::Services::Time");
   m.Type<Velora::Log::IScopedLog>("Velora::Log::IScopedLog");
