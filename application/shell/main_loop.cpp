@@ -71,6 +71,14 @@ void HandleIdleMessage(const MSG& message) {
   PostMessageW(GetShellState().m_mainWindow, WindowMessages::kRenderRequest, WindowMessages::kRenderForceOneFrame, 0);
 }
 
+// A hidden window's burst ends on a frame it skips, which the movie never
+// sees: the movie is told, so that the published scene follows the last frame
+// drawn even when the interval between publications held that frame back.
+void EndBurst() {
+  const Application* application = Application::TryInstance();
+  if (application != nullptr && application->GetMovie()) application->GetMovie()->EndBurst();
+}
+
 // The launcher's icon loader comes with the first frame of the process, so
 // that it usually exists before a script asks for an icon; made before that
 // frame renders, whether a pen movement or an empty queue brings it.
@@ -154,6 +162,7 @@ int RunMessageLoop() {
       if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
       if (!wantsMore) break;
     }
+    EndBurst();
     if (message.message == WM_QUIT) break;
   }
   return static_cast<int>(message.wParam);

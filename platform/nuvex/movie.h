@@ -76,6 +76,10 @@ class Movie {
   // until one answers false. A main movie publishes its scene after the last
   // frame of a burst, and during a burst every kScenePublishInterval ms.
   bool UpdateAndRender(GLESStage& stage, RenderContext& context);
+  // The program stopped drawing frames, perhaps before one answered false (a
+  // hidden window skips them): the published scene catches up with the last
+  // frame drawn.
+  void EndBurst();
   // The scene changed in a way the engine cannot see: the next frame is wanted.
   void UpdateReset();
   // The scene changed since the last frame.

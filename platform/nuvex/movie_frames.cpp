@@ -40,6 +40,8 @@ bool Movie::UpdateAndRender(GLESStage& stage, RenderContext& context) {
   return wanted;
 }
 
+void Movie::EndBurst() { scenePublisher_.AfterBurst(*this); }
+
 void Movie::UpdateReset() { sceneChanged_ = true; }
 
 bool Movie::IsSceneChanged() const { return sceneChanged_; }

@@ -23,13 +23,21 @@ void ScenePublisher::AfterLoad(const Movie& movie) {
 void ScenePublisher::AfterFrame(const Movie& movie, bool wanted) {
   if (movie.IsReference()) return;
   // Unsigned difference: right across the tick count's wrap too.
-  if (wanted && GetTickCount() - lastPublished_ < kScenePublishInterval) return;
+  if (wanted && GetTickCount() - lastPublished_ < kScenePublishInterval) {
+    behind_ = true;
+    return;
+  }
   Publish(movie);
+}
+
+void ScenePublisher::AfterBurst(const Movie& movie) {
+  if (behind_) Publish(movie);
 }
 
 void ScenePublisher::Publish(const Movie& movie) {
   // A failed write is tried again at the next occasion, not at every frame.
   lastPublished_ = GetTickCount();
+  behind_ = false;
   if (ce::PublishRunFile(kSceneFile, DumpScene(movie))) published_ = true;
 }
 

@@ -2,7 +2,9 @@
 // the file run/scene, replaced whole, holding the writer's pid on its first
 // line and the DumpScene text after it. A scene of a process that has ended
 // is not shown. A burst of frames rewrites the file at most every
-// kScenePublishInterval ms, and once more at its end.
+// kScenePublishInterval ms, and once more at its end: at its last frame, or,
+// when the burst ends without such a frame (a hidden window skips its frames),
+// when the program says the burst is over.
 #pragma once
 
 #include <optional>
@@ -28,11 +30,16 @@ class ScenePublisher {
   void AfterLoad(const Movie& movie);
   // After a frame that ran; `wanted` is the frame's answer.
   void AfterFrame(const Movie& movie, bool wanted);
+  // After the program's burst of frames ended: publishes the last drawn frame
+  // when the interval held it back.
+  void AfterBurst(const Movie& movie);
 
  private:
   void Publish(const Movie& movie);
 
   bool published_ = false;
+  // A drawn frame is newer than the file.
+  bool behind_ = false;
   DWORD lastPublished_ = 0;
 };
 

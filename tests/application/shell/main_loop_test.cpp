@@ -14,8 +14,11 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/kernel/msg_queue.h"
 #include "platform/ce/kernel/power.h"
+#include "platform/ce/time/clock.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/nuvex/asset.h"
+#include "platform/nuvex/scene_dump.h"
+#include "platform/nuvex/scene_publisher.h"
 #include "services/launcher/icon_loader.h"
 #include "tests/support/application/shell_fixture.h"
 
@@ -176,6 +179,18 @@ TEST_F(MainLoopTest, AWindowThatComesForwardRendersAFrame) {
   RunLoopOnce();
   EXPECT_GT(Frames(), before);
   EXPECT_TRUE(App().GetVisibility());
+}
+
+// A hidden window's burst ends on a frame it skips; the scene it drew last is
+// published however soon after the previous publication it came, so that
+// `velora-device scene` does not lag until something else draws.
+TEST_F(MainLoopTest, ThePublishedSceneFollowsTheLastFrameOfAHiddenBurst) {
+  ce::FakeClock clock(5000);
+  for (int burst = 1; burst <= 2; ++burst) {
+    Request(Messages::kRenderForceOneFrame);
+    RunLoopOnce();
+    EXPECT_EQ(nuvex::ReadPublishedScene(), nuvex::DumpScene(Movie())) << "burst " << burst;
+  }
 }
 
 // The hidden window draws a change that a message makes to the scene, so

@@ -69,6 +69,29 @@ TEST_F(ScenePublishTest, ABurstPublishesAtMostEveryIntervalAndAtItsEnd) {
   EXPECT_EQ(PublishedFrames(), "frames 7");
 }
 
+// A hidden window's burst ends on a frame it skips, never on one answering
+// false: the frame the interval held back is published when the burst ends.
+TEST_F(ScenePublishTest, TheEndOfABurstPublishesTheFrameTheIntervalHeldBack) {
+  ce::FakeClock clock(5000);
+  movie_->ForceUpdateEnable(true);
+  ASSERT_TRUE(Frame());
+  ASSERT_TRUE(Frame());
+  ASSERT_NE(nuvex::ReadPublishedScene(), nuvex::DumpScene(*movie_)) << "held back: no time passed";
+  movie_->EndBurst();
+  EXPECT_EQ(nuvex::ReadPublishedScene(), nuvex::DumpScene(*movie_));
+  EXPECT_EQ(PublishedFrames(), "frames 2");
+
+  ASSERT_TRUE(Frame());
+  EXPECT_EQ(PublishedFrames(), "frames 2") << "the interval counts from the burst's publication";
+
+  movie_->ForceUpdateEnable(false);
+  ASSERT_FALSE(Frame());
+  const std::string later = std::to_string(getpid()) + "\nmovie \\Movies\\later.nuvex\n";
+  WriteFile(later);
+  movie_->EndBurst();
+  EXPECT_EQ(RawFile(), later) << "nothing held back: the end of the burst writes nothing";
+}
+
 TEST_F(ScenePublishTest, TheIntervalHoldsAcrossTheTickCountsWrap) {
   ce::FakeClock clock(0xFFFFFFFF - 40);
   ASSERT_TRUE(Frame());
