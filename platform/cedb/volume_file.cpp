@@ -55,8 +55,9 @@ bool ValidSortOrder(const SORTORDERSPECEX& order, std::span<const CEPROPSPEC> pr
     return false;
   }
   for (size_t i = 0; i < order.wNumProps; ++i) {
-    const bool declared = std::any_of(
-        properties.begin(), properties.end(), [&](const CEPROPSPEC& spec) { return spec.propid == order.rgPropID[i]; });
+    const bool declared = std::any_of(properties.begin(), properties.end(), [&](const CEPROPSPEC& property) {
+      return property.propid == order.rgPropID[i];
+    });
     if (!declared) return false;
   }
   return true;
@@ -98,8 +99,8 @@ VolumeFile::VolumeFile(const std::filesystem::path& file) : connection_(file) {
 }
 
 CEOID VolumeFile::Create(const CEDBASEINFOEX& info, std::span<const CEPROPSPEC> properties) {
-  const bool typesKept =
-      std::all_of(properties.begin(), properties.end(), [](const CEPROPSPEC& spec) { return IsKeptType(spec.propid); });
+  const bool typesKept = std::all_of(
+      properties.begin(), properties.end(), [](const CEPROPSPEC& property) { return IsKeptType(property.propid); });
   const bool ordersValid = std::all_of(info.rgSortSpecs.begin(),
                                        info.rgSortSpecs.end(),
                                        [&](const SORTORDERSPECEX& order) { return ValidSortOrder(order, properties); });

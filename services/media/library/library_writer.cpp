@@ -88,7 +88,7 @@ std::optional<std::string> ParseLine(std::string_view line, size_t number, Libra
   return std::string("not a song, playlist or entry line with its fields");
 }
 
-const TableSpec& Spec(uint32_t tableId) { return tableId == TID_PLAYLIST ? PlaylistSpec() : PlaylistSongsSpec(); }
+const TableSpec& LayoutOf(uint32_t tableId) { return tableId == TID_PLAYLIST ? PlaylistSpec() : PlaylistSongsSpec(); }
 
 // A volume's session with a transaction over the whole writing.
 class Writer {
@@ -106,10 +106,10 @@ class Writer {
   }
 
   // Made before the transaction; one that is there already stays.
-  bool Create(const std::u16string& name, const TableSpec& spec) {
+  bool Create(const std::u16string& name, const TableSpec& layout) {
     std::vector<CEPROPSPEC> properties;
-    for (const FieldSpec& field : spec.fields()) properties.push_back({1, field.propertyId, 0});
-    if (CeCreateDatabaseWithProps(&volume_, {name, spec.sortOrders()}, properties) != 0 ||
+    for (const FieldSpec& field : layout.fields()) properties.push_back({1, field.propertyId, 0});
+    if (CeCreateDatabaseWithProps(&volume_, {name, layout.sortOrders()}, properties) != 0 ||
         GetLastError() == static_cast<DWORD>(ERROR_ALREADY_EXISTS)) {
       return true;
     }
@@ -261,10 +261,10 @@ bool WriteLibrary(const LibraryDescription& library, std::string* error) {
   CloseHandle(groups);
   if (!written) return writer.Fail("the group names could not be written");
   for (const uint32_t tableId : {TID_PLAYLIST, TID_PLAYLISTSONGS}) {
-    const TableSpec& spec = Spec(tableId);
-    HANDLE table = writer.Emptied(spec.name());
-    if (table == nullptr) return writer.Fail("cannot open the table " + ce::Utf16ToUtf8(spec.name()));
-    const auto id = [&](uint32_t mask) { return spec.field(mask)->propertyId; };
+    const TableSpec& layout = LayoutOf(tableId);
+    HANDLE table = writer.Emptied(layout.name());
+    if (table == nullptr) return writer.Fail("cannot open the table " + ce::Utf16ToUtf8(layout.name()));
+    const auto id = [&](uint32_t mask) { return layout.field(mask)->propertyId; };
     if (tableId == TID_PLAYLIST) {
       for (const LibraryPlaylist& playlist : library.playlists) {
         const std::vector<pim::CEPROPVAL> values{{id(FID_PLAYLIST_NAME), 0, playlist.name},

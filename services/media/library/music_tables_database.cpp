@@ -15,14 +15,14 @@ namespace {
 
 constexpr size_t kMaxVolumePath = 256;
 
-void CreateTable(const CEGUID& volume, const TableSpec& spec) {
-  if (spec.fields().size() > CEDB_MAXPROPS) {
-    TraceMvdb(u"Volume::createDatabase(): Too many fields ! %u/%u", spec.fields().size(), CEDB_MAXPROPS);
+void CreateTable(const CEGUID& volume, const TableSpec& layout) {
+  if (layout.fields().size() > CEDB_MAXPROPS) {
+    TraceMvdb(u"Volume::createDatabase(): Too many fields ! %u/%u", layout.fields().size(), CEDB_MAXPROPS);
     return;
   }
   std::vector<CEPROPSPEC> properties;
-  for (const FieldSpec& field : spec.fields()) properties.push_back({1, field.propertyId, 0});
-  const CEDBASEINFOEX info{spec.name(), spec.sortOrders()};
+  for (const FieldSpec& field : layout.fields()) properties.push_back({1, field.propertyId, 0});
+  const CEDBASEINFOEX info{layout.name(), layout.sortOrders()};
   if (CeCreateDatabaseWithProps(&volume, info, properties) == 0) {
     TraceMvdb(u"Volume::createDatabase() : CeCreateDatabaseWithProps Failed : %u", GetLastError());
   }
@@ -76,26 +76,26 @@ uint32_t Database::clearTable(uint32_t tableId) {
     TraceMvdb(u"Database::clearTable(): EDB not ready !");
     return kMvdbNotMounted;
   }
-  const TableSpec* spec = findTableSpec(tableId);
-  if (spec == nullptr) {
+  const TableSpec* layout = findTableSpec(tableId);
+  if (layout == nullptr) {
     TraceMvdb(u"Error Table ID:%u", tableId);
     return kMvdbNoSuchTable;
   }
-  TableAccess table(*spec, volume_);
-  if (!table.open(spec->name(), nullptr) || !table.clearRecords()) return kMvdbFailed;
+  TableAccess table(*layout, volume_);
+  if (!table.open(layout->name(), nullptr) || !table.clearRecords()) return kMvdbFailed;
   return kMvdbOk;
 }
 
 uint32_t Database::insert(InsertRequest& request) {
   VELORA_ASSERT(OnUiThread());
   request.written = 0;
-  const TableSpec* spec = findTableSpec(request.tableId);
-  if (spec == nullptr) {
+  const TableSpec* layout = findTableSpec(request.tableId);
+  if (layout == nullptr) {
     TraceMvdb(u"Database::insert(): Error table id !");
     return kMvdbNoSuchTable;
   }
-  TableAccess table(*spec, volume_);
-  if (!table.open(spec->name(), nullptr)) return kMvdbFailed;
+  TableAccess table(*layout, volume_);
+  if (!table.open(layout->name(), nullptr)) return kMvdbFailed;
   bool ok = false;
   request.written = table.insertRecords(request.fieldMask, request.recordCount, request.values, &ok);
   return ok ? kMvdbOk : kMvdbFailed;
@@ -108,8 +108,8 @@ uint32_t Database::replaceTable(InsertRequest& request) {
     TraceMvdb(u"Database::replaceTable(): EDB not ready !");
     return kMvdbNotMounted;
   }
-  const TableSpec* spec = findTableSpec(request.tableId);
-  if (spec == nullptr) return kMvdbNoSuchTable;
+  const TableSpec* layout = findTableSpec(request.tableId);
+  if (layout == nullptr) return kMvdbNoSuchTable;
   HANDLE session = CeCreateSession(&volume_.guid);
   if (session == INVALID_HANDLE_VALUE) {
     TraceMvdb(u"CeCreateSession Failed:%u", GetLastError());
@@ -118,8 +118,8 @@ uint32_t Database::replaceTable(InsertRequest& request) {
   bool ok = false;
   if (CeBeginTransaction(session)) {
     {
-      TableAccess table(*spec, volume_);
-      if (table.open(spec->name(), nullptr, session) && table.clearRecords()) {
+      TableAccess table(*layout, volume_);
+      if (table.open(layout->name(), nullptr, session) && table.clearRecords()) {
         request.written = table.insertRecords(request.fieldMask, request.recordCount, request.values, &ok);
       }
     }

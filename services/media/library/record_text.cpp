@@ -15,10 +15,10 @@ const TableSpec& ViewSpec(uint32_t viewId) {
   }
 }
 
-std::u16string RecordLine(const TableSpec& spec, uint32_t fieldMask, const uint8_t* record) {
+std::u16string RecordLine(const TableSpec& layout, uint32_t fieldMask, const uint8_t* record) {
   std::u16string line;
   uint32_t offset = 0;
-  for (const FieldSpec& field : spec.fields()) {
+  for (const FieldSpec& field : layout.fields()) {
     if ((fieldMask & field.mask) == 0) continue;
     if (offset != 0) line += u'\t';
     if (pim::TypeOf(field.propertyId) == pim::CEVT_LPWSTR) {

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "services/media/library/table_specs.h"
+#include "services/media/library/table_layouts.h"
 
 namespace Velora::Services::Melvane {
 
 // The table whose fields a view's records carry.
 const TableSpec& ViewSpec(uint32_t viewId);
 
-std::u16string RecordLine(const TableSpec& spec, uint32_t fieldMask, const uint8_t* record);
+std::u16string RecordLine(const TableSpec& layout, uint32_t fieldMask, const uint8_t* record);
 
 }  // namespace Velora::Services::Melvane

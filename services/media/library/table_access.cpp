@@ -19,14 +19,14 @@ uint32_t TextStorage(size_t length) { return static_cast<uint32_t>((2 * length +
 
 }  // namespace
 
-const uint8_t* EDBPropertyValuesToRecordStruct(const TableSpec& spec, uint32_t fieldMask,
+const uint8_t* EDBPropertyValuesToRecordStruct(const TableSpec& layout, uint32_t fieldMask,
                                                std::span<const pim::CEPROPVAL> values, QueryResult& result) {
   const SegmentedBuffer::Mark mark = result.dataBuffer.mark();
-  auto* record = static_cast<uint8_t*>(result.dataBuffer.appendData(spec.recordSize(fieldMask)));
+  auto* record = static_cast<uint8_t*>(result.dataBuffer.appendData(layout.recordSize(fieldMask)));
   bool fits = record != nullptr;
   uint32_t offset = 0;
   size_t index = 0;
-  for (const FieldSpec& field : spec.fields()) {
+  for (const FieldSpec& field : layout.fields()) {
     if (!fits) break;
     if ((fieldMask & field.mask) == 0) continue;
     const pim::CEPROPVAL& value = values[index++];
@@ -99,14 +99,14 @@ bool TableAccess::clearRecords() {
 }
 
 bool TableAccess::masked(uint32_t fieldMask, const char16_t* error) const {
-  if (spec_.validFieldsCount(fieldMask) == BitCount(fieldMask)) return true;
+  if (layout_.validFieldsCount(fieldMask) == BitCount(fieldMask)) return true;
   TraceMvdb(error, fieldMask);
   return false;
 }
 
 std::vector<pim::CEPROPID> TableAccess::idsOf(uint32_t fieldMask) const {
   std::vector<pim::CEPROPID> ids;
-  for (const FieldSpec& field : spec_.fields()) {
+  for (const FieldSpec& field : layout_.fields()) {
     if ((fieldMask & field.mask) != 0) ids.push_back(field.propertyId);
   }
   return ids;
@@ -119,7 +119,7 @@ uint32_t TableAccess::insertRecords(uint32_t fieldMask, uint32_t count, const ui
   const uint8_t* at = values;
   for (; written < count; ++written) {
     std::vector<pim::CEPROPVAL> record;
-    for (const FieldSpec& field : spec_.fields()) {
+    for (const FieldSpec& field : layout_.fields()) {
       if ((fieldMask & field.mask) == 0) continue;
       if (pim::TypeOf(field.propertyId) == pim::CEVT_LPWSTR) {
         const char16_t* text;
@@ -171,7 +171,7 @@ bool TableAccess::read(uint32_t fieldMask, Start start, std::span<const pim::CEP
                                                       : u"Database::seekPropertiesEqual(): db not open";
   for (bool more = seekFirst(start, values, caller); more; more = seekNext(start, values)) {
     if (!readCurrent(ids, &read)) break;
-    const uint8_t* record = EDBPropertyValuesToRecordStruct(spec_, fieldMask, read, result);
+    const uint8_t* record = EDBPropertyValuesToRecordStruct(layout_, fieldMask, read, result);
     if (record == nullptr || !result.pointerBuffer.appendData(record, growth)) break;
   }
   return true;
@@ -195,11 +195,11 @@ bool TableAccess::readRecordsWhereValuesEqual(uint32_t fieldMask, std::span<cons
 bool TableAccess::gather(uint32_t fieldMask, Start start, std::span<const pim::CEPROPVAL> values, QueryResult& result,
                          const char16_t* caller) {
   const std::u16string name(caller);
-  if (BitCount(fieldMask) != 1 || spec_.field(fieldMask) == nullptr) {
+  if (BitCount(fieldMask) != 1 || layout_.field(fieldMask) == nullptr) {
     TraceMvdb((name + u"(): Only one external field id is required ! %u").c_str(), fieldMask);
     return false;
   }
-  const FieldSpec& field = *spec_.field(fieldMask);
+  const FieldSpec& field = *layout_.field(fieldMask);
   if (pim::TypeOf(field.propertyId) != pim::CEVT_LPWSTR) {
     TraceMvdb((name + u"(): Queried field must be string typed !").c_str());
     return false;
@@ -219,7 +219,7 @@ bool TableAccess::gather(uint32_t fieldMask, Start start, std::span<const pim::C
       seen = value == RecordText(result.pointerBuffer.data()[i - 1], 0);
     }
     if (seen) continue;
-    const uint8_t* record = EDBPropertyValuesToRecordStruct(spec_, fieldMask, read, result);
+    const uint8_t* record = EDBPropertyValuesToRecordStruct(layout_, fieldMask, read, result);
     if (record == nullptr || !result.pointerBuffer.appendData(record, kRecordArrayGrowth)) break;
   }
   return true;

@@ -10,7 +10,7 @@
 
 #include "platform/cedb/cedb.h"
 #include "services/media/library/query_result.h"
-#include "services/media/library/table_specs.h"
+#include "services/media/library/table_layouts.h"
 
 namespace Velora::Services::Melvane {
 
@@ -25,7 +25,7 @@ inline constexpr uint32_t kRecordArrayGrowth = 128;
 
 class TableAccess {
  public:
-  TableAccess(const TableSpec& spec, const Volume& volume) : spec_(spec), volume_(volume) {}
+  TableAccess(const TableSpec& layout, const Volume& volume) : layout_(layout), volume_(volume) {}
   ~TableAccess() { close(); }
   TableAccess(const TableAccess&) = delete;
   TableAccess& operator=(const TableAccess&) = delete;
@@ -58,15 +58,15 @@ class TableAccess {
   bool gather(uint32_t fieldMask, Start start, std::span<const pim::CEPROPVAL> values, QueryResult& result,
               const char16_t* caller);
 
-  const TableSpec& spec_;
+  const TableSpec& layout_;
   const Volume& volume_;
   HANDLE handle_ = nullptr;
 };
 
-// The record structure of `values` (read for the mask's fields of `spec`,
+// The record structure of `values` (read for the mask's fields of `layout`,
 // in table order) appended with its texts to the result's data buffer; null,
 // traced and rolled back, when one of them does not fit a segment.
-const uint8_t* EDBPropertyValuesToRecordStruct(const TableSpec& spec, uint32_t fieldMask,
+const uint8_t* EDBPropertyValuesToRecordStruct(const TableSpec& layout, uint32_t fieldMask,
                                                std::span<const pim::CEPROPVAL> values, QueryResult& result);
 
 }  // namespace Velora::Services::Melvane

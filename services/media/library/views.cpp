@@ -18,11 +18,11 @@ std::u16string_view Text(const uint8_t* record, uint32_t offset) { return Record
 
 // The comparison values of the conditions, from the value slots in order;
 // `asText` takes every condition as a text.
-std::vector<pim::CEPROPVAL> ComparisonValues(const TableSpec& spec, const std::vector<Condition>& conditions,
+std::vector<pim::CEPROPVAL> ComparisonValues(const TableSpec& layout, const std::vector<Condition>& conditions,
                                              const QueryResult& result, bool asText) {
   std::vector<pim::CEPROPVAL> values;
   for (size_t i = 0; i < conditions.size() && i < QueryResult::kValueSlots; ++i) {
-    const FieldSpec* field = spec.field(conditions[i].field);
+    const FieldSpec* field = layout.field(conditions[i].field);
     if (field == nullptr) continue;
     const ValueSlot& slot = result.values[i];
     if (asText || pim::TypeOf(field->propertyId) == pim::CEVT_LPWSTR) {
@@ -35,11 +35,11 @@ std::vector<pim::CEPROPVAL> ComparisonValues(const TableSpec& spec, const std::v
   return values;
 }
 
-SORTORDERSPECEX ConditionOrder(const TableSpec& spec, const std::vector<Condition>& conditions, WORD keyFlags) {
+SORTORDERSPECEX ConditionOrder(const TableSpec& layout, const std::vector<Condition>& conditions, WORD keyFlags) {
   SORTORDERSPECEX order;
   order.wKeyFlags = keyFlags;
   for (const Condition& condition : conditions) {
-    const FieldSpec* field = spec.field(condition.field);
+    const FieldSpec* field = layout.field(condition.field);
     if (field == nullptr) continue;
     order.rgPropID[order.wNumProps] = field->propertyId;
     order.rgdwFlags[order.wNumProps] = condition.sortFlags;
@@ -60,10 +60,10 @@ void SortByTitle(QueryResult& result, uint32_t fieldMask) {
 // Album by text, then track; a record with an album before one without;
 // records without an album by title.
 void SortByAlbumThenTrack(QueryResult& result, uint32_t fieldMask) {
-  const TableSpec& spec = SongSpec();
-  const uint32_t album = spec.offsetOf(fieldMask, FID_SONG_ALBUM);
-  const uint32_t track = spec.offsetOf(fieldMask, FID_SONG_TRACK_INDEX);
-  const uint32_t title = spec.offsetOf(fieldMask, FID_SONG_TITLE);
+  const TableSpec& layout = SongSpec();
+  const uint32_t album = layout.offsetOf(fieldMask, FID_SONG_ALBUM);
+  const uint32_t track = layout.offsetOf(fieldMask, FID_SONG_TRACK_INDEX);
+  const uint32_t title = layout.offsetOf(fieldMask, FID_SONG_TITLE);
   std::sort(Records(result), Records(result) + result.pointerBuffer.count(), [=](const uint8_t* a, const uint8_t* b) {
     const std::u16string_view albumA = Text(a, album);
     const std::u16string_view albumB = Text(b, album);
@@ -106,8 +106,8 @@ class SongsWhereValuesEqual final : public View {
   SongsWhereValuesEqual(const ViewContext& context, std::vector<Condition> conditions, WORD keyFlags = 0)
       : View(SongSpec()), context_(context), conditions_(std::move(conditions)), keyFlags_(keyFlags) {}
   uint32_t execute(QueryResult& result) override {
-    const SORTORDERSPECEX order = ConditionOrder(spec_, conditions_, keyFlags_);
-    const auto values = ComparisonValues(spec_, conditions_, result, false);
+    const SORTORDERSPECEX order = ConditionOrder(layout_, conditions_, keyFlags_);
+    const auto values = ComparisonValues(layout_, conditions_, result, false);
     ForEachSongTable(context_, &order, [&](TableAccess& table) {
       table.readRecordsWhereValuesEqual(result.fieldMask, values, result);
     });
@@ -132,8 +132,8 @@ class StringFieldValuesSetWhereValuesEqual final : public View {
       : View(SongSpec()), context_(context), wanted_(wanted), conditions_(std::move(conditions)) {}
   bool checkSortingFields(uint32_t fieldMask) const override { return (fieldMask & wanted_) != 0; }
   uint32_t execute(QueryResult& result) override {
-    const SORTORDERSPECEX order = ConditionOrder(spec_, conditions_, 0);
-    const auto values = ComparisonValues(spec_, conditions_, result, true);
+    const SORTORDERSPECEX order = ConditionOrder(layout_, conditions_, 0);
+    const auto values = ComparisonValues(layout_, conditions_, result, true);
     ForEachSongTable(context_, &order, [&](TableAccess& table) {
       table.gatherStringFieldValuesSetWhereValuesEqual(result.fieldMask, values, result);
     });
@@ -151,15 +151,16 @@ class StringFieldValuesSetWhereValuesEqual final : public View {
 
 class Table : public View {
  public:
-  Table(const ViewContext& context, const TableSpec& spec, size_t sortIndex, std::vector<Condition> conditions = {})
-      : View(spec), context_(context), sortIndex_(sortIndex), conditions_(std::move(conditions)) {}
+  Table(const ViewContext& context, const TableSpec& layout, size_t sortIndex, std::vector<Condition> conditions = {})
+      : View(layout), context_(context), sortIndex_(sortIndex), conditions_(std::move(conditions)) {}
   uint32_t execute(QueryResult& result) override {
-    TableAccess table(spec_, context_.volume);
-    if (!table.open(spec_.name(), spec_.sortSpec(sortIndex_))) return 0;
+    TableAccess table(layout_, context_.volume);
+    if (!table.open(layout_.name(), layout_.sortSpec(sortIndex_))) return 0;
     if (conditions_.empty()) {
       table.readRecords(result.fieldMask, result);
     } else {
-      table.readRecordsWhereValuesEqual(result.fieldMask, ComparisonValues(spec_, conditions_, result, false), result);
+      table.readRecordsWhereValuesEqual(
+          result.fieldMask, ComparisonValues(layout_, conditions_, result, false), result);
     }
     return 0;
   }

@@ -12,7 +12,7 @@
 #include "services/media/library/query_result.h"
 #include "services/media/library/song_tables.h"
 #include "services/media/library/table_access.h"
-#include "services/media/library/table_specs.h"
+#include "services/media/library/table_layouts.h"
 
 namespace Velora::Services::Melvane {
 
@@ -54,18 +54,18 @@ struct ViewContext {
 
 class View {
  public:
-  explicit View(const TableSpec& spec) : spec_(spec) {}
+  explicit View(const TableSpec& layout) : layout_(layout) {}
   virtual ~View() = default;
   View(const View&) = delete;
   View& operator=(const View&) = delete;
 
   virtual bool checkSortingFields(uint32_t fieldMask) const;
-  virtual uint32_t validFieldsCount(uint32_t fieldMask) const { return spec_.validFieldsCount(fieldMask); }
-  virtual uint32_t recordSize(uint32_t fieldMask) const { return spec_.recordSize(fieldMask); }
+  virtual uint32_t validFieldsCount(uint32_t fieldMask) const { return layout_.validFieldsCount(fieldMask); }
+  virtual uint32_t recordSize(uint32_t fieldMask) const { return layout_.recordSize(fieldMask); }
   virtual uint32_t execute(QueryResult& result) = 0;
 
  protected:
-  const TableSpec& spec_;
+  const TableSpec& layout_;
 };
 
 // The 28 views, view id i at index i - 1.

@@ -33,14 +33,14 @@ constexpr int kMaxDrawsPerSwap = 1000;
 class Record {
  public:
   Record(uint32_t viewId, uint32_t mask, const uint8_t* record)
-      : spec_(melvane::ViewSpec(viewId)), mask_(mask), record_(record) {}
+      : layout_(melvane::ViewSpec(viewId)), mask_(mask), record_(record) {}
   Velora::string Text(uint32_t field) const {
-    return Velora::string(melvane::RecordText(record_, spec_.offsetOf(mask_, field)));
+    return Velora::string(melvane::RecordText(record_, layout_.offsetOf(mask_, field)));
   }
-  int32_t Integer(uint32_t field) const { return melvane::RecordInteger(record_, spec_.offsetOf(mask_, field)); }
+  int32_t Integer(uint32_t field) const { return melvane::RecordInteger(record_, layout_.offsetOf(mask_, field)); }
 
  private:
-  const melvane::TableSpec& spec_;
+  const melvane::TableSpec& layout_;
   uint32_t mask_;
   const uint8_t* record_;
 };

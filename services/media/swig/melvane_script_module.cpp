@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "services/common/out_param_class.h"
-#include "services/media/library/table_specs.h"
+#include "services/media/library/table_layouts.h"
 #include "services/media/library/views.h"
 #include "services/media/music_browse_stack.h"
 #include "services/media/music_config.h"

@@ -10,7 +10,7 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/registry/registry.h"
 #include "services/media/audio_manager_mailbox.h"
-#include "services/media/library/table_specs.h"
+#include "services/media/library/table_layouts.h"
 #include "services/media/library/views.h"
 #include "services/media/music_config.h"
 #include "services/media/music_database/music_tree_info.h"

@@ -1,4 +1,4 @@
-#include "services/media/library/table_specs.h"
+#include "services/media/library/table_layouts.h"
 
 #include <bit>
 
@@ -98,19 +98,19 @@ const FieldSpec* TableSpec::field(uint32_t mask) const {
 
 uint32_t TableSpec::offsetOf(uint32_t mask, uint32_t field) const {
   uint32_t offset = 0;
-  for (const FieldSpec& spec : fields_) {
-    if (spec.mask == field) break;
-    offset += (mask & spec.mask) != 0 ? spec.size : 0;
+  for (const FieldSpec& layout : fields_) {
+    if (layout.mask == field) break;
+    offset += (mask & layout.mask) != 0 ? layout.size : 0;
   }
   return offset;
 }
 
-SORTORDERSPECEX MakeSortOrder(const TableSpec& spec, std::initializer_list<std::pair<uint32_t, DWORD>> fields,
+SORTORDERSPECEX MakeSortOrder(const TableSpec& layout, std::initializer_list<std::pair<uint32_t, DWORD>> fields,
                               WORD keyFlags) {
   SORTORDERSPECEX order;
   order.wKeyFlags = keyFlags;
   for (const auto& [mask, flags] : fields) {
-    const FieldSpec* field = spec.field(mask);
+    const FieldSpec* field = layout.field(mask);
     if (field == nullptr || order.wNumProps == CEDB_MAXSORTPROP) continue;
     order.rgPropID[order.wNumProps] = field->propertyId;
     order.rgdwFlags[order.wNumProps] = flags;
@@ -120,37 +120,37 @@ SORTORDERSPECEX MakeSortOrder(const TableSpec& spec, std::initializer_list<std::
 }
 
 const TableSpec& SongSpec() {
-  static const TableSpec spec = MakeSongSpec();
-  return spec;
+  static const TableSpec layout = MakeSongSpec();
+  return layout;
 }
 
 const TableSpec& NowPlayingSpec() {
-  static const TableSpec spec = MakeSpec(kNowPlayingTable,
-                                         {kInteger, kText, kInteger, kText, kText, kText, kText},
-                                         {{{{FID_NOWPLAYING_INDEX, 0}}, CEDB_SORT_UNIQUE}});
-  return spec;
+  static const TableSpec layout = MakeSpec(kNowPlayingTable,
+                                           {kInteger, kText, kInteger, kText, kText, kText, kText},
+                                           {{{{FID_NOWPLAYING_INDEX, 0}}, CEDB_SORT_UNIQUE}});
+  return layout;
 }
 
 const TableSpec& PlaylistSpec() {
-  static const TableSpec spec =
+  static const TableSpec layout =
       MakeSpec(kPlaylistTable,
                {kText, kInteger, kInteger, kText},
                {{{{FID_PLAYLIST_NAME, 0}}, 0}, {{{FID_PLAYLIST_TYPE, 0}, {FID_PLAYLIST_NAME, 0}}, 0}});
-  return spec;
+  return layout;
 }
 
 const TableSpec& PlaylistSongsSpec() {
-  static const TableSpec spec =
+  static const TableSpec layout =
       MakeSpec(kPlaylistSongsTable,
                {kInteger, kInteger, kText, kText},
                {{{{FID_PLAYLISTSONGS_PLAYLIST_UID, 0}, {FID_PLAYLISTSONGS_SONG_INDEX, 0}}, CEDB_SORT_UNIQUE}});
-  return spec;
+  return layout;
 }
 
 const TableSpec& GroupInfoSpec() {
-  static const TableSpec spec = MakeSpec(
+  static const TableSpec layout = MakeSpec(
       kGroupInfoTable, {kText, kInteger, kText}, {{{{kGroupKindField, 0}, {kGroupNameField, 0}}, CEDB_SORT_UNIQUE}});
-  return spec;
+  return layout;
 }
 
 }  // namespace Velora::Services::Melvane

@@ -101,7 +101,7 @@ class TableSpec {
 
 // A sort order over fields of a table, in order, with their per-property
 // flags.
-SORTORDERSPECEX MakeSortOrder(const TableSpec& spec, std::initializer_list<std::pair<uint32_t, DWORD>> fields,
+SORTORDERSPECEX MakeSortOrder(const TableSpec& layout, std::initializer_list<std::pair<uint32_t, DWORD>> fields,
                               WORD keyFlags = 0);
 
 const TableSpec& SongSpec();
