@@ -107,9 +107,7 @@ class Writer {
 
   // Made before the transaction; one that is there already stays.
   bool Create(const std::u16string& name, const TableSpec& layout) {
-    std::vector<CEPROPSPEC> properties;
-    for (const FieldSpec& field : layout.fields()) properties.push_back({1, field.propertyId, 0});
-    if (CeCreateDatabaseWithProps(&volume_, {name, layout.sortOrders()}, properties) != 0 ||
+    if (CeCreateDatabaseWithProps(&volume_, {name, layout.sortOrders()}, TableProperties(layout)) != 0 ||
         GetLastError() == static_cast<DWORD>(ERROR_ALREADY_EXISTS)) {
       return true;
     }

@@ -20,10 +20,8 @@ void CreateTable(const CEGUID& volume, const TableSpec& layout) {
     TraceMvdb(u"Volume::createDatabase(): Too many fields ! %u/%u", layout.fields().size(), CEDB_MAXPROPS);
     return;
   }
-  std::vector<CEPROPSPEC> properties;
-  for (const FieldSpec& field : layout.fields()) properties.push_back({1, field.propertyId, 0});
   const CEDBASEINFOEX info{layout.name(), layout.sortOrders()};
-  if (CeCreateDatabaseWithProps(&volume, info, properties) == 0) {
+  if (CeCreateDatabaseWithProps(&volume, info, TableProperties(layout)) == 0) {
     TraceMvdb(u"Volume::createDatabase() : CeCreateDatabaseWithProps Failed : %u", GetLastError());
   }
 }

@@ -153,4 +153,10 @@ const TableSpec& GroupInfoSpec() {
   return layout;
 }
 
+std::vector<CEPROPSPEC> TableProperties(const TableSpec& layout) {
+  std::vector<CEPROPSPEC> properties;
+  for (const FieldSpec& field : layout.fields()) properties.push_back({1, field.propertyId, 0});
+  return properties;
+}
+
 }  // namespace Velora::Services::Melvane

@@ -101,6 +101,9 @@ class TableSpec {
 
 // A sort order over fields of a table, in order, with their per-property
 // flags.
+// The properties a new table of this layout is made with, one per field.
+std::vector<CEPROPSPEC> TableProperties(const TableSpec& layout);
+
 SORTORDERSPECEX MakeSortOrder(const TableSpec& layout, std::initializer_list<std::pair<uint32_t, DWORD>> fields,
                               WORD keyFlags = 0);
 
