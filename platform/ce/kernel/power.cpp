@@ -67,32 +67,42 @@ class PowerRequest;
 
 // The one registry watch of this process on the device states, kept while
 // any request exists, turning the backlight's changes into transitions.
+// Requests own it; its watch owns nothing, so that it always ends on the
+// thread that lets go of the last request, never on the watch's own thread
+// (where it could outlive the process's statics at exit).
 class Subscription {
  public:
   explicit Subscription(bool backlightOn) : backlightOn_(backlightOn) {}
+  // Closing the watch waits for a delivery in progress: none runs once
+  // this body has returned.
   ~Subscription() {
-    // May run on the watch's own thread, when the last request goes during a
-    // delivery: the registry allows closing a watch from its callback.
     if (watch_ != nullptr) RegistryCloseNotification(watch_);
   }
 
   static std::shared_ptr<Subscription> Start(DWORD* error);
-  void Add(const std::shared_ptr<PowerRequest>& request);
+  void Add(PowerRequest* request);
+  void Remove(PowerRequest* request);
 
  private:
   void OnChange(const ce::registry::Change& change);
 
   HREGNOTIFY watch_ = nullptr;
-  // The backlight's last state and the requests to tell of its changes.
+  // The backlight's last state and the requests to tell of its changes. A
+  // delivery holds it, so a request removes itself only between deliveries.
   ce::Mutex mutex_;
   bool backlightOn_ GUARDED_BY(mutex_);
-  std::vector<std::weak_ptr<PowerRequest>> requests_ GUARDED_BY(mutex_);
+  std::vector<PowerRequest*> requests_ GUARDED_BY(mutex_);
 };
 
 class PowerRequest : public ce::KernelObject {
  public:
   PowerRequest(std::weak_ptr<ce::MsgQueue> queue, DWORD mask, std::shared_ptr<Subscription> subscription)
-      : queue_(std::move(queue)), mask_(mask), subscription_(std::move(subscription)) {}
+      : queue_(std::move(queue)), mask_(mask), subscription_(std::move(subscription)) {
+    subscription_->Add(this);
+  }
+  ~PowerRequest() override { subscription_->Remove(this); }
+  PowerRequest(const PowerRequest&) = delete;
+  PowerRequest& operator=(const PowerRequest&) = delete;
 
   void Deliver(DWORD message, const std::vector<BYTE>& record) const {
     if ((mask_ & message) == 0) return;
@@ -120,14 +130,12 @@ std::shared_ptr<Subscription> Subscription::Start(DWORD* error) {
   CEDEVICE_POWER_STATE state = D0;
   auto subscription = std::make_shared<Subscription>(
       GetDevicePower(ce::kBacklightDevice, POWER_NAME, &state) != ERROR_SUCCESS || BacklightOn(state));
-  std::weak_ptr<Subscription> weak = subscription;
+  Subscription* self = subscription.get();
   const HRESULT hr = ce::RegistryWatch(
       HKEY_LOCAL_MACHINE,
       kDeviceStatesKey,
       nullptr,
-      [weak](HREGNOTIFY, const ce::registry::Change& change) {
-        if (const auto self = weak.lock()) self->OnChange(change);
-      },
+      [self](HREGNOTIFY, const ce::registry::Change& change) { self->OnChange(change); },
       &subscription->watch_);
   if (FAILED(hr)) {
     *error = ErrorOf(hr);
@@ -136,10 +144,14 @@ std::shared_ptr<Subscription> Subscription::Start(DWORD* error) {
   return subscription;
 }
 
-void Subscription::Add(const std::shared_ptr<PowerRequest>& request) {
+void Subscription::Add(PowerRequest* request) {
   ce::MutexLock lock(mutex_);
-  std::erase_if(requests_, [](const std::weak_ptr<PowerRequest>& weak) { return weak.expired(); });
   requests_.push_back(request);
+}
+
+void Subscription::Remove(PowerRequest* request) {
+  ce::MutexLock lock(mutex_);
+  std::erase(requests_, request);
 }
 
 void Subscription::OnChange(const ce::registry::Change& change) {
@@ -155,17 +167,12 @@ void Subscription::OnChange(const ce::registry::Change& change) {
     if (!ValidState(value)) return;
     state = static_cast<CEDEVICE_POWER_STATE>(value);
   }
-  std::vector<std::shared_ptr<PowerRequest>> requests;
-  {
-    ce::MutexLock lock(mutex_);
-    if (BacklightOn(state) == backlightOn_) return;
-    backlightOn_ = BacklightOn(state);
-    for (const auto& weak : requests_) {
-      if (auto request = weak.lock()) requests.push_back(std::move(request));
-    }
-  }
-  const auto record = TransitionRecord(BacklightOn(state));
-  for (const auto& request : requests) request->Deliver(PBT_TRANSITION, record);
+  // Writing to a queue never blocks, so the deliveries may hold the lock.
+  ce::MutexLock lock(mutex_);
+  if (BacklightOn(state) == backlightOn_) return;
+  backlightOn_ = BacklightOn(state);
+  const auto record = TransitionRecord(backlightOn_);
+  for (const PowerRequest* request : requests_) request->Deliver(PBT_TRANSITION, record);
 }
 
 }  // namespace
@@ -194,9 +201,7 @@ HANDLE RequestPowerNotifications(HANDLE msgQueue, DWORD flags) {
       g_subscription = subscription;
     }
   }
-  auto request = std::make_shared<PowerRequest>(queue, flags, subscription);
-  subscription->Add(request);
-  return ce::AddHandle(std::move(request));
+  return ce::AddHandle(std::make_shared<PowerRequest>(queue, flags, std::move(subscription)));
 }
 
 DWORD StopPowerNotifications(HANDLE notifications) {
