@@ -48,6 +48,7 @@ constexpr std::array kCommands = {
     &kBookmarkCommand,
     &kWidgetsCommand,
     &kFavouritesCommand,
+    &kMmsCommand,
 };
 // clang-format on
 

@@ -64,6 +64,7 @@ extern const Command kServeCommand;
 extern const Command kBookmarkCommand;
 extern const Command kWidgetsCommand;
 extern const Command kFavouritesCommand;
+extern const Command kMmsCommand;
 
 // The program's commands, in the order the usage lists them.
 std::span<const Command* const> Commands();

@@ -9,6 +9,8 @@
 namespace velora::device {
 namespace {
 
+constexpr int64_t kTicksPerMinute = 600'000'000;
+
 // Exactly `digits` decimal digits at `at`.
 std::optional<uint16_t> Field(std::string_view word, size_t at, size_t digits) {
   if (word.size() < at + digits) return std::nullopt;
@@ -39,7 +41,6 @@ std::optional<SYSTEMTIME> ParseLocalTime(std::string_view word) {
 }
 
 std::optional<FILETIME> LocalTimeToUtc(const SYSTEMTIME& local) {
-  constexpr int64_t kTicksPerMinute = 600'000'000;
   FILETIME localFileTime = 0, utc = 0;
   if (!SystemTimeToFileTime(&local, &localFileTime) || !LocalFileTimeToFileTime(&localFileTime, &utc)) {
     return std::nullopt;
@@ -47,6 +48,13 @@ std::optional<FILETIME> LocalTimeToUtc(const SYSTEMTIME& local) {
   // The zone's bias at that date rather than now's: a summer time typed in
   // winter is meant as summer time.
   return localFileTime + static_cast<FILETIME>(int64_t{ce::BiasAt(utc)} * kTicksPerMinute);
+}
+
+std::optional<SYSTEMTIME> UtcToLocalTime(FILETIME utc) {
+  const FILETIME local = utc - static_cast<FILETIME>(int64_t{ce::BiasAt(utc)} * kTicksPerMinute);
+  SYSTEMTIME time{};
+  if (!FileTimeToSystemTime(&local, &time)) return std::nullopt;
+  return time;
 }
 
 std::string FormatTime(const SYSTEMTIME& t) {

@@ -14,6 +14,8 @@ namespace velora::device {
 std::optional<SYSTEMTIME> ParseLocalTime(std::string_view word);
 // The UTC instant of a local time, by the phone's zone at that date.
 std::optional<FILETIME> LocalTimeToUtc(const SYSTEMTIME& local);
+// The local time of a UTC instant, by the phone's zone at that date.
+std::optional<SYSTEMTIME> UtcToLocalTime(FILETIME utc);
 
 std::string FormatTime(const SYSTEMTIME& time);
 
