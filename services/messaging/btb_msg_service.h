@@ -1,10 +1,11 @@
-// The MMS inbox of the outside MMS client for scripts: one client database
-// object and one result, made and destroyed with the service. UI thread only.
+// The MMS inbox of the outside MMS client for scripts: one result, made and
+// destroyed with the service. The client's database is opened by each
+// operation that reads or changes it, so the service keeps none open.
+// UI thread only.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "platform/mms/client_database.h"
 #include "services/messaging/btb_msg_query_result.h"
 
 namespace Velora::database {
@@ -20,7 +21,6 @@ class TBtbMsgService {
   TBtbMsgQueryResult* GetMessages();
 
  private:
-  mms::ClientDatabase m_client;
   boost::intrusive_ptr<TBtbMsgQueryResult> m_result;
 };
 
