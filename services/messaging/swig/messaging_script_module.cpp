@@ -6,6 +6,7 @@
 #include "services/messaging/mail_account.h"
 #include "services/messaging/mail_message.h"
 #include "services/messaging/message_threader.h"
+#include "services/messaging/swig/mms_classes.h"
 #include "swig/lists/collection_binding.h"
 #include "swig/lists/generator_binding.h"
 #include "swig/nuvex/vector3f_class.h"
@@ -120,6 +121,7 @@ velora::swig::Module& MessagingModule() {
         m, "MailMessage", "Velora::database::MailMessage");
     Velora::bindings::GeneratorBinding<Velora::database::MailAccount>::Declare(
         m, "MailAccount", "Velora::database::MailAccount");
+    DeclareMmsClasses(m);
     return m;
   }();
   return module;
