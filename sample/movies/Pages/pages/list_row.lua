@@ -1,3 +1,3 @@
--- A row of the home page's favourites or of the call history: the list
--- shows it; it handles nothing.
+-- A row of the home page's favourites, the call history or the MMS inbox:
+-- the list shows it; it handles nothing.
 local clip = ...
