@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "foundation/lists/collection.h"
 #include "foundation/lists/simple_collection.h"
@@ -23,6 +24,27 @@ struct CollectionMembers {
   static auto& Reset(ICollection<T>& collection) { return collection.CollectionReset; }
 };
 
+// Items handed out as copies that the script owns: for value lists that are
+// emptied and refilled (or grow) while a script may hold what it read, where
+// a pointer into the list would dangle.
+struct CopiedItem {};
+
+template <class T>
+T* CopyOfItem(ICollection<T>& collection, uint32_t index) {
+  const T* item = collection.GetItem(index);
+  return item == nullptr ? nullptr : new T(*item);
+}
+
+// GetItem of a collection class, handing items out as ItemKind says.
+template <class T, class ItemKind, class Builder>
+void DeclareGetItem(Builder& builder) {
+  if constexpr (std::is_same_v<ItemKind, CopiedItem>) {
+    builder.Method("GetItem", velora::swig::Function<&CopyOfItem<T>, velora::swig::Owned>);
+  } else {
+    builder.template Method<&ICollection<T>::GetItem, ItemKind>("GetItem");
+  }
+}
+
 // The interface over one item type, once per module and item type. Items of
 // value collections live inside the collection, so an item keeps its
 // collection alive (Dependent); a module whose collections of this item
@@ -35,10 +57,10 @@ void DeclareCollectionAs(velora::swig::Module& module, const char* scriptName, c
   using velora::swig::Function;
   using Events = CollectionMembers<T>;
   module.UseEvents();
-  module.Class<ICollection<T>>(scriptName, module.Keep("Velora::ICollection<" + nativeItem + ">"))
-      .Method("GetCount", Function<&Events::Count>)
-      .template Method<&ICollection<T>::GetItem, ItemKind>("GetItem")
-      .Attribute("ItemsAdded", Function<&Events::Added>, SWIG_Lua_set_immutable)
+  auto collection = module.Class<ICollection<T>>(scriptName, module.Keep("Velora::ICollection<" + nativeItem + ">"));
+  collection.Method("GetCount", Function<&Events::Count>);
+  DeclareGetItem<T, ItemKind>(collection);
+  collection.Attribute("ItemsAdded", Function<&Events::Added>, SWIG_Lua_set_immutable)
       .Attribute("ItemsRemoved", Function<&Events::Removed>, SWIG_Lua_set_immutable)
       .Attribute("ItemsReplaced", Function<&Events::Replaced>, SWIG_Lua_set_immutable)
       .Attribute("ItemsMoved", Function<&Events::Moved>, SWIG_Lua_set_immutable)

@@ -88,6 +88,26 @@ TEST_F(MmsClassesTest, ScriptsListTellsItsListenersOfEachAddedItem) {
   EXPECT_EQ(script_.Eval("list:GetItem(0).Key .. list:GetItem(0).Content .. list:GetItem(1).Key"), "xhiy");
 }
 
+// An item a script keeps is its own copy: a reload empties the inbox and
+// reads it again, and the list grows as scripts add to it, so a pointer into
+// the list would be left dangling (ASan reports the read).
+TEST_F(MmsClassesTest, AnItemKeptAcrossAReloadStaysAsItWasRead) {
+  Stored(u"first", 1, u"Anna");
+  script_.Run(
+      "inbox = TBtbMsgService():GetMessages()\n"
+      "kept = inbox:GetItem(0)\n"
+      "list = out_sc_btbmsgitem() item = TBtbMsgItem() item.Key = 'x' list:AddItem(item)\n"
+      "listed = list:GetItem(0)\n"
+      "for _, key in ipairs({'y', 'z', 'w', 'v'}) do item.Key = key list:AddItem(item) end");
+  Stored(u"second", 2);
+  script_.Run("inbox:Reload(0, -1) inbox:Reload(0, -1) collectgarbage()");
+  EXPECT_EQ(script_.Eval("kept.Key .. '|' .. kept.Sender"), "first|Anna");
+  EXPECT_EQ(script_.Eval("listed.Key"), "x");
+  // The copy is the script's: changing it leaves the inbox as it is.
+  script_.Run("kept.Key = 'changed'");
+  EXPECT_EQ(script_.Eval("inbox:GetItem(1).Key"), "first");
+}
+
 struct FailureCase {
   const char* name;
   const char* code;
