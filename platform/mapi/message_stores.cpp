@@ -1,6 +1,8 @@
 #include "platform/mapi/message_stores.h"
 
+#include "platform/mapi/mail_credentials.h"
 #include "platform/mapi/messages_db.h"
+#include "platform/mapi/store_rows.h"
 
 namespace mapi {
 
@@ -24,21 +26,12 @@ StoreChange RemoveMessageStore(const std::u16string& displayName) {
   if (!db) return StoreChange::kFailed;
   ce::sqlite::WriteTransaction transaction(*db);
   if (!transaction.began()) return StoreChange::kFailed;
-  auto removeMessages = db->Prepare(
-      "DELETE FROM recipients WHERE message IN (SELECT id FROM messages WHERE store ="
-      " (SELECT rowid FROM message_stores WHERE display_name = ?1))");
-  removeMessages.Bind(1, std::u16string_view(displayName));
-  auto removeRows =
-      db->Prepare("DELETE FROM messages WHERE store = (SELECT rowid FROM message_stores WHERE display_name = ?1)");
-  removeRows.Bind(1, std::u16string_view(displayName));
-  auto remove = db->Prepare("DELETE FROM message_stores WHERE display_name = ?1");
-  remove.Bind(1, std::u16string_view(displayName));
-  if (removeMessages.Step() != SQLITE_DONE || removeRows.Step() != SQLITE_DONE || remove.Step() != SQLITE_DONE) {
-    return StoreChange::kFailed;
-  }
-  const bool removed = sqlite3_changes(db->get()) == 1;
+  std::vector<uint8_t> entryId;
+  const StoreChange removed = DeleteStoreRows(*db, displayName, entryId);
+  if (removed != StoreChange::kDone) return removed;
   if (!transaction.Commit()) return StoreChange::kFailed;
-  return removed ? StoreChange::kDone : StoreChange::kNotThere;
+  // The account's secret goes with its store, whoever removes the store.
+  return ForgetSecret(entryId) ? StoreChange::kDone : StoreChange::kFailed;
 }
 
 std::optional<std::vector<MessageStoreRow>> ReadMessageStores() {

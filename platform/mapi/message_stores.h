@@ -28,7 +28,8 @@ enum class StoreChange { kDone, kAlreadyThere, kNotThere, kFailed };
 // An empty transport leaves it to the default above.
 StoreChange AddMessageStore(const std::u16string& displayName, const std::u16string& address = {},
                             const std::u16string& transport = {});
-// Removes its messages with it.
+// Removes its messages with it, and the settings and secret of the e-mail
+// account that made it.
 StoreChange RemoveMessageStore(const std::u16string& displayName);
 
 // In the order they were added; nullopt when messages.db cannot be read.

@@ -37,6 +37,14 @@ CREATE TABLE IF NOT EXISTS recipients(
   display_name TEXT NOT NULL,
   address TEXT NOT NULL,
   address_type TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS email_accounts(
+  identifier TEXT NOT NULL PRIMARY KEY COLLATE NOCASE,
+  store_entry BLOB NOT NULL UNIQUE);
+CREATE TABLE IF NOT EXISTS email_account_parms(
+  store_entry BLOB NOT NULL,
+  name TEXT NOT NULL,
+  value TEXT NOT NULL,
+  PRIMARY KEY(store_entry, name));
 CREATE TABLE IF NOT EXISTS changes(
   seq INTEGER PRIMARY KEY AUTOINCREMENT,
   origin INTEGER NOT NULL,

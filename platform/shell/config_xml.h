@@ -9,14 +9,9 @@
 // HRESULT "ProcessError" fails the call, "NoDocument" 1 answers no document.
 #pragma once
 
-#include "platform/ce/errors.h"
-#include "platform/ce/types.h"
+#include "platform/ce/config_xml_codes.h"
 
 inline constexpr char16_t kSyncSettingsKey[] = u"Software\\Velora\\Device\\Sync";
-
-constexpr DWORD CFGFLAG_PROCESS = 0x0001;
-constexpr HRESULT CONFIG_E_BAD_XML = static_cast<HRESULT>(0x86000005u);
-constexpr HRESULT CONFIG_E_UNKNOWN_PARM = static_cast<HRESULT>(0x86000007u);
 
 // The answer, when there is one, is the caller's to free with delete[].
 HRESULT DMProcessConfigXML(const char16_t* document, DWORD flags, char16_t** answer);
