@@ -7,6 +7,7 @@
 #include "services/messaging/mail_message.h"
 #include "services/messaging/message_threader.h"
 #include "services/messaging/swig/mms_classes.h"
+#include "services/messaging/swig/provisioning_classes.h"
 #include "swig/lists/collection_binding.h"
 #include "swig/lists/generator_binding.h"
 #include "swig/nuvex/vector3f_class.h"
@@ -111,6 +112,7 @@ velora::swig::Module& MessagingModule() {
     Velora::bindings::DeclareVector3F(m);
     DeclareConversation(m);
     DeclareSequentialGenerators(m);
+    Velora::database::bindings::DeclareProvisioningClasses(m);
     // Lists of mail messages and of accounts; their element classes come
     // with the rest of the module.
     Velora::bindings::DeclareCollection<Velora::database::MailMessage, velora::swig::Reference>(
