@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <type_traits>
 
 #include "foundation/lists/collection.h"
 #include "foundation/lists/simple_collection.h"
@@ -24,26 +23,16 @@ struct CollectionMembers {
   static auto& Reset(ICollection<T>& collection) { return collection.CollectionReset; }
 };
 
-// Items handed out as copies that the script owns: for value lists that are
-// emptied and refilled (or grow) while a script may hold what it read, where
-// a pointer into the list would dangle.
-struct CopiedItem {};
-
+// GetItem handing items out as copies that the script owns: for value
+// lists that are emptied and refilled (or grow) while a script may hold what
+// it read, where a pointer into the list would dangle.
 template <class T>
 T* CopyOfItem(ICollection<T>& collection, uint32_t index) {
   const T* item = collection.GetItem(index);
   return item == nullptr ? nullptr : new T(*item);
 }
-
-// GetItem of a collection class, handing items out as ItemKind says.
-template <class T, class ItemKind, class Builder>
-void DeclareGetItem(Builder& builder) {
-  if constexpr (std::is_same_v<ItemKind, CopiedItem>) {
-    builder.Method("GetItem", velora::swig::Function<&CopyOfItem<T>, velora::swig::Owned>);
-  } else {
-    builder.template Method<&ICollection<T>::GetItem, ItemKind>("GetItem");
-  }
-}
+template <class T>
+inline constexpr lua_CFunction kCopiedItem = velora::swig::Function<&CopyOfItem<T>, velora::swig::Owned>;
 
 // The interface over one item type, once per module and item type. Items of
 // value collections live inside the collection, so an item keeps its
@@ -51,16 +40,20 @@ void DeclareGetItem(Builder& builder) {
 // type only point at items owned elsewhere may pass Reference.
 // The change notifications have no script class of their own: each
 // collection class carries the count and the five events itself. The
-// script class is named as the module chooses.
+// script class is named as the module chooses; a module whose items need
+// more than a push kind (an item a script keeps after it left the list)
+// gives GetItem's wrapper itself. The class is returned for further bases.
 template <class T, class ItemKind = velora::swig::Dependent>
-void DeclareCollectionAs(velora::swig::Module& module, const char* scriptName, const std::string& nativeItem) {
+velora::swig::ClassBuilder<ICollection<T>> DeclareCollectionAs(
+    velora::swig::Module& module, const char* scriptName, const std::string& nativeItem,
+    lua_CFunction getItem = velora::swig::Method<&ICollection<T>::GetItem, ItemKind>) {
   using velora::swig::Function;
   using Events = CollectionMembers<T>;
   module.UseEvents();
-  auto collection = module.Class<ICollection<T>>(scriptName, module.Keep("Velora::ICollection<" + nativeItem + ">"));
-  collection.Method("GetCount", Function<&Events::Count>);
-  DeclareGetItem<T, ItemKind>(collection);
-  collection.Attribute("ItemsAdded", Function<&Events::Added>, SWIG_Lua_set_immutable)
+  return module.Class<ICollection<T>>(scriptName, module.Keep("Velora::ICollection<" + nativeItem + ">"))
+      .Method("GetCount", Function<&Events::Count>)
+      .Method("GetItem", getItem)
+      .Attribute("ItemsAdded", Function<&Events::Added>, SWIG_Lua_set_immutable)
       .Attribute("ItemsRemoved", Function<&Events::Removed>, SWIG_Lua_set_immutable)
       .Attribute("ItemsReplaced", Function<&Events::Replaced>, SWIG_Lua_set_immutable)
       .Attribute("ItemsMoved", Function<&Events::Moved>, SWIG_Lua_set_immutable)
@@ -69,8 +62,10 @@ void DeclareCollectionAs(velora::swig::Module& module, const char* scriptName, c
 
 // The same, named "ICollection" followed by the item's script name.
 template <class T, class ItemKind = velora::swig::Dependent>
-void DeclareCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
-  DeclareCollectionAs<T, ItemKind>(module, module.Keep("ICollection" + item), nativeItem);
+velora::swig::ClassBuilder<ICollection<T>> DeclareCollection(
+    velora::swig::Module& module, const std::string& item, const std::string& nativeItem,
+    lua_CFunction getItem = velora::swig::Method<&ICollection<T>::GetItem, ItemKind>) {
+  return DeclareCollectionAs<T, ItemKind>(module, module.Keep("ICollection" + item), nativeItem, getItem);
 }
 
 // Scripts build these themselves (lists for the engine's list generators).

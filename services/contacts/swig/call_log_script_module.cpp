@@ -1,8 +1,8 @@
 #include "services/contacts/swig/call_log_script_module.h"
 
+#include "services/common/database/database_classes.h"
 #include "services/contacts/call_log_database.h"
 #include "services/contacts/call_log_where_condition.h"
-#include "services/contacts/swig/database_classes.h"
 #include "swig/lists/collection_binding.h"
 #include "swig/lists/generator_binding.h"
 
@@ -30,7 +30,7 @@ bool HasContact(OptionalContact& contact) { return contact.set; }
 boost::intrusive_ptr<PoomContact> ContactOf(OptionalContact& contact) { return contact.set ? contact.value : nullptr; }
 
 void DeclareStore(velora::swig::Module& m) {
-  Velora::services::contacts::bindings::DeclareDatabaseClasses<CallLogContact>(
+  Velora::database::bindings::DeclareDatabaseClasses<CallLogContact>(
       m, "CallLogContact", "Velora::database::CallLogContact");
   m.Class<CallLogDatabase>("CallLogDatabase", "Velora::database::CallLogDatabase")
       .Base<IDatabase<CallLogContact>>()

@@ -1,11 +1,11 @@
 #include "services/contacts/swig/contacts_script_module.h"
 
+#include "services/common/database/database_classes.h"
 #include "services/contacts/poom_database.h"
 #include "services/contacts/poom_sort_by.h"
 #include "services/contacts/poom_where_condition.h"
 #include "services/contacts/swig/contact_class.h"
 #include "services/contacts/swig/contact_property_classes.h"
-#include "services/contacts/swig/database_classes.h"
 #include "swig/lists/collection_binding.h"
 #include "swig/lists/generator_binding.h"
 
@@ -43,7 +43,7 @@ void DeclareStore(velora::swig::Module& m) {
 }
 
 void DeclareContactLists(velora::swig::Module& m) {
-  contacts::bindings::DeclareDatabaseClasses<contacts::PoomContact>(
+  Velora::database::bindings::DeclareDatabaseClasses<contacts::PoomContact>(
       m, "PoomContact", "Velora::services::contacts::PoomContact");
   // A contact read from a list holds a reference of its own: the list may
   // rebuild or reset while a script keeps it.

@@ -2,10 +2,12 @@
 
 #include "foundation/lists/lua_sequential_generator.h"
 #include "foundation/lists/sequential_library_generator.h"
+#include "platform/nuvex/vector3.h"
 #include "services/common/out_param_class.h"
 #include "services/messaging/mail_account.h"
 #include "services/messaging/mail_message.h"
 #include "services/messaging/message_threader.h"
+#include "services/messaging/swig/mail_classes.h"
 #include "services/messaging/swig/mms_classes.h"
 #include "services/messaging/swig/provisioning_classes.h"
 #include "swig/lists/collection_binding.h"
@@ -30,7 +32,8 @@ void DeclareConversation(velora::swig::Module& m) {
       .Method<&IThreadedMessage::GetReceivedTime>("GetReceivedTime")
       .Method<&IThreadedMessage::GetSender>("GetSender")
       .Method<&IThreadedMessage::GetReceiver>("GetReceiver")
-      .Method<&IThreadedMessage::GetMessageBody>("GetMessageBody");
+      .Method<&IThreadedMessage::GetMessageBody>("GetMessageBody")
+      .Method<&IThreadedMessage::GetMessageID, velora::swig::Dependent>("GetMessageID");
   // An entry read from a conversation holds a reference of its own: it may
   // leave the conversation while a script keeps it.
   Velora::bindings::DeclareCollection<IThreadedMessage, velora::swig::CountedDependent>(
@@ -39,7 +42,8 @@ void DeclareConversation(velora::swig::Module& m) {
       .Base<Velora::ICollection<IThreadedMessage>>()
       .Constructor<Velora::string, Velora::string, Velora::Log::ScopedLogPtr>()
       .Method<&MessageThreader::DeleteThread>("DeleteThread")
-      .Method<&MessageThreader::Delete>("Delete");
+      .Method<&MessageThreader::Delete>("Delete")
+      .Method<&MessageThreader::GetMailDatabase, velora::swig::Dependent>("GetMailDatabase");
 }
 
 boost::intrusive_ptr<Velora::ICollection<IThreadedMessage>> GetCollection(SequentialBase& generator) {
@@ -62,14 +66,21 @@ void SetHeaderByName(SequentialLibrary& generator, nuvex::Movie* movie, const Ve
                      const Velora::string& name) {
   generator.SetHeaderComponent(movie, library.view(), name.view());
 }
-nuvex::ComponentListItem* CreateComponent(SequentialScript& generator, nuvex::Movie* movie,
-                                          const Velora::string& library, int32_t index) {
+// The row as the list-item out-parameter of ExtendInternalCreateNode takes it.
+nuvex::IListItem* CreateComponent(SequentialScript& generator, nuvex::Movie* movie, const Velora::string& library,
+                                  int32_t index) {
   return generator.CreateComponentFromLibrary(movie, library.view(), index);
 }
 
 void DeclareSequentialGenerators(velora::swig::Module& m) {
   SequentialBase::s_elementSwigType = velora::swig::TypeOf<IThreadedMessage>();
+  // The engine types the generators take and give, also when the core
+  // module is not open in the state.
+  m.Type<nuvex::Movie>("nuvex::Movie");
+  m.Type<nuvex::IListItem>("nuvex::IListItem");
+  m.Type<nuvex::Vector3>("nuvex::Vector3");
   DeclareOutParam<nuvex::IListItem*>(m, "out_paramIListItemp_2", "out_param<nuvex::IListItem * >");
+  DeclareOutParam<nuvex::Vector3>(m, "out_paramVector3_2", "out_param<nuvex::Vector3 >");
   DeclareOutParam<nuvex::Vector3F>(m, "out_paramVector3F_2", "out_param<nuvex::Vector3F >");
   DeclareOutParam<int>(m, "out_param_int", "out_param<int >");
   DeclareOutParamBool(m);
@@ -95,15 +106,40 @@ void DeclareSequentialGenerators(velora::swig::Module& m) {
                              "nuvex::SequentialLibraryGenerator<Velora::database::IThreadedMessage >")
       .Base<SequentialBase>()
       .Constructor(Function<&NewLibrary, velora::swig::Owned>)
+      // A number as the fourth argument is a character index, anything else
+      // a component name.
       .Method("SetHeaderComponent",
-              velora::swig::Overload<"SetHeaderComponent",
-                                     velora::swig::Case<4, Function<&SetHeaderByIndex>>,
+              velora::swig::Overload<"SequentialLibraryGeneratorIThreadedMessage_SetHeaderComponent",
+                                     velora::swig::Case<4, Function<&SetHeaderByIndex>, 4, velora::swig::IsNumber>,
                                      velora::swig::Case<4, Function<&SetHeaderByName>>>);
   m.Class<SequentialScript>("LUASequentialGeneratorIThreadedMessage",
                             "nuvex::LUASequentialGenerator<Velora::database::IThreadedMessage >")
       .Base<SequentialBase>()
       .Constructor(Function<&NewScript, velora::swig::Owned>)
       .Method("CreateComponentFromLibrary", Function<&CreateComponent>);
+}
+
+// The message kinds of the mail store, and the numbers two other families
+// of the module's classes use: the outside MMS client's message types and
+// the mail providers accounts are created for. The two type families differ
+// (an MMS is 2 here and 135 to the MMS client).
+void DeclareConstants(velora::swig::Module& m) {
+  using Velora::database::MessageType;
+  m.Enumeration<MessageType>("MessageType",
+                             "Velora::database::MessageType",
+                             {{"Email", MessageType::Email},
+                              {"SMS", MessageType::SMS},
+                              {"MMS", MessageType::MMS},
+                              {"Other", MessageType::Other}});
+  m.Integer("BtbMsgType_VMail", 95)
+      .Integer("BtbMsgType_SMS", 130)
+      .Integer("BtbMsgType_URL_SMS", 133)
+      .Integer("BtbMsgType_MMS", 135)
+      .Integer("BtbMsgType_VTMail", 137);
+  m.Integer("MailProvider_Gmail", 0)
+      .Integer("MailProvider_GoogleMail", 1)
+      .Integer("MailProvider_Pellam", 2)
+      .Integer("MailProvider_Pellam_es", 3);
 }
 
 velora::swig::Module& MessagingModule() {
@@ -113,12 +149,8 @@ velora::swig::Module& MessagingModule() {
     DeclareConversation(m);
     DeclareSequentialGenerators(m);
     Velora::database::bindings::DeclareProvisioningClasses(m);
-    // Lists of mail messages and of accounts; their element classes come
-    // with the rest of the module.
-    Velora::bindings::DeclareCollection<Velora::database::MailMessage, velora::swig::Reference>(
-        m, "MailMessage", "Velora::database::MailMessage");
-    Velora::bindings::DeclareCollection<Velora::database::MailAccount, velora::swig::Reference>(
-        m, "MailAccount", "Velora::database::MailAccount");
+    Velora::database::bindings::DeclareMailClasses(m);
+    DeclareConstants(m);
     Velora::bindings::GeneratorBinding<Velora::database::MailMessage>::Declare(
         m, "MailMessage", "Velora::database::MailMessage");
     Velora::bindings::GeneratorBinding<Velora::database::MailAccount>::Declare(

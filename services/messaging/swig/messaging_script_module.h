@@ -1,7 +1,9 @@
-// The script module "messaging_svc": conversations and their entries, the
-// sequential list generators that show them (over a movie library or made
-// by the scripts' own listeners) with the out-parameters and sizes their
-// listeners use, and the library generators of mail messages and accounts.
+// The script module "messaging_svc": the mail and SMS stores with their
+// conditions, orders and live results, messages and their identifiers, the
+// mail accounts, conversations and their entries, the list generators that
+// show them (the sequential ones over a movie library or made by the
+// scripts' own listeners, with the out-parameters their listeners use) and
+// the module's constants.
 #pragma once
 
 #include "lua.hpp"

@@ -77,13 +77,14 @@ void DeclareItem(velora::swig::Module& m) {
 void DeclareCollections(velora::swig::Module& m) {
   // A reload empties the inbox and reads it again: an item a script keeps is
   // its own copy, never a pointer into the list.
-  using Velora::bindings::CopiedItem;
-  Velora::bindings::DeclareCollectionAs<TBtbMsgItem, CopiedItem>(
-      m, "icollection_btbmsgitem", "Velora::database::TBtbMsgItem");
-  auto items = m.Class<Items>("out_sc_btbmsgitem", "Velora::SimpleCollection<Velora::database::TBtbMsgItem >");
-  items.Base<Velora::ICollection<TBtbMsgItem>>().Constructor<>();
-  Velora::bindings::DeclareGetItem<TBtbMsgItem, CopiedItem>(items);
-  items.Method("AddItem", Function<&AddAndTell>);
+  using Velora::bindings::kCopiedItem;
+  Velora::bindings::DeclareCollectionAs<TBtbMsgItem>(
+      m, "icollection_btbmsgitem", "Velora::database::TBtbMsgItem", kCopiedItem<TBtbMsgItem>);
+  m.Class<Items>("out_sc_btbmsgitem", "Velora::SimpleCollection<Velora::database::TBtbMsgItem >")
+      .Base<Velora::ICollection<TBtbMsgItem>>()
+      .Constructor<>()
+      .Method("GetItem", kCopiedItem<TBtbMsgItem>)
+      .Method("AddItem", Function<&AddAndTell>);
   Velora::Services::DeclareWatchedValue<TBtbMsgQueryResult::WatchedCount>(
       m, "registryvalue_unsignedint", "Velora::Services::RegistryValue< unsigned int >");
   m.Class<TBtbMsgQueryResult>("TBtbMsgQueryResult", "Velora::database::TBtbMsgQueryResult")

@@ -48,6 +48,25 @@ TestMessage ToReceiver(std::u16string receiver, std::string body) {
   return message;
 }
 
+int64_t DeliverMessage(const std::u16string& store, mapi::Folder folder, const TestMessage& message) {
+  mapi::ArrivingMessage arriving;
+  arriving.props = {{PR_MESSAGE_CLASS, std::u16string(store == u"SMS" ? u"IPM.SMStext" : u"IPM.Note")},
+                    {PR_SENDER_NAME, message.sender},
+                    {PR_SENDER_EMAIL_ADDRESS, message.sender + u"@example"},
+                    {PR_SUBJECT, message.subject},
+                    {PR_MESSAGE_DELIVERY_TIME, MinuteTime(message.minute)}};
+  if (!message.receiver.empty()) {
+    arriving.recipients = {{{PR_RECIPIENT_TYPE, LONG{MAPI_TO}},
+                            {PR_DISPLAY_NAME, message.receiver},
+                            {PR_EMAIL_ADDRESS, message.receiver},
+                            {PR_ADDRTYPE, std::u16string(u"SMS")}}};
+  }
+  if (!message.body.empty()) arriving.streams[PR_BODY] = {message.body.begin(), message.body.end()};
+  const auto number = mapi::DeliverMessage(StoreRow(store), folder, arriving);
+  EXPECT_TRUE(number.has_value());
+  return number.value_or(0);
+}
+
 int64_t NumberOf(const Velora::database::MessageID& id) {
   const auto target = mapi::ReadEntryId(std::span<const uint8_t>(id.GetData(), id.GetSize()));
   return target ? target->message : 0;
@@ -96,22 +115,7 @@ void MailStoreTest::TearDown() {
 }
 
 int64_t MailStoreTest::Deliver(const std::u16string& store, mapi::Folder folder, const TestMessage& message) {
-  mapi::ArrivingMessage arriving;
-  arriving.props = {{PR_MESSAGE_CLASS, std::u16string(store == u"SMS" ? u"IPM.SMStext" : u"IPM.Note")},
-                    {PR_SENDER_NAME, message.sender},
-                    {PR_SENDER_EMAIL_ADDRESS, message.sender + u"@example"},
-                    {PR_SUBJECT, message.subject},
-                    {PR_MESSAGE_DELIVERY_TIME, MinuteTime(message.minute)}};
-  if (!message.receiver.empty()) {
-    arriving.recipients = {{{PR_RECIPIENT_TYPE, LONG{MAPI_TO}},
-                            {PR_DISPLAY_NAME, message.receiver},
-                            {PR_EMAIL_ADDRESS, message.receiver},
-                            {PR_ADDRTYPE, std::u16string(u"SMS")}}};
-  }
-  if (!message.body.empty()) arriving.streams[PR_BODY] = {message.body.begin(), message.body.end()};
-  const auto number = mapi::DeliverMessage(StoreRow(store), folder, arriving);
-  EXPECT_TRUE(number.has_value());
-  return number.value_or(0);
+  return DeliverMessage(store, folder, message);
 }
 
 std::shared_ptr<Velora::database::MailMessage> MailStoreTest::BoundMessage(const std::u16string& store,

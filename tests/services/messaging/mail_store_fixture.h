@@ -37,6 +37,10 @@ TestMessage FromSender(std::u16string sender);
 TestMessage WithSubject(std::u16string subject);
 TestMessage ToReceiver(std::u16string receiver, std::string body);
 
+// Stores the message at once in the store's folder, told as created; its
+// number in messages.db.
+int64_t DeliverMessage(const std::u16string& store, mapi::Folder folder, const TestMessage& message);
+
 // The number of the message an identifier names; 0 for none.
 int64_t NumberOf(const Velora::database::MessageID& id);
 

@@ -1,5 +1,5 @@
 // The script classes of a store's query interface over one item type, as
-// both modules of contacts declare them: the store ("IDatabase" + item) and
+// every module with a store declares them: the store ("IDatabase" + item) and
 // its results ("IQueryResult" + item, a collection of the item).
 #pragma once
 
@@ -8,7 +8,7 @@
 #include "services/common/database/database.h"
 #include "swig/runtime/binding_module.h"
 
-namespace Velora::services::contacts::bindings {
+namespace Velora::database::bindings {
 
 template <class T>
 struct QueryResultMembers {
@@ -30,4 +30,4 @@ void DeclareDatabaseClasses(velora::swig::Module& m, const std::string& item, co
       .template Event<&Result::QueryOutDated>("QueryOutDated");
 }
 
-}  // namespace Velora::services::contacts::bindings
+}  // namespace Velora::database::bindings
