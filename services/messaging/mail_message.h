@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include <boost/intrusive_ptr.hpp>
@@ -18,7 +19,9 @@ namespace Velora::database {
 
 enum class MessageType { Email = 0, SMS = 1, MMS = 2, Other = 3 };
 
-class MailMessage {
+// Lists hold messages by std::shared_ptr; a holder that may outlive its
+// list's hold (a script object) takes a share of its own.
+class MailMessage : public std::enable_shared_from_this<MailMessage> {
  public:
   MailMessage() = default;
   MailMessage(const MailMessage&) = delete;

@@ -37,22 +37,23 @@ inline constexpr lua_CFunction kCopiedItem = velora::swig::Function<&CopyOfItem<
 // The interface over one item type, once per module and item type. Items of
 // value collections live inside the collection, so an item keeps its
 // collection alive (Dependent); a module whose collections of this item
-// type only point at items owned elsewhere may pass Reference.
-// The change notifications have no script class of their own: each
-// collection class carries the count and the five events itself. The
-// script class is named as the module chooses; a module whose items need
-// more than a push kind (an item a script keeps after it left the list)
-// gives GetItem's wrapper itself. The class is returned for further bases.
+// type only point at items owned elsewhere may pass Reference, and one whose
+// items are shared and may leave the list while a script holds them
+// SharedDependent.
+// Each collection class carries the count and the five events itself, so
+// that it works in any state; the change notifications' own script class
+// "ICollectionNotify", where a module declares it, is its base as well in a
+// state that opened that module first. The script class is named as the
+// module chooses.
 template <class T, class ItemKind = velora::swig::Dependent>
-velora::swig::ClassBuilder<ICollection<T>> DeclareCollectionAs(
-    velora::swig::Module& module, const char* scriptName, const std::string& nativeItem,
-    lua_CFunction getItem = velora::swig::Method<&ICollection<T>::GetItem, ItemKind>) {
+void DeclareCollectionAs(velora::swig::Module& module, const char* scriptName, const std::string& nativeItem) {
   using velora::swig::Function;
   using Events = CollectionMembers<T>;
   module.UseEvents();
-  return module.Class<ICollection<T>>(scriptName, module.Keep("Velora::ICollection<" + nativeItem + ">"))
+  module.Class<ICollection<T>>(scriptName, module.Keep("Velora::ICollection<" + nativeItem + ">"))
+      .template LateBase<ICollectionNotify>("ICollectionNotify")
       .Method("GetCount", Function<&Events::Count>)
-      .Method("GetItem", getItem)
+      .template Method<&ICollection<T>::GetItem, ItemKind>("GetItem")
       .Attribute("ItemsAdded", Function<&Events::Added>, SWIG_Lua_set_immutable)
       .Attribute("ItemsRemoved", Function<&Events::Removed>, SWIG_Lua_set_immutable)
       .Attribute("ItemsReplaced", Function<&Events::Replaced>, SWIG_Lua_set_immutable)
@@ -62,10 +63,8 @@ velora::swig::ClassBuilder<ICollection<T>> DeclareCollectionAs(
 
 // The same, named "ICollection" followed by the item's script name.
 template <class T, class ItemKind = velora::swig::Dependent>
-velora::swig::ClassBuilder<ICollection<T>> DeclareCollection(
-    velora::swig::Module& module, const std::string& item, const std::string& nativeItem,
-    lua_CFunction getItem = velora::swig::Method<&ICollection<T>::GetItem, ItemKind>) {
-  return DeclareCollectionAs<T, ItemKind>(module, module.Keep("ICollection" + item), nativeItem, getItem);
+void DeclareCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
+  DeclareCollectionAs<T, ItemKind>(module, module.Keep("ICollection" + item), nativeItem);
 }
 
 // Scripts build these themselves (lists for the engine's list generators).

@@ -74,9 +74,11 @@ class GeneratorBinding {
       error = e.what();
     }
     if (element == nullptr) return luaL_error(L, "%s", error.c_str());
-    // A counted element may leave its collection while a script holds it.
+    // A counted or shared element may leave its collection while a script holds it.
     if constexpr (std::is_base_of_v<RefCounted, T>) {
       velora::swig::PushCountedDependent(L, element);
+    } else if constexpr (velora::swig::SharedFromThis<T>) {
+      velora::swig::PushSharedDependent(L, element);
     } else {
       velora::swig::PushDependent(L, element);
     }

@@ -157,6 +157,7 @@ swig_module_info* Module::Record() {
     for (swig_type_info* base : data.baseTypes) data.baseNames.push_back(base->str);
     data.baseNames.push_back(nullptr);
     data.bases.assign(data.baseNames.size(), nullptr);
+    data.lateBases.push_back({nullptr, nullptr, nullptr, nullptr});
     data.typeHolder = data.type;
     data.record.type = &data.typeHolder;
     data.record.constructor = data.constructor;
@@ -166,8 +167,11 @@ swig_module_info* Module::Record() {
     data.record.bases = data.bases.data();
     data.record.base_names = data.baseNames.data();
     data.record.swigTypeSlot = data.slot;
+    data.record.late_bases = data.lateBases.data();
     if (data.type->clientdata == nullptr) data.type->clientdata = &data.record;
+    classRecords_.push_back(&data.record);
   }
+  classRecords_.push_back(nullptr);
   for (swig_type_info* type : types_) {
     std::vector<swig_cast_info>& list = casts_[type];
     list.insert(list.begin(), {type, nullptr, nullptr, nullptr});
@@ -187,6 +191,7 @@ swig_module_info* Module::Record() {
   record_.functions = functions_.data();
   record_.variables = variables_.data();
   record_.constants = constants_.data();
+  record_.classes = classRecords_.data();
   return &record_;
 }
 

@@ -38,6 +38,7 @@ struct ClassData {
   std::vector<swig_type_info*> baseTypes;
   std::vector<const char*> baseNames;
   std::vector<swig_lua_class*> bases;
+  std::vector<swig_lua_late_base> lateBases;
   swig_type_info** slot = nullptr;
   swig_lua_class record{};
 };
@@ -95,6 +96,14 @@ class ClassBuilder {
   // links when that module was opened first and is passed over otherwise.
   template <class B>
   ClassBuilder& Base(const char* nativeName);
+  // A base that another module may declare under that script name: where it
+  // is open in a state before this module, objects of this class convert to
+  // it and answer its members in that state; elsewhere it is passed over.
+  template <class B>
+  ClassBuilder& LateBase(const char* scriptName) {
+    data_.lateBases.push_back({scriptName, TypeOf<T>(), TypeOf<B>(), Upcast<T, B>});
+    return *this;
+  }
   // A base of a base: objects convert to it too, but it is no direct base.
   template <class A>
   ClassBuilder& Ancestor() {
@@ -216,6 +225,7 @@ class Module {
   std::vector<swig_type_info*> typeInitial_;
   std::vector<swig_cast_info*> castInitial_;
   std::vector<swig_type_info*> typeArray_;
+  std::vector<swig_lua_class*> classRecords_;
   swig_module_info record_{};
   bool recorded_ = false;
 };

@@ -2,6 +2,7 @@
 // how its objects are pushed under each ownership kind.
 #pragma once
 
+#include <memory>
 #include <type_traits>
 
 #include "foundation/base/ref_counted.h"
@@ -75,6 +76,33 @@ void PushDependent(lua_State* L, T* object) {
 template <class T>
 void PushCountedDependent(lua_State* L, T* object) {
   if (nuvex::SwigObject* pushed = PushCounted(L, object)) SWIG_Lua_PinOwner(L, pushed);
+}
+
+// An object its owner holds by std::shared_ptr, able to give a share of itself.
+template <class T>
+concept SharedFromThis = requires(T& object) {
+  object.weak_from_this().lock();
+};
+
+template <class T>
+void ReleaseShare(void* share) {
+  delete static_cast<std::shared_ptr<T>*>(share);
+}
+
+// A shared object inside the one at argument 1: the script object holds a
+// share of its own and pins its owner too, so that the owner letting it go
+// (a live list dropping it) frees nothing under the script. An object no
+// shared_ptr holds is pushed as a plain dependent.
+template <SharedFromThis T>
+void PushSharedDependent(lua_State* L, T* object) {
+  using Bare = std::remove_cv_t<T>;
+  std::shared_ptr<Bare> share = object != nullptr ? const_cast<Bare*>(object)->weak_from_this().lock() : nullptr;
+  if (share == nullptr) {
+    PushDependent(L, object);
+    return;
+  }
+  auto* held = new std::shared_ptr<Bare>(std::move(share));
+  SWIG_Lua_PinOwner(L, SWIG_Lua_NewPointerObj(L, held->get(), TypeOf<T>(), 1, ReleaseShare<Bare>, held));
 }
 
 }  // namespace velora::swig

@@ -23,6 +23,7 @@ struct Reference {};
 struct Owned {};
 struct Dependent {};         // lives inside the object at argument 1 and pins it
 struct CountedDependent {};  // as Dependent, holding a reference of its own too
+struct SharedDependent {};   // as Dependent, holding a share of its own too
 
 [[noreturn]] inline void InvalidArgument(lua_State* L, int index) {
   lua_pushfstring(L, "Invalid argument %d", index);
@@ -113,6 +114,8 @@ void PushObject(lua_State* L, T* object) {
     PushDependent(L, object);
   } else if constexpr (std::is_same_v<Kind, CountedDependent>) {
     PushCountedDependent(L, object);
+  } else if constexpr (std::is_same_v<Kind, SharedDependent>) {
+    PushSharedDependent(L, object);
   } else if constexpr (std::is_same_v<Kind, Owned>) {
     PushOwned(L, object);
   } else {

@@ -10,6 +10,11 @@ void FillMembers(lua_State* L, int metatable, int get, int set, int fn, const sw
   if (cls->bases != nullptr) {
     for (swig_lua_class** base = cls->bases; *base != nullptr; ++base) FillMembers(L, metatable, get, set, fn, *base);
   }
+  for (const swig_lua_late_base* late = cls->late_bases; late != nullptr && late->name != nullptr; ++late) {
+    if (late->base->clientdata != nullptr && IsLateBaseLinked(L, late)) {
+      FillMembers(L, metatable, get, set, fn, late->base->clientdata);
+    }
+  }
   for (const swig_lua_attribute* a = cls->attributes; a != nullptr && a->name != nullptr; ++a) {
     lua_pushcfunction(L, a->getmethod);
     lua_setfield(L, get, a->name);

@@ -276,6 +276,7 @@ int SWIG_Lua_OpenModule(lua_State* L, swig_module_info* module) {
   for (const swig_lua_var_info* v = module->variables; v != nullptr && v->name != nullptr; ++v) {
     SWIG_Lua_module_add_variable(L, v->name, v->get, v->set);
   }
+  NoteOpenClasses(L, module);
   swig_module_info* head = SWIG_Lua_GetModule(L);
   for (size_t i = 0; i < module->size; ++i) {
     swig_lua_class* cls = module->types[i]->clientdata;
@@ -284,6 +285,7 @@ int SWIG_Lua_OpenModule(lua_State* L, swig_module_info* module) {
       lua_pushcfunction(L, cls->constructor);
       lua_setfield(L, -2, cls->name);
     }
+    LinkLateBases(L, cls);
     for (size_t b = 0; cls->base_names != nullptr && cls->base_names[b] != nullptr; ++b) {
       if (cls->bases[b] != nullptr) continue;
       swig_type_info* base = SWIG_TypeQueryModule(head, head, cls->base_names[b]);

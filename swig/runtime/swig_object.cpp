@@ -84,6 +84,25 @@ int TypeName(lua_State* L) {
   return 1;
 }
 
+bool Cast(swig_type_info* from, void* object, swig_type_info* type, void** pointer) {
+  swig_cast_info* const head = type->cast;
+  for (swig_cast_info* entry = head; entry != nullptr; entry = entry->next) {
+    if (entry->type != from) continue;
+    if (entry != head) {
+      // Objects of one type tend to arrive in runs: the next search stops at once.
+      entry->prev->next = entry->next;
+      if (entry->next != nullptr) entry->next->prev = entry->prev;
+      entry->next = head;
+      entry->prev = nullptr;
+      head->prev = entry;
+      type->cast = entry;
+    }
+    *pointer = entry->converter != nullptr ? entry->converter(object) : object;
+    return true;
+  }
+  return false;
+}
+
 int Disown(lua_State* L) {
   if (nuvex::SwigObject* object = ToSwigObject(L, 1)) object->own = 0;
   return 0;
@@ -143,20 +162,6 @@ int SWIG_Lua_ConvertPtr(lua_State* L, int index, void** pointer, swig_type_info*
     *pointer = object->pointer;
     return 0;
   }
-  swig_cast_info* const head = type->cast;
-  for (swig_cast_info* entry = head; entry != nullptr; entry = entry->next) {
-    if (entry->type != object->type) continue;
-    if (entry != head) {
-      // Objects of one type tend to arrive in runs: the next search stops at once.
-      entry->prev->next = entry->next;
-      if (entry->next != nullptr) entry->next->prev = entry->prev;
-      entry->next = head;
-      entry->prev = nullptr;
-      head->prev = entry;
-      type->cast = entry;
-    }
-    *pointer = entry->converter != nullptr ? entry->converter(object->pointer) : object->pointer;
-    return 0;
-  }
-  return -1;
+  if (velora::swig::detail::Cast(object->type, object->pointer, type, pointer)) return 0;
+  return velora::swig::detail::ConvertThroughLateBase(L, object->type, object->pointer, type, pointer) ? 0 : -1;
 }

@@ -41,16 +41,28 @@ struct swig_lua_attribute {
   lua_CFunction setmethod;
 };
 
+// A base that another module may declare, named by its script class. It is
+// linked per Lua state: only when a class of that name exists in the state
+// as the deriving class's module opens. Objects then convert to it and
+// answer its members there.
+struct swig_lua_late_base {
+  const char* name;  // the base's script class
+  swig_type_info* derived;
+  swig_type_info* base;
+  swig_converter_func converter;  // a derived pointer to the base
+};
+
 struct swig_lua_class {
   const char* name;
   swig_type_info** type;
   lua_CFunction constructor;
   void (*destructor)(void*);
-  swig_lua_method* methods;        // ended by a null name
-  swig_lua_attribute* attributes;  // ended by a null name
-  swig_lua_class** bases;          // filled when the module opens; ended by null
-  const char** base_names;         // display names; ended by null
-  swig_type_info** swigTypeSlot;   // the native class's s_pvSwigType, or null
+  swig_lua_method* methods;              // ended by a null name
+  swig_lua_attribute* attributes;        // ended by a null name
+  swig_lua_class** bases;                // filled when the module opens; ended by null
+  const char** base_names;               // display names; ended by null
+  swig_type_info** swigTypeSlot;         // the native class's s_pvSwigType, or null
+  const swig_lua_late_base* late_bases;  // ended by a null name
 };
 
 enum SwigConstKind : int32_t {
@@ -90,5 +102,6 @@ struct swig_module_info {
   const swig_lua_method* functions;      // ended by a null name
   const swig_lua_var_info* variables;    // ended by a null name
   const swig_lua_const_info* constants;  // ended by kind 0
+  swig_lua_class* const* classes;        // the classes it declares; ended by null
   bool initialized;                      // the process-wide steps of the first open are done
 };

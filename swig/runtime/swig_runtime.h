@@ -12,6 +12,10 @@
 inline constexpr char kSwigRuntimeKey[] = "swig_runtime_data_type_pointer3";
 // Registry key of the table of class metatables by script name.
 inline constexpr char kSwigClassTableKey[] = "SWIG";
+// Registry key of the table of classes opened into a state: script name to type.
+inline constexpr char kSwigOpenClassesKey[] = "velora.swig.open_classes";
+// Registry key of the set of late bases linked in a state.
+inline constexpr char kSwigLateBasesKey[] = "velora.swig.late_bases";
 
 // Pushes a script object (nil for a null pointer, answering null).
 nuvex::SwigObject* SWIG_Lua_NewPointerObj(lua_State* L, void* pointer, swig_type_info* type, int own,

@@ -1,7 +1,5 @@
 #include "services/messaging/swig/mail_classes.h"
 
-#include <memory>
-
 #include "services/common/database/database_classes.h"
 #include "services/messaging/mail_account_database.h"
 #include "services/messaging/mail_database.h"
@@ -16,33 +14,6 @@ namespace Velora::database::bindings {
 namespace {
 
 using velora::swig::Function;
-using MessageHold = std::shared_ptr<MailMessage>;
-
-void ReleaseMessage(void* hold) { delete static_cast<MessageHold*>(hold); }
-
-// A message read from a list pins the list's script object, and from a live
-// result it also holds the message itself: a delivery or deletion may take
-// it out of the list while the script still uses it.
-int GetMessageItem(lua_State* L) {
-  auto* collection = velora::swig::ToObject<ICollection<MailMessage>>(L, 1);
-  if (collection == nullptr) velora::swig::InvalidArgument(L, 1);
-  const uint32_t index = zentrix::ToUInt32(L, 2);
-  auto* live = dynamic_cast<MailQueryResult*>(collection);
-  if (live == nullptr) {
-    velora::swig::PushDependent(L, collection->GetItem(index));
-    return 1;
-  }
-  MessageHold message = live->GetMessage(index);
-  if (message == nullptr) {
-    lua_pushnil(L);
-    return 1;
-  }
-  MailMessage* pointer = message.get();
-  auto* hold = new MessageHold(std::move(message));
-  SWIG_Lua_PinOwner(L,
-                    SWIG_Lua_NewPointerObj(L, pointer, velora::swig::TypeOf<MailMessage>(), 1, ReleaseMessage, hold));
-  return 1;
-}
 
 void SetStringCondition(MailWhereCondition& where, const Velora::string& field, Operator::Value op,
                         const Velora::string& value) {
@@ -77,7 +48,11 @@ void DeclareMessages(velora::swig::Module& m) {
       .Method<&MailMessage::SetUnread>("SetUnread")
       .Attribute<&MailMessage::GetUnread, &MailMessage::SetUnread>("Unread")
       .Static<&MailMessage::GetRawAddress>("GetRawAddress");
-  Velora::bindings::DeclareCollection<MailMessage>(m, "MailMessage", "Velora::database::MailMessage", GetMessageItem);
+  // A message read from a list pins the list's script object and holds a
+  // share of the message: a delivery or deletion may take it out of a live
+  // result while the script still uses it.
+  Velora::bindings::DeclareCollection<MailMessage, velora::swig::SharedDependent>(
+      m, "MailMessage", "Velora::database::MailMessage");
   DeclareDatabaseClasses<MailMessage>(m, "MailMessage", "Velora::database::MailMessage");
   m.Class<MailQueryResult>("MailQueryResult", "Velora::database::MailQueryResult").Base<IQueryResult<MailMessage>>();
 }

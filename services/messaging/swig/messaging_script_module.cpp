@@ -142,9 +142,24 @@ void DeclareConstants(velora::swig::Module& m) {
       .Integer("MailProvider_Pellam_es", 3);
 }
 
+// The change notifications every collection class names as its base: in a
+// state that opened this module before another module with collections,
+// that module's collections are ICollectionNotify objects too.
+void DeclareCollectionNotify(velora::swig::Module& m) {
+  using Velora::ICollectionNotify;
+  m.Class<ICollectionNotify>("ICollectionNotify", "Velora::ICollectionNotify")
+      .Method<&ICollectionNotify::GetCount>("GetCount")
+      .Event<&ICollectionNotify::ItemsAdded>("ItemsAdded")
+      .Event<&ICollectionNotify::ItemsRemoved>("ItemsRemoved")
+      .Event<&ICollectionNotify::ItemsReplaced>("ItemsReplaced")
+      .Event<&ICollectionNotify::ItemsMoved>("ItemsMoved")
+      .Event<&ICollectionNotify::CollectionReset>("CollectionReset");
+}
+
 velora::swig::Module& MessagingModule() {
   static velora::swig::Module module = [] {
     velora::swig::Module m("messaging_svc");
+    DeclareCollectionNotify(m);
     Velora::bindings::DeclareVector3F(m);
     DeclareConversation(m);
     DeclareSequentialGenerators(m);

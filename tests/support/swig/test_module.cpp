@@ -154,6 +154,7 @@ velora::swig::Module& ExtraModule() {
     velora::swig::Module m("extra_svc");
     m.Class<Circle>("Circle", "Velora::Test::Circle")
         .Base<Shape>()
+        .LateBase<Tagged>("Tagged")
         .Constructor<>()
         .Attribute<&Circle::GetRadius>("Radius");
     return m;
@@ -162,5 +163,22 @@ velora::swig::Module& ExtraModule() {
 }
 
 int luaopen_extra(lua_State* L) { return ExtraModule().Open(L); }
+
+namespace {
+
+int32_t TagOf(Tagged& tagged) { return tagged.tag; }
+
+}  // namespace
+
+int luaopen_tags(lua_State* L) {
+  static velora::swig::Module module = [] {
+    velora::swig::Module m("tags_svc");
+    m.Class<Tagged>("Tagged", "Velora::Test::Tagged")
+        .Attribute("Tag", velora::swig::FieldGetter<&Tagged::tag>, SWIG_Lua_set_immutable);
+    m.Function<&TagOf>("TagOf");
+    return m;
+  }();
+  return module.Open(L);
+}
 
 }  // namespace Velora::Test

@@ -65,8 +65,9 @@ class Counter : public RefCounted {
   static inline int s_alive = 0;
 };
 
-// Declared by a second module, over a base from the first.
-class Circle : public Shape {
+// Declared by a second module, over a base from the first and a late base
+// whose class a third module declares.
+class Circle : public Shape, public Tagged {
  public:
   int32_t GetRadius() const { return 2; }
 };
@@ -113,5 +114,7 @@ velora::swig::Module& TestModule();
 int luaopen_test(lua_State* L);
 velora::swig::Module& ExtraModule();
 int luaopen_extra(lua_State* L);
+// The class "Tagged" (attribute Tag) and the function TagOf(tagged).
+int luaopen_tags(lua_State* L);
 
 }  // namespace Velora::Test

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/ce/files/journal.h"
 #include "platform/mapi/message_stores.h"
 #include "platform/mapi/message_writes.h"
 #include "services/common/time/time.h"
@@ -76,6 +78,14 @@ TEST_F(MailClassesTest, TheReceivedTimeIsATimeTheScriptOwns) {
   EXPECT_EQ(time->wMonth, 3);
   EXPECT_EQ(time->wDay, 10);
   EXPECT_EQ(time->wMinute, 3);
+}
+
+TEST_F(MailClassesTest, TheStoreAndMessageActionsReachTheDevice) {
+  const int64_t number = FromAnn(1, u"Hi");
+  SelectAll();
+  script_.Run("sms:Synchronize() result:GetItem(0):ShowMessageInShell()");
+  EXPECT_EQ(ce::ReadJournalLines().value_or(std::vector<std::string>{"?"}),
+            (std::vector<std::string>{"sync SMS", "display " + std::to_string(number)}));
 }
 
 struct ConditionCase {

@@ -9,6 +9,7 @@
 #include "platform/ce/time/clock.h"
 #include "platform/mapi/change_delivery.h"
 #include "platform/mapi/message_stores.h"
+#include "platform/mapi/message_writes.h"
 #include "services/contacts/poom_database.h"
 #include "services/messaging/swig/messaging_script_module.h"
 #include "swig/runtime/binding_values.h"
@@ -42,6 +43,18 @@ TEST_F(MailGeneratorTest, AResultTheScriptDroppedLivesOnInItsGenerator) {
   PassFetchDelay();
   EXPECT_EQ(script_.Eval("generator.Collection:GetCount()"), "2");
   EXPECT_EQ(script_.Eval("generator:GetCollectionSwig():GetItem(1):GetSubject()"), "second");
+}
+
+// Run under the address sanitizer too: the held message must stay a live object.
+TEST_F(MailGeneratorTest, AMessageReadThroughTheGeneratorOutlivesItsPlace) {
+  const int64_t number = FromAnn(1, u"first");
+  ShowInbox();
+  script_.Run("held = generator:GetData(0)");
+  ASSERT_TRUE(mapi::MoveMessage(number, mapi::Folder::DeletedItems));
+  PassFetchDelay();
+  ASSERT_EQ(script_.Eval("generator.Collection:GetCount()"), "0");
+  script_.Run("collectgarbage()");
+  EXPECT_EQ(script_.Eval("held:GetSubject() .. ' ' .. held:GetSender()"), "first Ann");
 }
 
 TEST_F(MailGeneratorTest, TheCollectionAttributeSwitchesTheGeneratorToAnotherResult) {

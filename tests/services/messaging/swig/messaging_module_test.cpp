@@ -34,6 +34,21 @@ TEST_F(MessagingModuleTest, AnEntryAScriptHoldsOutlivesItsPlaceAndItsMessage) {
   EXPECT_EQ(script_.Eval("entry:GetMessageType()"), "SMS");
 }
 
+TEST_F(MessagingModuleTest, TheConversationsStoreAndEntriesReachTheMailClasses) {
+  FromAnn(1, u"Hi");
+  FromAnn(2, u"Ho");
+  OpenConversation();
+  script_.Run(
+      "store = conversation:GetMailDatabase()\n"
+      "newest = conversation:GetItem(0):GetMessageID()\n"
+      "inbox = store:Select(nil, nil)\n"
+      "conversation = nil collectgarbage()");
+  // The store pins the conversation that owns it.
+  EXPECT_EQ(script_.Eval("store:GetUnreadMessageCount()"), "2");
+  EXPECT_EQ(script_.Eval("store:CompareIDs(newest, inbox:GetItem(1):GetID())"), "true");
+  EXPECT_EQ(script_.Eval("store:CompareIDs(newest, inbox:GetItem(0):GetID())"), "false");
+}
+
 struct GroupingCase {
   const char* name;
   const char* function;  // the script's grouping function (a, b)
