@@ -44,16 +44,18 @@ inline constexpr lua_CFunction kCopiedItem = velora::swig::Function<&CopyOfItem<
 // that it works in any state; the change notifications' own script class
 // "ICollectionNotify", where a module declares it, is its base as well in a
 // state that opened that module first. The script class is named as the
-// module chooses.
+// module chooses; a module whose items need more than a push kind (a copy,
+// kCopiedItem) gives GetItem's wrapper itself.
 template <class T, class ItemKind = velora::swig::Dependent>
-void DeclareCollectionAs(velora::swig::Module& module, const char* scriptName, const std::string& nativeItem) {
+void DeclareCollectionAs(velora::swig::Module& module, const char* scriptName, const std::string& nativeItem,
+                         lua_CFunction getItem = velora::swig::Method<&ICollection<T>::GetItem, ItemKind>) {
   using velora::swig::Function;
   using Events = CollectionMembers<T>;
   module.UseEvents();
   module.Class<ICollection<T>>(scriptName, module.Keep("Velora::ICollection<" + nativeItem + ">"))
       .template LateBase<ICollectionNotify>("ICollectionNotify")
       .Method("GetCount", Function<&Events::Count>)
-      .template Method<&ICollection<T>::GetItem, ItemKind>("GetItem")
+      .Method("GetItem", getItem)
       .Attribute("ItemsAdded", Function<&Events::Added>, SWIG_Lua_set_immutable)
       .Attribute("ItemsRemoved", Function<&Events::Removed>, SWIG_Lua_set_immutable)
       .Attribute("ItemsReplaced", Function<&Events::Replaced>, SWIG_Lua_set_immutable)
