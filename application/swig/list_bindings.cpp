@@ -4,6 +4,7 @@
 #include "application/pages/dialog_item.h"
 #include "platform/nuvex/list_control.h"
 #include "platform/nuvex/movie.h"
+#include "platform/nuvex/sequential_generator.h"
 #include "swig/lists/generator_binding.h"
 
 namespace Velora::bindings {
@@ -34,6 +35,17 @@ void SetGenerator(ListControl& list, nuvex::ILibraryGenerator* generator) {
                     generator == nullptr ? nullptr : generator->GetItemLibrary());
 }
 
+// A sequential generator (a conversation's, say) fills the list from its
+// first row outward instead; nil takes any generator away. The generator
+// tells the list when it goes first.
+void SetSequentialGenerator(ListControl& list, nuvex::ISequentialGenerator* generator) {
+  Application* application = Application::TryInstance();
+  const nuvex::Movie* movie = list.GetMovie();
+  list.SetSequentialGenerator(generator,
+                              application == nullptr ? nullptr : &application->GetStage(),
+                              movie == nullptr ? nullptr : movie->GetLibrary());
+}
+
 nuvex::Movie* MovieOf(ListControl& list) { return list.GetMovie(); }
 
 }  // namespace
@@ -43,6 +55,8 @@ void DeclareListClasses(velora::swig::Module& module) {
   module.Class<nuvex::Group>("Group", "nuvex::Group").Slot(&nuvex::Group::s_pvSwigType);
   module.Class<nuvex::Component>("Component", "nuvex::Component").Slot(&nuvex::Component::s_pvSwigType);
   module.Class<nuvex::IListItem>("IListItem", "nuvex::IListItem").Slot(&nuvex::IListItem::s_pvSwigType);
+  // No script class: lists take every sequential generator through it.
+  module.Type<nuvex::ISequentialGenerator>("nuvex::ISequentialItemGenerator");
   module.Class<ListControl>("ListControl", "nuvex::ListControl")
       .Base<nuvex::Component>()
       .Slot(&ListControl::s_pvSwigType)
@@ -52,6 +66,7 @@ void DeclareListClasses(velora::swig::Module& module) {
       .Method("GetSelectedIndex", OnLiveList<Method<&ListControl::GetSelectedIndex>>)
       .Method("SetSelectedIndex", OnLiveList<Method<&ListControl::SetSelectedIndex>>)
       .Method("SetGenerator", OnLiveList<Function<&SetGenerator>>)
+      .Method("SetSequentialGenerator", OnLiveList<Function<&SetSequentialGenerator>>)
       .Method("GetMovie", OnLiveList<Function<&MovieOf, Reference>>);
   GeneratorBinding<DialogItem>::Declare(module, "DialogItem", "Velora::DialogItem");
 }

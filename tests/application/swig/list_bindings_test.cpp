@@ -4,10 +4,17 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <boost/intrusive_ptr.hpp>
 
 #include "application/pages/request.h"
+#include "foundation/lists/sequential_library_generator.h"
 #include "platform/nuvex/component.h"
+#include "platform/nuvex/scene_dump.h"
+#include "swig/runtime/binding_types.h"
+#include "swig/runtime/swig_runtime.h"
 #include "tests/support/application/page_movie.h"
+#include "tests/support/foundation/numbers_collection.h"
+#include "tests/support/nuvex/list_rows.h"
 
 namespace {
 
@@ -15,6 +22,20 @@ using ::testing::HasSubstr;
 
 class ListBindingsTest : public velora::testing::PagesTest {
  protected:
+  // The home page's clip as the global "homeClip" of its own state.
+  lua_State* HomeClipState() {
+    const nuvex::ComponentClip* clip = Nav().GetCurrentRequest()->GetComponent()->GetComponentClip();
+    if (clip == nullptr) return nullptr;
+    lua_State* L = clip->GetLuaState();
+    clip->PushTable();
+    lua_setglobal(L, "homeClip");
+    return L;
+  }
+  // Runs code in that state; any error fails the test.
+  static void RunIn(lua_State* L, const std::string& code) { EXPECT_EQ(Failure(L, code), "<no error>") << code; }
+  // The rows of the main movie's lists as the scene dump shows them.
+  std::string Rows() { return velora::testing::ListRows(nuvex::DumpScene(Movie())); }
+
   void SetUp() override {
     StartOnHomeWithDialogs();
     RunLua(
@@ -48,11 +69,8 @@ TEST_F(ListBindingsTest, AMissingElementIsALuaErrorInTheCallingScript) {
 // one over dialog items, makes a row of its character per node and lets go
 // of the generator for nil; once the clip went, the list is refused.
 TEST_F(ListBindingsTest, AListTakesALibraryGeneratorOfAnyElementType) {
-  const nuvex::ComponentClip* clip = Nav().GetCurrentRequest()->GetComponent()->GetComponentClip();
-  ASSERT_NE(clip, nullptr);
-  lua_State* L = clip->GetLuaState();
-  clip->PushTable();
-  lua_setglobal(L, "homeClip");
+  lua_State* L = HomeClipState();
+  ASSERT_NE(L, nullptr);
   const std::string made = "Home made";
   const auto madeCount = [&] {
     const std::string seen = Failure(L, "error(seen, 0)");
@@ -83,6 +101,45 @@ TEST_F(ListBindingsTest, AListTakesALibraryGeneratorOfAnyElementType) {
   for (const char* use :
        {"list:GetRows()", "list:SetSelectedIndex(0)", "list:SetGenerator(generator)", "list:GetMovie()"}) {
     EXPECT_THAT(Failure(L, use), HasSubstr("The list has been destroyed")) << use;
+  }
+}
+
+// A script gives a list a sequential generator (here one over five numbers,
+// handed to the script as the messaging module hands its own): the list
+// realizes rows from its first row on, scrolls it, and lets it go for nil or
+// for a library generator; anything else is the script's mistake.
+TEST_F(ListBindingsTest, AListTakesASequentialGenerator) {
+  lua_State* L = HomeClipState();
+  ASSERT_NE(L, nullptr);
+  boost::intrusive_ptr<velora::testing::Numbers> numbers(new velora::testing::Numbers(velora::testing::Sequence(5)));
+  nuvex::SequentialLibraryGenerator<int> generator(numbers.get(), nullptr, u"", -1);
+  SWIG_Lua_NewPointerObj(
+      L, static_cast<nuvex::ISequentialGenerator*>(&generator), velora::swig::TypeOf<nuvex::ISequentialGenerator>(), 0);
+  lua_setglobal(L, "sequential");
+
+  RunIn(L, "list = nuvex.NewList(homeClip, 3) list:SetSequentialGenerator(sequential)");
+  EXPECT_TRUE(generator.IsInitialized());
+  EXPECT_EQ(Rows(), "item 0;item 1;item 2;");
+  RunIn(L, "list:SetFirst(2)");
+  EXPECT_EQ(Rows(), "item 2;item 3;item 4;");
+
+  RunIn(L, "list:SetSequentialGenerator(nil)");
+  EXPECT_FALSE(generator.IsInitialized());
+  EXPECT_EQ(Rows(), "");
+
+  RunIn(L, "list:SetSequentialGenerator(sequential)");
+  RunIn(L,
+        "nodes = SimpleCollectionXmlNode()\n"
+        "nodes:AddItem(XmlDocument_Create(URL('\\\\absent.xml')))\n"
+        "library = LibraryGeneratorXmlNode(nodes, list:GetMovie(), 'Pages', 0)\n"
+        "list:SetFirst(0)\n"
+        "list:SetGenerator(library)");
+  EXPECT_FALSE(generator.IsInitialized()) << "a library generator takes the list over";
+  EXPECT_EQ(Rows(), "item 0;");
+  RunIn(L, "list:SetGenerator(nil)");
+
+  for (const char* wrong : {"list:SetSequentialGenerator(nodes)", "list:SetSequentialGenerator(library)"}) {
+    EXPECT_THAT(Failure(L, wrong), HasSubstr("Invalid argument 2")) << wrong;
   }
 }
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/intrusive_ptr.hpp>
-#include <sstream>
 #include <string>
 
 #include "foundation/lists/sequential_library_generator.h"
@@ -12,6 +11,7 @@
 #include "tests/support/foundation/numbers_collection.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
 #include "tests/support/nuvex/engine_fixture.h"
+#include "tests/support/nuvex/list_rows.h"
 
 namespace {
 
@@ -34,17 +34,7 @@ class SequentialListTest : public velora::testing::HomeMovieTest {
     list_.SetSequentialGenerator(&generator_, &stage_, movie_->GetLibrary());
   }
   // The list's rows as the dump shows them, one "header N" or "item N" each.
-  std::string Rows() {
-    std::istringstream scene(nuvex::DumpScene(*movie_));
-    std::string rows;
-    for (std::string line; std::getline(scene, line);) {
-      std::istringstream words(line);
-      std::string kind, index;
-      words >> kind >> index;
-      if (kind == "header" || kind == "item") rows += kind + " " + index + ";";
-    }
-    return rows;
-  }
+  std::string Rows() { return velora::testing::ListRows(nuvex::DumpScene(*movie_)); }
 
   ce::FakeClock clock_{5000};
   Dispatcher dispatcher_;
