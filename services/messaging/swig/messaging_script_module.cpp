@@ -84,6 +84,9 @@ void DeclareSequentialGenerators(velora::swig::Module& m) {
   DeclareOutParam<nuvex::Vector3F>(m, "out_paramVector3F_2", "out_param<nuvex::Vector3F >");
   DeclareOutParam<int>(m, "out_param_int", "out_param<int >");
   DeclareOutParamBool(m);
+  // Lists take every sequential generator as this engine type; a script's
+  // object converts to it only along a cast of its own class, so each class
+  // that scripts make names it.
   m.Type<nuvex::ISequentialGenerator>("nuvex::ISequentialItemGenerator");
   m.Class<SequentialBase>("SequentialItemGeneratorBaseIThreadedMessage",
                           "nuvex::SequentialItemGeneratorBase<Velora::database::IThreadedMessage >")
@@ -105,6 +108,7 @@ void DeclareSequentialGenerators(velora::swig::Module& m) {
   m.Class<SequentialLibrary>("SequentialLibraryGeneratorIThreadedMessage",
                              "nuvex::SequentialLibraryGenerator<Velora::database::IThreadedMessage >")
       .Base<SequentialBase>()
+      .Ancestor<nuvex::ISequentialGenerator>()
       .Constructor(Function<&NewLibrary, velora::swig::Owned>)
       // A number as the fourth argument is a character index, anything else
       // a component name.
@@ -115,6 +119,7 @@ void DeclareSequentialGenerators(velora::swig::Module& m) {
   m.Class<SequentialScript>("LUASequentialGeneratorIThreadedMessage",
                             "nuvex::LUASequentialGenerator<Velora::database::IThreadedMessage >")
       .Base<SequentialBase>()
+      .Ancestor<nuvex::ISequentialGenerator>()
       .Constructor(Function<&NewScript, velora::swig::Owned>)
       .Method("CreateComponentFromLibrary", Function<&CreateComponent>);
 }
