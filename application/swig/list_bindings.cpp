@@ -2,6 +2,8 @@
 
 #include "application/app/application.h"
 #include "application/pages/dialog_item.h"
+#include "platform/nuvex/component.h"
+#include "platform/nuvex/library_manager.h"
 #include "platform/nuvex/list_control.h"
 #include "platform/nuvex/movie.h"
 #include "platform/nuvex/sequential_generator.h"
@@ -35,15 +37,28 @@ void SetGenerator(ListControl& list, nuvex::ILibraryGenerator* generator) {
                     generator == nullptr ? nullptr : generator->GetItemLibrary());
 }
 
+// The library of the page or dialog whose clip made the list, which the
+// main movie reaches through its library manager: the list's own rows come
+// from there. The main movie itself may have no library at all.
+nuvex::Library* ListLibrary(const ListControl& list) {
+  nuvex::Movie* movie = list.GetMovie();
+  if (movie == nullptr) return nullptr;
+  for (const nuvex::Asset* asset = list.GetParent(); asset != nullptr; asset = asset->GetParent()) {
+    const auto* component = dynamic_cast<const nuvex::Component*>(asset);
+    if (const nuvex::ComponentClip* clip = component == nullptr ? nullptr : component->GetComponentClip()) {
+      return movie->GetLibraryManager().GetLibrary(clip->GetLibraryName());
+    }
+  }
+  return movie->GetLibrary();
+}
+
 // A sequential generator (a conversation's, say) fills the list from its
 // first row outward instead; nil takes any generator away. The generator
 // tells the list when it goes first.
 void SetSequentialGenerator(ListControl& list, nuvex::ISequentialGenerator* generator) {
   Application* application = Application::TryInstance();
-  const nuvex::Movie* movie = list.GetMovie();
-  list.SetSequentialGenerator(generator,
-                              application == nullptr ? nullptr : &application->GetStage(),
-                              movie == nullptr ? nullptr : movie->GetLibrary());
+  list.SetSequentialGenerator(
+      generator, application == nullptr ? nullptr : &application->GetStage(), ListLibrary(list));
 }
 
 nuvex::Movie* MovieOf(ListControl& list) { return list.GetMovie(); }

@@ -20,6 +20,17 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// Notes the library the list initializes it with.
+class RecordingGenerator : public nuvex::SequentialLibraryGenerator<int> {
+ public:
+  using SequentialLibraryGenerator::SequentialLibraryGenerator;
+  void Initialize(nuvex::IListHost* host, nuvex::GLESStage* stage, nuvex::Library* library) override {
+    library_ = library;
+    SequentialLibraryGenerator::Initialize(host, stage, library);
+  }
+  nuvex::Library* library_ = nullptr;
+};
+
 class ListBindingsTest : public velora::testing::PagesTest {
  protected:
   // The home page's clip as the global "homeClip" of its own state.
@@ -106,13 +117,14 @@ TEST_F(ListBindingsTest, AListTakesALibraryGeneratorOfAnyElementType) {
 
 // A script gives a list a sequential generator (here one over five numbers,
 // handed to the script as the messaging module hands its own): the list
-// realizes rows from its first row on, scrolls it, and lets it go for nil or
-// for a library generator; anything else is the script's mistake.
+// initializes it with the library of the page that made the list, realizes
+// rows from its first row on, scrolls it, and lets it go for nil or for a
+// library generator; anything else is the script's mistake.
 TEST_F(ListBindingsTest, AListTakesASequentialGenerator) {
   lua_State* L = HomeClipState();
   ASSERT_NE(L, nullptr);
   boost::intrusive_ptr<velora::testing::Numbers> numbers(new velora::testing::Numbers(velora::testing::Sequence(5)));
-  nuvex::SequentialLibraryGenerator<int> generator(numbers.get(), nullptr, u"", -1);
+  RecordingGenerator generator(numbers.get(), nullptr, u"", -1);
   SWIG_Lua_NewPointerObj(
       L, static_cast<nuvex::ISequentialGenerator*>(&generator), velora::swig::TypeOf<nuvex::ISequentialGenerator>(), 0);
   lua_setglobal(L, "sequential");
@@ -120,6 +132,8 @@ TEST_F(ListBindingsTest, AListTakesASequentialGenerator) {
   RunIn(L, "list = nuvex.NewList(homeClip, 3) list:SetSequentialGenerator(sequential)");
   EXPECT_TRUE(generator.IsInitialized());
   EXPECT_EQ(Rows(), "item 0;item 1;item 2;");
+  ASSERT_NE(generator.library_, nullptr);
+  EXPECT_EQ(generator.library_, Movie().GetLibraryManager().GetLibrary(u"Pages")) << "the library of the home page";
   RunIn(L, "list:SetFirst(2)");
   EXPECT_EQ(Rows(), "item 2;item 3;item 4;");
 
