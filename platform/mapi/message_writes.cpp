@@ -94,7 +94,10 @@ bool AddRecipients(ce::sqlite::Connection& db, int64_t id, const SRowSet& recipi
     ce::sqlite::StatementUse use(insert);
     insert.Bind(1, id);
     insert.Bind(2, int64_t{RecipientType(row)});
-    insert.Bind(3, TextIn(row, PR_DISPLAY_NAME));
+    // A recipient given by address only is shown by its address, as the
+    // messaging program shows an unresolved one.
+    const std::u16string_view name = TextIn(row, PR_DISPLAY_NAME);
+    insert.Bind(3, name.empty() ? TextIn(row, PR_EMAIL_ADDRESS) : name);
     insert.Bind(4, TextIn(row, PR_EMAIL_ADDRESS));
     insert.Bind(5, TextIn(row, PR_ADDRTYPE));
     if (insert.Step() != SQLITE_DONE) return false;

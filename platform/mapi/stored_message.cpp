@@ -7,6 +7,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/journal.h"
 #include "platform/ce/text.h"
+#include "platform/ce/time/clock.h"
 #include "platform/mapi/message_props.h"
 #include "platform/mapi/message_writes.h"
 #include "platform/mapi/messages_db.h"
@@ -126,10 +127,15 @@ HRESULT StoredMessageObject::SubmitMessage() {
   const bool written = WriteMessages([&](ce::sqlite::Connection& db, std::vector<Change>& changes) {
     StoredMessage message;
     if (!Exists(db, id_, &message)) return false;
-    auto move = db.Prepare("UPDATE messages SET folder = ?1, flags = flags & ~?2 WHERE id = ?3");
+    // Sent now: the transport stamps a message that has no time yet, so
+    // that it sorts among the others by when it went.
+    auto move = db.Prepare(
+        "UPDATE messages SET folder = ?1, flags = flags & ~?2, delivery_time = coalesce(delivery_time, ?4) "
+        "WHERE id = ?3");
     move.Bind(1, int64_t{static_cast<int>(Folder::SentItems)});
     move.Bind(2, int64_t{MSGFLAG_UNSENT});
     move.Bind(3, id_);
+    move.Bind(4, static_cast<int64_t>(ce::SystemTimeNow()));
     if (move.Step() != SQLITE_DONE) return false;
     changes.push_back({fnevObjectMoved, store_, id_, Folder::SentItems, message.folder, {}});
     return true;

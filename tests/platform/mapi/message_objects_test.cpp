@@ -9,6 +9,7 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/time/clock.h"
 #include "tests/platform/mapi/mapi_store_fixture.h"
 
 namespace {
@@ -164,6 +165,61 @@ TEST_F(MessageObjectsTest, RecipientsComeInTheOrderAddedAndNoneIsAnError) {
   ASSERT_EQ(table->QueryRows(1, &rows), S_OK);
   EXPECT_TRUE(rows.empty());
 }
+
+// What the recipient table names each recipient: its name, or its address
+// when it was given by address only (as an SMS is sent).
+TEST_F(MessageObjectsTest, ARecipientGivenByAddressOnlyIsNamedByItsAddress) {
+  auto message = NewMessage(*inbox_, u"To two");
+  const SRowSet recipients = {
+      {{PR_RECIPIENT_TYPE, LONG{MAPI_TO}}, {PR_DISPLAY_NAME, u"Ann"}, {PR_EMAIL_ADDRESS, u"+111"}},
+      {{PR_RECIPIENT_TYPE, LONG{MAPI_TO}}, {PR_ADDRTYPE, u"SMS"}, {PR_EMAIL_ADDRESS, u"+222"}}};
+  ASSERT_EQ(message->ModifyRecipients(recipients), S_OK);
+  boost::intrusive_ptr<IMAPITable> table;
+  ASSERT_EQ(message->GetRecipientTable(&table), S_OK);
+  const ULONG columns[] = {PR_DISPLAY_NAME};
+  table->SetColumns(columns);
+  std::u16string names;
+  for (SRowSet rows; SUCCEEDED(table->QueryRows(1, &rows)) && !rows.empty();) {
+    names += std::get<std::u16string>(rows[0][0].value) + u";";
+  }
+  EXPECT_EQ(names, u"Ann;+222;");
+}
+
+struct SubmitTimeCase {
+  const char* label;
+  bool timed;  // the message has a delivery time of its own before it goes
+  FILETIME expected;
+};
+
+class SubmitTimeTest : public MessageObjectsTest, public ::testing::WithParamInterface<SubmitTimeCase> {};
+
+constexpr FILETIME kSentAt = 133'000'000'000'000'000;
+constexpr FILETIME kOwnTime = 132'000'000'000'000'000;
+
+// A message sent without a time of its own takes the time it went, so that
+// it sorts among the others (an all-zero time sorts last of all).
+TEST_P(SubmitTimeTest, SubmittingStampsTheTimeItWentUnlessTheMessageHasOne) {
+  ce::FakeClock clock(0, kSentAt);
+  auto outbox = OpenFolder(*sms_, PR_CE_IPM_OUTBOX_ENTRYID);
+  ASSERT_TRUE(outbox);
+  auto message = NewMessage(*outbox, u"On its way");
+  if (GetParam().timed) {
+    const SPropValue time[] = {{PR_MESSAGE_DELIVERY_TIME, kOwnTime}};
+    ASSERT_EQ(message->SetProps(time), S_OK);
+  }
+  ASSERT_EQ(message->SubmitMessage(), S_OK);
+  boost::intrusive_ptr<IMessage> sent;
+  ASSERT_EQ(sms_->OpenMessage(EntryIdOf(*message), &sent), S_OK);
+  const ULONG tags[] = {PR_MESSAGE_DELIVERY_TIME};
+  const auto values = Props(*sent, tags);
+  ASSERT_TRUE(std::holds_alternative<FILETIME>(values[0].value));
+  EXPECT_EQ(std::get<FILETIME>(values[0].value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubmitTimeTest,
+                         ::testing::Values(SubmitTimeCase{"untimed", false, kSentAt},
+                                           SubmitTimeCase{"timed", true, kOwnTime}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct StreamCase {
   const char* label;
