@@ -64,8 +64,8 @@ TEST_F(LauncherProgramTest, ThePageFollowsInstallsLaunchesAndStores) {
   // Solitaire's stored shortcut has moved into Games: the read finds it there.
   ASSERT_TRUE(shell.WaitForErrorOutput("launcher: composite 3: Notes|Calendar|Solitaire\n")) << shell.ErrorOutput();
   ASSERT_TRUE(shell.WaitForErrorOutput(
-      "launcher: pages 15: Home|Calls|Music|Pictures|Settings|Album|Launcher|Weather|Search|Stock|Ticker|Widgets|"
-      "Favourites|MMS|Accounts\n"))
+      "launcher: pages 16: Home|Calls|Music|Pictures|Settings|Album|Launcher|Weather|Search|Stock|Ticker|Widgets|"
+      "Favourites|Conversation|MMS|Accounts\n"))
       << shell.ErrorOutput();
   ASSERT_TRUE(shell.WaitForErrorOutput(kLauncher)) << shell.ErrorOutput();
   EXPECT_EQ(Device({"reg", "get", "HKLM", std::string(kComposite) + "2", "Path"}).out,

@@ -1,3 +1,4 @@
--- A row of the home page's favourites, the call history or the MMS inbox:
--- the list shows it; it handles nothing.
+-- A row of the home page's favourites, of the call history, of the MMS inbox
+-- or of a conversation, or a conversation's day header: the list shows it;
+-- it handles nothing.
 local clip = ...
