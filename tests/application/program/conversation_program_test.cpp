@@ -87,6 +87,8 @@ TEST_F(ConversationProgramTest, TheListFollowsTheConversationWithTheNewestSender
   Id({"message", "move", again, "deleted"});
   ASSERT_EQ(RowsWhen("header 0;item 0;item 1;"), "header 0;item 0;item 1;") << scene_;
 
+  // No broken precondition of the list or its generator was reported on the way.
+  EXPECT_EQ(shell.ErrorOutput().find("Assertion failed"), std::string::npos) << shell.ErrorOutput();
   // The shell lives on and still answers.
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://home.page"})).exitCode, 0);
   EXPECT_TRUE(shell.WaitForErrorOutput(std::string(kHome) + "\n", std::chrono::seconds(30))) << shell.ErrorOutput();
