@@ -89,7 +89,13 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   bool IsAttached() const override { return m_Initialized; }
 
   void Attach(IListHost* pHost, GLESStage* pPlatform, Library* pLibrary) override {
-    if (!NUVEX_CHECK(!m_Initialized)) Detach();
+    if (!NUVEX_CHECK(!m_Initialized)) {
+      // Given to a second list while a first still shows it: the first list
+      // forgets it, or it would go on driving a generator that left it.
+      IListHost* previous = m_Host;
+      Detach();
+      if (previous != nullptr && previous != pHost) previous->GeneratorDestroyed();
+    }
     NUVEX_CHECK(pHost != NULL);
     NUVEX_CHECK(pPlatform != NULL);
     NUVEX_CHECK(pLibrary != NULL);

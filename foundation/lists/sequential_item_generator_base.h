@@ -104,7 +104,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   bool IsInitialized() const override { return m_Initialized; }
 
   void Initialize(IListHost* pHost, GLESStage* pPlatform, Library* pLibrary) override {
-    if (!Check(!m_Initialized, u"!m_Initialized", __LINE__)) Uninitialize();
+    if (!Check(!m_Initialized, u"!m_Initialized", __LINE__)) LeaveHost(pHost);
     Check(pHost != nullptr, u"pHost != NULL", __LINE__);
     Check(pPlatform != nullptr, u"pPlatform != NULL", __LINE__);
     Check(pLibrary != nullptr, u"pLibrary != NULL", __LINE__);
@@ -342,6 +342,14 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   IListHost* Host() const { return m_pHost; }
 
  private:
+  // Given to a second list while a first still shows it: the first list
+  // forgets it, or it would go on driving a generator that left it.
+  void LeaveHost(IListHost* next) {
+    IListHost* previous = m_pHost;
+    Uninitialize();
+    if (previous != nullptr && previous != next) previous->GeneratorDestroyed();
+  }
+
   using MakeEvent = zentrix::event<void(Element, out_param<IListItem*>, Flag)>;
   using SizeEvent =
       zentrix::event<void(const Vector3F*, const Vector3F*, const Vector3F*, int32_t, out_param<Vector3F>, Flag)>;

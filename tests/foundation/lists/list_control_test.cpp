@@ -69,4 +69,18 @@ TEST_F(ListControlTest, ChangesOfTheCollectionLayTheListOutAtTheNextFrame) {
   EXPECT_THAT(Scene(), Not(HasSubstr("item 5 ")));
 }
 
+// Given to a second list, a generator leaves the first, which forgets it.
+TEST_F(ListControlTest, AGeneratorGivenToASecondListLeavesTheFirst) {
+  nuvex::ListControl second{3};
+  gizmoDock_->Attach(second);
+  second.SetGenerator(&generator_, &generator_, &stage_, movie_->GetLibrary());
+  list_.SetFirst(5);
+  list_.Layout();
+  EXPECT_TRUE(list_.GetChildren().empty());
+  EXPECT_EQ(second.GetChildren().size(), 3u);
+  list_.SetGenerator(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(second.GetChildren().size(), 3u);
+  second.SetGenerator(nullptr, nullptr, nullptr, nullptr);
+}
+
 }  // namespace

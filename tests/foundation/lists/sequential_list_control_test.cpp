@@ -97,4 +97,23 @@ TEST_F(SequentialListTest, AGeneratorThatGoesTakesItsRowsAndTheListForgetsIt) {
   EXPECT_EQ(Rows(), "");
 }
 
+// Given to a second list, a generator leaves the first, which forgets it: the
+// first list's scrolling and its end no longer reach a generator that drives
+// another list.
+TEST_F(SequentialListTest, AGeneratorGivenToASecondListLeavesTheFirst) {
+  Show(0);
+  nuvex::ListControl second{3};
+  gizmoDock_->Attach(second);
+  second.SetSequentialGenerator(&generator_, &stage_, movie_->GetLibrary());
+  ASSERT_TRUE(list_.GetChildren().empty());
+  ASSERT_EQ(second.GetChildren().size(), 3u);
+  list_.SetFirst(5);
+  list_.Layout();
+  EXPECT_TRUE(list_.GetChildren().empty());
+  EXPECT_EQ(second.GetChildren().size(), 3u);
+  list_.SetSequentialGenerator(nullptr, nullptr, nullptr);
+  EXPECT_EQ(second.GetChildren().size(), 3u);
+  second.SetSequentialGenerator(nullptr, nullptr, nullptr);
+}
+
 }  // namespace
