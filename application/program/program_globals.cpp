@@ -16,6 +16,7 @@
 #include "services/contacts/poom_database.h"
 #include "services/internet/cities/cities_connection.h"
 #include "services/launcher/icon_loader.h"
+#include "services/launcher/launch_manager.h"
 #include "services/media/library/song_tables.h"
 #include "services/weather/forecast_cache.h"
 
@@ -52,6 +53,11 @@ constexpr GlobalStep kSteps[] = {
     // The application's destructor normally removed the contacts store; one
     // still alive at exit (a start-up that never built the application) goes.
     {17, "contacts store", nullptr, &services::contacts::PoomDatabase::DestroyInstance, false},
+    // The launcher's lists, made on first use, end where the platform ends
+    // what its owners built on first use: before the other steps, yet after
+    // a surviving application, whose scripts still view them, so that the
+    // icon loader stops with no list left and before the dispatcher goes.
+    {18, "launcher item managers", nullptr, &Zeq::Services::Launcher::EndLaunchManagers, true},
     // Made with the first frame; its thread posts to the dispatcher, so it
     // stops before the dispatcher registry goes.
     {19, "icon loader", nullptr, &Zeq::Services::Launcher::IconLoader::Shutdown, true},

@@ -1,6 +1,8 @@
 // One launcher list for the whole process: the items of one class, the
 // source that fills them and the event that tells listeners an item was
-// handed back. The six managers are function-local singletons.
+// handed back. Each of the six managers is made on first use and ended by
+// the program's exit step for them (EndLaunchManagers), which runs before
+// the icon loader's, so that nothing of theirs is left for after main.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
@@ -22,9 +24,20 @@ namespace Zeq::Services::Launcher {
 template <class Item, class Builder>
 class LaunchManager {
  public:
+  // The list of the process, made by the first call after the start or
+  // after End. UI thread.
   static LaunchManager& Instance() {
-    static LaunchManager manager;
-    return manager;
+    VELORA_ASSERT(OnUiThread());
+    std::unique_ptr<LaunchManager>& current = Current();
+    if (!current) current.reset(new LaunchManager);
+    return *current;
+  }
+
+  // Ends the list of the process, when there is one: its items go with it,
+  // except those a holder still shares. UI thread.
+  static void End() {
+    VELORA_ASSERT(OnUiThread());
+    Current().reset();
   }
 
   // Re-reads the source into the list (whatever the read answers, the list
@@ -54,6 +67,11 @@ class LaunchManager {
 
  private:
   LaunchManager() = default;
+
+  static std::unique_ptr<LaunchManager>& Current() {
+    static std::unique_ptr<LaunchManager> current;
+    return current;
+  }
 
   static constexpr bool kEditable = requires(const Builder& builder) { builder.GetWriteRoot(); };
 
@@ -88,5 +106,8 @@ using OperatorManager = LaunchManager<OperatorItem, OperatorBuilder>;
 using VeloraManager = LaunchManager<VeloraItem, VeloraBuilder>;
 using PhoneManager = LaunchManager<PhoneItem, PhoneBuilder>;
 using CompositeManager = LaunchManager<CompositeItem, CompositeBuilder>;
+
+// Ends all six (the program's exit step). UI thread.
+void EndLaunchManagers();
 
 }  // namespace Zeq::Services::Launcher

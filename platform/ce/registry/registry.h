@@ -5,6 +5,7 @@
 // own, with UTF-16 text and 32-bit types.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,17 @@ namespace ce {
 // A text value read at its own size, up to its first terminator (a stored
 // text may or may not carry one); REG_SZ or REG_EXPAND_SZ only.
 HRESULT RegistryReadString(HKEY key, const char16_t* subKey, const char16_t* valueName, std::u16string* text);
+
+// A mark of the registry's state, for a reader that keeps what it read: a
+// later mark equals it only while no process has written to the registry
+// since and the same device root's registry is in use. Taken before the
+// read, so that a write during the read moves the next mark.
+struct RegistryMark {
+  uint64_t store = 0;
+  uint64_t changes = 0;
+  bool operator==(const RegistryMark&) const = default;
+};
+RegistryMark RegistryChangeMark();
 
 // The names of the key's sub-keys, or of its values, in their stored order;
 // none when the key cannot be opened.

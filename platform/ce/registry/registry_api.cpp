@@ -158,3 +158,12 @@ LONG RegFlushKey(HKEY key) {
   if (const LONG rc = Begin(key, &store, &ref); rc != ERROR_SUCCESS) return rc;
   return store->Flush();
 }
+
+namespace ce {
+
+RegistryMark RegistryChangeMark() {
+  const std::shared_ptr<Store> store = Store::Current();
+  return {store->serial(), store->ChangeCount()};
+}
+
+}  // namespace ce

@@ -1,6 +1,7 @@
 #include "platform/ce/registry/registry_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -171,6 +172,8 @@ std::shared_ptr<Store> Store::Current() {
 }
 
 Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "registry.db"), db_(file_), signal_(file_) {
+  static std::atomic<uint64_t> lastSerial{0};
+  serial_ = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
   if (!db_.ok()) return;
   // WAL lets readers of every process go on while one writes; FULL syncs the
   // log at every commit, so a write is durable when it returns and
@@ -221,6 +224,11 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
 }
 
 Store::~Store() = default;
+
+uint64_t Store::ChangeCount() {
+  MutexLock lock(mutex_);
+  return signal_.Count();
+}
 
 int Store::OpenFailure() {
   if (ok_) return SQLITE_OK;

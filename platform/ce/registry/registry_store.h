@@ -97,6 +97,11 @@ class Store {
   Store& operator=(const Store&) = delete;
 
   bool ok() const { return ok_; }
+  // Tells the stores this process opened apart: no two have the same.
+  uint64_t serial() const { return serial_; }
+  // The registry's change count (change_signal.h): it differs from every
+  // earlier answer once any process has committed a write since.
+  uint64_t ChangeCount() EXCLUDES(mutex_);
   // What kept the store from opening: the SQLite result of the step that
   // failed (SQLITE_CANTOPEN when there is no connection); SQLITE_OK when ok.
   int OpenFailure() EXCLUDES(mutex_);
@@ -155,6 +160,7 @@ class Store {
   std::filesystem::path file_;
   sqlite::Connection db_ GUARDED_BY(mutex_);
   bool ok_ = false;
+  uint64_t serial_ = 0;
   // Every commit is synced as it returns, so a flush adds nothing.
   bool durableCommits_ = false;
   uintptr_t nextHandle_ GUARDED_BY(mutex_) = 0x1000;

@@ -46,6 +46,8 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - 13 forecast cache path\n",
                                  "globals - 15 cities database holder\n",
                                  "globals - 17 contacts store\n",
+                                 "globals - 18 launcher item managers\n",
+                                 "globals - 19 icon loader\n",
                                  "globals - 21 image worker pool\n",
                                  "globals - 28 dispatcher registry\n",
                                  "globals - 29 timer map\n",
@@ -56,6 +58,8 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
       << err;
   EXPECT_TRUE(InOrder(Positions(err,
                                 {"globals - exit 3 application\n",
+                                 "globals - exit 18 launcher item managers\n",
+                                 "globals - exit 19 icon loader\n",
                                  "globals - exit 21 image worker pool\n",
                                  "globals - exit 33 music tables\n",
                                  "globals - exit 31 OnNavigateTo\n",

@@ -194,4 +194,27 @@ TEST_F(LaunchManagerTest, AHeldItemOutlivesAReReadThatDropsIt) {
   EXPECT_EQ(collection->GetItem(0)->GetName(), u"zero");
 }
 
+// The program's exit step ends the lists before main returns: an item that
+// no holder shares goes then, not after main, and a list asked for again is
+// read anew.
+TEST_F(LaunchManagerTest, EndingTheManagersLetsGoOfTheirItemsAndTheNextUseReadsAnew) {
+  Slot(kComposite, u"0", u"zero");
+  Slot(kPrograms, u"0", u"program");
+  const std::weak_ptr<CompositeItem> unheld = CompositeManager::Instance().GetLaunchItems()->GetShared(0);
+  const std::shared_ptr<ProgramItem> held = ProgramManager::Instance().GetLaunchItems()->GetShared(0);
+  ASSERT_FALSE(unheld.expired());
+  ASSERT_NE(held, nullptr);
+  Slot(kComposite, u"0", u"renamed");
+
+  EndLaunchManagers();
+
+  EXPECT_TRUE(unheld.expired());
+  EXPECT_EQ(held.use_count(), 1);
+  EXPECT_EQ(held->GetName(), u"program");
+  EXPECT_TRUE(CompositeManager::Instance().GetItems().empty()) << "nothing read before the next GetLaunchItems";
+  auto again = CompositeManager::Instance().GetLaunchItems();
+  ASSERT_EQ(again->GetCount(), 1u);
+  EXPECT_EQ(again->GetItem(0)->GetName(), u"renamed");
+}
+
 }  // namespace
