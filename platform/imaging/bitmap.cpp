@@ -21,6 +21,31 @@ HRESULT Bitmap::Create(int32_t width, int32_t height) {
   return S_OK;
 }
 
+HRESULT Bitmap::CreateFrom(int32_t width, int32_t height, const uint8_t* rows, int64_t stride) {
+  if (width < 1 || height < 1 || rows == nullptr || stride < int64_t{width} * kBytesPerPixel) return E_INVALIDARG;
+  if (int64_t{width} * int64_t{height} > kMaxPixels) return E_OUTOFMEMORY;
+  const int32_t rowBytes = width * kBytesPerPixel;
+  std::vector<uint8_t> pixels;
+  try {
+    if (stride == rowBytes) {
+      pixels.assign(rows, rows + static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+    } else {
+      pixels.reserve(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+      for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        pixels.insert(pixels.end(), row, row + rowBytes);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  pixels_ = std::move(pixels);
+  width_ = width;
+  height_ = height;
+  stride_ = rowBytes;
+  return S_OK;
+}
+
 BitmapData Bitmap::LockBits() const { return {width_, height_, stride_, pixels_.empty() ? nullptr : pixels_.data()}; }
 
 }  // namespace imaging

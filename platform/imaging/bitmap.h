@@ -36,6 +36,10 @@ class Bitmap {
   // Transparent black pixels of that size. E_INVALIDARG for a side below 1,
   // E_OUTOFMEMORY beyond kMaxPixels; the bitmap is unchanged on failure.
   HRESULT Create(int32_t width, int32_t height);
+  // Pixels of that size copied from rows `stride` bytes apart, with no
+  // clearing first; E_INVALIDARG also for a stride below width × 4, and
+  // otherwise as Create.
+  HRESULT CreateFrom(int32_t width, int32_t height, const uint8_t* rows, int64_t stride);
 
   bool IsEmpty() const { return width_ == 0; }
   int32_t Width() const { return width_; }

@@ -25,12 +25,7 @@ bool Image::LoadMemory(const void* bits, int32_t width, int32_t height, int32_t 
   if (stride == 0) stride = static_cast<int32_t>(std::min<int64_t>(rowBytes, INT32_MAX));
   if (stride < rowBytes) return false;
   imaging::Bitmap loaded;
-  if (FAILED(loaded.Create(width, height))) return false;
-  const auto* source = static_cast<const uint8_t*>(bits);
-  for (int32_t y = 0; y < height; ++y) {
-    std::memcpy(
-        loaded.Row(y), source + static_cast<size_t>(y) * static_cast<size_t>(stride), static_cast<size_t>(rowBytes));
-  }
+  if (FAILED(loaded.CreateFrom(width, height, static_cast<const uint8_t*>(bits), stride))) return false;
   pixels_ = std::move(loaded);
   return true;
 }

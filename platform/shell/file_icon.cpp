@@ -10,13 +10,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A host path that is there and is no folder.
+bool IsHostFile(const fs::path& host) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(host, ec);
+  return !ec && fs::exists(status) && !fs::is_directory(status);
+}
+
 // The host path of a file of the phone that is there and is no folder.
 std::optional<fs::path> HostFile(std::u16string_view cePath) {
   auto host = ce::MapPath(cePath);
-  if (!host) return std::nullopt;
-  std::error_code ec;
-  const fs::file_status status = fs::status(*host, ec);
-  if (ec || !fs::exists(status) || fs::is_directory(status)) return std::nullopt;
+  if (!host || !IsHostFile(*host)) return std::nullopt;
   return host;
 }
 
@@ -24,7 +28,7 @@ std::optional<fs::path> HostFile(std::u16string_view cePath) {
 
 namespace shell {
 
-std::optional<FilePicture> FilePictureOf(std::u16string_view cePath) {
+std::optional<FilePicture> PictureToRead(std::u16string_view cePath) {
   std::u16string picture;
   if (IsShortcutPath(cePath)) {
     // Reading it is the test that the shortcut is a file.
@@ -36,9 +40,15 @@ std::optional<FilePicture> FilePictureOf(std::u16string_view cePath) {
   } else {
     return std::nullopt;
   }
-  auto host = HostFile(picture);
+  auto host = ce::MapPath(picture);
   if (!host) return std::nullopt;
   return FilePicture{std::move(picture), std::move(*host)};
+}
+
+std::optional<FilePicture> FilePictureOf(std::u16string_view cePath) {
+  auto picture = PictureToRead(cePath);
+  if (!picture || !IsHostFile(picture->hostPath)) return std::nullopt;
+  return picture;
 }
 
 }  // namespace shell

@@ -35,5 +35,8 @@ struct FilePicture {
 // nullopt where it gives none. For a caller that draws the picture at once:
 // it reads the picture where it was found instead of mapping its path again.
 std::optional<FilePicture> FilePictureOf(std::u16string_view cePath);
+// The same without looking whether the picture is there, for a caller that
+// reads it at once and so learns that from the read.
+std::optional<FilePicture> PictureToRead(std::u16string_view cePath);
 
 }  // namespace shell

@@ -1,5 +1,9 @@
 #include "platform/shell/shortcut.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 
 #include "platform/ce/files/paths.h"
@@ -64,12 +68,21 @@ bool IsShortcutPath(std::u16string_view cePath) {
 std::optional<Shortcut> ReadShortcut(std::u16string_view cePath) {
   const auto host = ce::MapPath(cePath);
   if (!host) return std::nullopt;
-  std::ifstream in(*host, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(kMaxShortcutBytes, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  const auto text = ce::TryUtf8ToUtf16(bytes.substr(0, bytes.find('\n')));
+  // Read straight into an unfilled buffer: the icon thread reads one
+  // shortcut per icon, and a stream's set-up costs more than the read.
+  const int fd = open(host->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char bytes[kMaxShortcutBytes];
+  size_t length = 0;
+  while (length < sizeof bytes) {
+    const ssize_t n = read(fd, bytes + length, sizeof bytes - length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the end, or a folder or an error: what was read counts
+    length += static_cast<size_t>(n);
+  }
+  close(fd);
+  const std::string_view content(bytes, length);
+  const auto text = ce::TryUtf8ToUtf16(content.substr(0, content.find('\n')));
   if (!text) return std::nullopt;
   return ParseShortcut(*text);
 }

@@ -1,5 +1,6 @@
 #include "services/launcher/icon_bitmap_file.h"
 
+#include <bit>
 #include <cstring>
 
 namespace Velora::Services::Launcher {
@@ -7,7 +8,16 @@ namespace {
 
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kBitFields = 3;
-constexpr size_t kAlpha = 3;  // B, G, R, A in memory
+// B, G, R, A in memory: alpha is the top byte of a pixel read as a word.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint32_t kAlphaBits = 0xFF000000u;
+constexpr size_t kBlock = 8;
+
+// The colour's pixel with alpha 0 where the mask's pixel is fully
+// transparent and 0xFF everywhere else.
+uint32_t Masked(uint32_t colour, uint32_t mask) {
+  return (colour & ~kAlphaBits) | ((mask & kAlphaBits) != 0 ? kAlphaBits : 0);
+}
 
 void Put16(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(static_cast<uint8_t>(value));
@@ -52,11 +62,26 @@ void WriteIconRows(const imaging::Bitmap& colour, const imaging::Bitmap& mask, u
   const auto width = static_cast<size_t>(colour.Width());
   const size_t rowBytes = width * imaging::Bitmap::kBytesPerPixel;
   for (int32_t y = colour.Height() - 1; y >= 0; --y, out += rowBytes) {
-    std::memcpy(out, colour.Row(y), rowBytes);
+    const uint8_t* colourRow = colour.Row(y);
     const uint8_t* maskRow = mask.Row(y);
-    for (size_t x = 0; x < width; ++x) {
-      const size_t alpha = x * imaging::Bitmap::kBytesPerPixel + kAlpha;
-      out[alpha] = maskRow[alpha] == 0 ? 0 : 0xFF;
+    size_t x = 0;
+    // A block of pixels at a time, which the compiler does side by side: the
+    // icon thread does this for every icon it makes.
+    for (; x + kBlock <= width; x += kBlock) {
+      uint32_t pixels[kBlock];
+      uint32_t masks[kBlock];
+      std::memcpy(pixels, colourRow + x * 4, sizeof pixels);
+      std::memcpy(masks, maskRow + x * 4, sizeof masks);
+      for (size_t i = 0; i < kBlock; ++i) pixels[i] = Masked(pixels[i], masks[i]);
+      std::memcpy(out + x * 4, pixels, sizeof pixels);
+    }
+    for (; x < width; ++x) {
+      uint32_t pixel = 0;
+      uint32_t masked = 0;
+      std::memcpy(&pixel, colourRow + x * 4, 4);
+      std::memcpy(&masked, maskRow + x * 4, 4);
+      pixel = Masked(pixel, masked);
+      std::memcpy(out + x * 4, &pixel, 4);
     }
   }
 }

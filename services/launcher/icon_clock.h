@@ -1,11 +1,9 @@
-// The icon thread's time: a 64-bit millisecond count that never wraps (the
-// cache's least-recently-used order) and its timed waits. Tests put in a
-// clock that only moves when they move it.
+// The icon thread's time: its timed waits. Tests put in a clock that only
+// moves when they move it.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <functional>
 
 #include "platform/ce/annotated_mutex.h"
@@ -16,7 +14,6 @@ class IconClock {
  public:
   virtual ~IconClock() = default;
 
-  virtual uint64_t NowMs() = 0;
   // Waits on `wake` with `lock` held until `done` holds or `duration` of this
   // clock has passed; answers done(). `done` is tested with the lock held.
   virtual bool WaitFor(ce::Mutex& lock, std::condition_variable_any& wake, std::chrono::milliseconds duration,
@@ -26,7 +23,6 @@ class IconClock {
 // The host's monotonic clock.
 class SteadyIconClock final : public IconClock {
  public:
-  uint64_t NowMs() override;
   bool WaitFor(ce::Mutex& lock, std::condition_variable_any& wake, std::chrono::milliseconds duration,
                const std::function<bool()>& done) override REQUIRES(lock);
 };

@@ -70,7 +70,7 @@ IconLoader::~IconLoader() {
   // The queued requests' references go here, on the UI thread, unfired.
   dropped.clear();
   ce::MutexLock hold(state_->cacheLock);
-  state_->cache.clear();
+  state_->cache.Clear();
 }
 
 bool IconLoader::RequestIcon(AsyncIconLoader* loader, const Velora::string& path) {
@@ -79,11 +79,7 @@ bool IconLoader::RequestIcon(AsyncIconLoader* loader, const Velora::string& path
   std::shared_ptr<const IconPixels> cached;
   {
     ce::MutexLock hold(state_->cacheLock);
-    auto found = state_->cache.find(std::u16string(path.view()));
-    if (found != state_->cache.end()) {
-      found->second.lastUse = state_->clock->NowMs();
-      cached = found->second.pixels;
-    }
+    cached = state_->cache.Use(path.view());
   }
   if (cached) {
     if (held) Complete(*state_, std::move(held), std::move(cached));
@@ -111,12 +107,12 @@ void IconLoader::Preload() {
 
 bool IconLoader::IsCached(const Velora::string& path) const {
   ce::MutexLock hold(state_->cacheLock);
-  return state_->cache.contains(std::u16string(path.view()));
+  return state_->cache.Contains(path.view());
 }
 
 size_t IconLoader::GetCacheSize() const {
   ce::MutexLock hold(state_->cacheLock);
-  return state_->cache.size();
+  return state_->cache.Size();
 }
 
 void IconLoader::StartThread() {
@@ -174,15 +170,10 @@ void IconLoader::IconThread(std::shared_ptr<State> state) {
 }
 
 void IconLoader::Serve(State& s, Request request) {
-  const std::u16string key(request.path.view());
   std::shared_ptr<const IconPixels> pixels;
   {
     ce::MutexLock hold(s.cacheLock);
-    auto found = s.cache.find(key);
-    if (found != s.cache.end()) {
-      found->second.lastUse = s.clock->NowMs();
-      pixels = found->second.pixels;
-    }
+    pixels = s.cache.Use(request.path.view());
   }
   if (!pixels) {
     try {
@@ -192,25 +183,12 @@ void IconLoader::Serve(State& s, Request request) {
       pixels = nullptr;
     }
     if (pixels) {
+      // Before the completion, so that whoever it reaches finds the cache settled.
       ce::MutexLock hold(s.cacheLock);
-      s.cache.insert_or_assign(key, Entry{s.clock->NowMs(), pixels});
+      s.cache.Put(request.path.view(), pixels);
     }
   }
-  {
-    // Before the completion, so that whoever it reaches finds the cache settled.
-    ce::MutexLock hold(s.cacheLock);
-    EvictLeastRecent(s);
-  }
   if (request.loader) Complete(s, std::move(request.loader), std::move(pixels));
-}
-
-void IconLoader::EvictLeastRecent(State& s) {
-  if (s.cache.size() <= kCacheCapacity) return;
-  auto oldest = s.cache.begin();
-  for (auto at = s.cache.begin(); at != s.cache.end(); ++at) {
-    if (at->second.lastUse < oldest->second.lastUse) oldest = at;
-  }
-  s.cache.erase(oldest);
 }
 
 void IconLoader::Complete(State& s, boost::intrusive_ptr<AsyncIconLoader> loader,

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,6 +25,7 @@
 #include "foundation/strings/bstring.h"
 #include "platform/ce/annotated_mutex.h"
 #include "services/launcher/async_icon_loader.h"
+#include "services/launcher/icon_cache.h"
 #include "services/launcher/icon_clock.h"
 #include "services/launcher/icon_loader_settings.h"
 #include "services/launcher/icon_pixels.h"
@@ -71,10 +71,6 @@ class IconLoader {
     boost::intrusive_ptr<AsyncIconLoader> loader;  // null for a preload
     Velora::string path;
   };
-  struct Entry {
-    uint64_t lastUse = 0;
-    std::shared_ptr<const IconPixels> pixels;
-  };
   // Shared with the icon thread, so that one let go at the end still finds
   // its locks and queue. The two locks are never held together.
   struct State {
@@ -91,13 +87,12 @@ class IconLoader {
     bool stopping GUARDED_BY(queueLock) = false;  // the loader ends
     bool firstRun GUARDED_BY(queueLock) = true;   // no icon thread has run yet
 
-    mutable ce::Mutex cacheLock;                                  // guards the cache
-    std::map<std::u16string, Entry> cache GUARDED_BY(cacheLock);  // by path, case-sensitive
+    mutable ce::Mutex cacheLock;  // guards the cache
+    IconCache cache GUARDED_BY(cacheLock){kCacheCapacity};
   };
 
   static void IconThread(std::shared_ptr<State> state);
   static void Serve(State& state, Request request);
-  static void EvictLeastRecent(State& state) REQUIRES(state.cacheLock);
   static void Complete(State& state, boost::intrusive_ptr<AsyncIconLoader> loader,
                        std::shared_ptr<const IconPixels> pixels);
   void StartThread();

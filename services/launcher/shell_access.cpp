@@ -24,8 +24,9 @@ std::optional<std::shared_ptr<nuvex::Image>> ShellIconOf(const Velora::string& p
 
 std::shared_ptr<const IconPixels> ShellIconPixels(const Velora::string& path) {
   // Drawn at once, so no icon handle is made: the picture is read where the
-  // shell found it, its path mapped once.
-  const auto picture = shell::FilePictureOf(path.view());
+  // shell found it, its path mapped once, and a picture that is not there
+  // fails the read.
+  const auto picture = shell::PictureToRead(path.view());
   if (!picture) return nullptr;
   const auto drawn = Velora::Services::Launcher::DrawPicture(
       picture->hostPath, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));

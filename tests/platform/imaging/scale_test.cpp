@@ -81,11 +81,25 @@ TEST(ImagingBitmap, CreateRefusesEmptyAndOversizedPictures) {
       {65535, 65535, E_OUTOFMEMORY},
       {8192, 8193, E_OUTOFMEMORY},
   };
+  // Copying refuses the same before it reads a row: only one pixel is there.
+  const uint8_t pixel[4] = {1, 2, 3, 4};
   for (const auto& c : cases) {
     imaging::Bitmap bitmap;
     EXPECT_EQ(bitmap.Create(c.width, c.height), c.expected) << c.width << "x" << c.height;
     EXPECT_EQ(bitmap.IsEmpty(), FAILED(c.expected));
+    imaging::Bitmap copied;
+    EXPECT_EQ(copied.CreateFrom(c.width, c.height, pixel, int64_t{c.width} * 4), c.expected)
+        << c.width << "x" << c.height;
+    EXPECT_EQ(copied.IsEmpty(), FAILED(c.expected));
   }
+}
+
+TEST(ImagingBitmap, CreateFromRefusesMissingOrNarrowRows) {
+  const uint8_t pixels[16] = {};
+  imaging::Bitmap bitmap;
+  EXPECT_EQ(bitmap.CreateFrom(2, 2, nullptr, 8), E_INVALIDARG);
+  EXPECT_EQ(bitmap.CreateFrom(2, 2, pixels, 7), E_INVALIDARG);
+  EXPECT_TRUE(bitmap.IsEmpty());
 }
 
 TEST(ImagingBitmap, LockBitsHandsOutRowsStrideApart) {

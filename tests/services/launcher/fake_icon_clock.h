@@ -17,8 +17,6 @@ namespace velora::testing {
 
 class FakeIconClock final : public Zeq::Services::Launcher::IconClock {
  public:
-  uint64_t NowMs() override { return now_.load(); }
-
   bool WaitFor(ce::Mutex& lock, std::condition_variable_any& wake, std::chrono::milliseconds duration,
                const std::function<bool()>& done) override REQUIRES(lock) {
     const uint64_t deadline = now_.load() + static_cast<uint64_t>(duration.count());

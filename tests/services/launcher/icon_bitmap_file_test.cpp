@@ -96,4 +96,43 @@ INSTANTIATE_TEST_SUITE_P(Icons, IconAlphaTest,
                                                      {7, 8, 9, 255, 10, 11, 12, 0, 1, 2, 3, 0, 4, 5, 6, 255}}),
                          [](const ::testing::TestParamInfo<AlphaCase>& info) { return std::string(info.param.label); });
 
+// Rows are done a block of pixels at a time and the rest one by one: widths
+// below, at and across a block's end, alpha taken from the mask, never from
+// the colour picture.
+TEST(IconRowsTest, EveryWidthTakesItsAlphaFromTheMaskAndItsColourAsDrawn) {
+  for (const int32_t width : {1, 7, 8, 9, 16, 19}) {
+    std::vector<Bgra> colour, mask;
+    for (int32_t y = 0; y < 2; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const auto seed = static_cast<uint8_t>(y * 64 + x);
+        // The colour's alpha is the opposite of the mask's, so that taking
+        // the wrong one shows.
+        const uint8_t maskAlpha = x % 3 == 0 ? 0 : (x % 3 == 1 ? 1 : 200);
+        colour.push_back({seed,
+                          static_cast<uint8_t>(seed + 1),
+                          static_cast<uint8_t>(seed + 2),
+                          static_cast<uint8_t>(maskAlpha == 0 ? 255 : 0)});
+        mask.push_back({9, 9, 9, maskAlpha});
+      }
+    }
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * 2 * 4 + 4, 0xEE);
+    Velora::Services::Launcher::WriteIconRows(
+        MakeBitmap(width, 2, colour.data()), MakeBitmap(width, 2, mask.data()), rows.data());
+    for (int32_t row = 0; row < 2; ++row) {
+      const int32_t y = 1 - row;  // bottom row first
+      for (int32_t x = 0; x < width; ++x) {
+        const auto seed = static_cast<uint8_t>(y * 64 + x);
+        const size_t at = static_cast<size_t>((row * width + x) * 4);
+        const Bgra written{rows[at], rows[at + 1], rows[at + 2], rows[at + 3]};
+        const Bgra expected{seed,
+                            static_cast<uint8_t>(seed + 1),
+                            static_cast<uint8_t>(seed + 2),
+                            static_cast<uint8_t>(x % 3 == 0 ? 0 : 255)};
+        EXPECT_EQ(written, expected) << "width " << width << " at " << x << "," << row;
+      }
+    }
+    EXPECT_EQ(rows[rows.size() - 4], 0xEE) << "width " << width << ": nothing written past the rows";
+  }
+}
+
 }  // namespace
