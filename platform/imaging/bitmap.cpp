@@ -5,12 +5,33 @@
 namespace imaging {
 
 HRESULT Bitmap::Create(int32_t width, int32_t height) {
+  return Build(width, height, [](std::vector<uint8_t>& pixels, size_t bytes) { pixels.assign(bytes, 0); });
+}
+
+HRESULT Bitmap::CreateFrom(int32_t width, int32_t height, const uint8_t* rows, int64_t stride) {
+  if (rows == nullptr || (width >= 1 && stride < int64_t{width} * kBytesPerPixel)) return E_INVALIDARG;
+  return Build(width, height, [&](std::vector<uint8_t>& pixels, size_t bytes) {
+    const auto rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
+    if (static_cast<size_t>(stride) == rowBytes) {
+      pixels.assign(rows, rows + bytes);
+      return;
+    }
+    pixels.reserve(bytes);
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(stride);
+      pixels.insert(pixels.end(), row, row + rowBytes);
+    }
+  });
+}
+
+HRESULT Bitmap::Build(int32_t width, int32_t height,
+                      const std::function<void(std::vector<uint8_t>& pixels, size_t bytes)>& fill) {
   if (width < 1 || height < 1) return E_INVALIDARG;
   if (int64_t{width} * int64_t{height} > kMaxPixels) return E_OUTOFMEMORY;
   const int32_t stride = width * kBytesPerPixel;
   std::vector<uint8_t> pixels;
   try {
-    pixels.assign(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+    fill(pixels, static_cast<size_t>(stride) * static_cast<size_t>(height));
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -18,31 +39,6 @@ HRESULT Bitmap::Create(int32_t width, int32_t height) {
   width_ = width;
   height_ = height;
   stride_ = stride;
-  return S_OK;
-}
-
-HRESULT Bitmap::CreateFrom(int32_t width, int32_t height, const uint8_t* rows, int64_t stride) {
-  if (width < 1 || height < 1 || rows == nullptr || stride < int64_t{width} * kBytesPerPixel) return E_INVALIDARG;
-  if (int64_t{width} * int64_t{height} > kMaxPixels) return E_OUTOFMEMORY;
-  const int32_t rowBytes = width * kBytesPerPixel;
-  std::vector<uint8_t> pixels;
-  try {
-    if (stride == rowBytes) {
-      pixels.assign(rows, rows + static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
-    } else {
-      pixels.reserve(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
-      for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(stride);
-        pixels.insert(pixels.end(), row, row + rowBytes);
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  pixels_ = std::move(pixels);
-  width_ = width;
-  height_ = height;
-  stride_ = rowBytes;
   return S_OK;
 }
 

@@ -5,7 +5,9 @@
 // width × 4, so that a padded layout stays possible.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/ce/errors.h"
@@ -54,6 +56,11 @@ class Bitmap {
   BitmapData LockBits() const;
 
  private:
+  // Checks the size and has `fill` make the pixels, `bytes` of them without
+  // padding; the bitmap is unchanged on failure.
+  HRESULT Build(int32_t width, int32_t height,
+                const std::function<void(std::vector<uint8_t>& pixels, size_t bytes)>& fill);
+
   int32_t width_ = 0;
   int32_t height_ = 0;
   int32_t stride_ = 0;
