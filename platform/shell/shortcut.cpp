@@ -75,10 +75,13 @@ std::optional<Shortcut> ReadShortcut(std::u16string_view cePath) {
   char bytes[kMaxShortcutBytes];
   size_t length = 0;
   while (length < sizeof bytes) {
-    const ssize_t n = read(fd, bytes + length, sizeof bytes - length);
+    const size_t wanted = sizeof bytes - length;
+    const ssize_t n = read(fd, bytes + length, wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the end, or a folder or an error: what was read counts
     length += static_cast<size_t>(n);
+    // A file gives less than asked only at its end.
+    if (static_cast<size_t>(n) < wanted) break;
   }
   close(fd);
   const std::string_view content(bytes, length);

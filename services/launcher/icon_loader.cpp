@@ -82,13 +82,19 @@ bool IconLoader::RequestIcon(AsyncIconLoader* loader, const Velora::string& path
     cached = state_->cache.Use(path.view());
   }
   if (cached) {
-    if (held) Complete(*state_, std::move(held), std::move(cached));
+    if (held) {
+      Complete(state_, {std::move(held), std::move(cached)});
+      PostCompletions(state_);
+    }
     return true;
   }
   {
     ce::MutexLock hold(state_->queueLock);
+    // The thread waits for work only on an empty queue: a request behind
+    // others needs no wake-up, and the thread is not drawn into the lock
+    // while the UI thread queues a burst.
+    if (state_->queue.empty()) state_->wake.notify_all();
     state_->queue.push_back({std::move(held), path});
-    state_->wake.notify_all();
   }
   StartThread();
   return true;
@@ -146,6 +152,7 @@ void IconLoader::IconThread(std::shared_ptr<State> state) {
   bool idle = false;
   for (;;) {
     Request request;
+    bool more = false;
     {
       ce::MutexLock hold(s.queueLock);
       const auto workOrStop = [&s]() REQUIRES(s.queueLock) { return s.stopping || !s.queue.empty(); };
@@ -159,17 +166,23 @@ void IconLoader::IconThread(std::shared_ptr<State> state) {
       }
       request = std::move(s.queue.front());
       s.queue.pop_front();
+      more = !s.queue.empty();
     }
-    Serve(s, std::move(request));
+    Serve(state, std::move(request));
+    // Requests served back to back hand their completions over in batches;
+    // the last before a wait hands over what is left.
+    if (!more || s.settings.pause.count() > 0) PostCompletions(state);
     if (s.settings.pause.count() > 0) {
       ce::MutexLock hold(s.queueLock);
       clock.WaitFor(s.queueLock, s.wake, s.settings.pause, [&s]() REQUIRES(s.queueLock) { return s.stopping; });
     }
   }
+  PostCompletions(state);
   if (idle) ce::WriteDebugText(u"IconThread: Stop thread automatically\n");
 }
 
-void IconLoader::Serve(State& s, Request request) {
+void IconLoader::Serve(const std::shared_ptr<State>& state, Request request) {
+  State& s = *state;
   std::shared_ptr<const IconPixels> pixels;
   {
     ce::MutexLock hold(s.cacheLock);
@@ -188,17 +201,44 @@ void IconLoader::Serve(State& s, Request request) {
       s.cache.Put(request.path.view(), pixels);
     }
   }
-  if (request.loader) Complete(s, std::move(request.loader), std::move(pixels));
+  if (request.loader) Complete(state, {std::move(request.loader), std::move(pixels)});
 }
 
-void IconLoader::Complete(State& s, boost::intrusive_ptr<AsyncIconLoader> loader,
-                          std::shared_ptr<const IconPixels> pixels) {
-  // The posted call holds the request's reference until it has run; a post
-  // that finds no dispatcher drops it with the call.
-  Dispatcher::Post(s.ownerId, [loader, pixels] {
-    VELORA_ASSERT(OnUiThread());
-    loader->CompleteRequest(pixels.get());
-  });
+void IconLoader::Complete(const std::shared_ptr<State>& state, Completion completion) {
+  bool full = false;
+  {
+    ce::MutexLock hold(state->doneLock);
+    state->done.push_back(std::move(completion));
+    full = state->done.size() >= kCompletionBatch;
+  }
+  if (full) PostCompletions(state);
+}
+
+void IconLoader::PostCompletions(const std::shared_ptr<State>& state) {
+  {
+    ce::MutexLock hold(state->doneLock);
+    if (state->donePosted || state->done.empty()) return;
+    state->donePosted = true;
+  }
+  // The posted call holds the state until it has run. A post that finds no
+  // dispatcher drops what waits, so that the next completion posts again.
+  if (Dispatcher::Post(state->ownerId, [state] { RunCompletions(*state); })) return;
+  std::vector<Completion> dropped;
+  ce::MutexLock hold(state->doneLock);
+  dropped.swap(state->done);
+  state->donePosted = false;
+}
+
+void IconLoader::RunCompletions(State& s) {
+  VELORA_ASSERT(OnUiThread());
+  std::vector<Completion> waiting;
+  {
+    ce::MutexLock hold(s.doneLock);
+    waiting.swap(s.done);
+    s.donePosted = false;
+  }
+  // Taken out first: a completion that asks again queues behind these.
+  for (Completion& completion : waiting) completion.loader->CompleteRequest(completion.pixels.get());
 }
 
 }  // namespace Zeq::Services::Launcher

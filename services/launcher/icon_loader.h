@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -35,6 +36,9 @@ namespace Zeq::Services::Launcher {
 class IconLoader {
  public:
   static constexpr size_t kCacheCapacity = 80;
+  // Completions handed to the UI thread at once while requests are served
+  // back to back.
+  static constexpr size_t kCompletionBatch = 16;
   // How long the end waits for the icon thread before letting it go.
   static constexpr std::chrono::milliseconds kStopTimeout{5000};
   // The pixels of a file's icon, null when it has none; runs on the icon thread.
@@ -71,6 +75,10 @@ class IconLoader {
     boost::intrusive_ptr<AsyncIconLoader> loader;  // null for a preload
     Velora::string path;
   };
+  struct Completion {
+    boost::intrusive_ptr<AsyncIconLoader> loader;
+    std::shared_ptr<const IconPixels> pixels;  // null: no icon
+  };
   // Shared with the icon thread, so that one let go at the end still finds
   // its locks and queue. The two locks are never held together.
   struct State {
@@ -89,12 +97,23 @@ class IconLoader {
 
     mutable ce::Mutex cacheLock;  // guards the cache
     IconCache cache GUARDED_BY(cacheLock){kCacheCapacity};
+
+    // Requests served and waiting for the UI thread, in the order served.
+    // One post runs all that wait when it comes, so that a thread serving
+    // requests back to back wakes the UI thread once a batch, not per icon.
+    ce::Mutex doneLock;  // guards the fields below
+    std::vector<Completion> done GUARDED_BY(doneLock);
+    bool donePosted GUARDED_BY(doneLock) = false;  // a post to run them is under way
   };
 
   static void IconThread(std::shared_ptr<State> state);
-  static void Serve(State& state, Request request);
-  static void Complete(State& state, boost::intrusive_ptr<AsyncIconLoader> loader,
-                       std::shared_ptr<const IconPixels> pixels);
+  static void Serve(const std::shared_ptr<State>& state, Request request);
+  // Queues the completion for the UI thread; a full batch is posted.
+  static void Complete(const std::shared_ptr<State>& state, Completion completion);
+  // Posts what waits, unless a post is already under way.
+  static void PostCompletions(const std::shared_ptr<State>& state);
+  // The posted call: completes every request that waits. UI thread.
+  static void RunCompletions(State& state);
   void StartThread();
 
   std::shared_ptr<State> state_;

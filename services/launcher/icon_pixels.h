@@ -1,7 +1,9 @@
 // An icon's pixels as the icon cache keeps them: width × height 32-bit
 // values (B, G, R, A in memory), bottom row first, in an anonymous mapping
 // of their own rather than the program's heap, one value longer than the
-// pixels. Written once by the thread that makes them, read-only after.
+// pixels. Written once by the thread that makes them, read-only after. The
+// mapping of pixels that go is kept for the next icon of its size, a few of
+// them at a time.
 #pragma once
 
 #include <cstddef>

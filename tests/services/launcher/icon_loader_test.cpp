@@ -213,6 +213,35 @@ TEST_F(IconLoaderTest, AnIdleThreadEndsAndTheNextRequestStartsOneWithoutTheFirst
   EXPECT_EQ(clock_->WaitsBegun(milliseconds(4000)), 1);
 }
 
+// Requests served back to back reach the UI thread in batches: a burst of
+// more than two batches of new paths completes every request once, in the
+// order asked, the last part of a batch too.
+TEST_F(IconLoaderTest, ABurstCompletesEveryRequestOnceInOrder) {
+  constexpr size_t kRequests = 2 * IconLoader::kCompletionBatch + 5;
+  for (size_t i = 0; i < kRequests; ++i) shell_.Know(u"p" + ce::Utf8ToUtf16(std::to_string(i)), 1);
+  Start();
+  std::vector<size_t> order;
+  struct Recorder {
+    std::vector<size_t>* order;
+    size_t index;
+    void Completed(zentrix::SwigScriptObject, int) { order->push_back(index); }
+  };
+  std::vector<Recorder> recorders;
+  recorders.reserve(kRequests);
+  std::vector<boost::intrusive_ptr<AsyncIconLoader>> loaders;
+  for (size_t i = 0; i < kRequests; ++i) {
+    recorders.push_back({&order, i});
+    loaders.emplace_back(new AsyncIconLoader);
+    loaders.back()->OnComplete.Connect(&recorders.back(), &Recorder::Completed);
+    loader_->RequestIcon(loaders.back().get(), Text(u"p" + ce::Utf8ToUtf16(std::to_string(i))));
+  }
+  ASSERT_TRUE(velora::testing::PumpUntil([&] { return order.size() >= kRequests; })) << order.size();
+  Drain();
+  std::vector<size_t> asked(kRequests);
+  for (size_t i = 0; i < kRequests; ++i) asked[i] = i;
+  EXPECT_EQ(order, asked);
+}
+
 TEST_F(IconLoaderTest, ThePreloadFillsTheCacheAndCompletesNothing) {
   const std::u16string folder = u"\\Windows\\Start Menu\\Programs\\";
   for (const char16_t* name : {u"Alpha", u"Beta"}) {
