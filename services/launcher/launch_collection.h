@@ -15,7 +15,8 @@ namespace Zeq::Services::Launcher {
 template <class Item>
 class LICollection : public Velora::ICollection<Item> {
  public:
-  // The list belongs to a manager that lives until the process ends.
+  // The list belongs to a manager, which ends at exit only after the
+  // application and the scripts that hold its collections.
   explicit LICollection(const std::vector<std::shared_ptr<Item>>* items) : m_items(items) {}
 
   uint32_t GetCount() override { return static_cast<uint32_t>(m_items->size()); }
