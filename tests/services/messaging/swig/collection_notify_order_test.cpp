@@ -3,6 +3,7 @@
 // keeps its own count and events in either order.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "foundation/lists/collection.h"
@@ -31,8 +32,11 @@ class CollectionNotifyOrderTest : public velora::testing::MailStoreTest,
     MailStoreTest::SetUp();
     ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, u"Software\\Zeq\\Velora\\ProgramLauncher\\0", u"DispName", u"Zero"),
               S_OK);
-    for (lua_CFunction open : GetParam().messagingFirst ? Opens{luaopen_messaging_svc, luaopen_launcher_svc}
-                                                        : Opens{luaopen_launcher_svc, luaopen_messaging_svc}) {
+    // An array, not a list: a list's elements would end with the
+    // conditional's full expression, before the loop reads them.
+    const Opens opens = GetParam().messagingFirst ? Opens{luaopen_messaging_svc, luaopen_launcher_svc}
+                                                  : Opens{luaopen_launcher_svc, luaopen_messaging_svc};
+    for (lua_CFunction open : opens) {
       lua_pushcfunction(script_.L, open);
       ASSERT_EQ(lua_pcall(script_.L, 0, 0, 0), 0);
     }
@@ -47,7 +51,7 @@ class CollectionNotifyOrderTest : public velora::testing::MailStoreTest,
     MailStoreTest::TearDown();
   }
 
-  using Opens = std::initializer_list<lua_CFunction>;
+  using Opens = std::array<lua_CFunction, 2>;
 
   // Whether a wrapper taking an ICollectionNotify takes the global.
   bool IsNotify(const char* global) {
