@@ -1,5 +1,6 @@
 # Helpers shared by every folder's CMakeLists.txt.
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/unity_excluded_tests.cmake)
 
 # What test code is compiled with, on top of the build's own flags.
 set(VELORA_TEST_CODE_FLAGS -O0 $<$<NOT:$<CONFIG:Debug>>:-g1>)
@@ -95,6 +96,20 @@ function(velora_test_library name)
   velora_folder_library(${name} test ${ARGN})
 endfunction()
 
+# velora_unity_test_program(TARGET SOURCES): the program's test sources are
+# compiled sixteen to a translation unit. Each test file costs little of its
+# own; most of its compile time goes to the project's headers it includes,
+# which a unity build parses once for the sixteen.
+function(velora_unity_test_program target sources)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${VELORA_SOURCE_DIR} ${source})
+    if(relative IN_LIST VELORA_UNITY_EXCLUDED_TESTS)
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # velora_tests(NAME LABEL label DEPS ...): one GoogleTest program from every
 # source of the calling folder's tree, each test registered with CTest under
 # LABEL. The target tests_<layer> (the label's first folder) builds the
@@ -110,6 +125,7 @@ function(velora_tests name)
   add_dependencies(tests_${layer} ${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velora_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   velora_test_code(${name})
+  velora_unity_test_program(${name} "${sources}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120
