@@ -6,6 +6,8 @@ set(VELORA_UNITY_EXCLUDED_TESTS
   tests/application/input/swishpad_test.cpp
   tests/application/pages/dialog_manager_test.cpp
   tests/application/pages/navigation_test.cpp
+  tests/application/program/accounts_page_program_test.cpp
+  tests/application/program/conversation_program_test.cpp
   tests/application/program/launcher_program_test.cpp
   tests/application/program/music_program_test.cpp
   tests/application/program/operator_pages_program_test.cpp
@@ -55,12 +57,14 @@ set(VELORA_UNITY_EXCLUDED_TESTS
   tests/services/machine_status/push_mail_test.cpp
   tests/services/machine_status/radio_writer_test.cpp
   tests/services/machine_status/sound_writer_test.cpp
+  tests/services/messaging/btb_msg_query_result_test.cpp
   tests/services/messaging/message_body_text_test.cpp
   tests/services/messaging/message_threader_test.cpp
   tests/services/messaging/mime/mime_parser_test.cpp
   tests/services/shell_notify_icon/shell_notify_icon_test.cpp
   tests/tools/velora-device/device_events_test.cpp
   tests/tools/velora-device/mail_picker_command_test.cpp
+  tests/tools/velora-device/mms_command_test.cpp
   tests/tools/velora-device/program_command_test.cpp
   tests/tools/velora-device/registry_seed_test.cpp
   tests/tools/velora-device/serve_command_test.cpp
