@@ -31,7 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kCities = 100'000;
 constexpr int kCountries = 200;
-constexpr int kBigCountryCities = 10'000;
 constexpr int kRounds = 30;
 constexpr double kRatioGoal = 1.0;
 constexpr double kKeystrokeGoalMs = 2.0;

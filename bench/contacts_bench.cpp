@@ -27,7 +27,6 @@ using namespace Velora::services::contacts;
 using Velora::database::Operator;
 
 constexpr int kContacts = 100'000;
-constexpr int kRows = 15;
 
 // One device root with the contacts for the whole run, and the store open.
 class BenchContacts {

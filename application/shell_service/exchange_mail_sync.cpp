@@ -30,7 +30,7 @@ bool DesktopPartnerSyncsMail(const char16_t* partnerKey) {
 }  // namespace
 
 bool IsExchangeMailSyncEnabled() {
-  const bool desktop = DesktopPartnerSyncsMail(u"Software\\Microsoft\\Windows CE Services\\Partners\\P1") |
+  const bool desktop = DesktopPartnerSyncsMail(u"Software\\Microsoft\\Windows CE Services\\Partners\\P1") ||
                        DesktopPartnerSyncsMail(u"Software\\Microsoft\\Windows CE Services\\Partners\\P2");
   RegistryKey partners(HKEY_CURRENT_USER, kPartners);
   if (!partners.Open(0)) return false;

@@ -87,10 +87,10 @@ TEST_F(RegistryReaderTest, APictureIsNamedOnlyWhenItsFileIsThere) {
   } cases[] = {{"\\My Documents\\there.png", u"\\My Documents\\there.png"},
                {"\\My Documents\\missing.png", u""},
                {"\\..\\..\\etc\\passwd", u""}};
-  for (const auto& [image, shown] : cases) {
-    DeviceTool({"ticker", "publish", "--title", "T", "--image", image});
+  for (const auto& c : cases) {
+    DeviceTool({"ticker", "publish", "--title", "T", "--image", c.image});
     WaitForReportsSoFar();
-    ASSERT_TRUE(velora::testing::PumpUntil([&] { return Text(reader_->Info().strImagePath) == shown; })) << image;
+    ASSERT_TRUE(velora::testing::PumpUntil([&] { return Text(reader_->Info().strImagePath) == c.shown; })) << c.image;
   }
 }
 
