@@ -126,7 +126,10 @@ TEST_F(VeloraMovieTest, AWriteThatFailsLeavesThePreviousMovieAsItWas) {
   const auto result = RunProgram(
       {"/usr/bin/prlimit", "--fsize=4096", "--", ProgramPath("velora-movie"), "pack", source_.string(), out.string()});
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_EQ(result.err, "velora-movie: cannot write " + out.string() + ": File too large\n");
+  // The tool's own line comes first; an instrumented build's runtime, under
+  // the same limit, may add lines of its own when it cannot save its counts.
+  EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+            "velora-movie: cannot write " + out.string() + ": File too large\n");
   EXPECT_EQ(Tree(out.parent_path()), (std::map<std::string, std::string>{{"main.nuvex", previous}}))
       << "the previous movie as it was, and no partial file beside it";
 }
