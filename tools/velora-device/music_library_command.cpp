@@ -31,7 +31,7 @@ std::optional<T> ParseNumber(const std::string& text, int base) {
 // All fields of the view's table.
 uint32_t AllFields(uint32_t viewId) {
   uint32_t mask = 0;
-  for (const melvane::FieldSpec& field : melvane::ViewSpec(viewId).fields()) mask |= field.mask;
+  for (const melvane::FieldSpec& field : melvane::ViewLayout(viewId).fields()) mask |= field.mask;
   return mask;
 }
 
@@ -59,7 +59,7 @@ int Query(uint32_t viewId, uint32_t mask, const std::vector<SlotValue>& values, 
     return kExitFailed;
   }
   for (uint32_t i = 0; i < result.recordCount; ++i) {
-    lines->push_back(ce::Utf16ToUtf8(melvane::RecordLine(melvane::ViewSpec(viewId), mask, result.records[i])));
+    lines->push_back(ce::Utf16ToUtf8(melvane::RecordLine(melvane::ViewLayout(viewId), mask, result.records[i])));
   }
   return kExitOk;
 }

@@ -88,7 +88,9 @@ std::optional<std::string> ParseLine(std::string_view line, size_t number, Libra
   return std::string("not a song, playlist or entry line with its fields");
 }
 
-const TableSpec& LayoutOf(uint32_t tableId) { return tableId == TID_PLAYLIST ? PlaylistSpec() : PlaylistSongsSpec(); }
+const TableSpec& LayoutOf(uint32_t tableId) {
+  return tableId == TID_PLAYLIST ? PlaylistLayout() : PlaylistSongsLayout();
+}
 
 // A volume's session with a transaction over the whole writing.
 class Writer {
@@ -153,7 +155,7 @@ class Writer {
 };
 
 std::vector<pim::CEPROPVAL> SongValues(const LibrarySong& song) {
-  const auto id = [](uint32_t mask) { return SongSpec().field(mask)->propertyId; };
+  const auto id = [](uint32_t mask) { return SongLayout().field(mask)->propertyId; };
   return {{id(FID_SONG_FILEPATH), 0, song.path},
           {id(FID_SONG_ALBUM), 0, song.album},
           {id(FID_SONG_TITLE), 0, song.title},
@@ -220,10 +222,10 @@ bool WriteLibrary(const LibraryDescription& library, std::string* error) {
   std::vector<std::u16string> storages{kDeviceStorage};
   storages.insert(storages.end(), library.cards.begin(), library.cards.end());
   for (const std::u16string& storage : storages) {
-    if (!writer.Create(storage, SongSpec())) return false;
+    if (!writer.Create(storage, SongLayout())) return false;
   }
-  if (!writer.Create(kGroupInfoTable, GroupInfoSpec()) || !writer.Create(kPlaylistTable, PlaylistSpec()) ||
-      !writer.Create(kPlaylistSongsTable, PlaylistSongsSpec()) || !writer.StartTransaction()) {
+  if (!writer.Create(kGroupInfoTable, GroupInfoLayout()) || !writer.Create(kPlaylistTable, PlaylistLayout()) ||
+      !writer.Create(kPlaylistSongsTable, PlaylistSongsLayout()) || !writer.StartTransaction()) {
     return false;
   }
   for (const std::u16string& old : ListedCards()) {
@@ -251,9 +253,9 @@ bool WriteLibrary(const LibraryDescription& library, std::string* error) {
   bool written = true;
   for (const auto& [kind, name] : Groups(library.songs)) {
     const std::vector<pim::CEPROPVAL> values{
-        {GroupInfoSpec().field(kGroupUnusedField)->propertyId, 0, std::u16string()},
-        {GroupInfoSpec().field(kGroupKindField)->propertyId, 0, int32_t{kind}},
-        {GroupInfoSpec().field(kGroupNameField)->propertyId, 0, name}};
+        {GroupInfoLayout().field(kGroupUnusedField)->propertyId, 0, std::u16string()},
+        {GroupInfoLayout().field(kGroupKindField)->propertyId, 0, int32_t{kind}},
+        {GroupInfoLayout().field(kGroupNameField)->propertyId, 0, name}};
     written = written && CeWriteRecordProps(groups, 0, values) != 0;
   }
   CloseHandle(groups);

@@ -46,7 +46,7 @@ bool Database::init() {
   }
   volume_.mounted = true;
   // A table that is there already fails its creation, which is only traced.
-  CreateTable(volume_.guid, NowPlayingSpec());
+  CreateTable(volume_.guid, NowPlayingLayout());
   return true;
 }
 
@@ -59,12 +59,12 @@ void Database::unmount() {
 
 uint32_t Database::getStatus() { return volume_.mounted ? kMvdbOk : kMvdbNotMounted; }
 
-const TableSpec* Database::findTableSpec(uint32_t tableId) const {
+const TableSpec* Database::findTableLayout(uint32_t tableId) const {
   switch (tableId) {
-    case TID_NOWPLAYING: return &NowPlayingSpec();
-    case TID_PLAYLIST: return &PlaylistSpec();
-    case TID_PLAYLISTSONGS: return &PlaylistSongsSpec();
-    default: TraceMvdb(u"Database::findTableSpec(): Error TABLE_ID:%u", tableId); return nullptr;
+    case TID_NOWPLAYING: return &NowPlayingLayout();
+    case TID_PLAYLIST: return &PlaylistLayout();
+    case TID_PLAYLISTSONGS: return &PlaylistSongsLayout();
+    default: TraceMvdb(u"Database::findTableLayout(): Error TABLE_ID:%u", tableId); return nullptr;
   }
 }
 
@@ -74,7 +74,7 @@ uint32_t Database::clearTable(uint32_t tableId) {
     TraceMvdb(u"Database::clearTable(): EDB not ready !");
     return kMvdbNotMounted;
   }
-  const TableSpec* layout = findTableSpec(tableId);
+  const TableSpec* layout = findTableLayout(tableId);
   if (layout == nullptr) {
     TraceMvdb(u"Error Table ID:%u", tableId);
     return kMvdbNoSuchTable;
@@ -87,7 +87,7 @@ uint32_t Database::clearTable(uint32_t tableId) {
 uint32_t Database::insert(InsertRequest& request) {
   VELORA_ASSERT(OnUiThread());
   request.written = 0;
-  const TableSpec* layout = findTableSpec(request.tableId);
+  const TableSpec* layout = findTableLayout(request.tableId);
   if (layout == nullptr) {
     TraceMvdb(u"Database::insert(): Error table id !");
     return kMvdbNoSuchTable;
@@ -106,7 +106,7 @@ uint32_t Database::replaceTable(InsertRequest& request) {
     TraceMvdb(u"Database::replaceTable(): EDB not ready !");
     return kMvdbNotMounted;
   }
-  const TableSpec* layout = findTableSpec(request.tableId);
+  const TableSpec* layout = findTableLayout(request.tableId);
   if (layout == nullptr) return kMvdbNoSuchTable;
   HANDLE session = CeCreateSession(&volume_.guid);
   if (session == INVALID_HANDLE_VALUE) {

@@ -55,7 +55,7 @@ class Database {
   SongTables& storageNames() { return storages_; }
 
  private:
-  const TableSpec* findTableSpec(uint32_t tableId) const;
+  const TableSpec* findTableLayout(uint32_t tableId) const;
 
   Volume volume_;
   SongTables storages_;

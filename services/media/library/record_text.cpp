@@ -5,13 +5,13 @@
 
 namespace Velora::Services::Melvane {
 
-const TableSpec& ViewSpec(uint32_t viewId) {
+const TableSpec& ViewLayout(uint32_t viewId) {
   switch (viewId) {
-    case TID_NOWPLAYING: return NowPlayingSpec();
-    case TID_PLAYLIST: return PlaylistSpec();
+    case TID_NOWPLAYING: return NowPlayingLayout();
+    case TID_PLAYLIST: return PlaylistLayout();
     case TID_PLAYLISTSONGS:
-    case VID_SONGS_OF_PLAYLIST: return PlaylistSongsSpec();
-    default: return SongSpec();
+    case VID_SONGS_OF_PLAYLIST: return PlaylistSongsLayout();
+    default: return SongLayout();
   }
 }
 

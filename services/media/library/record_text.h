@@ -10,7 +10,7 @@
 namespace Velora::Services::Melvane {
 
 // The table whose fields a view's records carry.
-const TableSpec& ViewSpec(uint32_t viewId);
+const TableSpec& ViewLayout(uint32_t viewId);
 
 std::u16string RecordLine(const TableSpec& layout, uint32_t fieldMask, const uint8_t* record);
 

@@ -26,7 +26,7 @@ std::vector<FieldSpec> Fields(std::initializer_list<WORD> types) {
 constexpr WORD kText = pim::CEVT_LPWSTR;
 constexpr WORD kInteger = CEVT_I4;
 
-TableSpec MakeSongSpec() {
+TableSpec MakeSongLayout() {
   TableSpec fields(u"", Fields({kText, kText, kText, kText, kText, kText, kInteger, kInteger, kInteger, kText}), {});
   const DWORD up = 0;
   const DWORD down = CEDB_SORT_DESCENDING;
@@ -47,8 +47,8 @@ TableSpec MakeSongSpec() {
 }
 
 // A table whose sort orders name its own fields.
-TableSpec MakeSpec(const char16_t* name, std::initializer_list<WORD> types,
-                   std::initializer_list<std::pair<std::initializer_list<std::pair<uint32_t, DWORD>>, WORD>> orders) {
+TableSpec MakeLayout(const char16_t* name, std::initializer_list<WORD> types,
+                     std::initializer_list<std::pair<std::initializer_list<std::pair<uint32_t, DWORD>>, WORD>> orders) {
   TableSpec fields(name, Fields(types), {});
   std::vector<SORTORDERSPECEX> sortOrders;
   for (const auto& [keys, flags] : orders) sortOrders.push_back(MakeSortOrder(fields, keys, flags));
@@ -69,7 +69,7 @@ uint32_t BitCount(uint32_t mask) { return static_cast<uint32_t>(std::popcount(ma
 TableSpec::TableSpec(std::u16string name, std::vector<FieldSpec> fields, std::vector<SORTORDERSPECEX> sortOrders)
     : name_(std::move(name)), fields_(std::move(fields)), sortOrders_(std::move(sortOrders)) {}
 
-const SORTORDERSPECEX* TableSpec::sortSpec(size_t index) const {
+const SORTORDERSPECEX* TableSpec::sortOrderOf(size_t index) const {
   if (index >= sortOrders_.size()) {
     TraceMvdb(u"TableSpec::sortSpec(): Illegal Index : %u/%u", index, sortOrders_.size());
     return nullptr;
@@ -119,36 +119,36 @@ SORTORDERSPECEX MakeSortOrder(const TableSpec& layout, std::initializer_list<std
   return order;
 }
 
-const TableSpec& SongSpec() {
-  static const TableSpec layout = MakeSongSpec();
+const TableSpec& SongLayout() {
+  static const TableSpec layout = MakeSongLayout();
   return layout;
 }
 
-const TableSpec& NowPlayingSpec() {
-  static const TableSpec layout = MakeSpec(kNowPlayingTable,
-                                           {kInteger, kText, kInteger, kText, kText, kText, kText},
-                                           {{{{FID_NOWPLAYING_INDEX, 0}}, CEDB_SORT_UNIQUE}});
+const TableSpec& NowPlayingLayout() {
+  static const TableSpec layout = MakeLayout(kNowPlayingTable,
+                                             {kInteger, kText, kInteger, kText, kText, kText, kText},
+                                             {{{{FID_NOWPLAYING_INDEX, 0}}, CEDB_SORT_UNIQUE}});
   return layout;
 }
 
-const TableSpec& PlaylistSpec() {
+const TableSpec& PlaylistLayout() {
   static const TableSpec layout =
-      MakeSpec(kPlaylistTable,
-               {kText, kInteger, kInteger, kText},
-               {{{{FID_PLAYLIST_NAME, 0}}, 0}, {{{FID_PLAYLIST_TYPE, 0}, {FID_PLAYLIST_NAME, 0}}, 0}});
+      MakeLayout(kPlaylistTable,
+                 {kText, kInteger, kInteger, kText},
+                 {{{{FID_PLAYLIST_NAME, 0}}, 0}, {{{FID_PLAYLIST_TYPE, 0}, {FID_PLAYLIST_NAME, 0}}, 0}});
   return layout;
 }
 
-const TableSpec& PlaylistSongsSpec() {
+const TableSpec& PlaylistSongsLayout() {
   static const TableSpec layout =
-      MakeSpec(kPlaylistSongsTable,
-               {kInteger, kInteger, kText, kText},
-               {{{{FID_PLAYLISTSONGS_PLAYLIST_UID, 0}, {FID_PLAYLISTSONGS_SONG_INDEX, 0}}, CEDB_SORT_UNIQUE}});
+      MakeLayout(kPlaylistSongsTable,
+                 {kInteger, kInteger, kText, kText},
+                 {{{{FID_PLAYLISTSONGS_PLAYLIST_UID, 0}, {FID_PLAYLISTSONGS_SONG_INDEX, 0}}, CEDB_SORT_UNIQUE}});
   return layout;
 }
 
-const TableSpec& GroupInfoSpec() {
-  static const TableSpec layout = MakeSpec(
+const TableSpec& GroupInfoLayout() {
+  static const TableSpec layout = MakeLayout(
       kGroupInfoTable, {kText, kInteger, kText}, {{{{kGroupKindField, 0}, {kGroupNameField, 0}}, CEDB_SORT_UNIQUE}});
   return layout;
 }

@@ -83,7 +83,7 @@ class TableSpec {
   const std::vector<SORTORDERSPECEX>& sortOrders() const { return sortOrders_; }
 
   // Sort order `index`; null, traced, for an index past the last.
-  const SORTORDERSPECEX* sortSpec(size_t index) const;
+  const SORTORDERSPECEX* sortOrderOf(size_t index) const;
   // How many of the table's fields the mask names.
   uint32_t validFieldsCount(uint32_t mask) const;
   // The bytes of a record structure of the mask's fields.
@@ -107,11 +107,11 @@ std::vector<CEPROPSPEC> TableProperties(const TableSpec& layout);
 SORTORDERSPECEX MakeSortOrder(const TableSpec& layout, std::initializer_list<std::pair<uint32_t, DWORD>> fields,
                               WORD keyFlags = 0);
 
-const TableSpec& SongSpec();
-const TableSpec& NowPlayingSpec();
-const TableSpec& PlaylistSpec();
-const TableSpec& PlaylistSongsSpec();
-const TableSpec& GroupInfoSpec();
+const TableSpec& SongLayout();
+const TableSpec& NowPlayingLayout();
+const TableSpec& PlaylistLayout();
+const TableSpec& PlaylistSongsLayout();
+const TableSpec& GroupInfoLayout();
 
 // Number of bits set.
 uint32_t BitCount(uint32_t mask);

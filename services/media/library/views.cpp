@@ -51,7 +51,7 @@ SORTORDERSPECEX ConditionOrder(const TableSpec& layout, const std::vector<Condit
 uint8_t** Records(QueryResult& result) { return result.pointerBuffer.data(); }
 
 void SortByTitle(QueryResult& result, uint32_t fieldMask) {
-  const uint32_t title = SongSpec().offsetOf(fieldMask, FID_SONG_TITLE);
+  const uint32_t title = SongLayout().offsetOf(fieldMask, FID_SONG_TITLE);
   std::sort(Records(result),
             Records(result) + result.pointerBuffer.count(),
             [title](const uint8_t* a, const uint8_t* b) { return Text(a, title) < Text(b, title); });
@@ -60,7 +60,7 @@ void SortByTitle(QueryResult& result, uint32_t fieldMask) {
 // Album by text, then track; a record with an album before one without;
 // records without an album by title.
 void SortByAlbumThenTrack(QueryResult& result, uint32_t fieldMask) {
-  const TableSpec& layout = SongSpec();
+  const TableSpec& layout = SongLayout();
   const uint32_t album = layout.offsetOf(fieldMask, FID_SONG_ALBUM);
   const uint32_t track = layout.offsetOf(fieldMask, FID_SONG_TRACK_INDEX);
   const uint32_t title = layout.offsetOf(fieldMask, FID_SONG_TITLE);
@@ -80,7 +80,7 @@ void SortByAlbumThenTrack(QueryResult& result, uint32_t fieldMask) {
 // open.
 template <class ReadTable>
 void ForEachSongTable(const ViewContext& context, const SORTORDERSPECEX* order, ReadTable readTable) {
-  TableAccess table(SongSpec(), context.volume);
+  TableAccess table(SongLayout(), context.volume);
   for (uint32_t i = 0; i < context.storages.count(); ++i) {
     if (table.open(context.storages.name(i), order)) readTable(table);
     table.close();
@@ -89,7 +89,7 @@ void ForEachSongTable(const ViewContext& context, const SORTORDERSPECEX* order, 
 
 class AllSongs final : public View {
  public:
-  explicit AllSongs(const ViewContext& context) : View(SongSpec()), context_(context) {}
+  explicit AllSongs(const ViewContext& context) : View(SongLayout()), context_(context) {}
   bool checkSortingFields(uint32_t fieldMask) const override { return (fieldMask & FID_SONG_TITLE) != 0; }
   uint32_t execute(QueryResult& result) override {
     ForEachSongTable(context_, nullptr, [&](TableAccess& table) { table.readRecords(result.fieldMask, result); });
@@ -104,7 +104,7 @@ class AllSongs final : public View {
 class SongsWhereValuesEqual final : public View {
  public:
   SongsWhereValuesEqual(const ViewContext& context, std::vector<Condition> conditions, WORD keyFlags = 0)
-      : View(SongSpec()), context_(context), conditions_(std::move(conditions)), keyFlags_(keyFlags) {}
+      : View(SongLayout()), context_(context), conditions_(std::move(conditions)), keyFlags_(keyFlags) {}
   uint32_t execute(QueryResult& result) override {
     const SORTORDERSPECEX order = ConditionOrder(layout_, conditions_, keyFlags_);
     const auto values = ComparisonValues(layout_, conditions_, result, false);
@@ -129,7 +129,7 @@ class SongsWhereValuesEqual final : public View {
 class StringFieldValuesSetWhereValuesEqual final : public View {
  public:
   StringFieldValuesSetWhereValuesEqual(const ViewContext& context, uint32_t wanted, std::vector<Condition> conditions)
-      : View(SongSpec()), context_(context), wanted_(wanted), conditions_(std::move(conditions)) {}
+      : View(SongLayout()), context_(context), wanted_(wanted), conditions_(std::move(conditions)) {}
   bool checkSortingFields(uint32_t fieldMask) const override { return (fieldMask & wanted_) != 0; }
   uint32_t execute(QueryResult& result) override {
     const SORTORDERSPECEX order = ConditionOrder(layout_, conditions_, 0);
@@ -155,7 +155,7 @@ class Table : public View {
       : View(layout), context_(context), sortIndex_(sortIndex), conditions_(std::move(conditions)) {}
   uint32_t execute(QueryResult& result) override {
     TableAccess table(layout_, context_.volume);
-    if (!table.open(layout_.name(), layout_.sortSpec(sortIndex_))) return 0;
+    if (!table.open(layout_.name(), layout_.sortOrderOf(sortIndex_))) return 0;
     if (conditions_.empty()) {
       table.readRecords(result.fieldMask, result);
     } else {
@@ -176,8 +176,8 @@ class Table : public View {
 class GroupsOfType final : public View {
  public:
   GroupsOfType(const ViewContext& context, GroupKind kind, uint32_t songField)
-      : View(SongSpec()),
-        groups_(context, GroupInfoSpec(), 0, {{kGroupKindField}}),
+      : View(SongLayout()),
+        groups_(context, GroupInfoLayout(), 0, {{kGroupKindField}}),
         kind_(kind),
         songField_(songField) {}
   bool checkSortingFields(uint32_t fieldMask) const override {
@@ -202,26 +202,26 @@ class GroupsOfType final : public View {
 
 class PlaylistSongsInfo final : public View {
  public:
-  explicit PlaylistSongsInfo(const ViewContext& context) : View(SongSpec()), context_(context) {}
+  explicit PlaylistSongsInfo(const ViewContext& context) : View(SongLayout()), context_(context) {}
   bool checkSortingFields(uint32_t fieldMask) const override { return (fieldMask & FID_SONG_TITLE) != 0; }
   uint32_t execute(QueryResult& result) override {
     constexpr uint32_t kGrowth = 32;
     constexpr uint32_t kRowMask = FID_PLAYLISTSONGS_SONG_FILEPATH | FID_PLAYLISTSONGS_SONG_TITLE;
     QueryResult rows;
     {
-      TableAccess playlist(PlaylistSongsSpec(), context_.volume);
-      if (playlist.open(PlaylistSongsSpec().name(), PlaylistSongsSpec().sortSpec(0))) {
+      TableAccess playlist(PlaylistSongsLayout(), context_.volume);
+      if (playlist.open(PlaylistSongsLayout().name(), PlaylistSongsLayout().sortOrderOf(0))) {
         const pim::CEPROPVAL uid{
-            PlaylistSongsSpec().field(FID_PLAYLISTSONGS_PLAYLIST_UID)->propertyId, 0, result.values[0].integer()};
+            PlaylistSongsLayout().field(FID_PLAYLISTSONGS_PLAYLIST_UID)->propertyId, 0, result.values[0].integer()};
         playlist.readRecordsWhereValuesEqual(kRowMask, std::span(&uid, 1), rows);
       }
     }
     std::vector<std::unique_ptr<TableAccess>> tables;
     for (uint32_t i = 0; i < context_.storages.count(); ++i) {
-      auto table = std::make_unique<TableAccess>(SongSpec(), context_.volume);
-      if (table->open(context_.storages.name(i), SongSpec().sortSpec(0))) tables.push_back(std::move(table));
+      auto table = std::make_unique<TableAccess>(SongLayout(), context_.volume);
+      if (table->open(context_.storages.name(i), SongLayout().sortOrderOf(0))) tables.push_back(std::move(table));
     }
-    const pim::CEPROPID pathId = SongSpec().field(FID_SONG_FILEPATH)->propertyId;
+    const pim::CEPROPID pathId = SongLayout().field(FID_SONG_FILEPATH)->propertyId;
     for (uint32_t row = 0; row < rows.pointerBuffer.count(); ++row) {
       const uint8_t* entry = rows.pointerBuffer.data()[row];
       const std::u16string path(RecordText(entry, 0));
@@ -241,7 +241,7 @@ class PlaylistSongsInfo final : public View {
   static void appendSubstitute(QueryResult& result, const std::u16string& path, const char16_t* title,
                                uint32_t growth) {
     std::vector<pim::CEPROPVAL> values;
-    for (const FieldSpec& field : SongSpec().fields()) {
+    for (const FieldSpec& field : SongLayout().fields()) {
       if ((result.fieldMask & field.mask) == 0) continue;
       if (pim::TypeOf(field.propertyId) != pim::CEVT_LPWSTR) {
         values.push_back({field.propertyId, 0, int32_t{0}});
@@ -253,7 +253,7 @@ class PlaylistSongsInfo final : public View {
         values.push_back({field.propertyId, 0, std::u16string()});
       }
     }
-    const uint8_t* record = EDBPropertyValuesToRecordStruct(SongSpec(), result.fieldMask, values, result);
+    const uint8_t* record = EDBPropertyValuesToRecordStruct(SongLayout(), result.fieldMask, values, result);
     if (record != nullptr) result.pointerBuffer.appendData(record, growth);
   }
 
@@ -272,9 +272,9 @@ std::vector<std::unique_ptr<View>> MakeViews(const ViewContext& context) {
   const Conditions composer{{FID_SONG_COMPOSER}};
   std::vector<std::unique_ptr<View>> views;
   views.push_back(std::make_unique<AllSongs>(context));
-  views.push_back(std::make_unique<Table>(context, NowPlayingSpec(), 0));
-  views.push_back(std::make_unique<Table>(context, PlaylistSpec(), 0));
-  views.push_back(std::make_unique<Table>(context, PlaylistSongsSpec(), 0));
+  views.push_back(std::make_unique<Table>(context, NowPlayingLayout(), 0));
+  views.push_back(std::make_unique<Table>(context, PlaylistLayout(), 0));
+  views.push_back(std::make_unique<Table>(context, PlaylistSongsLayout(), 0));
   views.push_back(std::make_unique<SongsWhereValuesEqual>(context, Conditions{{FID_SONG_FILEPATH}}, CEDB_SORT_UNIQUE));
   views.push_back(std::make_unique<GroupsOfType>(context, kArtistGroup, FID_SONG_ARTIST));
   views.push_back(std::make_unique<GroupsOfType>(context, kAlbumGroup, FID_SONG_ALBUM));
@@ -300,7 +300,7 @@ std::vector<std::unique_ptr<View>> MakeViews(const ViewContext& context) {
   views.push_back(std::make_unique<SongsWhereValuesEqual>(
       context, Conditions{{FID_SONG_GENRE}, {FID_SONG_ARTIST}, {FID_SONG_ALBUM}}));
   views.push_back(
-      std::make_unique<Table>(context, PlaylistSongsSpec(), 0, Conditions{{FID_PLAYLISTSONGS_PLAYLIST_UID}}));
+      std::make_unique<Table>(context, PlaylistSongsLayout(), 0, Conditions{{FID_PLAYLISTSONGS_PLAYLIST_UID}}));
   views.push_back(std::make_unique<PlaylistSongsInfo>(context));
   return views;
 }

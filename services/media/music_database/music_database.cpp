@@ -33,7 +33,7 @@ constexpr int kMaxDrawsPerSwap = 1000;
 class Record {
  public:
   Record(uint32_t viewId, uint32_t mask, const uint8_t* record)
-      : layout_(melvane::ViewSpec(viewId)), mask_(mask), record_(record) {}
+      : layout_(melvane::ViewLayout(viewId)), mask_(mask), record_(record) {}
   Velora::string Text(uint32_t field) const {
     return Velora::string(melvane::RecordText(record_, layout_.offsetOf(mask_, field)));
   }
@@ -177,7 +177,7 @@ bool MusicDatabase::GroupTexts(int32_t viewId, uint32_t fieldMask, melvane::Quer
   if (Run(query) != melvane::kMvdbOk) return false;
   // The records' first field, which a group view answers as a text.
   const uint32_t first = fieldMask & (~fieldMask + 1);
-  const melvane::FieldSpec* field = melvane::ViewSpec(query.viewId).field(first);
+  const melvane::FieldSpec* field = melvane::ViewLayout(query.viewId).field(first);
   if (field == nullptr || pim::TypeOf(field->propertyId) != pim::CEVT_LPWSTR) return false;
   for (uint32_t i = 0; i < query.recordCount; ++i) {
     texts->push_back(Record(query.viewId, fieldMask, query.records[i]).Text(first));

@@ -7,7 +7,7 @@
 #include "foundation/lua/lua_values.h"
 #include "services/machine_status/swig/watched_value_class.h"
 #include "services/messaging/btb_msg_service.h"
-#include "services/messaging/special_msg_client.h"
+#include "services/messaging/push_mail_support.h"
 #include "swig/lists/collection_binding.h"
 #include "swig/lists/generator_binding.h"
 

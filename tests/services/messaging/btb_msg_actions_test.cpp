@@ -12,7 +12,7 @@
 #include "platform/mms/client_program.h"
 #include "platform/mms/mms_store.h"
 #include "services/messaging/btb_msg_item.h"
-#include "services/messaging/special_msg_client.h"
+#include "services/messaging/push_mail_support.h"
 #include "tests/support/device_fixture.h"
 
 namespace {

@@ -49,11 +49,11 @@ void PlayFirstOfNowPlaying() {
   query.viewId = melvane::TID_NOWPLAYING;
   query.fieldMask = kMask;
   if (tables.init() && tables.query(query) == melvane::kMvdbOk && query.recordCount > 0) {
-    const melvane::TableSpec& spec = melvane::NowPlayingSpec();
+    const melvane::TableSpec& layout = melvane::NowPlayingLayout();
     const uint8_t* first = query.records[0];
-    album = melvane::RecordText(first, spec.offsetOf(kMask, melvane::FID_NOWPLAYING_TITLE));
-    title = melvane::RecordText(first, spec.offsetOf(kMask, melvane::FID_NOWPLAYING_ALBUM));
-    artist = melvane::RecordText(first, spec.offsetOf(kMask, melvane::FID_NOWPLAYING_ARTIST));
+    album = melvane::RecordText(first, layout.offsetOf(kMask, melvane::FID_NOWPLAYING_TITLE));
+    title = melvane::RecordText(first, layout.offsetOf(kMask, melvane::FID_NOWPLAYING_ALBUM));
+    artist = melvane::RecordText(first, layout.offsetOf(kMask, melvane::FID_NOWPLAYING_ARTIST));
   }
   SetText(melvane::kTitle, title.c_str());
   SetText(melvane::kAlbum, album.c_str());

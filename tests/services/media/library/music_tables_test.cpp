@@ -103,7 +103,7 @@ class MusicTablesTest : public velora::testing::DeviceTest {
     *code = database_.query(result);
     std::vector<std::string> lines;
     for (uint32_t i = 0; i < result.recordCount; ++i) {
-      lines.push_back(ce::Utf16ToUtf8(melvane::RecordLine(melvane::ViewSpec(view), mask, result.records[i])));
+      lines.push_back(ce::Utf16ToUtf8(melvane::RecordLine(melvane::ViewLayout(view), mask, result.records[i])));
     }
     return lines;
   }

@@ -87,7 +87,7 @@ class MusicDatabaseTest : public velora::testing::DeviceTest {
     EXPECT_EQ(tables_.query(result), 0u);
     std::vector<std::string> rows;
     for (uint32_t i = 0; i < result.recordCount; ++i) {
-      rows.push_back(ce::Utf16ToUtf8(melvane::RecordLine(melvane::NowPlayingSpec(), 0x3E, result.records[i])));
+      rows.push_back(ce::Utf16ToUtf8(melvane::RecordLine(melvane::NowPlayingLayout(), 0x3E, result.records[i])));
     }
     return rows;
   }

@@ -1,4 +1,4 @@
-#include "services/messaging/special_msg_client.h"
+#include "services/messaging/push_mail_support.h"
 
 #include <string>
 
