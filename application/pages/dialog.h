@@ -29,7 +29,8 @@ class Dialog : public ConfigElement {
   void Deserialize(ConfigDeserializer& deserializer) override;
   virtual int32_t GetType() const { return DialogType_Custom; }
 
-  // The location it was last requested at, query values included.
+  // Where its group placed it, until it is requested; then the location it
+  // was last requested at, query values included.
   const zentrix::URL& GetPath() const { return m_path; }
   void SetPath(const zentrix::URL& path) { m_path = path; }
   // Null when the name is no component reference of the dialog.

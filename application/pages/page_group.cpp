@@ -1,17 +1,9 @@
 #include "application/pages/page_group.h"
 
+#include "application/pages/child_path.h"
 #include "application/pages/config_deserializer.h"
 
 namespace Velora {
-namespace {
-
-zentrix::URL Below(const zentrix::URL& base, const Velora::string& name) {
-  zentrix::URL path(base);
-  path.AppendPath(name);
-  return path;
-}
-
-}  // namespace
 
 PageGroup::~PageGroup() = default;
 
@@ -30,9 +22,9 @@ void PageGroup::Deserialize(ConfigDeserializer& deserializer) { deserializer.Vis
 void PageGroup::Position(const zentrix::URL& base, int32_t level) {
   m_path = base;
   m_level = level;
-  for (const auto& [name, group] : m_groups) group->Position(Below(base, name), level + 1);
+  for (const auto& [name, group] : m_groups) group->Position(ChildPath(base, name), level + 1);
   for (const auto& [name, page] : m_pages) {
-    page->SetPath(Below(base, name));
+    page->SetPath(ChildPath(base, name));
     page->RefreshVisibility();
   }
 }

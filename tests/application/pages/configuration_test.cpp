@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "application/pages/dialog_group.h"
+#include "application/pages/dialog_manager.h"
 #include "application/pages/navigation.h"
 #include "application/pages/page.h"
 #include "application/pages/page_group.h"
@@ -149,6 +151,52 @@ TEST_F(ConfigurationTest, PageGroupsArePlacedBelowTheNavigationRoot) {
   EXPECT_EQ(Utf8(PageAt(top, u"main.page").GetPath()), "Velora://main.page");
   EXPECT_EQ(Utf8(PageAt(phone, u"call.page").GetPath()), "Velora://Phone\\call.page");
   EXPECT_EQ(Utf8(PageAt(log, u"recent.page").GetPath()), "Velora://Phone\\Log\\recent.page");
+}
+
+// Each dialog's path is its groups' names and its own below the root group,
+// however deep it lies: a group is read whole before its parent takes it,
+// so taking it must place everything below it again.
+TEST_F(ConfigurationTest, DialogsArePlacedAtTheirGroupsPathBelowTheRootGroup) {
+  Load(R"(<Velora NuvexPath="Velora.nv"><DialogManager><DialogGroup>
+    <Dialog Name="ask.dialog" PackageName="Ask"/>
+    <DialogGroup Name="Phone">
+      <SimpleDialog Name="menu.dialog" PackageName="Menu"/>
+      <DialogGroup Name="Calls">
+        <Dialog Name="end.call.dialog" PackageName="EndCall"/>
+        <DialogGroup Name="Log"><Dialog Name="clear.dialog" PackageName="Clear"/></DialogGroup>
+      </DialogGroup>
+    </DialogGroup>
+    <DialogGroup Name="Phone"><Dialog Name="dropped.dialog" PackageName="Dropped"/></DialogGroup>
+    <DialogGroup Name="Music"><DialogGroup Name="Log"><Dialog Name="clear.dialog" PackageName="ClearMusic"/>
+    </DialogGroup></DialogGroup>
+  </DialogGroup></DialogManager></Velora>)");
+
+  ASSERT_NE(App().GetDialogManager(), nullptr);
+  const Velora::DialogGroup* root = App().GetDialogManager()->GetRootGroup();
+  ASSERT_NE(root, nullptr);
+  std::vector<std::pair<std::string, std::string>> placed;  // package or group name, path
+  std::function<void(const Velora::DialogGroup&, const std::string&)> walk = [&](const Velora::DialogGroup& group,
+                                                                                 const std::string& name) {
+    placed.emplace_back("group " + name, Utf8(group.GetPath()));
+    for (const auto& [key, dialog] : group.GetDialogs())
+      placed.emplace_back(Utf8(dialog->GetPackageName()), Utf8(dialog->GetPath()));
+    for (const auto& [key, below] : group.GetGroups()) walk(*below, Utf8(key));
+  };
+  walk(*root, "root");
+  EXPECT_EQ(placed,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"group root", ""},
+                {"Ask", "ask.dialog"},
+                {"group Music", "Music"},
+                {"group Log", "Music\\Log"},
+                {"ClearMusic", "Music\\Log\\clear.dialog"},
+                {"group Phone", "Phone"},
+                {"Menu", "Phone\\menu.dialog"},
+                {"group Calls", "Phone\\Calls"},
+                {"EndCall", "Phone\\Calls\\end.call.dialog"},
+                {"group Log", "Phone\\Calls\\Log"},
+                {"Clear", "Phone\\Calls\\Log\\clear.dialog"},
+            }));
 }
 
 TEST_F(ConfigurationTest, TheStoreHidesAndShowsAPageAndThePageSaysSo) {
