@@ -1,8 +1,9 @@
 // One launcher list for the whole process: the items of one class, the
 // source that fills them and the event that tells listeners an item was
-// handed back. Each of the six managers is made on first use and ended by
-// the program's exit step for them (EndLaunchManagers), which runs before
-// the icon loader's, so that nothing of theirs is left for after main.
+// handed back. Each of the six managers is made on first use, which
+// registers its end as an exit handler: the lists end with the handlers of
+// what was first built at run time, before the program's globals (the icon
+// loader among them) are torn down.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/base/exit_handlers.h"
 #include "foundation/dispatch/ui_thread.h"
 #include "foundation/events/event.h"
 #include "platform/ce/velora_assert.h"
@@ -29,7 +31,10 @@ class LaunchManager {
   static LaunchManager& Instance() {
     VELORA_ASSERT(OnUiThread());
     std::unique_ptr<LaunchManager>& current = Current();
-    if (!current) current.reset(new LaunchManager);
+    if (!current) {
+      current.reset(new LaunchManager);
+      Velora::RegisterExitHandler({"launcher item manager", &End});
+    }
     return *current;
   }
 
@@ -106,8 +111,5 @@ using OperatorManager = LaunchManager<OperatorItem, OperatorBuilder>;
 using VeloraManager = LaunchManager<VeloraItem, VeloraBuilder>;
 using PhoneManager = LaunchManager<PhoneItem, PhoneBuilder>;
 using CompositeManager = LaunchManager<CompositeItem, CompositeBuilder>;
-
-// Ends all six (the program's exit step). UI thread.
-void EndLaunchManagers();
 
 }  // namespace Zeq::Services::Launcher

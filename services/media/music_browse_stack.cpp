@@ -1,13 +1,26 @@
 #include "services/media/music_browse_stack.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Velora::Services::Melvane {
+namespace {
 
-MusicBrowseStack& MusicBrowseStack::Instance() {
-  static MusicBrowseStack stack;
+// The program's stack; the UI thread's alone.
+std::unique_ptr<MusicBrowseStack>& ProgramStack() {
+  static std::unique_ptr<MusicBrowseStack> stack;
   return stack;
 }
+
+}  // namespace
+
+MusicBrowseStack& MusicBrowseStack::Instance() {
+  std::unique_ptr<MusicBrowseStack>& stack = ProgramStack();
+  if (!stack) stack = std::make_unique<MusicBrowseStack>();
+  return *stack;
+}
+
+void MusicBrowseStack::DestroyInstance() { ProgramStack().reset(); }
 
 void MusicBrowseStack::Push(boost::intrusive_ptr<MusicBrowseStackData> entry) {
   if (entry) entries_.push_back(std::move(entry));

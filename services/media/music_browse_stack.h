@@ -21,7 +21,11 @@ class MusicBrowseStackData : public RefCounted {
 
 class MusicBrowseStack {
  public:
+  // The program's stack, made empty at first use.
   static MusicBrowseStack& Instance();
+  // Deletes the program's stack when there is one (an exit step), releasing
+  // its entries.
+  static void DestroyInstance();
 
   // A null entry is not pushed. One object may be pushed more than once.
   void Push(boost::intrusive_ptr<MusicBrowseStackData> entry);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
@@ -40,6 +41,12 @@ constexpr std::array<Setting, CONFIG_STRING_SETTINGS_MAX> kSettings = {{
 // or a program's switch to another root starts again from the registry.
 std::array<Velora::string, CONFIG_STRING_SETTINGS_MAX> g_values;
 uint64_t g_loadedGeneration = 0;
+
+// The program's settings object; the UI thread's alone.
+std::unique_ptr<MusicConfig>& ProgramConfig() {
+  static std::unique_ptr<MusicConfig> config;
+  return config;
+}
 
 bool InTable(int index) {
   if (index >= 0 && index < CONFIG_STRING_SETTINGS_MAX) return true;
@@ -94,9 +101,12 @@ void Store(int index) {
 }  // namespace
 
 MusicConfig& MusicConfig::Instance() {
-  static MusicConfig config;
-  return config;
+  std::unique_ptr<MusicConfig>& config = ProgramConfig();
+  if (!config) config.reset(new MusicConfig());
+  return *config;
 }
+
+void MusicConfig::DestroyInstance() { ProgramConfig().reset(); }
 
 Velora::string MusicConfig::GetSetting(int index) {
   if (!InTable(index)) return Velora::string();

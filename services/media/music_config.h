@@ -36,7 +36,12 @@ constexpr int kMusicSettingCapacity = 260;
 
 class MusicConfig {
  public:
+  // The program's settings object, made at first use.
   static MusicConfig& Instance();
+  // Deletes the program's settings object when there is one (an exit step).
+  // The settings themselves belong to the process: a later object serves
+  // them as they stand, without reading the registry again.
+  static void DestroyInstance();
   virtual ~MusicConfig() = default;
 
   // Empty for an index outside the table.

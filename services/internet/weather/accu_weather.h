@@ -60,9 +60,12 @@ class AccuWeather {
                                                                           const Velora::string& country);
   boost::intrusive_ptr<CitiesDatabase::CountryQueryResult> GetCountryList();
   boost::intrusive_ptr<CitiesDatabase::CountryQueryResult> SearchCountries(const Velora::string& text);
-  // From a map the whole process shares and never empties; a code the
-  // database does not know gives a City of empty texts and id 0.
+  // From a map the whole process shares and that only its exit step
+  // empties; a code the database does not know gives a City of empty texts
+  // and id 0.
   CitiesDatabase::City GetCityFromCode(const Velora::string& code);
+  // Destroys every entry of that map (the program's exit step). UI thread.
+  static void ReleaseCityCache();
   void SetLetterSearchInfo(int32_t count, int32_t first);
   // The entry's low 16 bits; 0 outside the index.
   int32_t GetCountryLetterIndex(int32_t position);

@@ -1,7 +1,9 @@
 // The city-search face of the weather object.
 #include <map>
 
+#include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/velora_assert.h"
 #include "services/internet/weather/accu_weather.h"
 
 namespace Velora::Services::Weather {
@@ -11,7 +13,7 @@ using CitiesDatabase::City;
 using Velora::database::Operator;
 
 // Cities found by code, for the whole run: a code is looked up in the
-// database once.
+// database once. The UI thread's alone.
 std::map<Velora::string, City>& CitiesByCode() {
   static std::map<Velora::string, City> cities;
   return cities;
@@ -61,6 +63,11 @@ City AccuWeather::GetCityFromCode(const Velora::string& code) {
   const City city = *result->GetItem(0);
   cities.emplace(code, city);
   return city;
+}
+
+void AccuWeather::ReleaseCityCache() {
+  VELORA_ASSERT(OnUiThread());
+  CitiesByCode().clear();
 }
 
 void AccuWeather::SetLetterSearchInfo(int32_t count, int32_t first) { m_cities.SetLetterSearchInfo(count, first); }

@@ -73,13 +73,27 @@ Velora::string MinutesSeconds(const char16_t* format, DWORD seconds) {
   return text;
 }
 
+// The program's player; the UI thread's alone.
+std::unique_ptr<MusicPlayer>& ProgramPlayer() {
+  static std::unique_ptr<MusicPlayer> player;
+  return player;
+}
+
 }  // namespace
 
 MusicPlayer& MusicPlayer::Instance() {
   VELORA_ASSERT(OnUiThread());
-  static const std::unique_ptr<MusicPlayer> player(
-      new MusicPlayer(&AcMV::Instance(), SongTables::Instance(), [] { return static_cast<uint32_t>(std::rand()); }));
+  std::unique_ptr<MusicPlayer>& player = ProgramPlayer();
+  if (!player) {
+    player = std::make_unique<MusicPlayer>(
+        &AcMV::Instance(), SongTables::Instance(), [] { return static_cast<uint32_t>(std::rand()); });
+  }
   return *player;
+}
+
+void MusicPlayer::DestroyInstance() {
+  VELORA_ASSERT(OnUiThread());
+  ProgramPlayer().reset();
 }
 
 MusicPlayer::MusicPlayer(AcMV* backend, Melvane::Database& tables, database::RandomSource random)

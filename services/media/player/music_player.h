@@ -25,6 +25,9 @@ class MusicPlayer {
   // The program's player, made on the UI thread at first use with the
   // program's back end and music tables.
   static MusicPlayer& Instance();
+  // Deletes the program's player when there is one (an exit step): its
+  // notifications close. The back end stays for its own end.
+  static void DestroyInstance();
 
   // For tests: another back end (null for none), other tables and another
   // random source.

@@ -1,6 +1,8 @@
 // The program's globals in a real run: set up in order before the shell
 // starts, released in reverse after a second start closes it, the surviving
-// application first.
+// application first, then what owners registered when they first built an
+// object of theirs (the launcher page's lists), then the threads that post to
+// the dispatcher.
 #include <string>
 #include <vector>
 
@@ -34,6 +36,8 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\Velora", u"EnableCrashDumps", 1), S_OK);
   ChildProcess shell(Velora());
   ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
+  ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://launcher.page"})).exitCode, 0);
+  ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://launcher.page")) << shell.ErrorOutput();
   EXPECT_EQ(RunProgram(Velora({"--close"})).exitCode, 0);
   EXPECT_EQ(shell.Wait().exitCode, 0) << shell.ErrorOutput();
 
@@ -42,13 +46,20 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                 {"globals - 2 module URL\n",
                                  "globals - 3 application\n",
                                  "globals - 4 last test command line\n",
+                                 "globals - 5 music player\n",
+                                 "globals - 6 music browse stack\n",
+                                 "globals - 7 music settings\n",
                                  "globals - 8 worker thread\n",
+                                 "globals - 12 weather download thread\n",
                                  "globals - 13 forecast cache path\n",
+                                 "globals - 14 city cache map\n",
                                  "globals - 15 cities database holder\n",
+                                 "globals - 16 HTTP client\n",
                                  "globals - 17 contacts store\n",
-                                 "globals - 18 launcher item managers\n",
                                  "globals - 19 icon loader\n",
+                                 "globals - 20 operator HTTP client\n",
                                  "globals - 21 image worker pool\n",
+                                 "globals - 22 stock service\n",
                                  "globals - 28 dispatcher registry\n",
                                  "globals - 29 timer map\n",
                                  "globals - 30 shell channel\n",
@@ -58,7 +69,7 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
       << err;
   EXPECT_TRUE(InOrder(Positions(err,
                                 {"globals - exit 3 application\n",
-                                 "globals - exit 18 launcher item managers\n",
+                                 "globals - exit launcher item manager\n",
                                  "globals - exit 19 icon loader\n",
                                  "globals - exit 21 image worker pool\n",
                                  "globals - exit 33 music tables\n",
@@ -66,13 +77,30 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - exit 30 shell channel\n",
                                  "globals - exit 29 timer map\n",
                                  "globals - exit 28 dispatcher registry\n",
+                                 "globals - exit 22 stock service\n",
+                                 "globals - exit 20 operator HTTP client\n",
                                  "globals - exit 17 contacts store\n",
+                                 "globals - exit 16 HTTP client\n",
                                  "globals - exit 15 cities database holder\n",
+                                 "globals - exit 14 city cache map\n",
                                  "globals - exit 13 forecast cache path\n",
+                                 "globals - exit 12 weather download thread\n",
                                  "globals - exit 8 worker thread\n",
+                                 "globals - exit 7 music settings\n",
+                                 "globals - exit 6 music browse stack\n",
+                                 "globals - exit 5 music player\n",
                                  "globals - exit 4 last test command line\n",
                                  "globals - exit 2 module URL\n"})))
       << err;
+  // The page made three lists (composite, folders, pages); each ended once,
+  // all before the table's own steps.
+  size_t lists = 0;
+  for (size_t at = err.find("globals - exit launcher item manager\n"); at != std::string::npos;
+       at = err.find("globals - exit launcher item manager\n", at + 1)) {
+    ++lists;
+  }
+  EXPECT_EQ(lists, 3u) << err;
+  EXPECT_LT(err.rfind("globals - exit launcher item manager\n"), err.find("globals - exit 19 icon loader\n")) << err;
   // Start-up made the forecast cache's folder.
   EXPECT_TRUE(std::filesystem::is_directory(device_.path() / "fs" / "Application Data" / "Zeq" / "databases"));
   // The command lines (its own and the second start's) and the cities

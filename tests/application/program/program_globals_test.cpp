@@ -6,11 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "foundation/base/exit_handlers.h"
 #include "platform/ce/debug_output.h"
 
 namespace {
 
 using ::testing::ElementsAre;
+using Velora::Program::ExitTurn;
 using Velora::Program::GlobalStep;
 
 std::vector<std::string>& Calls() {
@@ -27,25 +29,38 @@ void Release() {
   Calls().push_back("release " + std::to_string(N));
 }
 
-// Three steps; the second is released before the others.
+template <char Name>
+void EndAtRunTime() {
+  Calls().push_back(std::string("end ") + Name);
+}
+
+// Four steps: the second is released before everything, the fourth right
+// after the handlers registered at run time, the others in reverse.
 constexpr GlobalStep kSteps[] = {
-    {1, "one", &Build<1>, &Release<1>, false},
-    {2, "two", nullptr, &Release<2>, true},
-    {3, "three", &Build<3>, &Release<3>, false},
+    {1, "one", &Build<1>, &Release<1>, ExitTurn::kReversed},
+    {2, "two", nullptr, &Release<2>, ExitTurn::kFirst},
+    {3, "three", &Build<3>, &Release<3>, ExitTurn::kReversed},
+    {4, "four", nullptr, &Release<4>, ExitTurn::kEarly},
 };
 
-TEST(ProgramGlobalsTest, BuiltInOrderReleasedInReverseWithTheFirstOneFirst) {
+TEST(ProgramGlobalsTest, BuiltInOrderReleasedInTheirTurnsAroundTheHandlersRegisteredAtRunTime) {
+  Velora::RunExitHandlers(nullptr);  // none of the program's own
   Calls().clear();
   ce::DebugOutputCapture output(true);
   Velora::Program::InitialiseGlobals(kSteps);
   EXPECT_THAT(Calls(), ElementsAre("build 1", "build 3"));
+  // As owners do when they first build an object that lives until exit.
+  Velora::RegisterExitHandler({"a", &EndAtRunTime<'a'>});
+  Velora::RegisterExitHandler({"b", &EndAtRunTime<'b'>});
   Velora::Program::ReleaseGlobals();
-  EXPECT_THAT(Calls(), ElementsAre("build 1", "build 3", "release 2", "release 3", "release 1"));
+  EXPECT_THAT(Calls(),
+              ElementsAre("build 1", "build 3", "release 2", "end b", "end a", "release 4", "release 3", "release 1"));
   EXPECT_EQ(output.Text(),
-            u"globals - 1 one\nglobals - 2 two\nglobals - 3 three\n"
-            u"globals - exit 2 two\nglobals - exit 3 three\nglobals - exit 1 one\n");
+            u"globals - 1 one\nglobals - 2 two\nglobals - 3 three\nglobals - 4 four\n"
+            u"globals - exit 2 two\nglobals - exit b\nglobals - exit a\nglobals - exit 4 four\n"
+            u"globals - exit 3 three\nglobals - exit 1 one\n");
   Velora::Program::ReleaseGlobals();
-  EXPECT_EQ(Calls().size(), 5u) << "released once";
+  EXPECT_EQ(Calls().size(), 8u) << "released once";
 }
 
 TEST(ProgramGlobalsTest, TheProgramsStepsAreInThePlatformsOrder) {

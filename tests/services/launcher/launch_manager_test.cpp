@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/base/exit_handlers.h"
 #include "platform/ce/registry/registry.h"
 #include "tests/support/device_fixture.h"
 
@@ -194,9 +195,9 @@ TEST_F(LaunchManagerTest, AHeldItemOutlivesAReReadThatDropsIt) {
   EXPECT_EQ(collection->GetItem(0)->GetName(), u"zero");
 }
 
-// The program's exit step ends the lists before main returns: an item that
-// no holder shares goes then, not after main, and a list asked for again is
-// read anew.
+// The exit handler each list registers when it is made ends it before main
+// returns: an item that no holder shares goes then, not after main, and a
+// list asked for again is read anew and ends at the next exit too.
 TEST_F(LaunchManagerTest, EndingTheManagersLetsGoOfTheirItemsAndTheNextUseReadsAnew) {
   Slot(kComposite, u"0", u"zero");
   Slot(kPrograms, u"0", u"program");
@@ -206,7 +207,7 @@ TEST_F(LaunchManagerTest, EndingTheManagersLetsGoOfTheirItemsAndTheNextUseReadsA
   ASSERT_NE(held, nullptr);
   Slot(kComposite, u"0", u"renamed");
 
-  EndLaunchManagers();
+  Velora::RunExitHandlers(nullptr);
 
   EXPECT_TRUE(unheld.expired());
   EXPECT_EQ(held.use_count(), 1);
@@ -215,6 +216,11 @@ TEST_F(LaunchManagerTest, EndingTheManagersLetsGoOfTheirItemsAndTheNextUseReadsA
   auto again = CompositeManager::Instance().GetLaunchItems();
   ASSERT_EQ(again->GetCount(), 1u);
   EXPECT_EQ(again->GetItem(0)->GetName(), u"renamed");
+
+  const std::weak_ptr<CompositeItem> remade = again->GetShared(0);
+  again.reset();
+  Velora::RunExitHandlers(nullptr);
+  EXPECT_TRUE(remade.expired());
 }
 
 }  // namespace

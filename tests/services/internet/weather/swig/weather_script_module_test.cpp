@@ -6,7 +6,10 @@
 #include <set>
 #include <string>
 
+#include "foundation/sqlite3x/connection.h"
+#include "platform/ce/files/paths.h"
 #include "platform/lua/call_context.h"
+#include "services/internet/weather/accu_weather.h"
 #include "tests/services/internet/weather/swig/weather_script_fixture.h"
 
 namespace velora::testing {
@@ -76,6 +79,23 @@ TEST_F(WeatherScriptTest, ACityFoundByCodeIsLookedUpOnceForTheRun) {
   EXPECT_EQ(script_.Eval("first.cityName .. '|' .. first.country"), "London|United States");
   EXPECT_EQ(script_.Eval("second.cityName == first.cityName and second.accuweatherCode"), "TST00016");
   EXPECT_EQ(script_.Eval("swig_equals(first, second)"), "false");
+}
+
+// The program's exit step empties the map of cities found by code: a code
+// looked up afterwards is read from the database as it stands then.
+TEST_F(WeatherScriptTest, TheCityCacheExitStepForgetsTheCitiesFoundByCode) {
+  script_.Run("before = weather:GetCityFromCode('TST00016')");
+  {
+    // The program's own connection only reads.
+    sqlite3x::connection writer;
+    writer.open(ce::MapPath(u"\\Program Files\\Velora\\zeq\\databases\\cities.db")->u16string().c_str());
+    writer.execute_non_query(u"update cities set cityName = 'Londres' where accuweatherCode = 'TST00016'");
+  }
+  script_.Run("cached = weather:GetCityFromCode('TST00016')");
+  Velora::Services::Weather::AccuWeather::ReleaseCityCache();
+  script_.Run("after = weather:GetCityFromCode('TST00016')");
+  EXPECT_EQ(script_.Eval("before.cityName .. '|' .. cached.cityName .. '|' .. after.cityName"),
+            "London|London|Londres");
 }
 
 TEST_F(WeatherScriptTest, ACodeTheDatabaseDoesNotKnowGivesEmptyTexts) {
