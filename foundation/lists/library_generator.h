@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/base/text_exception.h"
@@ -33,6 +34,8 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   using Base = ItemGeneratorBase<T>;
 
  public:
+  using RealizedCallback = IItemGenerator::RealizedCallback;
+
   static constexpr uint32_t kSliceMilliseconds = 20;
 
   // The SWIG type of T, filled by the binding module that declares it.
@@ -63,11 +66,11 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
     if (m_Host != nullptr) m_Host->GeneratorDestroyed();
     CancelSlices();
     for (const auto& [index, item] : m_RealizedItems) {
-      if (item != m_headerItem && item != m_footerItem) delete item;
+      if (item != m_headerItem && item != m_footerItem) DestroyItem(item);
     }
-    for (ComponentListItem* item : m_RecycledItems) delete item;
-    ForgetKept(m_headerItem);
-    ForgetKept(m_footerItem);
+    for (ComponentListItem* item : m_RecycledItems) DestroyItem(item);
+    ForgetKept(m_headerItem, &LibraryGenerator::DestroyHeaderItem);
+    ForgetKept(m_footerItem, &LibraryGenerator::DestroyFooterItem);
   }
 
   // IGenerator.
@@ -185,8 +188,8 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
     }
     m_headerInUse = false;
     m_footerInUse = false;
-    ForgetKept(m_headerItem);
-    ForgetKept(m_footerItem);
+    ForgetKept(m_headerItem, &LibraryGenerator::DestroyHeaderItem);
+    ForgetKept(m_footerItem, &LibraryGenerator::DestroyFooterItem);
     for (ComponentListItem* item : m_RecycledItems) DestroyItem(item);
     m_RecycledItems.clear();
     m_pendingRelease.clear();
@@ -236,8 +239,22 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
     if (recycling) return;
     for (ComponentListItem* item : m_RecycledItems) DestroyItem(item);
     m_RecycledItems.clear();
-    if (!m_headerInUse) ForgetKept(m_headerItem);
-    if (!m_footerInUse) ForgetKept(m_footerItem);
+    if (!m_headerInUse) ForgetKept(m_headerItem, &LibraryGenerator::DestroyHeaderItem);
+    if (!m_footerInUse) ForgetKept(m_footerItem, &LibraryGenerator::DestroyFooterItem);
+  }
+
+  // A callback may release rows, this one or others: each step looks the
+  // next realized index up afresh.
+  void ForEachRealized(RealizedCallback callback, void* argument) override {
+    for (auto at = m_RealizedItems.begin(); at != m_RealizedItems.end();) {
+      const uint32_t index = at->first;
+      callback(index, at->second, nullptr, argument);
+      if (index == UINT32_MAX) break;
+      at = m_RealizedItems.lower_bound(index + 1);
+    }
+  }
+  void ForEachRealized(RealizedCallback callback, void* argument) const override {
+    const_cast<LibraryGenerator*>(this)->ForEachRealized(callback, argument);
   }
 
   // ISequentialItemGenerator.
@@ -282,23 +299,24 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   Velora::ICollection<T>* GetCollection() const override { return m_view.GetCollection(); }
   void SetCollection(Velora::ICollection<T>* collection) override { m_view.SetCollection(collection); }
 
-  void SetSortFunction(typename Velora::CollectionView<T>::Order function) {
+  virtual void SetSortFunction(typename Velora::CollectionView<T>::Order function) {
     m_view.SetSortFunction(std::move(function));
   }
-  void SetGroupFunction(typename Velora::CollectionView<T>::Order function) {
+  virtual void SetGroupFunction(typename Velora::CollectionView<T>::Order function) {
     m_view.SetGroupFunction(std::move(function));
   }
 
-  bool HasHeader() const { return m_headerCharacter.IsSet(); }
-  bool HasFooter() const { return m_footerCharacter.IsSet(); }
+  virtual bool HasHeader() const { return m_headerCharacter.IsSet(); }
+  virtual bool HasFooter() const { return m_footerCharacter.IsSet(); }
 
-  static zentrix::SwigScriptObject MakeScriptObject(T& element) {
+  // The element as a script object of T that the script does not own.
+  virtual zentrix::SwigScriptObject MakeScriptObject(T& element) {
     return zentrix::SwigScriptObject{s_elementSwigType, &element, false};
   }
 
   // The realized row that holds the node: walking up from the node, the
   // child of the list's item container; null when there is none.
-  ComponentListItem* GetListItemOf(Asset* node) const {
+  virtual ComponentListItem* GetListItemOf(Asset* node) const {
     if (m_Host == nullptr) return nullptr;
     const Asset* container = &m_Host->GetItemContainer();
     while (node != nullptr && node->GetParent() != container) node = node->GetParent();
@@ -306,12 +324,32 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   }
 
  protected:
-  virtual ComponentListItem* CreateItem(T& /*element*/) { return MakeComponentRow(m_itemCharacter); }
+  virtual ComponentListItem* CreateItem(T& /*element*/) { return MakeComponentRow(m_itemCharacter, Container()); }
   virtual void DestroyItem(ComponentListItem* item) { delete item; }
   virtual void OnItemCreated(T& element, ComponentListItem* item) {
     Base::ItemCreated.Fire(MakeScriptObject(element), item);
   }
   virtual void OnItemDestroyed(ComponentListItem* item) { Base::ItemDestroyed.Fire(item); }
+
+  // The header and footer rows are made once and kept: while recycling is
+  // on a released one waits for its next use; a kept row is forgotten when
+  // it is destroyed.
+  virtual ComponentListItem* AcquireHeaderItem() {
+    return Acquire(m_headerItem, m_headerInUse, &LibraryGenerator::CreateHeaderItem);
+  }
+  virtual void ReleaseHeaderItem(ComponentListItem* item) {
+    ReleaseKept(item, m_headerItem, m_headerInUse, &LibraryGenerator::DestroyHeaderItem);
+  }
+  virtual ComponentListItem* CreateHeaderItem() { return MakeComponentRow(m_headerCharacter, Container()); }
+  virtual void DestroyHeaderItem(ComponentListItem* item) { delete item; }
+  virtual ComponentListItem* AcquireFooterItem() {
+    return Acquire(m_footerItem, m_footerInUse, &LibraryGenerator::CreateFooterItem);
+  }
+  virtual void ReleaseFooterItem(ComponentListItem* item) {
+    ReleaseKept(item, m_footerItem, m_footerInUse, &LibraryGenerator::DestroyFooterItem);
+  }
+  virtual ComponentListItem* CreateFooterItem() { return MakeComponentRow(m_footerCharacter, Container()); }
+  virtual void DestroyFooterItem(ComponentListItem* item) { delete item; }
 
  private:
   uint32_t Header() const { return HasHeader() ? 1 : 0; }
@@ -325,26 +363,26 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
     if (m_Host != nullptr) m_Host->RemoveItem(*item);
   }
 
-  // The header and footer rows are made once and kept while recycling is on;
-  // a kept row is forgotten when it is destroyed.
-  ComponentListItem* AcquireHeaderItem() {
-    if (m_headerItem == nullptr) m_headerItem = MakeComponentRow(m_headerCharacter);
-    m_headerInUse = true;
-    return m_headerItem;
+  // Rows are tied to the list's item container; without a list, to nothing.
+  const Asset* Container() const { return m_Host != nullptr ? &m_Host->GetItemContainer() : nullptr; }
+
+  using MakeKept = ComponentListItem* (LibraryGenerator::*)();
+  using DestroyKept = void (LibraryGenerator::*)(ComponentListItem*);
+
+  ComponentListItem* Acquire(ComponentListItem*& kept, bool& inUse, MakeKept make) {
+    if (kept == nullptr) kept = (this->*make)();
+    inUse = true;
+    return kept;
   }
-  ComponentListItem* AcquireFooterItem() {
-    if (m_footerItem == nullptr) m_footerItem = MakeComponentRow(m_footerCharacter);
-    m_footerInUse = true;
-    return m_footerItem;
-  }
-  void ReleaseKept(ComponentListItem*& kept, bool& inUse) {
+  void ReleaseKept(ComponentListItem* item, ComponentListItem*& kept, bool& inUse, DestroyKept destroy) {
     inUse = false;
-    if (m_selectedItem == kept) m_selectedItem = nullptr;
-    if (!m_recycling) ForgetKept(kept);
+    if (m_selectedItem == item) m_selectedItem = nullptr;
+    if (m_recycling) return;
+    if (item == kept) kept = nullptr;
+    (this->*destroy)(item);
   }
-  void ForgetKept(ComponentListItem*& kept) {
-    delete kept;
-    kept = nullptr;
+  void ForgetKept(ComponentListItem*& kept, DestroyKept destroy) {
+    if (kept != nullptr) (this->*destroy)(std::exchange(kept, nullptr));
   }
 
   void Deselect(ComponentListItem* item) {
@@ -364,12 +402,12 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
       Base::HeaderDestroyed.Fire(item);
       Deselect(item);
       Hide(item);
-      ReleaseKept(m_headerItem, m_headerInUse);
+      ReleaseHeaderItem(item);
     } else if (item == m_footerItem) {
       Base::FooterDestroyed.Fire(item);
       Deselect(item);
       Hide(item);
-      ReleaseKept(m_footerItem, m_footerInUse);
+      ReleaseFooterItem(item);
     } else {
       OnItemDestroyed(item);
       Deselect(item);

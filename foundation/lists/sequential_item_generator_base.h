@@ -65,6 +65,8 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
 
   // Filled by the binding module that declares T for scripts.
   static inline swig_type_info* s_elementSwigType = nullptr;
+  // Filled by the binding module that declares this class for scripts.
+  static inline swig_type_info* s_pvSwigType = nullptr;
 
   explicit SequentialItemGeneratorBase(Velora::ICollection<T>* collection) { SetCollection(collection); }
 
@@ -226,6 +228,8 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   int32_t GetRealizedDataIndex(uint32_t position) const override { return m_RealizedItems[position].Index; }
   bool IsRealizedHeader(uint32_t position) const override { return m_RealizedItems[position].IsHeader; }
   bool IsRealizedPending(uint32_t position) const { return m_RealizedItems[position].Pending; }
+  // Marks the entry as waiting to be given up, or takes the mark away.
+  void SetRealizedEntryPending(uint32_t position, bool pending) { m_RealizedItems[position].Pending = pending; }
   IListItem* GetRealizedItem(uint32_t position) override { return GetOrCreateRealizedItem(position); }
 
   int32_t GetRealizedIndexOfNode(Asset* node) const {
@@ -292,6 +296,10 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
     }
   }
 
+  // The generator as a script object of its own class, which the script
+  // does not own; each class that scripts make answers its own.
+  virtual zentrix::SwigScriptObject CreateScriptObject() { return {s_pvSwigType, this, false}; }
+
   void SetCollection(Velora::ICollection<T>* collection) {
     if (collection == m_Collection.get()) return;
     Follow(collection);
@@ -336,10 +344,27 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
                                        int32_t position) {
     return Measured(ExtendInternalGetItemSize, area, item, header, position, item);
   }
+  // A row for an item entry: the most recently pooled one when recycling,
+  // else InternalCreateNode's; handed to the list (when there is a row) and
+  // announced (also when there is none, so that the next request tries
+  // again). CreateHeader is the same for header entries.
+  virtual IListItem* CreateItem(T* data) { return Make(data, m_RecycleItems, m_RecycledItems, false); }
+  virtual IListItem* CreateHeader(T* data) { return Make(data, m_RecycleHeaders, m_RecycledHeaders, true); }
+  // Announces the row's end, takes the focus from it and the row from the
+  // list, then pools it when recycling, else deletes it.
+  virtual void DestroyItem(IListItem* item) { GiveUp(item, false); }
+  virtual void DestroyHeader(IListItem* header) { GiveUp(header, true); }
   virtual void DeleteItem(IListItem* item) { delete item; }
   virtual void DeleteHeader(IListItem* header) { delete header; }
+  virtual void OnItemCreated(T* data, IListItem* item) { ItemCreated.Fire(ElementOf(data), item); }
+  virtual void OnHeaderCreated(T* data, IListItem* header) { HeaderCreated.Fire(ElementOf(data), header); }
+  virtual void OnItemDestroyed(IListItem* item) { ItemDestroyed.Fire(item); }
+  virtual void OnHeaderDestroyed(IListItem* header) { HeaderDestroyed.Fire(header); }
 
   IListHost* Host() const { return m_pHost; }
+  // The host's container node, whose context new rows take; null while the
+  // generator serves no list.
+  const Asset* ItemContainer() const { return m_pHost != nullptr ? &m_pHost->GetItemContainer() : nullptr; }
 
  private:
   // Given to a second list while a first still shows it: the first list
@@ -393,8 +418,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
     Entry& entry = m_RealizedItems[position];
     if (entry.HasItem) return entry.Item;
     T* data = m_Collection ? m_Collection->GetItem(static_cast<uint32_t>(entry.Index)) : nullptr;
-    IListItem* item = entry.IsHeader ? Create(data, m_RecycleHeaders, m_RecycledHeaders, true)
-                                     : Create(data, m_RecycleItems, m_RecycledItems, false);
+    IListItem* item = entry.IsHeader ? CreateHeader(data) : CreateItem(data);
     // The events above may have changed the entries: find the position anew.
     Entry& made = m_RealizedItems[position];
     made.Item = item;
@@ -407,7 +431,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
     return item;
   }
 
-  IListItem* Create(T* data, bool recycle, std::vector<IListItem*>& pool, bool header) {
+  IListItem* Make(T* data, bool recycle, std::vector<IListItem*>& pool, bool header) {
     IListItem* item = nullptr;
     if (recycle && !pool.empty()) {
       item = pool.back();
@@ -423,13 +447,13 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   void DestroyRealizedItem(size_t position) {
     Entry& entry = m_RealizedItems[position];
     if (!entry.HasItem) return;
-    Destroy(entry.Item, entry.IsHeader);
+    entry.IsHeader ? DestroyHeader(entry.Item) : DestroyItem(entry.Item);
     entry.Item = nullptr;
     entry.Node = nullptr;
     entry.HasItem = false;
   }
 
-  void Destroy(IListItem* item, bool header) {
+  void GiveUp(IListItem* item, bool header) {
     header ? OnHeaderDestroyed(item) : OnItemDestroyed(item);
     if (item == m_FocusedItem) LoseFocus();
     if (m_pHost != nullptr) m_pHost->RemoveItem(*item);
@@ -442,10 +466,6 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   }
 
   static Element ElementOf(T* data) { return Element{s_elementSwigType, data, false}; }
-  void OnItemCreated(T* data, IListItem* item) { ItemCreated.Fire(ElementOf(data), item); }
-  void OnHeaderCreated(T* data, IListItem* header) { HeaderCreated.Fire(ElementOf(data), header); }
-  void OnItemDestroyed(IListItem* item) { ItemDestroyed.Fire(item); }
-  void OnHeaderDestroyed(IListItem* header) { HeaderDestroyed.Fire(header); }
 
   void LoseFocus() {
     if (m_FocusedItem != nullptr) m_FocusedItem->SetSelected(false);
@@ -561,7 +581,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
 
   // Erases the entry at `at` and gives its header or item up.
   typename std::vector<Entry>::iterator EraseEntry(typename std::vector<Entry>::iterator at) {
-    if (at->HasItem) Destroy(at->Item, at->IsHeader);
+    if (at->HasItem) at->IsHeader ? DestroyHeader(at->Item) : DestroyItem(at->Item);
     return m_RealizedItems.erase(at);
   }
 

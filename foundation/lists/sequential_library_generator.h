@@ -24,6 +24,11 @@ class SequentialLibraryGenerator : public SequentialItemGeneratorBase<T> {
     m_ItemCharacter.Resolve(movie, libraryName, index);
   }
 
+  // Filled by the binding module that declares this class for scripts.
+  static inline swig_type_info* s_pvSwigType = nullptr;
+
+  zentrix::SwigScriptObject CreateScriptObject() override { return {s_pvSwigType, this, false}; }
+
   void SetHeaderComponent(Movie* movie, std::u16string_view libraryName, int32_t index) {
     m_HeaderCharacter.Resolve(movie, libraryName, index);
   }
@@ -41,8 +46,8 @@ class SequentialLibraryGenerator : public SequentialItemGeneratorBase<T> {
 
  protected:
   bool InternalCanCreateHeaders() override { return m_HeaderCharacter.IsSet(); }
-  IListItem* InternalCreateNode(T*) override { return MakeComponentRow(m_ItemCharacter); }
-  IListItem* InternalCreateHeader(T*) override { return MakeComponentRow(m_HeaderCharacter); }
+  IListItem* InternalCreateNode(T*) override { return MakeComponentRow(m_ItemCharacter, this->ItemContainer()); }
+  IListItem* InternalCreateHeader(T*) override { return MakeComponentRow(m_HeaderCharacter, this->ItemContainer()); }
 
  private:
   CharacterReference m_ItemCharacter;

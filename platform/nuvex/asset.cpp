@@ -30,8 +30,11 @@ const std::vector<Asset*>& Asset::GetChildren() const { return children_; }
 
 Movie* Asset::GetMovie() const {
   if (movie_ != nullptr) return movie_;
-  return parent_ == nullptr ? nullptr : parent_->GetMovie();
+  if (Movie* movie = parent_ == nullptr ? nullptr : parent_->GetMovie()) return movie;
+  return context_ != nullptr && Movie::IsAlive(context_) ? context_ : nullptr;
 }
+
+void Asset::SetContext(const Asset& node) { context_ = node.GetMovie(); }
 
 bool Asset::IsVisible() const { return true; }
 

@@ -26,7 +26,8 @@ class Asset {
   const std::u16string& GetName() const;
   Asset* GetParent() const;
   const std::vector<Asset*>& GetChildren() const;
-  // The movie whose tree the asset is in; null for a component not attached to one.
+  // The movie whose tree the asset is in; else the movie of its context (a
+  // movie that went counts as none); else null.
   Movie* GetMovie() const;
   // A hidden asset hides everything below it.
   virtual bool IsVisible() const;
@@ -39,6 +40,11 @@ class Asset {
   bool Adopt(std::unique_ptr<Asset> child);
   // Leaves the parent; nothing when there is none.
   void Detach();
+
+  // Takes the scene context of `node`: while the asset is in no movie's tree
+  // it counts as in the movie of `node`, as a list's new row does before the
+  // list takes it.
+  void SetContext(const Asset& node);
 
   // Whether the asset exists now; a script may name one that went.
   static bool IsAlive(const Asset* asset);
@@ -74,6 +80,7 @@ class Asset {
 
   std::u16string name_;
   Movie* movie_;
+  Movie* context_ = nullptr;
   Asset* parent_ = nullptr;
   std::vector<Asset*> children_;
   Event<> onUpdate_;

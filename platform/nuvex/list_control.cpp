@@ -66,11 +66,12 @@ void ListControl::Layout() {
 
 std::vector<std::pair<uint32_t, IListItem*>> ListControl::RealizedRows() const {
   std::vector<std::pair<uint32_t, IListItem*>> rows;
-  if (generator_ == nullptr) return rows;
-  const uint32_t count = generator_->GetCount();
-  for (uint32_t index = 0; index < count; ++index) {
-    if (IListItem* row = items_->GetRealizedItem(static_cast<int32_t>(index))) rows.emplace_back(index, row);
-  }
+  if (items_ == nullptr) return rows;
+  items_->ForEachRealized(
+      [](uint32_t index, IListItem* row, void*, void* argument) {
+        static_cast<std::vector<std::pair<uint32_t, IListItem*>>*>(argument)->emplace_back(index, row);
+      },
+      &rows);
   return rows;
 }
 

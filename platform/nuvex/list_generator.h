@@ -70,6 +70,12 @@ class IItemGenerator {
   virtual IListItem* FindRealizedItem(Asset* node) = 0;
   virtual bool GetRecycling() const = 0;
   virtual void SetRecycling(bool recycling) = 0;
+
+  // Called for every realized row, in ascending index order, with its index,
+  // the row, 0 and the caller's argument; rows waiting for release count.
+  using RealizedCallback = void (*)(uint32_t index, IListItem* item, void* reserved, void* argument);
+  virtual void ForEachRealized(RealizedCallback callback, void* argument) = 0;
+  virtual void ForEachRealized(RealizedCallback callback, void* argument) const = 0;
 };
 
 class ISequentialItemGenerator {

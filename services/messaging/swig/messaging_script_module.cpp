@@ -91,6 +91,7 @@ void DeclareSequentialGenerators(velora::swig::Module& m) {
   m.Class<SequentialBase>("SequentialItemGeneratorBaseIThreadedMessage",
                           "nuvex::SequentialItemGeneratorBase<Velora::database::IThreadedMessage >")
       .Ancestor<nuvex::ISequentialGenerator>()
+      .Slot(&SequentialBase::s_pvSwigType)
       .Method<&SequentialBase::GetDataByRealizedIndex>("GetDataByRealizedIndex")
       .Method("GetCollectionSwig", Function<&GetCollection>)
       .Method("SetCollectionSwig", Function<&SetCollection>)
@@ -109,6 +110,7 @@ void DeclareSequentialGenerators(velora::swig::Module& m) {
                              "nuvex::SequentialLibraryGenerator<Velora::database::IThreadedMessage >")
       .Base<SequentialBase>()
       .Ancestor<nuvex::ISequentialGenerator>()
+      .Slot(&SequentialLibrary::s_pvSwigType)
       .Constructor(Function<&NewLibrary, velora::swig::Owned>)
       // A number as the fourth argument is a character index, anything else
       // a component name.
@@ -120,6 +122,7 @@ void DeclareSequentialGenerators(velora::swig::Module& m) {
                             "nuvex::LUASequentialGenerator<Velora::database::IThreadedMessage >")
       .Base<SequentialBase>()
       .Ancestor<nuvex::ISequentialGenerator>()
+      .Slot(&SequentialScript::s_pvSwigType)
       .Constructor(Function<&NewScript, velora::swig::Owned>)
       .Method("CreateComponentFromLibrary", Function<&CreateComponent>);
 }

@@ -302,4 +302,154 @@ TEST_F(HeaderTest, AKeptHeaderIsReusedAndAnyDestroyedOneIsMadeAnew) {
   EXPECT_EQ(headers_[0], headers_[1]);
 }
 
+// The walk over the realized rows, in its two forms.
+struct WalkForm {
+  const char* name;
+  void (*walk)(Generator&, nuvex::IItemGenerator::RealizedCallback, void*);
+};
+
+struct WalkNote {
+  uint32_t index;
+  nuvex::IListItem* item;
+  void* reserved;
+  void* argument;
+};
+
+void NoteWalk(uint32_t index, nuvex::IListItem* item, void* reserved, void* argument) {
+  static_cast<std::vector<WalkNote>*>(argument)->push_back({index, item, reserved, argument});
+}
+
+class ForEachRealizedTest : public LibraryGeneratorTest, public ::testing::WithParamInterface<WalkForm> {};
+
+TEST_P(ForEachRealizedTest, VisitsEveryRealizedRowInIndexOrderWaitingOnesToo) {
+  for (const uint32_t index : {7u, 2u, 5u}) generator_.Realize(index, nullptr);
+  generator_.Unrealize(5);
+  std::vector<WalkNote> notes;
+  GetParam().walk(generator_, NoteWalk, &notes);
+  ASSERT_EQ(notes.size(), 3u);
+  const uint32_t indexes[] = {2, 5, 7};
+  for (size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_EQ(notes[i].index, indexes[i]);
+    EXPECT_EQ(notes[i].item, generator_.GetRealizedItem(static_cast<int32_t>(indexes[i])));
+    EXPECT_EQ(notes[i].reserved, nullptr);
+    EXPECT_EQ(notes[i].argument, &notes);
+  }
+}
+
+// A row that a callback releases before the walk reaches it is not visited.
+TEST_P(ForEachRealizedTest, SkipsRowsReleasedByAnEarlierCallback) {
+  generator_.SetSynchronous(true);
+  RealizeAll(5);
+  struct Walk {
+    Generator* generator;
+    std::vector<uint32_t> visited;
+  } walk{&generator_, {}};
+  GetParam().walk(
+      generator_,
+      [](uint32_t index, nuvex::IListItem*, void*, void* argument) {
+        auto* self = static_cast<Walk*>(argument);
+        self->visited.push_back(index);
+        self->generator->Unrealize(index + 1);
+      },
+      &walk);
+  EXPECT_THAT(walk.visited, ElementsAre(0, 2, 4));
+  EXPECT_THAT(Realized(), ElementsAre(0, 2, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ForEachRealizedTest,
+    ::testing::Values(WalkForm{"changing",
+                               [](Generator& g, nuvex::IItemGenerator::RealizedCallback callback, void* argument) {
+                                 g.ForEachRealized(callback, argument);
+                               }},
+                      WalkForm{"constant",
+                               [](Generator& g, nuvex::IItemGenerator::RealizedCallback callback, void* argument) {
+                                 static_cast<const Generator&>(g).ForEachRealized(callback, argument);
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Notes every call of the header and footer row operations, which a
+// generator of its own kind may replace.
+class KeptRowNotingGenerator : public Generator {
+ public:
+  using Generator::Generator;
+  std::vector<std::string> calls;
+
+ protected:
+  nuvex::ComponentListItem* AcquireHeaderItem() override {
+    calls.push_back("acquire header");
+    return Generator::AcquireHeaderItem();
+  }
+  void ReleaseHeaderItem(nuvex::ComponentListItem* item) override {
+    calls.push_back("release header");
+    Generator::ReleaseHeaderItem(item);
+  }
+  nuvex::ComponentListItem* CreateHeaderItem() override {
+    calls.push_back("create header");
+    return Generator::CreateHeaderItem();
+  }
+  void DestroyHeaderItem(nuvex::ComponentListItem* item) override {
+    calls.push_back("destroy header");
+    Generator::DestroyHeaderItem(item);
+  }
+  nuvex::ComponentListItem* AcquireFooterItem() override {
+    calls.push_back("acquire footer");
+    return Generator::AcquireFooterItem();
+  }
+  void ReleaseFooterItem(nuvex::ComponentListItem* item) override {
+    calls.push_back("release footer");
+    Generator::ReleaseFooterItem(item);
+  }
+  nuvex::ComponentListItem* CreateFooterItem() override {
+    calls.push_back("create footer");
+    return Generator::CreateFooterItem();
+  }
+  void DestroyFooterItem(nuvex::ComponentListItem* item) override {
+    calls.push_back("destroy footer");
+    Generator::DestroyFooterItem(item);
+  }
+};
+
+struct KeptRowCase {
+  const char* kind;
+  void (Generator::*set)(nuvex::Movie*, std::u16string_view, int32_t);
+  bool last;  // the row is the list's last, else its first
+};
+
+class KeptRowOperationsTest : public LibraryGeneratorTest, public ::testing::WithParamInterface<KeptRowCase> {};
+
+// The row is made once and kept while recycling is on; it is destroyed when
+// released without recycling, when recycling is switched off while the row
+// is out of use, and when the generator is cleared.
+TEST_P(KeptRowOperationsTest, TheGeneratorGoesThroughTheNamedOperations) {
+  KeptRowNotingGenerator generator(nullptr, movie_.get(), u"", -1);
+  generator.SetCollection(numbers_.get());
+  (generator.*GetParam().set)(movie_.get(), u"Gizmos", 0);
+  generator.Attach(&host_, &stage_, movie_->GetLibrary());
+  generator.SetSynchronous(true);
+  const uint32_t at = GetParam().last ? generator.GetCount() - 1 : 0;
+  const std::string kind = GetParam().kind;
+  const auto step = [&](auto action, std::vector<std::string> expected) {
+    generator.calls.clear();
+    action();
+    for (std::string& call : expected) call += " " + kind;
+    EXPECT_EQ(generator.calls, expected);
+  };
+  step([&] { generator.Realize(at, nullptr); }, {"acquire", "create"});
+  step([&] { generator.Unrealize(at); }, {"release", "destroy"});
+  generator.SetRecycling(true);
+  step([&] { generator.Realize(at, nullptr); }, {"acquire", "create"});
+  step([&] { generator.Unrealize(at); }, {"release"});
+  step([&] { generator.Realize(at, nullptr); }, {"acquire"});
+  step([&] { generator.Unrealize(at); }, {"release"});
+  step([&] { generator.SetRecycling(false); }, {"destroy"});
+  step([&] { generator.Realize(at, nullptr); }, {"acquire", "create"});
+  step([&] { generator.Detach(); }, {"destroy"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KeptRowOperationsTest,
+                         ::testing::Values(KeptRowCase{"header", &Generator::SetHeaderCharacter, false},
+                                           KeptRowCase{"footer", &Generator::SetFooterCharacter, true}),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
 }  // namespace

@@ -490,4 +490,79 @@ TEST_F(SequentialGeneratorTest, UninitializeGivesUpEveryRowAndPooledRow) {
   EXPECT_TRUE(Asserts().empty());
 }
 
+struct MarkCase {
+  const char* name;
+  bool keepMark;
+  const char* entries;
+  int destroyed;
+};
+
+class EntryMarkTest : public SequentialGeneratorTest, public ::testing::WithParamInterface<MarkCase> {};
+
+// A pass gives up marked entries at the ends only: taking the mark from the
+// first one keeps it, and with it the entries behind it.
+TEST_P(EntryMarkTest, OnlyEntriesStillMarkedAreGivenUp) {
+  Do([&] { generator_.RealizeFirst(0); });
+  RealizeNext(4);
+  MakeAll();
+  for (int i = 0; i < 2; ++i) Do([&] { return generator_.UnrealizeHead(); });
+  generator_.SetRealizedEntryPending(0, GetParam().keepMark);
+  clock_.Advance(1001);
+  while (dispatcher_.QueuedCount() > 0) loop_.Pump(1);
+  EXPECT_EQ(Entries(), GetParam().entries);
+  EXPECT_EQ(destroyed_, GetParam().destroyed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryMarkTest,
+                         ::testing::Values(MarkCase{"kept", true, "2 3 4", 2},
+                                           MarkCase{"taken_away", false, "0 ~1 2 3 4", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Notes the rows made and given up through the operations a generator of
+// its own kind may replace.
+class RowNotingGenerator : public Generator {
+ public:
+  using Generator::Generator;
+  std::vector<std::string> calls;
+
+ protected:
+  nuvex::IListItem* CreateItem(int* data) override {
+    calls.push_back("create item " + std::to_string(*data));
+    return Generator::CreateItem(data);
+  }
+  nuvex::IListItem* CreateHeader(int* data) override {
+    calls.push_back("create header " + std::to_string(*data));
+    return Generator::CreateHeader(data);
+  }
+  void DestroyItem(nuvex::IListItem* item) override {
+    calls.push_back("destroy item");
+    Generator::DestroyItem(item);
+  }
+  void DestroyHeader(nuvex::IListItem* header) override {
+    calls.push_back("destroy header");
+    Generator::DestroyHeader(header);
+  }
+};
+
+TEST_F(SequentialGeneratorTest, RowsAreMadeAndGivenUpThroughTheNamedOperations) {
+  RowNotingGenerator generator(numbers_.get());
+  auto* self = static_cast<SequentialGeneratorTest*>(this);
+  generator.ExtendInternalCreateNode.Connect(self, &SequentialGeneratorTest::MakeRow);
+  generator.ExtendInternalCreateHeader.Connect(self, &SequentialGeneratorTest::MakeRow);
+  generator.ExtendCanCreateHeaders.Connect(self, &SequentialGeneratorTest::CanCreateHeaders);
+  generator.ScriptGroupFunction.Connect(self, &SequentialGeneratorTest::Tens);
+  generator.Initialize(&host_, &stage_, movie_->GetLibrary());
+  generator.RealizeFirst(9);
+  generator.RealizeNext();
+  generator.RealizeNext();
+  for (uint32_t p = 0; p < generator.GetRealizedCount(); ++p) generator.GetRealizedItem(p);
+  generator.SetImmediateVirtualization(true);
+  generator.UnrealizeTail();
+  generator.UnrealizeTail();
+  EXPECT_EQ(generator.calls,
+            (std::vector<std::string>{
+                "create item 9", "create header 10", "create item 10", "destroy item", "destroy header"}));
+  generator.Uninitialize();
+}
+
 }  // namespace

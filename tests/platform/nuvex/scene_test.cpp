@@ -95,6 +95,22 @@ TEST_F(SceneTest, ComponentsOutliveTheirMovie) {
   EXPECT_FALSE(component.SetComponentClipCharacter(u"Gizmos", u"Recorder"));
 }
 
+// A component in no movie's tree counts as in the movie of the node whose
+// context it took, as long as that movie exists.
+TEST_F(SceneTest, AContextLendsItsMovieToAComponentInNoMovie) {
+  Component row;
+  Component loose;
+  row.SetContext(loose);
+  EXPECT_EQ(row.GetMovie(), nullptr) << "a node in no movie lends none";
+  row.SetContext(*gizmoDock_);
+  EXPECT_EQ(row.GetMovie(), movie_.get());
+  EXPECT_TRUE(row.SetComponentClipCharacter(u"Gizmos", u"Recorder")) << "its libraries are found through it";
+  ASSERT_TRUE(loose.Attach(row));
+  EXPECT_EQ(row.GetMovie(), movie_.get()) << "a parent in no movie leaves the context in force";
+  movie_.reset();
+  EXPECT_EQ(row.GetMovie(), nullptr);
+}
+
 TEST_F(SceneTest, ClipsAreFoundThroughTheMoviesLibraries) {
   Component loose;
   EXPECT_FALSE(loose.SetComponentClipCharacter(u"Gizmos", u"Recorder")) << "not in a movie";
