@@ -134,6 +134,16 @@ boost::intrusive_ptr<Velora::database::IQueryResult<City>> CitiesDatabase::Selec
   return new QueryResult(std::move(connection), std::move(ids));
 }
 
+Velora::database::DatabaseOperationResult::Value CitiesDatabase::Insert(std::shared_ptr<City> city) {
+  city.reset();
+  return Velora::database::DatabaseOperationResult::InvalidOperation;
+}
+
+Velora::database::DatabaseOperationResult::Value CitiesDatabase::Delete(std::shared_ptr<City> city) {
+  city.reset();
+  return Velora::database::DatabaseOperationResult::InvalidOperation;
+}
+
 boost::intrusive_ptr<CountryQueryResult> CitiesDatabase::GetCountryList() {
   std::shared_ptr<sqlite3x::connection> connection = Connection();
   const bool fromTable = CitiesConnection().hasCountriesTable;

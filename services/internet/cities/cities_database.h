@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "foundation/strings/bstring.h"
+#include "services/common/database/query_enums.h"
 #include "services/common/database/query_result.h"
 #include "services/internet/cities/cities_query_result.h"
 #include "services/internet/cities/city_query.h"
@@ -35,6 +37,9 @@ class CitiesDatabase {
   // parts' refusals and the database's errors.
   boost::intrusive_ptr<Velora::database::IQueryResult<City>> Select(const CityCondition* condition,
                                                                     const CitySortBy* sortBy, const CityLimit* limit);
+  // The file is read-only: both let the city go and answer InvalidOperation.
+  Velora::database::DatabaseOperationResult::Value Insert(std::shared_ptr<City> city);
+  Velora::database::DatabaseOperationResult::Value Delete(std::shared_ptr<City> city);
   // Every country in the device's order; sets the focus index and builds the
   // country letter index when it is empty.
   boost::intrusive_ptr<CountryQueryResult> GetCountryList();

@@ -277,6 +277,50 @@ TEST_P(SampleCitiesTest, AskingTwiceForAPositionGivesTheSameCity) {
   EXPECT_EQ(first->country.view(), u"Germany");
 }
 
+// The cities a change would add or take away: the database keeps neither
+// the city nor the change.
+struct ReadOnlyCase {
+  const char* what;
+  Velora::database::DatabaseOperationResult::Value (CitiesDatabase::*change)(std::shared_ptr<City>);
+  bool known;  // the city is one of the file's
+};
+
+class ReadOnlyTest : public CitiesTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+// The cities whose provider code is the city's.
+size_t CitiesWithCode(CitiesDatabase& db, const City& city) {
+  CityCondition code;
+  code.SetCondition(u"accuweatherCode", Operator::Equals, city.accuweatherCode);
+  CityLimit one;
+  one.Set(u"1");
+  return db.Select(&code, nullptr, &one)->GetCount();
+}
+
+TEST_P(ReadOnlyTest, AChangeIsRefusedAndTheCityLetGo) {
+  Install(SampleDatabase(SampleVariant::kCitiesOnly));
+  CitiesDatabase db;
+  db.Open();
+  auto city = std::make_shared<City>(*db.SearchCitiesInCountry(u"", u"Germany")->GetItem(0));
+  if (!GetParam().known) {
+    city->id = 9999;
+    city->accuweatherCode = u"NEW|CODE";
+  }
+  const City copy = *city;
+  const std::weak_ptr<City> held = city;
+
+  EXPECT_EQ((db.*GetParam().change)(std::move(city)), Velora::database::DatabaseOperationResult::InvalidOperation);
+  EXPECT_TRUE(held.expired());
+  EXPECT_EQ(CitiesWithCode(db, copy), GetParam().known ? 1U : 0U);
+  EXPECT_EQ(db.Select(nullptr, nullptr, nullptr)->GetCount(), 60U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"insert a new city", &CitiesDatabase::Insert, false},
+                                           ReadOnlyCase{"insert a known city", &CitiesDatabase::Insert, true},
+                                           ReadOnlyCase{"delete a known city", &CitiesDatabase::Delete, true},
+                                           ReadOnlyCase{"delete an unknown city", &CitiesDatabase::Delete, false}),
+                         CaseName<::testing::TestParamInfo<ReadOnlyCase>>);
+
 INSTANTIATE_TEST_SUITE_P(Variants, SampleCitiesTest,
                          ::testing::Values(SampleVariant::kCitiesOnly, SampleVariant::kWithCountries), VariantName);
 
