@@ -20,7 +20,17 @@
 
 namespace Velora::Services::Weather {
 
-class AccuWeather {
+// A weather service as its holders reach it through the base: the search
+// of all cities and a city's cached forecast. Deleting through the base
+// ends the whole service.
+class IWeatherService {
+ public:
+  virtual ~IWeatherService() = default;
+  virtual boost::intrusive_ptr<CitiesDatabase::QueryResult> SearchCities(const Velora::string& text, int32_t limit) = 0;
+  virtual ForecastInfoPtr GetForecast(const CitiesDatabase::City& city) = 0;
+};
+
+class AccuWeather : public IWeatherService {
  public:
   // The rows a city search answers when the script names no limit.
   static constexpr int32_t kDefaultSearchLimit = 15;
@@ -30,7 +40,7 @@ class AccuWeather {
   // Throws when the forecast cache cannot be made.
   AccuWeather(Velora::Log::ScopedLogPtr log, boost::intrusive_ptr<Store> store);
   // Nobody is told of the downloads it waited for; they go on.
-  ~AccuWeather();
+  ~AccuWeather() override;
   AccuWeather(const AccuWeather&) = delete;
   AccuWeather& operator=(const AccuWeather&) = delete;
 
@@ -38,7 +48,7 @@ class AccuWeather {
   // for a download the policy refuses (unless forced); a second request for
   // a city this object already waits for is dropped without a call.
   void BeginGetForecast(const CitiesDatabase::City& city, bool force, ForecastCompletion callback);
-  ForecastInfoPtr GetForecast(const CitiesDatabase::City& city);
+  ForecastInfoPtr GetForecast(const CitiesDatabase::City& city) override;
   void ClearCache(const CitiesDatabase::City& city);
   // Abandons this object's waiting requests and their downloads: their
   // states go to Idle and no callback is made.
@@ -55,7 +65,7 @@ class AccuWeather {
   // The city search (cities_database.h); null results stand for none. The
   // search of all cities finds those whose name or country begins with the
   // text, wildcards in it being plain characters.
-  boost::intrusive_ptr<CitiesDatabase::QueryResult> SearchCities(const Velora::string& text, int32_t limit);
+  boost::intrusive_ptr<CitiesDatabase::QueryResult> SearchCities(const Velora::string& text, int32_t limit) override;
   boost::intrusive_ptr<CitiesDatabase::QueryResult> SearchCitiesInCountry(const Velora::string& text,
                                                                           const Velora::string& country);
   boost::intrusive_ptr<CitiesDatabase::CountryQueryResult> GetCountryList();

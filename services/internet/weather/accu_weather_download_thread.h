@@ -3,7 +3,9 @@
 // retries empty or unreadable answers, stores what it read in the forecast
 // cache and publishes each city's download state in the store, whose change
 // events tell the waiting weather objects. Despite its name it runs no
-// thread: it lives on the UI thread, where the HTTP client reports.
+// thread: it lives on the UI thread, where the HTTP client reports. It
+// embeds a connection manager of its own, as every network owner does, but
+// never asks it for a connection: the HTTP client brings up its own.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "foundation/strings/bstring.h"
 #include "services/common/store/store.h"
 #include "services/internet/weather/download_state.h"
+#include "services/net/connection_manager.h"
 #include "services/net/http/http_client.h"
 #include "services/net/http/memory_web_request.h"
 #include "services/weather/city.h"
@@ -81,6 +84,7 @@ class AccuWeatherDownloadThread {
 
   boost::intrusive_ptr<Store> m_store;
   Velora::Log::ScopedLogPtr m_log;
+  ConnectionManager m_connections;
   ForecastCachePtr m_cache;
   Velora::string m_template;
   boost::intrusive_ptr<HTTP::WinInetHTTPClient> m_client;
