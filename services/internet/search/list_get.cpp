@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "foundation/dispatch/dispatcher.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/time/clock.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/net/device_connection_manager.h"
 #include "platform/shell/web_browser.h"
@@ -24,6 +26,10 @@ uint64_t SteadySeconds() {
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
+std::unique_ptr<net::SyncHttpSession> OpenSession(const std::string& origin) {
+  return net::SyncHttpSession::Open(origin, net::SyncHttpTimeouts{});
+}
+
 int32_t NewOwnerId() {
   Dispatcher* dispatcher = Dispatcher::TryInstance();
   return dispatcher != nullptr ? dispatcher->NewOwnerId() : 0;
@@ -31,10 +37,64 @@ int32_t NewOwnerId() {
 
 }  // namespace
 
-struct ListGet::Shared {
-  std::atomic<uint32_t> request{0};
-  std::shared_ptr<HistoryGet> history;
-  std::shared_ptr<WebGet> web;
+// The parts and the connection requests of workers reach the object only on
+// the UI thread, and only while its liveness token says it lives.
+class ListGet::Requests final : public ISearchOwner {
+ public:
+  explicit Requests(ListGet& list)
+      : list_(&list), token_(list.liveness_), ownerId_(list.ownerId_), maxRecentLen_(list.settings_.maxRecentLen) {}
+
+  // UI thread: the next request, for the text; workers of earlier ones are
+  // stale from now on.
+  uint32_t Begin(const Velora::string& text) {
+    std::lock_guard lock(mutex_);
+    const uint32_t n = (current_.load() + 1) & kRequestMask;
+    text_ = text;
+    handedRequest_ = n;
+    handed_ = 0;
+    current_.store(n);
+    return n;
+  }
+
+  uint32_t CurrentRequest() const override { return current_.load(); }
+  Velora::string QueryText() const override {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+  uint32_t MaxRecentLen() const override { return maxRecentLen_; }
+  size_t Complete(uint32_t n, ListPart part, std::vector<Velora::string> words) override {
+    size_t total = words.size();
+    {
+      std::lock_guard lock(mutex_);
+      if (n == handedRequest_) total = handed_ += words.size();
+    }
+    OnList([n, part, words = std::move(words)](ListGet& list) { list.Complete(n, part, words); });
+    return total;
+  }
+  void Reconnect() override {
+    OnList([](ListGet& list) { list.ConnectWeb(); });
+  }
+
+ private:
+  // Runs the action on the object, on the UI thread, unless it is gone by
+  // then.
+  template <class Action>
+  void OnList(Action action) const {
+    Dispatcher::Post(ownerId_, [list = list_, token = token_, action = std::move(action)] {
+      if (!token.expired()) action(*list);
+    });
+  }
+
+  ListGet* const list_;  // followed only while the token lives
+  const std::weak_ptr<int> token_;
+  const int32_t ownerId_;
+  const uint32_t maxRecentLen_;
+  std::atomic<uint32_t> current_{0};
+  // The query text and what the current request has handed over.
+  mutable std::mutex mutex_;
+  Velora::string text_;
+  uint32_t handedRequest_ = 0;
+  size_t handed_ = 0;
 };
 
 ListGet::ListGet() : ListGet(Options{}) {}
@@ -43,87 +103,71 @@ ListGet::ListGet(Options options)
     : m_key(std::make_shared<RegistryKey>(HKEY_LOCAL_MACHINE, kSettingsKey)),
       ownerId_(NewOwnerId()),
       settings_(ReadSearchSettings(*m_key)),
-      shared_(std::make_shared<Shared>()),
       connections_(options.connections ? options.connections : std::make_shared<net::DeviceConnectionManager>()) {
-  shared_->history = std::make_shared<HistoryGet>(settings_.maxFileLen, kHistoryPath);
-  shared_->web = std::make_shared<WebGet>(
-      settings_.suggestBase, settings_.suggest, options.monotonicSeconds ? options.monotonicSeconds : &SteadySeconds);
+  requests_ = std::make_shared<Requests>(*this);
+  history_ = std::make_shared<HistoryGet>(settings_.maxFileLen, kHistoryPath, requests_);
+  web_ = std::make_shared<WebGet>(requests_,
+                                  settings_.suggestBase,
+                                  settings_.suggest,
+                                  options.monotonicSeconds ? options.monotonicSeconds : &SteadySeconds,
+                                  options.openSession ? options.openSession : &OpenSession);
 }
 
 ListGet::~ListGet() {
-  shared_->web->Abandon();
+  web_->Abandon();
   if (Dispatcher* dispatcher = Dispatcher::TryInstance(); dispatcher != nullptr && ownerId_ != 0) {
     dispatcher->Cancel(ownerId_);
   }
 }
 
+void ListGet::Fork(std::function<void()> worker) { std::thread(std::move(worker)).detach(); }
+
 void ListGet::Query(const Velora::string& text) {
   OutputDebugStringW(u"ListGet::Query \r\n");
-  queryText_ = text;
-  const uint32_t request = (shared_->request.load() + 1) & kRequestMask;
-  shared_->request.store(request);
+  const uint32_t n = requests_->Begin(text);
   historyCount_ = 0;
   suggestionCount_ = 0;
   list_ = new StringList();
 
   const bool history = EnableHistory.GetValue() != 0;
   const bool suggest = EnableSuggest.GetValue() != 0;
-  const bool empty = text.length() == 0;
-  if (!empty && !history && !suggest) {
+  if (text.length() == 0) {
+    Fork([history = history_, n] { history->GetRecentList(n); });
+    return;
+  }
+  if (!history && !suggest) {
     OutputDebugStringW(u"ListGet::Query, Error flag! \r\n");
     return;
   }
-  const bool download = !empty && suggest;
-  boost::intrusive_ptr<IConnection> connection;
-  if (download && !shared_->web->Connected()) {
-    // Its reports come to this thread once this call has returned, so the
-    // worker hears every one of them.
-    connection = connections_.Connect();
-    shared_->web->ExpectConnection(connection.get());
-    connection->ConnectStatusChanged(
-        [web = std::weak_ptr<WebGet>(shared_->web), source = connection.get()](ConnectionStatus::Value status) {
-          if (const std::shared_ptr<WebGet> alive = web.lock()) alive->ConnectionReport(source, status);
-        });
+  if (suggest && !web_->Connected()) ConnectWeb();
+  if (!suggest) {
+    Fork([history = history_, n] { history->FilterList(n); });
+  } else if (!history) {
+    Fork([web = web_, n] { web->Download(n); });
+  } else {
+    const DWORD start = GetTickCount();
+    Fork([history = history_, web = web_, n] { history->FilterList2(n, *web); });
+    NKDbgPrintfW(u"ListGet::Query, Fork Thread: %d! \r\n", static_cast<int32_t>(GetTickCount() - start));
   }
-
-  // The worker holds what it works with, never the object: its completion
-  // reaches the object only through the liveness token, on the UI thread.
-  std::weak_ptr<int> token = liveness_;
-  auto post = [token, self = this, owner = ownerId_, request](Part part, std::vector<Velora::string> words) {
-    Dispatcher::Post(owner, [token, self, request, part, words = std::move(words)] {
-      if (!token.expired()) self->Complete(request, part, words);
-    });
-  };
-  const uint32_t recentLimit = settings_.maxRecentLen;
-  std::thread([shared = shared_, post, text, empty, history, download, connection, recentLimit, request]() mutable {
-    auto current = [&shared, request] { return shared->request.load() == request; };
-    std::vector<Velora::string> words;
-    if (empty) {
-      words = shared->history->RecentWords(recentLimit);
-    } else if (history) {
-      words = shared->history->MatchingWords(text);
-    }
-    const bool historyPart = empty || history;
-    std::optional<SuggestionReply> reply;
-    if (download) {
-      if (historyPart && current()) post(Part::History, std::move(words));
-      reply = shared->web->Download(text, std::move(connection), current);
-    }
-    // Let go before the last post, so that the history is saved by the
-    // object's owner rather than by a worker finishing after it.
-    const bool stillCurrent = current();
-    shared.reset();
-    if (!stillCurrent) return;
-    if (!download) post(Part::History, std::move(words));
-    if (reply) post(Part::Suggestions, std::move(reply->texts));
-  }).detach();
 }
 
-void ListGet::Complete(uint32_t request, Part part, const std::vector<Velora::string>& words) {
+void ListGet::ConnectWeb() {
   VELORA_ASSERT(OnUiThread());
-  if (request != shared_->request.load()) return;
+  // Its reports come to this thread once this call has returned, so the
+  // worker hears every one of them.
+  const boost::intrusive_ptr<IConnection> connection = connections_.Connect();
+  web_->ExpectConnection(connection);
+  connection->ConnectStatusChanged(
+      [web = std::weak_ptr<WebGet>(web_), source = connection.get()](ConnectionStatus::Value status) {
+        if (const std::shared_ptr<WebGet> alive = web.lock()) alive->ConnectionReport(source, status);
+      });
+}
+
+void ListGet::Complete(uint32_t request, ListPart part, const std::vector<Velora::string>& words) {
+  VELORA_ASSERT(OnUiThread());
+  if (request != requests_->CurrentRequest()) return;
   for (const Velora::string& word : words) list_->AddItem(word);
-  if (part == Part::History) {
+  if (part == ListPart::History) {
     historyCount_ = static_cast<int32_t>(list_->GetCount());
   } else {
     suggestionCount_ = static_cast<int32_t>(words.size());
@@ -131,11 +175,11 @@ void ListGet::Complete(uint32_t request, Part part, const std::vector<Velora::st
   OnComplete();
 }
 
-void ListGet::ClearFile() { shared_->history->Clear(); }
+void ListGet::ClearFile() { history_->Clear(); }
 
 bool ListGet::HasHistory() {
   OutputDebugStringW(u"ListGet::HasHistory \r\n");
-  return EnableHistory.GetValue() != 0 && !shared_->history->Empty();
+  return EnableHistory.GetValue() != 0 && !history_->Empty();
 }
 
 void ListGet::GoToGoogle() { shell::BrowseTo(settings_.goToGoogle.view()); }
@@ -144,17 +188,17 @@ void ListGet::MoreFromGoogle() { shell::BrowseTo(settings_.moreFromGoogle.view()
 
 void ListGet::GoogleSearch(const Velora::string& text, int32_t index) {
   const Velora::string trimmed = TrimmedSearchText(text);
-  if (EnableHistory.GetValue() != 0) shared_->history->AddWord(trimmed);
+  if (EnableHistory.GetValue() != 0) history_->AddWord(trimmed);
   SearchContext context;
   context.suggestOn = EnableSuggest.GetValue() != 0;
-  context.serverFailures = shared_->web->Failures();
+  context.serverFailures = web_->Failures();
   context.index = index;
   if (list_) {
     for (uint32_t i = 0; i < list_->GetCount(); ++i) context.list.push_back(*list_->GetItem(i));
   }
   context.historyCount = historyCount_;
   context.suggestionCount = suggestionCount_;
-  context.queryText = queryText_;
+  context.queryText = requests_->QueryText();
   const std::u16string address = SearchAddress(settings_.googleSearch, trimmed, context);
   NKDbgPrintfW(u"ListGet::GoogleSearch, url: %s \r\n", address);
   shell::BrowseTo(address);

@@ -1,8 +1,9 @@
 // The object behind the home screen's search box. Each query replaces the
-// result list and starts one worker that lists history words and fetches
-// suggestions; what a worker found is added on the UI thread, in the
-// completion it posts, and only while its query is still the current one,
-// then OnComplete fires. Searches go to the browser with the result page's
+// result list and starts one worker on a thread of its own: the history's
+// recent or matching words, the download of suggestions, or both in turn.
+// What a worker found is added on the UI thread, in the completion it
+// posts, and only while its query is still the current one, then
+// OnComplete fires. Searches go to the browser with the result page's
 // address. Scripts make and own it; everything but the workers runs on the
 // UI thread.
 #pragma once
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/events/event.h"
@@ -18,6 +20,8 @@
 #include "foundation/lists/simple_collection.h"
 #include "foundation/strings/bstring.h"
 #include "platform/net/connection_manager.h"
+#include "platform/net/sync_http_session.h"
+#include "services/internet/search/search_owner.h"
 #include "services/internet/search/search_settings.h"
 #include "services/machine_status/registryvalue.h"
 #include "services/net/connection_manager.h"
@@ -37,6 +41,9 @@ class ListGet {
     std::function<uint64_t()> monotonicSeconds;
     // The platform's connection manager; the device's when null.
     std::shared_ptr<net::ConnectionManagerApi> connections;
+    // How the download worker opens its session on the suggestion server;
+    // a session of the platform's own when null.
+    std::function<std::unique_ptr<net::SyncHttpSession>(const std::string& origin)> openSession = {};
   };
 
   ListGet();
@@ -63,21 +70,27 @@ class ListGet {
   zentrix::event<void()> OnComplete;
 
  private:
-  // What workers share with the object; they hold it while they run.
-  struct Shared;
-  enum class Part { History, Suggestions };
+  // The object as its workers see it (search_owner.h).
+  class Requests;
 
-  void Complete(uint32_t request, Part part, const std::vector<Velora::string>& words);
+  void Complete(uint32_t request, ListPart part, const std::vector<Velora::string>& words);
+  // Asks for a data connection for the download worker, which hears its
+  // reports.
+  void ConnectWeb();
+  // Runs the worker on a thread of its own, not waited for.
+  static void Fork(std::function<void()> worker);
 
   std::shared_ptr<RegistryKey> m_key;
   const int32_t ownerId_;
   const SearchSettings settings_;
-  std::shared_ptr<Shared> shared_;
-  ConnectionManager connections_;
   // Completions hold it weakly: an expired token means the object is gone.
   std::shared_ptr<int> liveness_ = std::make_shared<int>(0);
+  // Workers hold these while they run, never the object.
+  std::shared_ptr<Requests> requests_;
+  std::shared_ptr<HistoryGet> history_;
+  std::shared_ptr<WebGet> web_;
+  ConnectionManager connections_;
   boost::intrusive_ptr<StringList> list_;
-  Velora::string queryText_;
   int32_t historyCount_ = 0;
   int32_t suggestionCount_ = 0;
 

@@ -11,6 +11,9 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/text.h"
+#include "platform/ce/time/clock.h"
+#include "platform/ce/velora_assert.h"
+#include "services/internet/search/web_get.h"
 
 namespace Velora::Services::google_suggestion {
 namespace {
@@ -48,8 +51,8 @@ Velora::string TrimmedSearchText(const Velora::string& text) {
   return trimmed;
 }
 
-HistoryGet::HistoryGet(uint32_t maxFileLen, std::u16string cePath)
-    : maxFileLen_(maxFileLen), cePath_(std::move(cePath)) {
+HistoryGet::HistoryGet(uint32_t maxFileLen, std::u16string cePath, std::shared_ptr<ISearchOwner> owner)
+    : maxFileLen_(maxFileLen), cePath_(std::move(cePath)), owner_(std::move(owner)) {
   ce::MutexLock lock(mutex_);
   ReadFile();
 }
@@ -114,21 +117,53 @@ void HistoryGet::AddWord(const Velora::string& word) {
   changed_ = true;
 }
 
-std::vector<Velora::string> HistoryGet::RecentWords(uint32_t limit) {
+std::optional<std::vector<Velora::string>> HistoryGet::RankedWords(
+    uint32_t n, size_t limit, const std::function<bool(const Velora::string&)>& wanted, const char16_t* staleLine) {
   ce::MutexLock lock(mutex_);
   std::vector<Velora::string> words;
-  for (size_t i = 0; i < ranked_.size() && i < limit; ++i) words.push_back(ranked_[i].word);
+  for (size_t i = 0; i < ranked_.size() && words.size() < limit; ++i) {
+    if (!wanted(ranked_[i].word)) continue;
+    if (owner_->CurrentRequest() != n) {
+      OutputDebugStringW(staleLine);
+      return std::nullopt;
+    }
+    words.push_back(ranked_[i].word);
+  }
   return words;
 }
 
-std::vector<Velora::string> HistoryGet::MatchingWords(const Velora::string& text) {
-  const Velora::string prefix = TrimmedSearchText(text);
-  ce::MutexLock lock(mutex_);
-  std::vector<Velora::string> words;
-  for (const HistoryEntry& entry : ranked_) {
-    if (BeginsWithIgnoringCase(entry.word, prefix)) words.push_back(entry.word);
-  }
-  return words;
+void HistoryGet::GetRecentList(uint32_t n) {
+  VELORA_ASSERT(owner_);
+  OutputDebugStringW(u"HistoryGet::GetRecentList \r\n");
+  std::optional<std::vector<Velora::string>> words = RankedWords(
+      n,
+      owner_->MaxRecentLen(),
+      [](const Velora::string&) { return true; },
+      u"HistoryGet::GetRecentList, Thread ID Changed! \r\n");
+  if (!words) return;
+  NKDbgPrintfW(u"[HistoryGet] - GetRecentList count = %d\r\n", static_cast<int32_t>(words->size()));
+  owner_->Complete(n, ListPart::History, std::move(*words));
+}
+
+void HistoryGet::FilterList(uint32_t n) {
+  VELORA_ASSERT(owner_);
+  OutputDebugStringW(u"HistoryGet::FilterList \r\n");
+  const Velora::string prefix = TrimmedSearchText(owner_->QueryText());
+  std::optional<std::vector<Velora::string>> words = RankedWords(
+      n,
+      SIZE_MAX,
+      [&prefix](const Velora::string& word) { return BeginsWithIgnoringCase(word, prefix); },
+      u"HistoryGet::FilterList, Thread ID Changed! \r\n");
+  if (words) owner_->Complete(n, ListPart::History, std::move(*words));
+}
+
+void HistoryGet::FilterList2(uint32_t n, WebGet& download) {
+  OutputDebugStringW(u"HistoryGet::FilterList2 \r\n");
+  const DWORD start = GetTickCount();
+  FilterList(n);
+  NKDbgPrintfW(u"HistoryGet::FilterList2, Finish Filter: %d \r\n", static_cast<int32_t>(GetTickCount() - start));
+  download.Download(n);
+  NKDbgPrintfW(u"HistoryGet::FilterList2, Finish Download: %d \r\n", static_cast<int32_t>(GetTickCount() - start));
 }
 
 bool HistoryGet::Empty() {

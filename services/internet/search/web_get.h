@@ -3,7 +3,8 @@
 // server over a session kept from one request to the next, the status
 // checked against the back-off, and at most 2047 bytes of the reply parsed.
 // One download runs at a time; a worker that waited for another finds out
-// then whether its request is still current.
+// then whether its request is still current, and every step that touches
+// the network or the list tests it again.
 #pragma once
 
 #include <boost/intrusive_ptr.hpp>
@@ -14,11 +15,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/strings/bstring.h"
 #include "platform/net/sync_http_session.h"
 #include "services/internet/search/back_off.h"
-#include "services/internet/search/suggestion_reply.h"
+#include "services/internet/search/search_owner.h"
 #include "services/net/connection.h"
 
 namespace Velora::Services::google_suggestion {
@@ -26,17 +29,24 @@ namespace Velora::Services::google_suggestion {
 class WebGet {
  public:
   static constexpr size_t kMaxReply = 2047;
+  // How often a session that cannot be opened is tried again, each time on
+  // a new data connection.
+  static constexpr int32_t kOpenRetries = 3;
+
+  // A session on the origin, or none when it cannot be opened.
+  using SessionOpener = std::function<std::unique_ptr<net::SyncHttpSession>(const std::string& origin)>;
 
   // `monotonicSeconds` is the back-off's clock.
-  WebGet(Velora::string suggestBase, Velora::string suggest, std::function<uint64_t()> monotonicSeconds);
+  WebGet(std::shared_ptr<ISearchOwner> owner, Velora::string suggestBase, Velora::string suggest,
+         std::function<uint64_t()> monotonicSeconds, SessionOpener openSession);
 
   // Whether a data connection has been reported up; the UI thread asks for
-  // one (and hands it to the worker) while it is not.
+  // one (and hands it over here) while it is not.
   bool Connected() const;
-  // The reports of the connection the UI thread asked for last, as it hears
-  // them; a worker waits for the first that settles it. Reports of earlier
-  // connections are passed over.
-  void ExpectConnection(const IConnection* connection);
+  // The connection the UI thread asked for last, and its reports as the UI
+  // thread hears them: the next download waits for the first that settles
+  // it. Reports of earlier connections are passed over.
+  void ExpectConnection(boost::intrusive_ptr<IConnection> connection);
   void ConnectionReport(const IConnection* connection, ConnectionStatus::Value status);
   // The list object is gone: a worker waiting for a connection gives up
   // (the reports it waits for would never come).
@@ -44,33 +54,47 @@ class WebGet {
   // Consecutive server errors so far.
   uint32_t Failures();
 
-  // Fetches the suggestions for the typed text. `connection` is the one the
-  // UI thread asked for (waited for here), or null when connected already; `current` answers
-  // whether the worker's request is still the list object's current one.
-  // None when nothing is to be reported: waiting out the back-off, no
-  // connection, a failed request, a server error or a stale request.
-  std::optional<SuggestionReply> Download(const Velora::string& text, boost::intrusive_ptr<IConnection> connection,
-                                          const std::function<bool()>& current);
+  // Worker entry point, run on a thread of its own for request n (or after
+  // the history part, FilterList2): fetches the suggestions for the owner's
+  // query text and hands them to the owner. Nothing is handed over while
+  // the server is left alone after its errors, without a connection, after
+  // a failed request or a server error, or once n is no longer current.
+  void Download(uint32_t n);
 
  private:
-  bool StillCurrent(const std::function<bool()>& current, const char16_t* step);
+  // The request of step "WebRequest" and the reply's reading.
+  void WebRequest(uint32_t n);
+  // Opens the session, on a new data connection each time it cannot be;
+  // false when n went stale or it could not be opened.
+  bool OpenSession(uint32_t n);
+  std::optional<std::vector<Velora::string>> ParseJSON(uint32_t n, std::string_view reply);
+  // Whether n is current; the request's stale line when it is not.
+  bool StillCurrent(uint32_t n);
+  // Whether the server answered with a server error; the back-off counts it.
+  bool ServerError(uint32_t status);
   bool WaitForConnection();
+  // Asks the owner for a new connection and waits until it is settled.
+  void Reconnect();
+  // Waits for the expected connection to settle; stateMutex_ is held.
+  bool AwaitConnection(std::unique_lock<std::mutex>& lock);
   void CloseSession();
 
+  const std::shared_ptr<ISearchOwner> owner_;
   const std::string origin_;
   const Velora::string suggest_;
   const std::function<uint64_t()> monotonicSeconds_;
+  const SessionOpener openSession_;
   // One download at a time, held for its whole length; it guards the
   // connection and the session, which only downloads touch.
   std::mutex downloadMutex_;
   boost::intrusive_ptr<IConnection> connection_;
   std::unique_ptr<net::SyncHttpSession> session_;
-  // The connected flag and the back-off, which the UI thread reads while a
-  // worker downloads.
+  // The connected flag, the connection asked for and the back-off, which the
+  // UI thread reaches while a worker downloads.
   mutable std::mutex stateMutex_;
   std::condition_variable connectionSettled_;
   bool connected_ = false;
-  const IConnection* expected_ = nullptr;  // compared only, never followed
+  boost::intrusive_ptr<IConnection> expected_;
   ConnectionStatus::Value connectionStatus_ = ConnectionStatus::Connecting;
   bool abandoned_ = false;
   BackOff backOff_;

@@ -4,18 +4,21 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/net/http_transport.h"
+#include "tests/platform/net/raw_reply_server.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/net/loopback_http_server.h"
 
 namespace {
 
 using velora::testing::LoopbackHttpServer;
+using velora::testing::RawReplyServer;
 
 // A loopback server with a route of each kind the session meets; the held
 // route answers once the test lets it go.
@@ -123,5 +126,67 @@ TEST_F(SyncHttpSessionTest, ConcurrentWorkersEachGetTheirOwnReply) {
   for (std::thread& worker : workers) worker.join();
   for (size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(bodies[i], "reply to " + std::to_string(i));
 }
+
+// What the step between sending and reading hears, and what its answer and
+// the server make of the reply.
+struct HeadersStepCase {
+  const char* what;
+  std::optional<std::string> raw;  // the bytes a raw server answers; none: the session's own server
+  const char* path;
+  bool readOn;  // the step's answer
+  std::vector<uint32_t> heard;
+  bool failed;
+  net::SyncHttpStep reached;
+  bool stopped;
+  std::string body;
+};
+
+class SyncHttpHeadersStepTest : public SyncHttpSessionTest, public ::testing::WithParamInterface<HeadersStepCase> {};
+
+TEST_P(SyncHttpHeadersStepTest, ComesBetweenSendingAndReading) {
+  const HeadersStepCase& c = GetParam();
+  std::optional<RawReplyServer> raw;
+  if (c.raw) raw.emplace(*c.raw, false);
+  net::SyncHttpSession session(raw ? "http://127.0.0.1:" + std::to_string(raw->port()) : Origin(), {});
+  std::vector<uint32_t> heard;
+  const net::SyncHttpReply reply = session.Get(c.path, 2047, [&](uint32_t status) {
+    heard.push_back(status);
+    return c.readOn;
+  });
+  EXPECT_EQ(heard, c.heard);
+  EXPECT_EQ(reply.error != 0, c.failed) << reply.error;
+  EXPECT_EQ(reply.reached, c.reached);
+  EXPECT_EQ(reply.stopped, c.stopped);
+  EXPECT_EQ(reply.body, c.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SyncHttpHeadersStepTest,
+    ::testing::Values(
+        HeadersStepCase{
+            "ReadWhole", std::nullopt, "/text?q=x", true, {200}, false, net::SyncHttpStep::Read, false, "reply to x"},
+        HeadersStepCase{
+            "ServerErrorLeftUnread", std::nullopt, "/busy", false, {503}, false, net::SyncHttpStep::Read, true, ""},
+        HeadersStepCase{"InterimResponsePassedOver",
+                        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+                        "/",
+                        true,
+                        {200},
+                        false,
+                        net::SyncHttpStep::Read,
+                        false,
+                        "ok"},
+        HeadersStepCase{"BodyCutShortFailsWhileReading",
+                        "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort",
+                        "/",
+                        true,
+                        {200},
+                        true,
+                        net::SyncHttpStep::Read,
+                        false,
+                        ""},
+        HeadersStepCase{
+            "NothingAnsweredFailsWhileSending", "", "/", true, {}, true, net::SyncHttpStep::Send, false, ""}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
