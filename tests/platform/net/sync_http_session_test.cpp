@@ -127,6 +127,20 @@ TEST_F(SyncHttpSessionTest, ConcurrentWorkersEachGetTheirOwnReply) {
   for (size_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(bodies[i], "reply to " + std::to_string(i));
 }
 
+TEST_F(SyncHttpSessionTest, AnAddressTooLongToTakeFailsBeforeAnythingIsSent) {
+  net::SyncHttpSession session(Origin(), {});
+  bool heard = false;
+  const net::SyncHttpReply reply = session.Get("/text?q=" + std::string(8'000'000, 'x'), 2047, [&](uint32_t) {
+    heard = true;
+    return true;
+  });
+  EXPECT_NE(reply.error, 0u);
+  EXPECT_EQ(reply.reached, net::SyncHttpStep::Open);
+  EXPECT_FALSE(heard);
+  // The session serves the next request as before.
+  EXPECT_EQ(session.Get("/text?q=y", 2047).body, "reply to y");
+}
+
 // What the step between sending and reading hears, and what its answer and
 // the server make of the reply.
 struct HeadersStepCase {
