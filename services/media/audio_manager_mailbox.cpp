@@ -100,11 +100,15 @@ DWORD ReadMailboxDword(const char16_t* name) {
   return value;
 }
 
-Velora::string ReadMailboxText(const char16_t* name, const Velora::string& fallback) {
+std::optional<Velora::string> TryReadMailboxText(const char16_t* name) {
   std::array<char16_t, kMailboxTextMax + 1> text{};
-  if (FAILED(RegistryGetString(HKEY_LOCAL_MACHINE, kMailboxKey, name, text.data(), text.size()))) return fallback;
+  if (FAILED(RegistryGetString(HKEY_LOCAL_MACHINE, kMailboxKey, name, text.data(), text.size()))) return std::nullopt;
   text.back() = u'\0';
   return Velora::string(text.data());
+}
+
+Velora::string ReadMailboxText(const char16_t* name, const Velora::string& fallback) {
+  return TryReadMailboxText(name).value_or(fallback);
 }
 
 }  // namespace Velora::Services::Melvane

@@ -124,6 +124,10 @@ constexpr DWORD kSettingRepeatAll = 0x2;
 constexpr DWORD kSettingShuffle = 0x4;
 constexpr DWORD kSettingRepeatOne = 0x40;
 
+// The bits of "available".
+constexpr DWORD kAvailableNext = 0x1;
+constexpr DWORD kAvailablePrevious = 0x2;
+
 // Repeat all wins when both repeat bits are set.
 MP_REPEAT_STATUS RepeatOf(DWORD setting);
 bool ShuffleOf(DWORD setting);
@@ -133,7 +137,9 @@ DWORD WithShuffle(DWORD setting, bool shuffle);
 
 // A mailbox value as it reads now; 0 when it cannot be read.
 DWORD ReadMailboxDword(const char16_t* name);
-// A mailbox text; `fallback` when it is missing or longer than kMailboxTextMax.
+// A mailbox text; nullopt when it is missing or longer than kMailboxTextMax.
+std::optional<Velora::string> TryReadMailboxText(const char16_t* name);
+// The same with `fallback` in place of nullopt.
 Velora::string ReadMailboxText(const char16_t* name, const Velora::string& fallback = Velora::string());
 
 }  // namespace Velora::Services::Melvane

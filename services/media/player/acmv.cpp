@@ -13,6 +13,17 @@ bool ReadDword(const char16_t* name, DWORD* value) {
   return RegistryGetDWORD(HKEY_LOCAL_MACHINE, kMailboxKey, name, value) == S_OK;
 }
 
+int ReadText(const char16_t* name, char16_t* buffer, DWORD count) {
+  return RegistryGetString(HKEY_LOCAL_MACHINE, kMailboxKey, name, buffer, count) == S_OK ? 1 : 0;
+}
+
+// The name into `text` when it can be read; `text` untouched otherwise.
+bool ReadTextInto(const char16_t* name, Velora::string* text) {
+  auto read = TryReadMailboxText(name);
+  if (read) *text = std::move(*read);
+  return read.has_value();
+}
+
 }  // namespace
 
 AcMV& AcMV::Instance() {
@@ -64,6 +75,12 @@ bool AcMV::Hook() {
   return IsHooked();
 }
 
+int AcMV::UnHook() {
+  DebugPrintf(u"AcMV::UnHook()");
+  SetHooked(false);
+  return 1;
+}
+
 int AcMV::StartPlay() {
   const DWORD status = ReadMailboxDword(kStatus);
   DebugPrintf(u"AcMV::StartPlay() dwStatus = %d", status);
@@ -102,11 +119,49 @@ int AcMV::Rewind() {
   return Send(kPrevious);
 }
 
+int AcMV::VolumeUp() {
+  const DWORD volume = ReadMailboxDword(kVolume);
+  DebugPrintf(u"AcMV::VolumeUp() current dwVolume = %d", volume);
+  if (volume > 99) return 0;
+  return Send(kSetVolume, volume + 5);
+}
+
+int AcMV::VolumeDown() {
+  const DWORD volume = ReadMailboxDword(kVolume);
+  DebugPrintf(u"AcMV::VolumeDown() current dwVolume = %d", volume);
+  if (volume == 0) return 0;
+  // Below 5 the step would wrap round to a volume of four thousand million.
+  return Send(kSetVolume, volume > 5 ? volume - 5 : 0);
+}
+
 int AcMV::ReloadList(DWORD number) { return Send(kReloadList, number); }
 int AcMV::ReloadListPlay(DWORD number) { return Send(kReloadListPlay, number); }
+int AcMV::GetTitle(char16_t* buffer, DWORD count) { return ReadText(kTitle, buffer, count); }
+int AcMV::GetAlbum(char16_t* buffer, DWORD count) { return ReadText(kAlbum, buffer, count); }
+int AcMV::GetArtist(char16_t* buffer, DWORD count) { return ReadText(kArtist, buffer, count); }
 int AcMV::GetPosition(DWORD* seconds) { return ReadDword(kPosition, seconds) ? 1 : 0; }
 int AcMV::GetDuration(DWORD* seconds) { return ReadDword(kDuration, seconds) ? 1 : 0; }
 int AcMV::SetTimePos(DWORD seconds) { return Send(kSeek, seconds); }
+DWORD AcMV::GetVolume() { return ReadMailboxDword(kVolume); }
+
+int AcMV::ToggleSetting() {
+  return Send(kSwitchSettingBit0, (ReadMailboxDword(kSetting) & kSettingBit0) == 0 ? 1u : 0u);
+}
+
+DWORD AcMV::GetSettingBit() { return ReadMailboxDword(kSetting) & kSettingBit0; }
+
+DWORD AcMV::GetForward() {
+  const DWORD available = ReadMailboxDword(kAvailable);
+  DebugPrintf(u"AcMV::GetForward() dwStatus = %d", available);
+  return available & kAvailableNext;
+}
+
+DWORD AcMV::GetRewind() {
+  const DWORD available = ReadMailboxDword(kAvailable);
+  DebugPrintf(u"AcMV::GetRewind() dwStatus = %d", available);
+  return available & kAvailablePrevious;
+}
+
 DWORD AcMV::GetCurTrackIndex() { return ReadMailboxDword(kNowPlayingIndex); }
 int AcMV::SetCurTrackIndex(DWORD index) { return Send(kPlayIndex, index); }
 MP_REPEAT_STATUS AcMV::GetRepeat() { return RepeatOf(ReadMailboxDword(kSetting)); }
@@ -122,12 +177,12 @@ int AcMV::AddtoPlaylist(const Velora::string& text) { return Send(kAddToPlaylist
 int AcMV::ShowDRMInfo(const Velora::string& path) { return Send(kShowDrmInfo, path); }
 int AcMV::Activated() { return Send(kActivated); }
 
-void AcMV::GetUnknownStrings(Velora::string* artist, Velora::string* album, Velora::string* genre,
-                             Velora::string* composer) {
-  *artist = ReadMailboxText(kUnknownArtist);
-  *album = ReadMailboxText(kUnknownAlbum);
-  *genre = ReadMailboxText(kUnknownGenre);
-  *composer = ReadMailboxText(kUnknownComposer);
+int AcMV::GetUnknownStrings(Velora::string* artist, Velora::string* album, Velora::string* genre,
+                            Velora::string* composer) {
+  ReadTextInto(kUnknownArtist, artist);
+  ReadTextInto(kUnknownAlbum, album);
+  ReadTextInto(kUnknownGenre, genre);
+  return ReadTextInto(kUnknownComposer, composer) ? 1 : 0;
 }
 
 }  // namespace Velora::Services::Melvane

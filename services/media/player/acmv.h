@@ -32,6 +32,8 @@ class AcMV {
   int Launch();
   // Reads the audio manager's state; answers whether it is hooked.
   bool Hook();
+  // Lets go of the audio manager; always 1.
+  int UnHook();
   // Decides on the raw status read now: ready loads all songs, paused or
   // stopped plays, playing needs nothing; 0 for any other status.
   int StartPlay();
@@ -40,12 +42,29 @@ class AcMV {
   int Stop();
   int Forward();
   int Rewind();
+  // Steps the audio manager's volume by 5: 0 and nothing sent from 100 or
+  // more up, or from 0 down. A step down never goes below 0.
+  int VolumeUp();
+  int VolumeDown();
   int ReloadList(DWORD number);
   int ReloadListPlay(DWORD number);
+  // The current track's tags into a buffer of `count` characters, terminator
+  // included; 1 when the tag could be read and fits.
+  int GetTitle(char16_t* buffer, DWORD count);
+  int GetAlbum(char16_t* buffer, DWORD count);
+  int GetArtist(char16_t* buffer, DWORD count);
   // 1 and *seconds set when the value can be read; *seconds untouched otherwise.
   int GetPosition(DWORD* seconds);
   int GetDuration(DWORD* seconds);
   int SetTimePos(DWORD seconds);
+  // The volume as it reads now; 0 when it cannot be read.
+  DWORD GetVolume();
+  // Asks the audio manager to flip bit 0 of its setting.
+  int ToggleSetting();
+  DWORD GetSettingBit();
+  // Whether a next track exists (1), or a previous one (2); 0 when not.
+  DWORD GetForward();
+  DWORD GetRewind();
   // 0 when it cannot be read.
   DWORD GetCurTrackIndex();
   int SetCurTrackIndex(DWORD index);
@@ -62,9 +81,9 @@ class AcMV {
   int ShowDRMInfo(const Velora::string& path);
   int Activated();
   // The audio manager's names for a missing artist, album, genre and
-  // composer; a name that cannot be read stays empty.
-  void GetUnknownStrings(Velora::string* artist, Velora::string* album, Velora::string* genre,
-                         Velora::string* composer);
+  // composer; a name that cannot be read stays empty. 1 when the composer's
+  // name, read last, could be read.
+  int GetUnknownStrings(Velora::string* artist, Velora::string* album, Velora::string* genre, Velora::string* composer);
 
  private:
   int Send(uint32_t code);
