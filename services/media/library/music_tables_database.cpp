@@ -15,17 +15,6 @@ namespace {
 
 constexpr size_t kMaxVolumePath = 256;
 
-void CreateTable(const CEGUID& volume, const TableSpec& layout) {
-  if (layout.fields().size() > CEDB_MAXPROPS) {
-    TraceMvdb(u"Volume::createDatabase(): Too many fields ! %u/%u", layout.fields().size(), CEDB_MAXPROPS);
-    return;
-  }
-  const CEDBASEINFOEX info{layout.name(), layout.sortOrders()};
-  if (CeCreateDatabaseWithProps(&volume, info, TableProperties(layout)) == 0) {
-    TraceMvdb(u"Volume::createDatabase() : CeCreateDatabaseWithProps Failed : %u", GetLastError());
-  }
-}
-
 }  // namespace
 
 Database::Database() : context_{volume_, storages_}, views_(MakeViews(context_)) {}
@@ -46,7 +35,7 @@ bool Database::init() {
   }
   volume_.mounted = true;
   // A table that is there already fails its creation, which is only traced.
-  CreateTable(volume_.guid, NowPlayingLayout());
+  volume_.createDatabase(NowPlayingLayout());
   return true;
 }
 
@@ -64,7 +53,7 @@ const TableSpec* Database::findTableLayout(uint32_t tableId) const {
     case TID_NOWPLAYING: return &NowPlayingLayout();
     case TID_PLAYLIST: return &PlaylistLayout();
     case TID_PLAYLISTSONGS: return &PlaylistSongsLayout();
-    default: TraceMvdb(u"Database::findTableLayout(): Error TABLE_ID:%u", tableId); return nullptr;
+    default: TraceMvdb(u"Database::findTableSpec(): Error TABLE_ID:%u", tableId); return nullptr;
   }
 }
 

@@ -84,18 +84,42 @@ void TableAccess::close() {
 }
 
 bool TableAccess::clearRecords() {
-  if (handle_ == nullptr) {
-    TraceMvdb(u"Database::seekFromBeginning(): db not open");
-    return false;
-  }
   for (;;) {
-    const CEOID first = CeSeekDatabaseEx(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
-    if (first == 0) return true;
+    const CEOID first = seekFromBeginning();
+    if (first == 0) return handle_ != nullptr;
     if (!CeDeleteRecord(handle_, first)) {
       TraceMvdb(u"Database::clearRecords(): CeDeleteRecord Failed : %u", GetLastError());
       return false;
     }
   }
+}
+
+bool TableAccess::isOpen(const char16_t* refusal) const {
+  if (handle_ != nullptr) return true;
+  TraceMvdb(refusal);
+  return false;
+}
+
+CEOID TableAccess::seekFromBeginning() {
+  if (!isOpen(u"Database::seekFromBeginning(): db not open")) return 0;
+  return CeSeekDatabaseEx(handle_, CEDB_SEEK_BEGINNING, 0, nullptr);
+}
+
+CEOID TableAccess::seekFromCurrent() {
+  if (!isOpen(u"Database::seekFromCurrent(): db not open")) return 0;
+  return CeSeekDatabaseEx(handle_, CEDB_SEEK_CURRENT, 1, nullptr);
+}
+
+CEOID TableAccess::seekPropertiesEqual(std::span<const pim::CEPROPVAL> values, bool next) {
+  if (!isOpen(u"Database::seekPropertiesEqual(): db not open")) return 0;
+  return CeSeekDatabaseEx(handle_, next ? CEDB_SEEK_VALUENEXTEQUAL : CEDB_SEEK_VALUEFIRSTEQUAL, values, nullptr);
+}
+
+bool TableAccess::readRecord(std::span<const pim::CEPROPID> ids, std::vector<pim::CEPROPVAL>* values) {
+  if (!isOpen(u"Database::readRecord(): db not open")) return false;
+  if (CeReadRecordPropsEx(handle_, ids, values) != 0) return true;
+  TraceMvdb(u"CeReadRecordProps Failed:%u", GetLastError());
+  return false;
 }
 
 bool TableAccess::masked(uint32_t fieldMask, const char16_t* error) const {
@@ -142,24 +166,12 @@ uint32_t TableAccess::insertRecords(uint32_t fieldMask, uint32_t count, const ui
   return written;
 }
 
-bool TableAccess::seekFirst(Start start, std::span<const pim::CEPROPVAL> values, const char16_t* caller) {
-  if (handle_ == nullptr) {
-    TraceMvdb(caller);
-    return false;
-  }
-  if (start == Start::kBeginning) return CeSeekDatabaseEx(handle_, CEDB_SEEK_BEGINNING, 0, nullptr) != 0;
-  return CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUEFIRSTEQUAL, values, nullptr) != 0;
+CEOID TableAccess::seekFirst(Start start, std::span<const pim::CEPROPVAL> values) {
+  return start == Start::kBeginning ? seekFromBeginning() : seekPropertiesEqual(values, false);
 }
 
-bool TableAccess::seekNext(Start start, std::span<const pim::CEPROPVAL> values) {
-  if (start == Start::kBeginning) return CeSeekDatabaseEx(handle_, CEDB_SEEK_CURRENT, 1, nullptr) != 0;
-  return CeSeekDatabaseEx(handle_, CEDB_SEEK_VALUENEXTEQUAL, values, nullptr) != 0;
-}
-
-bool TableAccess::readCurrent(std::span<const pim::CEPROPID> ids, std::vector<pim::CEPROPVAL>* values) {
-  if (CeReadRecordPropsEx(handle_, ids, values) != 0) return true;
-  TraceMvdb(u"CeReadRecordProps Failed:%u", GetLastError());
-  return false;
+CEOID TableAccess::seekNext(Start start, std::span<const pim::CEPROPVAL> values) {
+  return start == Start::kBeginning ? seekFromCurrent() : seekPropertiesEqual(values, true);
 }
 
 bool TableAccess::read(uint32_t fieldMask, Start start, std::span<const pim::CEPROPVAL> values, QueryResult& result,
@@ -167,10 +179,8 @@ bool TableAccess::read(uint32_t fieldMask, Start start, std::span<const pim::CEP
   if (!masked(fieldMask, maskError)) return false;
   const std::vector<pim::CEPROPID> ids = idsOf(fieldMask);
   std::vector<pim::CEPROPVAL> read;
-  const char16_t* caller = start == Start::kBeginning ? u"Database::seekFromBeginning(): db not open"
-                                                      : u"Database::seekPropertiesEqual(): db not open";
-  for (bool more = seekFirst(start, values, caller); more; more = seekNext(start, values)) {
-    if (!readCurrent(ids, &read)) break;
+  for (CEOID at = seekFirst(start, values); at != 0; at = seekNext(start, values)) {
+    if (!readRecord(ids, &read)) break;
     const uint8_t* record = EDBPropertyValuesToRecordStruct(layout_, fieldMask, read, result);
     if (record == nullptr || !result.pointerBuffer.appendData(record, growth)) break;
   }
@@ -206,10 +216,8 @@ bool TableAccess::gather(uint32_t fieldMask, Start start, std::span<const pim::C
   }
   const pim::CEPROPID ids[] = {field.propertyId};
   std::vector<pim::CEPROPVAL> read;
-  const char16_t* seekCaller = start == Start::kBeginning ? u"Database::seekFromBeginning(): db not open"
-                                                          : u"Database::seekPropertiesEqual(): db not open";
-  for (bool more = seekFirst(start, values, seekCaller); more; more = seekNext(start, values)) {
-    if (!readCurrent(ids, &read)) break;
+  for (CEOID at = seekFirst(start, values); at != 0; at = seekNext(start, values)) {
+    if (!readRecord(ids, &read)) break;
     const auto* text = std::get_if<std::u16string>(&read[0].value);
     const std::u16string_view value = text != nullptr ? std::u16string_view(*text) : std::u16string_view();
     // Searched from the last appended back: equal values come together in

@@ -11,14 +11,9 @@
 #include "platform/cedb/cedb.h"
 #include "services/media/library/query_result.h"
 #include "services/media/library/table_layouts.h"
+#include "services/media/library/volume.h"
 
 namespace Velora::Services::Melvane {
-
-// The platform's volume identifier and whether it is mounted.
-struct Volume {
-  CEGUID guid;
-  bool mounted = false;
-};
 
 // How much the record-address array grows when full, in bytes.
 inline constexpr uint32_t kRecordArrayGrowth = 128;
@@ -46,13 +41,23 @@ class TableAccess {
   bool gatherStringFieldValuesSetWhereValuesEqual(uint32_t fieldMask, std::span<const pim::CEPROPVAL> values,
                                                   QueryResult& result);
 
+  // The moves and the read the operations above are made of. Each refuses a
+  // closed table, traced; a seek answers the record it reached, 0 for none.
+  CEOID seekFromBeginning();
+  // One record on from the current one.
+  CEOID seekFromCurrent();
+  // The first record whose sort key equals the values, or the next one.
+  CEOID seekPropertiesEqual(std::span<const pim::CEPROPVAL> values, bool next);
+  // The current record's properties of those ids.
+  bool readRecord(std::span<const pim::CEPROPID> ids, std::vector<pim::CEPROPVAL>* values);
+
  private:
   enum class Start { kBeginning, kEqual };
   bool masked(uint32_t fieldMask, const char16_t* error) const;
   std::vector<pim::CEPROPID> idsOf(uint32_t fieldMask) const;
-  bool seekFirst(Start start, std::span<const pim::CEPROPVAL> values, const char16_t* caller);
-  bool seekNext(Start start, std::span<const pim::CEPROPVAL> values);
-  bool readCurrent(std::span<const pim::CEPROPID> ids, std::vector<pim::CEPROPVAL>* values);
+  bool isOpen(const char16_t* refusal) const;
+  CEOID seekFirst(Start start, std::span<const pim::CEPROPVAL> values);
+  CEOID seekNext(Start start, std::span<const pim::CEPROPVAL> values);
   bool read(uint32_t fieldMask, Start start, std::span<const pim::CEPROPVAL> values, QueryResult& result,
             uint32_t growth, const char16_t* maskError);
   bool gather(uint32_t fieldMask, Start start, std::span<const pim::CEPROPVAL> values, QueryResult& result,

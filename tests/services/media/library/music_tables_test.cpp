@@ -14,6 +14,7 @@
 #include "services/media/library/library_writer.h"
 #include "services/media/library/music_tables_database.h"
 #include "services/media/library/record_text.h"
+#include "services/media/library/table_access.h"
 #include "tests/support/device_fixture.h"
 
 namespace melvane = Velora::Services::Melvane;
@@ -326,6 +327,146 @@ TEST_F(MusicTablesTest, NowPlayingMadeTwiceIsOnlyTraced) {
   EXPECT_NE(capture.Text().find(u"MVDB: Volume::createDatabase() : CeCreateDatabaseWithProps Failed : 183\n"),
             std::u16string::npos);
   EXPECT_EQ(Insert({{0, u"\\a", 0, u"A"}}), 0u);
+}
+
+// The "MVDB: " lines written while it lived, without their prefix.
+std::vector<std::u16string> MvdbLines(const std::u16string& text) {
+  constexpr std::u16string_view kPrefix = u"MVDB: ";
+  std::vector<std::u16string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string_view line = std::u16string_view(text).substr(start, end - start);
+    if (line.starts_with(kPrefix)) lines.emplace_back(line.substr(kPrefix.size()));
+    start = end + 1;
+  }
+  return lines;
+}
+
+uint32_t QueryView(Database& database, uint32_t view, uint32_t mask) {
+  QueryResult result;
+  result.viewId = view;
+  result.fieldMask = mask;
+  return database.query(result);
+}
+
+struct TraceCase {
+  const char* what;
+  uint32_t (*run)(Database& mounted);
+  uint32_t answer;
+  std::vector<std::u16string> lines;
+};
+
+TEST_F(MusicTablesTest, EachRefusalIsTracedInItsOwnWords) {
+  static const std::vector<pim::CEPROPVAL> kEqual{{melvane::NowPlayingLayout().fields()[0].propertyId, 0, int32_t{0}}};
+  const TraceCase cases[] = {
+      {"clearing a table that is not the program's",
+       [](Database& d) { return d.clearTable(TID_SONG); },
+       2,
+       {u"Database::findTableSpec(): Error TABLE_ID:1", u"Error Table ID:1"}},
+      {"inserting into a table that is not the program's",
+       [](Database& d) {
+         melvane::InsertRequest request{5, FID_SONG_TITLE, 0, nullptr};
+         return d.insert(request);
+       },
+       2,
+       {u"Database::findTableSpec(): Error TABLE_ID:5", u"Database::insert(): Error table id !"}},
+      {"a view that does not exist",
+       [](Database& d) { return QueryView(d, 0, FID_SONG_TITLE); },
+       2,
+       {u"Database::findView(): Error TABLE_ID:0", u"Database::query(): View not found !"}},
+      {"a mask the view refuses",
+       [](Database& d) { return QueryView(d, TID_SONG, FID_SONG_ARTIST); },
+       5,
+       {u"No sorting fields in queried fields !"}},
+      {"a mask with a bit that is no field",
+       [](Database& d) { return QueryView(d, VID_SONGS_OF_ARTIST, FID_SONG_TITLE | 1); },
+       3,
+       {u"Valid Fields Count = 1/2"}},
+      {"an insertion mask with a field the table lacks",
+       [](Database& d) {
+         melvane::InsertRequest request{TID_NOWPLAYING, kNowPlayingMask | 256, 0, nullptr};
+         return d.insert(request);
+       },
+       1,
+       {u"TableAccess::insertRecords(): Error Field IDs: 286"}},
+      {"a second mount",
+       [](Database& d) { return d.init() ? 0u : 1u; },
+       0,
+       {u"Database::init()",
+        u"\\Application Data\\Zeq\\Melvane_Eng\\Melvane_Eng.vol",
+        u"Volume::mount()",
+        u"Volume::unmount()",
+        u"Volume::createDatabase() : CeCreateDatabaseWithProps Failed : 183"}},
+      {"a query before the volume is mounted",
+       [](Database&) {
+         Database unmounted;
+         return QueryView(unmounted, TID_SONG, FID_SONG_TITLE);
+       },
+       8,
+       {u"Database::query(): EDB not ready !"}},
+      {"clearing before the volume is mounted",
+       [](Database&) {
+         Database unmounted;
+         return unmounted.clearTable(TID_NOWPLAYING);
+       },
+       8,
+       {u"Database::clearTable(): EDB not ready !"}},
+      {"inserting before the volume is mounted",
+       [](Database&) {
+         Database unmounted;
+         melvane::InsertRequest request{TID_NOWPLAYING, kNowPlayingMask, 0, nullptr};
+         return unmounted.insert(request);
+       },
+       1,
+       {u"EDB unmounted !"}},
+      {"making a table on a volume that is not mounted",
+       [](Database&) { return melvane::Volume{}.createDatabase(melvane::NowPlayingLayout()) ? 1u : 0u; },
+       0,
+       {u"Volume::createDatabase(): unmounted"}},
+      {"seeking the first record of a closed table",
+       [](Database&) {
+         melvane::Volume volume;
+         return uint32_t(melvane::TableAccess(melvane::NowPlayingLayout(), volume).seekFromBeginning());
+       },
+       0,
+       {u"Database::seekFromBeginning(): db not open"}},
+      {"seeking on in a closed table",
+       [](Database&) {
+         melvane::Volume volume;
+         return uint32_t(melvane::TableAccess(melvane::NowPlayingLayout(), volume).seekFromCurrent());
+       },
+       0,
+       {u"Database::seekFromCurrent(): db not open"}},
+      {"seeking equal values in a closed table",
+       [](Database&) {
+         melvane::Volume volume;
+         return uint32_t(melvane::TableAccess(melvane::NowPlayingLayout(), volume).seekPropertiesEqual(kEqual, false));
+       },
+       0,
+       {u"Database::seekPropertiesEqual(): db not open"}},
+      {"reading a closed table",
+       [](Database&) {
+         melvane::Volume volume;
+         std::vector<pim::CEPROPVAL> values;
+         const pim::CEPROPID ids[] = {melvane::NowPlayingLayout().fields()[0].propertyId};
+         return uint32_t(melvane::TableAccess(melvane::NowPlayingLayout(), volume).readRecord(ids, &values));
+       },
+       0,
+       {u"Database::readRecord(): db not open"}},
+      {"clearing a closed table",
+       [](Database&) {
+         melvane::Volume volume;
+         return uint32_t(melvane::TableAccess(melvane::NowPlayingLayout(), volume).clearRecords());
+       },
+       0,
+       {u"Database::seekFromBeginning(): db not open"}},
+  };
+  for (const TraceCase& c : cases) {
+    ce::DebugOutputCapture capture(true);
+    EXPECT_EQ(c.run(database_), c.answer) << c.what;
+    EXPECT_EQ(MvdbLines(capture.Text()), c.lines) << c.what;
+  }
 }
 
 TEST_F(MusicTablesTest, AStorageWithoutATableIsSkipped) {
