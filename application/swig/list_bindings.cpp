@@ -8,6 +8,7 @@
 #include "platform/nuvex/movie.h"
 #include "platform/nuvex/sequential_generator.h"
 #include "swig/lists/generator_binding.h"
+#include "swig/nuvex/gles_text_class.h"
 
 namespace Velora::bindings {
 namespace {
@@ -70,6 +71,8 @@ void DeclareListClasses(velora::swig::Module& module) {
   module.Class<nuvex::Group>("Group", "nuvex::Group").Slot(&nuvex::Group::s_pvSwigType);
   module.Class<nuvex::Component>("Component", "nuvex::Component").Slot(&nuvex::Component::s_pvSwigType);
   module.Class<nuvex::IListItem>("IListItem", "nuvex::IListItem").Slot(&nuvex::IListItem::s_pvSwigType);
+  // What nuvex.NewText answers, for the modules that measure text.
+  DeclareGLESText(module);
   // No script class: lists take every sequential generator through it.
   module.Type<nuvex::ISequentialGenerator>("nuvex::ISequentialItemGenerator");
   module.Class<ListControl>("ListControl", "nuvex::ListControl")

@@ -1,5 +1,5 @@
 // The script classes of the engine's lists and of the list generator over
-// dialog items: "Movie", "IListItem", "ListControl",
+// dialog items: "Movie", "IListItem", "GLESText", "ListControl",
 // "ItemGeneratorBaseDialogItem" and "LibraryGeneratorDialogItem".
 #pragma once
 

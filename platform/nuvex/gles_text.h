@@ -1,10 +1,16 @@
-// The engine's text element, as far as measuring its text needs it: the font
-// it draws with and the width its layout gives it. Wrapped text breaks
-// between words within that width.
+// The engine's text element: a node of a movie's scene that draws a text in
+// its font, within the width its layout gives it. Wrapped text breaks
+// between words within that width. A script makes one in its clip's
+// component (nuvex.NewText, text_script.h); it goes with the clip.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include "platform/nuvex/asset.h"
+
+struct swig_type_info;
 
 namespace nuvex {
 
@@ -18,12 +24,17 @@ struct TextFont {
   bool strikeout = false;
 };
 
-class GLESText {
+class GLESText : public Asset {
  public:
+  GLESText() : Asset(u"", nullptr) {}
+
   const TextFont& GetFont() const { return font_; }
   void SetFont(TextFont font) { font_ = std::move(font); }
   int16_t GetLayoutWidth() const { return layoutWidth_; }
   void SetLayoutWidth(int16_t width) { layoutWidth_ = width; }
+
+  // Filled by the binding modules that declare the class for scripts.
+  static inline swig_type_info* s_pvSwigType = nullptr;
 
  private:
   TextFont font_;

@@ -4,6 +4,7 @@
 
 #include "platform/ce/text.h"
 #include "platform/nuvex/component.h"
+#include "platform/nuvex/gles_text.h"
 #include "platform/nuvex/list_control.h"
 #include "platform/nuvex/list_item.h"
 #include "platform/nuvex/movie.h"
@@ -42,10 +43,21 @@ void DumpList(const ListControl& list, int depth, std::string& out) {
   for (const auto& entry : list.SequentialRows()) row(entry.header ? "header" : "item", entry.index, entry.row);
 }
 
+void DumpText(const GLESText& text, std::string& out) {
+  const TextFont& font = text.GetFont();
+  out += "text font=" + ce::Utf16ToUtf8(font.name) + " size=" + std::to_string(font.size) +
+         " bold=" + YesNo(font.bold) + " italic=" + YesNo(font.italic) + " underline=" + YesNo(font.underline) +
+         " strikeout=" + YesNo(font.strikeout) + " width=" + std::to_string(text.GetLayoutWidth()) + "\n";
+}
+
 void DumpAsset(const Asset& asset, int depth, std::string& out) {
   out.append(2 * static_cast<size_t>(depth), ' ');
   if (const auto* list = dynamic_cast<const ListControl*>(&asset)) {
     DumpList(*list, depth, out);
+    return;
+  }
+  if (const auto* text = dynamic_cast<const GLESText*>(&asset)) {
+    DumpText(*text, out);
     return;
   }
   if (const auto* component = dynamic_cast<const Component*>(&asset)) {

@@ -10,6 +10,8 @@
 //   component <clip> visible=<yes|no> opacity=<value> smart=<yes|no>
 //   list first=<row> rows=<count> selected=<index>   a list, then its realized
 //     item <index> <clip>                           rows by index (not its children)
+//   text font=<name> size=<pixels> bold=<yes|no> italic=<yes|no> underline=<yes|no>
+//     strikeout=<yes|no> width=<layout width>       a text element, on one line
 // <clip> is <library>/<character>, or "-" before a clip is set; <value> is the
 // 16.16 opacity as a decimal number, at most five decimals, without trailing
 // zeros ("100", "37.5").

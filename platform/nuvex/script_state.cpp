@@ -9,6 +9,7 @@
 #include "platform/nuvex/scene_script.h"
 #include "platform/nuvex/script_errors.h"
 #include "platform/nuvex/script_libraries.h"
+#include "platform/nuvex/text_script.h"
 
 namespace nuvex {
 
@@ -41,12 +42,14 @@ ScriptState::~ScriptState() { lua_close(L_); }
 
 int ScriptState::Prepare(lua_State* L) {
   OpenScriptLibraries(L);
-  lua_createtable(L, 0, 5);
+  lua_createtable(L, 0, 6);
   lua_pushvalue(L, 1);  // the ScriptState, as light userdata
   lua_pushcclosure(L, RequestFrames, 1);
   lua_setfield(L, -2, "RequestFrames");
   lua_pushcfunction(L, NewListFunction);
   lua_setfield(L, -2, "NewList");
+  lua_pushcfunction(L, NewTextFunction);
+  lua_setfield(L, -2, "NewText");
   lua_pushvalue(L, 1);
   lua_pushcclosure(L, GetMovieFunction, 1);
   lua_setfield(L, -2, "GetMovie");

@@ -120,4 +120,24 @@ TextExtent MeasureWrappedText(const TextFont& font, std::u16string_view text, in
   return TextExtent{widest, lines * face.LineHeight()};
 }
 
+TextExtent MeasureText(const TextFont& font, std::u16string_view text) {
+  if (text.empty()) return {};
+  const Face face(font);
+  if (!face.Loaded()) return {};
+  int32_t widest = 0;
+  int32_t line = 0;
+  int32_t lines = 1;
+  for (const char32_t point : CodePoints(text)) {
+    if (point == U'\n') {
+      widest = std::max(widest, line);
+      line = 0;
+      ++lines;
+    } else {
+      // A carriage return takes a space's room, as where the text wraps.
+      line += face.Advance(point == U'\r' ? U' ' : point);
+    }
+  }
+  return TextExtent{std::max(widest, line), lines * face.LineHeight()};
+}
+
 }  // namespace nuvex

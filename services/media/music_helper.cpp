@@ -8,6 +8,7 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/time/clock.h"
+#include "platform/nuvex/text_measure.h"
 
 namespace Velora::Services::Melvane {
 namespace {
@@ -64,6 +65,11 @@ void MusicHelper::DeleteFile(const Velora::string& path) {
   std::error_code error;
   if (!host || !std::filesystem::is_regular_file(std::filesystem::symlink_status(*host, error))) return;
   std::filesystem::remove(*host, error);
+}
+
+int MusicHelper::GetStringWidth(nuvex::GLESText* textNode, const Velora::string& text) {
+  if (textNode == nullptr) return 0;
+  return nuvex::MeasureText(textNode->GetFont(), text.view()).width;
 }
 
 }  // namespace Velora::Services::Melvane

@@ -1,9 +1,13 @@
 // Small helpers of the music screen's scripts: random numbers, time texts,
-// files of the phone, integer arithmetic on script numbers and debug lines.
-// Numbers are the integer parts of the scripts' numbers.
+// files of the phone, integer arithmetic on script numbers, debug lines and
+// the width of a text. Numbers are the integer parts of the scripts' numbers.
 #pragma once
 
 #include "foundation/strings/bstring.h"
+
+namespace nuvex {
+class GLESText;
+}
 
 namespace Velora::Services::Melvane {
 
@@ -24,6 +28,9 @@ class MusicHelper {
   // Deletes a file of the phone's file system; a path that leaves it, or a
   // folder, is left alone. Failure is not reported.
   static void DeleteFile(const Velora::string& path);
+  // The width in pixels of the text drawn in the font of an engine text
+  // element, unwrapped (the widest of its lines); 0 without an element.
+  static int GetStringWidth(nuvex::GLESText* textNode, const Velora::string& text);
 };
 
 }  // namespace Velora::Services::Melvane

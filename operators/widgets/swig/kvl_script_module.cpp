@@ -8,6 +8,7 @@
 #include "services/machine_status/swig/watched_value_class.h"
 #include "swig/lists/collection_binding.h"
 #include "swig/lists/generator_binding.h"
+#include "swig/nuvex/gles_text_class.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -127,10 +128,12 @@ void DeclareManager(velora::swig::Module& m) {
 }
 
 void DeclareMeasuring(velora::swig::Module& m) {
-  m.Class<nuvex::GLESText>("GLESText", "nuvex::GLESText");
-  m.Class<KVLHelper>("KVLHelper", "Velora::Services::KvL::KVLHelper")
-      .Static<&KVLHelper::GetStringWidth>("GetStringWidth")
-      .Static<&KVLHelper::GetStringHeight>("GetStringHeight");
+  Velora::bindings::DeclareGLESText(m);
+  using Velora::bindings::OnLiveText;
+  using velora::swig::Function;
+  m.Class<KVLHelper>("KVLHelper", "Velora::Services::KvL::KVLHelper");
+  m.Function("KVLHelper_GetStringWidth", OnLiveText<Function<&KVLHelper::GetStringWidth>>);
+  m.Function("KVLHelper_GetStringHeight", OnLiveText<Function<&KVLHelper::GetStringHeight>>);
 }
 
 velora::swig::Module& KvlModule() {

@@ -13,6 +13,7 @@
 #include "services/media/player/music_player.h"
 #include "services/media/swig/field_attribute.h"
 #include "services/media/swig/melvane_library_classes.h"
+#include "swig/nuvex/gles_text_class.h"
 #include "swig/runtime/binding_module.h"
 
 namespace {
@@ -129,6 +130,8 @@ void DeclareHelpers(velora::swig::Module& m) {
       .Static<&MusicHelper::LogicAnd>("LogicAnd")
       .Static<&MusicHelper::RetailMsg>("RetailMsg")
       .Static<&MusicHelper::DeleteFile>("DeleteFile");
+  Velora::bindings::DeclareGLESText(m);
+  m.Function("MusicHelper_GetStringWidth", Velora::bindings::OnLiveText<Function<&MusicHelper::GetStringWidth>>);
   using Data = melvane::MusicBrowseStackData;
   auto data = m.Class<Data>("MusicBrowseStackData", "Velora::Services::Melvane::MusicBrowseStackData").Constructor<>();
   melvane::bindings::FieldAttribute<&Data::Value>(data, "Value");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,17 @@ TEST_F(KvlScriptTest, MeasuringGivesNothingForAnEmptyStringAndWrapsALongOneWithi
       {"KVLHelper_GetStringHeight(text, long) >= 3 * line", "true"},
   };
   for (const auto& [expression, value] : cases) EXPECT_EQ(script_.Eval(expression), value) << expression;
+}
+
+// Elements go with the clip that made them while a script may keep them.
+TEST_F(KvlScriptTest, AnElementThatWentIsRefused) {
+  auto gone = std::make_unique<nuvex::GLESText>();
+  SWIG_Lua_NewPointerObj(script_.L, gone.get(), velora::swig::TypeOf<nuvex::GLESText>(), 0);
+  lua_setglobal(script_.L, "gone");
+  gone.reset();
+  for (const char* call : {"KVLHelper_GetStringWidth(gone, 'x')", "KVLHelper_GetStringHeight(gone, 'x')"}) {
+    EXPECT_NE(script_.Failure(call).find("The text element has been destroyed"), std::string::npos) << call;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Text measured as the engine wraps it within a width.
+// Text measured as the engine lays it out: wrapped within a width, or on one
+// line for each line break.
 #include "platform/nuvex/text_measure.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 namespace {
 
+using nuvex::MeasureText;
 using nuvex::MeasureWrappedText;
 using nuvex::TextFont;
 
@@ -58,6 +60,33 @@ TEST(TextMeasureTest, TheFontsSizeAndWeightChangeTheWidth) {
   const auto regular = MeasureWrappedText(Font(16), u"Measure me", 1000);
   EXPECT_GT(MeasureWrappedText(Font(32), u"Measure me", 1000).width, regular.width);
   EXPECT_GT(MeasureWrappedText(Font(16, true), u"Measure me", 1000).width, regular.width);
+}
+
+TEST(TextMeasureTest, UnwrappedTextIsAsWideAsItsWidestLine) {
+  const int32_t line = MeasureText(Font(16), u"x").height;
+  ASSERT_GT(line, 0);
+  const std::u16string longText = u"the quick brown fox jumps over the lazy dog and runs far away";
+  const int32_t longWidth = MeasureText(Font(16), longText).width;
+  EXPECT_EQ(longWidth, MeasureWrappedText(Font(16), longText, 10000).width) << "no wrap however long";
+  const int32_t word = MeasureText(Font(16), u"word").width;
+  const struct {
+    const char* what;
+    std::u16string text;
+    int32_t width;
+    int32_t lines;
+  } cases[] = {
+      {"the widest of two lines", u"the quick brown fox jumps over the lazy dog and runs far away\nword", longWidth, 2},
+      {"the widest line last", u"word\n" + longText, longWidth, 2},
+      {"an empty line", u"word\n", word, 2},
+      {"a carriage return before the break", u"word\r\nword", MeasureText(Font(16), u"word ").width, 2},
+      {"the empty text", u"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MeasureText(Font(16), c.text), (nuvex::TextExtent{c.width, c.lines * line})) << c.what;
+  }
+  EXPECT_GT(MeasureText(Font(16), u"word  ").width, word) << "spaces at the end take room";
+  EXPECT_EQ(MeasureText(Font(0), u"word"), (nuvex::TextExtent{0, 0}));
+  EXPECT_GT(MeasureText(Font(16, true), u"word").width, word);
 }
 
 }  // namespace

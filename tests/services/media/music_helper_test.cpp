@@ -1,5 +1,6 @@
 // The music screen's helpers: time texts, integer arithmetic with the
-// divisions scripts must not make, the debug line, and files of the phone.
+// divisions scripts must not make, the debug line, files of the phone and
+// the width of a text in an engine text element's font.
 #include "services/media/music_helper.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/time/clock.h"
+#include "platform/nuvex/gles_text.h"
 #include "tests/support/device_fixture.h"
 
 namespace {
@@ -76,6 +78,32 @@ TEST(MusicHelperTest, RetailMsgWritesTheTextAsItIs) {
     MusicHelper::RetailMsg(Velora::string(text.c_str()));
     EXPECT_EQ(debug.Text(), line);
   }
+}
+
+// An element of the engine whose layout width is far narrower than the text.
+void Narrow(nuvex::GLESText& element, int32_t size, bool bold) {
+  nuvex::TextFont font;
+  font.name = u"Tahoma";
+  font.size = size;
+  font.bold = bold;
+  element.SetFont(font);
+  element.SetLayoutWidth(10);
+}
+
+TEST(MusicHelperTest, TheWidthIsTheWidestLineInTheElementsFontUnwrapped) {
+  nuvex::GLESText regular, large, bold;
+  Narrow(regular, 16, false);
+  Narrow(large, 32, false);
+  Narrow(bold, 16, true);
+  const Velora::string title(u"Songs of the long road home");
+  const int width = MusicHelper::GetStringWidth(&regular, title);
+  EXPECT_GT(width, 10) << "the element's layout width wraps nothing";
+  EXPECT_GT(MusicHelper::GetStringWidth(&large, title), width);
+  EXPECT_GT(MusicHelper::GetStringWidth(&bold, title), width);
+  EXPECT_EQ(MusicHelper::GetStringWidth(&regular, Velora::string(u"Songs\nSongs of the long road home")), width);
+  EXPECT_LT(MusicHelper::GetStringWidth(&regular, Velora::string(u"Songs")), width);
+  EXPECT_EQ(MusicHelper::GetStringWidth(&regular, Velora::string(u"")), 0);
+  EXPECT_EQ(MusicHelper::GetStringWidth(nullptr, title), 0) << "no element measures nothing";
 }
 
 class MusicHelperFileTest : public velora::testing::DeviceTest {

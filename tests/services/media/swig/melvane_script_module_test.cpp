@@ -1,19 +1,24 @@
 // The music module as scripts reach it: its constants, the player's one
-// object and its attributes, the database it hands out, refused arguments
-// and the database's refusals as Lua errors.
+// object and its attributes, the database it hands out, refused arguments,
+// the database's refusals as Lua errors and text measured in an engine
+// text element.
 #include "services/media/swig/melvane_script_module.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/ce/debug_output.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/nuvex/gles_text.h"
+#include "platform/nuvex/text_measure.h"
 #include "services/media/audio_manager_mailbox.h"
 #include "services/media/library/table_layouts.h"
 #include "services/media/library/views.h"
 #include "services/media/music_config.h"
 #include "services/media/music_database/music_tree_info.h"
+#include "swig/runtime/binding_types.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/foundation/lua_state_fixture.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
@@ -140,6 +145,28 @@ TEST_F(MelvaneScriptTest, ItemsReadAndWriteTheirFields) {
   EXPECT_EQ(script_.Eval("node.Title"), "Node");
   EXPECT_EQ(script_.Eval("node.Parent"), "nil");
   EXPECT_EQ(script_.Eval("data.Value"), "v");
+}
+
+TEST_F(MelvaneScriptTest, TextIsMeasuredInTheElementsFontAndAnElementThatWentIsRefused) {
+  nuvex::TextFont font;
+  font.size = 16;
+  nuvex::GLESText element;
+  element.SetFont(font);
+  auto gone = std::make_unique<nuvex::GLESText>();
+  for (const auto& [name, text] : {std::pair{"element", &element}, std::pair{"gone", gone.get()}}) {
+    SWIG_Lua_NewPointerObj(script_.L, text, velora::swig::TypeOf<nuvex::GLESText>(), 0);
+    lua_setglobal(script_.L, name);
+  }
+  gone.reset();
+  const int width = nuvex::MeasureText(font, u"Now playing").width;
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(script_.Eval("MusicHelper_GetStringWidth(element, 'Now playing')"), std::to_string(width));
+  EXPECT_EQ(script_.Eval("MusicHelper_GetStringWidth(nil, 'Now playing')"), "0");
+  EXPECT_NE(
+      script_.Failure("MusicHelper_GetStringWidth(gone, 'Now playing')").find("The text element has been destroyed"),
+      std::string::npos);
+  EXPECT_NE(script_.Failure("MusicHelper_GetStringWidth(MusicInfo(), 'x')").find("Invalid argument 1"),
+            std::string::npos);
 }
 
 }  // namespace
