@@ -16,9 +16,11 @@
 
 namespace mms {
 
-// The client's registry key and its deletion flag: 1 after the client deleted
-// a message, until whoever shows the inbox has reloaded and written 0.
-inline constexpr char16_t kClientKey[] = u"Software\\Velora\\Device\\MmsInbox";
+// The client's own registry key (HKLM) and its deletion flag there: 1 after
+// the client deleted a message, until whoever shows the inbox has reloaded
+// and written 0. The key is the client's interface: any program that deletes
+// as the client does writes it.
+inline constexpr char16_t kClientKey[] = u"Software\\BTBApps\\MMSC";
 inline constexpr char16_t kDeletionFlag[] = u"DeleteMessage";
 
 struct StoredMms {

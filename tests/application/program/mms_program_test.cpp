@@ -45,7 +45,7 @@ TEST_F(MmsProgramTest, ThePageListsTheInboxRepliesToTheSelectedAndReloadsAfterAD
   Tool({"mms", "delete", "newer"});
   ASSERT_TRUE(shell.WaitForErrorOutput("mms 1: older\n")) << shell.ErrorOutput();
   ASSERT_TRUE(SceneWhen([](const std::string& scene) { return ShowsRows(scene, 1); })) << shell.ErrorOutput();
-  const auto flag = Device({"reg", "get", "HKLM", "Software\\Velora\\Device\\MmsInbox", "DeleteMessage"});
+  const auto flag = Device({"reg", "get", "HKLM", "Software\\BTBApps\\MMSC", "DeleteMessage"});
   EXPECT_EQ(flag.out, "0\n") << "the reload clears the client's flag";
 
   Tool({"send", "key", "13"});

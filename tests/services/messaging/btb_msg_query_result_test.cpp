@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tests/services/messaging/mail_store_fixture.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -47,6 +49,21 @@ class MmsInboxTest : public velora::testing::UiDispatcherTest {
     DWORD flag = 7;
     RegistryGetDWORD(HKEY_LOCAL_MACHINE, mms::kClientKey, mms::kDeletionFlag, &flag);
     return flag;
+  }
+
+  // How often the deletion flag's watcher fired for the change `deletion`
+  // makes, once that change has reached the dispatcher.
+  int FlagChangesHeardAfter(const std::function<void()>& deletion) {
+    struct Listener {
+      int fired = 0;
+      void Changed() { ++fired; }
+    } listener;
+    result_->m_valMsgDeleted.OnValueChanged.Connect(&listener, &Listener::Changed);
+    deletion();
+    // A change that failed would never reach the dispatcher.
+    if (!HasFatalFailure()) Pump(1);
+    result_->m_valMsgDeleted.OnValueChanged.Disconnect(&listener, &Listener::Changed);
+    return listener.fired;
   }
 
   velora::testing::TempDeviceRoot device_;
@@ -267,17 +284,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MmsInboxTest, DeletionFlagWatcherFiresWhenTheClientDeletes) {
   Stored(u"gone", 1);
-  int fired = 0;
-  struct Listener {
-    int* fired;
-    void Changed() { ++*fired; }
-  } listener{&fired};
-  result_->m_valMsgDeleted.OnValueChanged.Connect(&listener, &Listener::Changed);
-  ASSERT_EQ(mms::DeleteMms(u"gone"), 1);
-  Pump(1);
-  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(FlagChangesHeardAfter([] { ASSERT_EQ(mms::DeleteMms(u"gone"), 1); }), 1);
   EXPECT_EQ(result_->m_valMsgDeleted.GetValue(), 1u);
-  result_->m_valMsgDeleted.OnValueChanged.Disconnect(&listener, &Listener::Changed);
+}
+
+// The client is another program: it writes its own key, and reads what the
+// reload wrote there.
+TEST_F(MmsInboxTest, TheClientsOwnDeletionFlagIsHeardAndClearedByTheReload) {
+  const std::string key = "Software\\BTBApps\\MMSC";
+  EXPECT_EQ(FlagChangesHeardAfter([this, &key] {
+              const auto set = velora::testing::RunProgram(velora::testing::DeviceToolCommand(
+                  device_.path(), {"reg", "set", "HKLM", key, "DeleteMessage", "dword", "1"}));
+              ASSERT_EQ(set.exitCode, 0) << set.err;
+            }),
+            1);
+  EXPECT_EQ(result_->m_valMsgDeleted.GetValue(), 1u);
+  result_->Reload(0, -1);
+  const auto read = velora::testing::RunProgram(
+      velora::testing::DeviceToolCommand(device_.path(), {"reg", "get", "HKLM", key, "DeleteMessage"}));
+  EXPECT_EQ(read.out, "0\n") << read.err;
 }
 
 TEST_F(MmsInboxTest, ServiceReloadsItsOneResultOnEachRequest) {

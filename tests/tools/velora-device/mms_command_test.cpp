@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ce/registry/registry.h"
-#include "platform/mms/mms_store.h"
 #include "tests/tools/velora-device/device_command_fixture.h"
 
 namespace {
@@ -31,15 +29,16 @@ TEST_F(MmsCommandTest, MessagesAreListedNewestFirstWithTheirFields) {
             "k1\t+4930111\tAnna Bell\t2026-05-01 12:30:00\t135\thello\\tthere\n");
 }
 
+// The flag is the client's own value, where the shell and any other program
+// of the phone look for it: read here by a second process.
 TEST_F(MmsCommandTest, DeleteRemovesTheKeyAndSetsTheFlagOnlyWhenItWasThere) {
+  const std::vector<std::string> readFlag = {"reg", "get", "HKLM", "Software\\BTBApps\\MMSC", "DeleteMessage"};
   Add({"k1", "--from", "+1", "one"});
   Add({"k2", "--from", "+2", "two"});
   EXPECT_EQ(RunInProcess({"mms", "delete", "K1"}).exit, 1) << "keys match exactly";
-  DWORD flag = 9;
-  EXPECT_FALSE(SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, mms::kClientKey, mms::kDeletionFlag, &flag)));
+  EXPECT_EQ(Run(readFlag).exitCode, 1);
   EXPECT_EQ(RunInProcess({"mms", "delete", "k1"}).exit, 0);
-  ASSERT_TRUE(SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, mms::kClientKey, mms::kDeletionFlag, &flag)));
-  EXPECT_EQ(flag, 1u);
+  EXPECT_EQ(Run(readFlag).out, "1\n");
   const auto listed = RunInProcess({"mms", "list"}).out;
   EXPECT_EQ(listed.substr(0, listed.find('\t')), "k2");
 }
