@@ -21,6 +21,7 @@
 #include "services/contacts/contacts_log.h"
 #include "services/contacts/poom_database.h"
 #include "services/launcher/preview_movies.h"
+#include "services/messaging/mail_account_record.h"
 
 namespace Velora {
 namespace {
@@ -51,6 +52,8 @@ zentrix::URL AbsoluteMovieUrl(zentrix::URL url) {
 }  // namespace
 
 void Application::Launch() {
+  // Before the main movie's scripts can ask for an account made earlier.
+  database::MoveEarlierMailAccountRecord();
   LoadConfiguration(*this);
   if (m_window == nullptr) throw std::runtime_error("Application::Launch HWND is null, SetHWND must be called first");
   SetStageInitMode(true);

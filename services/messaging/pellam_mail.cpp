@@ -5,33 +5,22 @@
 
 #include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/debug_output.h"
-#include "platform/ce/registry/registry.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/mapi/email_config.h"
 #include "platform/mapi/mapi.h"
+#include "services/messaging/mail_account_record.h"
 #include "services/messaging/provisioning_document.h"
 
 namespace Velora::database {
 namespace {
 
-constexpr char16_t kRecordKey[] = u"Software\\Velora\\MailAccounts";
 // The configuration service may take a moment before the store is there.
 constexpr DWORD kProvisioningWait = 100;
 constexpr int kNumberedNames = 10;
 
 Velora::string Text(const std::u16string& text) {
   return Velora::string(text.data(), static_cast<int32_t>(text.size()));
-}
-
-Velora::string ReadRecord(const MailProviderSettings& provider) {
-  std::u16string name;
-  if (FAILED(ce::RegistryReadString(HKEY_CURRENT_USER, kRecordKey, provider.recordName, &name))) name.clear();
-  return Text(name);
-}
-
-void WriteRecord(const MailProviderSettings& provider, const Velora::string& name) {
-  RegistrySetString(HKEY_CURRENT_USER, kRecordKey, provider.recordName, std::u16string(name.view()).c_str());
 }
 
 void Process(const std::u16string& document) { ProcessEmailConfigXML(document.c_str(), CFGFLAG_PROCESS); }
@@ -83,14 +72,14 @@ const TPellamMail::Account* TPellamMail::FindAccount(const Velora::string& name)
 const TPellamMail::Account* TPellamMail::RecordedAccount(MailProvider provider) {
   const auto settings = ProviderSettings(provider);
   if (!settings) return nullptr;
-  const Account* account = FindAccount(ReadRecord(*settings));
-  if (account == nullptr) WriteRecord(*settings, Velora::string());
+  const Account* account = FindAccount(ReadMailAccountRecord(*settings));
+  if (account == nullptr) WriteMailAccountRecord(*settings, Velora::string());
   return account;
 }
 
 Velora::string TPellamMail::GetDisplayName(MailProvider provider) {
   const auto settings = ProviderSettings(provider);
-  return settings && RecordedAccount(provider) != nullptr ? ReadRecord(*settings) : Velora::string();
+  return settings && RecordedAccount(provider) != nullptr ? ReadMailAccountRecord(*settings) : Velora::string();
 }
 
 Velora::string TPellamMail::GetEmailAddress(MailProvider provider) {
@@ -117,7 +106,7 @@ Velora::string TPellamMail::CreateAccount(MailProvider provider, const Velora::s
   Sleep(kProvisioningWait);
   if (FindAccount(Text(name)) == nullptr) return Velora::string();
   NKDbgPrintfW(u"[Account Created] %s\r\n", name.c_str());
-  WriteRecord(*settings, Text(name));
+  WriteMailAccountRecord(*settings, Text(name));
   return Text(name);
 }
 
@@ -126,7 +115,7 @@ bool TPellamMail::DeleteAccount(MailProvider provider) {
   const auto settings = ProviderSettings(provider);
   if (!settings) return true;
   Process(DeletionDocument(*settings));
-  WriteRecord(*settings, Velora::string());
+  WriteMailAccountRecord(*settings, Velora::string());
   return true;
 }
 

@@ -2,7 +2,7 @@
 // (MailProvider). An account is made and removed through the messaging
 // interface's configuration service, and found again among the message
 // stores by the display name the program gave it, which it keeps per
-// provider under HKCU "Software\Velora\MailAccounts". Every look-up logs on,
+// provider in the record of mail_account_record.h. Every look-up logs on,
 // reads the stores and logs off: nothing is held between calls. Debug lines
 // name accounts and addresses, never a password. UI thread only.
 #pragma once

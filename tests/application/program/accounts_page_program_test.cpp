@@ -19,6 +19,8 @@ using velora::testing::ChildProcess;
 using velora::testing::RunProgram;
 
 constexpr char kHome[] = "Navigate in complete: Velora://home.page";
+// The record of the accounts the program made, under the product's key.
+constexpr char kRecord[] = "Software\\Zeq\\Velora\\MailAccounts";
 constexpr char kPassword[] = "'\"<&x'/><parm name='INSERVER' value='evil.example";
 
 class AccountsPageProgramTest : public velora::testing::ProgramTest {
@@ -65,7 +67,7 @@ TEST_F(AccountsPageProgramTest, EnterSetsUpTheFirstProvidersAccountWithTheStored
             "SERVICETYPE\tIMAP4\nINSERVER\timap.mail.example.invalid:993\nOUTSERVER\tsmtp.mail.example.invalid:465\n"
             "AUTHNAME\tann@mail.example.invalid\nREPLYADDR\tann@mail.example.invalid\n");
   EXPECT_EQ(Device({"account", "check-secret", "Gmail 0", kPassword}).exitCode, 0);
-  EXPECT_EQ(Device({"reg", "get", "HKCU", "Software\\Velora\\MailAccounts", "Gmail"}).out, "Gmail 0\n");
+  EXPECT_EQ(Device({"reg", "get", "HKCU", kRecord, "Gmail"}).out, "Gmail 0\n");
   EXPECT_EQ(FilesHoldingThePassword(), std::vector<std::string>{"credentials.db"});
 
   // The user removes the account: the page finds it gone and clears its record.
@@ -74,13 +76,34 @@ TEST_F(AccountsPageProgramTest, EnterSetsUpTheFirstProvidersAccountWithTheStored
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://home.page"})).exitCode, 0);
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://accounts.page"})).exitCode, 0);
   ASSERT_TRUE(shell.WaitForErrorOutput("accounts 0 |\n", std::chrono::seconds(30), removed)) << shell.ErrorOutput();
-  EXPECT_EQ(Device({"reg", "get", "HKCU", "Software\\Velora\\MailAccounts", "Gmail"}).out, "\n");
+  EXPECT_EQ(Device({"reg", "get", "HKCU", kRecord, "Gmail"}).out, "\n");
 
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
   EXPECT_EQ(shell.ErrorOutput().find("evil.example"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(ProgramFile("trace.txt")));
   EXPECT_EQ(FilesHoldingThePassword(), std::vector<std::string>{});
+}
+
+// A record an earlier version kept under its own key is under the product's
+// key once the shell has started, and the page finds the account by it.
+TEST_F(AccountsPageProgramTest, AnEarlierRecordMovesToTheProductsKeyAtStart) {
+  const std::string earlier = "Software\\Velora\\MailAccounts";
+  Tool({"store", "add", "SMS"});
+  Tool({"store", "add", "Correo Pellam", "--address", "ann@op.example.invalid"});
+  SetText("HKCU", earlier, "Pellam", "Correo Pellam");
+  EXPECT_EQ(Device({"reg", "get", "HKCU", kRecord, "Pellam"}).exitCode, 1);
+
+  ChildProcess shell(Velora());
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  EXPECT_EQ(Device({"reg", "get", "HKCU", kRecord, "Pellam"}).out, "Correo Pellam\n");
+  EXPECT_EQ(Device({"reg", "list", "HKCU", earlier}).exitCode, 1) << "the old key is gone";
+  ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://accounts.page"})).exitCode, 0);
+  EXPECT_TRUE(shell.WaitForErrorOutput("accounts 2 Correo Pellam|ann@op.example.invalid\n", std::chrono::seconds(30)))
+      << shell.ErrorOutput();
+
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 using Velora::database::MailProvider;
 using Velora::database::TPellamMail;
 
-constexpr char16_t kRecordKey[] = u"Software\\Velora\\MailAccounts";
+constexpr char16_t kRecordKey[] = u"Software\\Zeq\\Velora\\MailAccounts";
 
 void SeedProvider(int number, const char16_t* in, const char16_t* out, const char16_t* domain) {
   const std::u16string key = u"Software\\Velora\\Device\\MailProviders\\" + std::u16string(1, u'0' + number);
