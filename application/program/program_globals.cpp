@@ -16,6 +16,7 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/text.h"
 #include "services/common/async/image_loader.h"
+#include "services/common/shell_navigation.h"
 #include "services/contacts/poom_database.h"
 #include "services/internet/cities/cities_connection.h"
 #include "services/internet/weather/accu_weather.h"
@@ -85,7 +86,7 @@ constexpr GlobalStep kSteps[] = {
     {28, "dispatcher registry", nullptr, &Dispatcher::ClearInstances, kReversed},
     {29, "timer map", &zentrix::timer::CreateTimerMap, &zentrix::timer::DestroyTimerMap, kReversed},
     {30, "shell channel", nullptr, &Services::Shell::ReleaseLog, kReversed},
-    {31, "OnNavigateTo", &Services::Shell::CreateOnNavigateTo, &Services::Shell::DestroyOnNavigateTo, kReversed},
+    {31, "OnNavigateTo", &Services::CreateOnNavigateToEvent, &Services::DestroyOnNavigateToEvent, kReversed},
     // Made on the UI thread at first use, once the dispatcher and the
     // registry exist; at exit the notification closes and the volume is
     // unmounted.

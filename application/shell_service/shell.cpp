@@ -1,6 +1,5 @@
 #include "application/shell_service/shell.h"
 
-#include <memory>
 #include <string>
 
 #include "application/shell/shell_state.h"
@@ -20,24 +19,9 @@ constexpr char16_t kLocationPrefix[] = u"ShellLocation::";
 
 std::u16string TextOf(const Velora::string& text) { return std::u16string(text.view()); }
 
-// Made by the program's globals before WinMain and destroyed by their exit
-// handlers; made on first use where no program runs them (tests, tools).
-std::unique_ptr<zentrix::event<void(uint32_t)>>& OnNavigateToSlot() {
-  static std::unique_ptr<zentrix::event<void(uint32_t)>> slot;
-  return slot;
-}
-
 }  // namespace
 
-zentrix::event<void(uint32_t)>& Shell::GetOnNavigateTo() {
-  auto& slot = OnNavigateToSlot();
-  if (!slot) CreateOnNavigateTo();
-  return *slot;
-}
-
-void Shell::CreateOnNavigateTo() { OnNavigateToSlot() = std::make_unique<zentrix::event<void(uint32_t)>>(); }
-
-void Shell::DestroyOnNavigateTo() { OnNavigateToSlot().reset(); }
+zentrix::event<void(uint32_t)>& Shell::GetOnNavigateTo() { return OnNavigateToEvent(); }
 
 void Shell::ReleaseLog() { SetLog(nullptr); }
 

@@ -33,7 +33,8 @@ class Shell {
   // False also when the platform cannot tell whether the file is protected.
   static bool HaveDRMRightsToFile(const Velora::string& path, bool allowUserInterface);
   static bool IsFileExist(const Velora::string& path);
-  // Fired with the location before every launch (0 for a program by name).
+  // Fired with the location before every launch (0 for a program by name),
+  // and by the services that open a platform screen themselves.
   static zentrix::event<void(uint32_t)>& GetOnNavigateTo();
   // Kinds 0 to 6 count a gesture in the registry; others do nothing.
   static void LogUserBehavior(int32_t kind);
@@ -41,10 +42,7 @@ class Shell {
   // The application's "Shell" channel; null takes it back.
   static void SetLog(Log::ScopedLogPtr log);
 
-  // The program's globals: the event made before WinMain and destroyed at
-  // exit, and the channel let go at exit if an application still held it.
-  static void CreateOnNavigateTo();
-  static void DestroyOnNavigateTo();
+  // The channel let go at exit if an application still held it.
   static void ReleaseLog();
 
  private:

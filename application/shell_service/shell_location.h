@@ -1,7 +1,7 @@
-// The places outside the shell that scripts open by number or by name: the
-// platform's screens, the maker's companion programs, an operator edition's
-// stock program and the video-site client. What each one starts is in
-// location_actions.h.
+// The names of the places outside the shell that scripts open by number or
+// by name (ShellLocation, shell_navigation.h): the platform's screens, the
+// maker's companion programs, an operator edition's stock program and the
+// video-site client. What each one starts is in location_actions.h.
 #pragma once
 
 #include <cstdint>
@@ -9,55 +9,9 @@
 #include <span>
 #include <string_view>
 
-namespace Velora::Services {
+#include "services/common/shell_navigation.h"
 
-enum ShellLocation : int32_t {
-  ShellLocation_Custom = 0,  // a program named directly
-  ShellLocation_Clock = 1,
-  ShellLocation_Alarm,
-  ShellLocation_CalendarDefaultView,
-  ShellLocation_CalendarAgendaView,
-  ShellLocation_CalendarDayView,
-  ShellLocation_CalendarWeekView,
-  ShellLocation_CalendarMonthView,
-  ShellLocation_CalendarYearView,
-  ShellLocation_VoiceMail,
-  ShellLocation_Email,
-  ShellLocation_EmailCreateMessage,
-  ShellLocation_EmailAddAccount,
-  ShellLocation_EmailNewMessage,
-  ShellLocation_EmailReadMessage,
-  ShellLocation_Messaging,
-  ShellLocation_MessagingComposeSMS,
-  ShellLocation_MessagingComposeMMS,
-  ShellLocation_MessagingReadMessage,
-  ShellLocation_MissedCallLog,
-  ShellLocation_WiFi,
-  ShellLocation_Dialer,
-  ShellLocation_PhoneSettings,
-  ShellLocation_Bluetooth,
-  ShellLocation_Sound,
-  ShellLocation_Settings,
-  ShellLocation_NewContact,
-  ShellLocation_ContactList,
-  ShellLocation_Opera,
-  ShellLocation_Album,
-  ShellLocation_Camera,
-  ShellLocation_SIMManager,
-  ShellLocation_Ferolund,
-  ShellLocation_MuteExe,
-  ShellLocation_GroupSending,
-  ShellLocation_IEHome,
-  ShellLocation_IEFavorites,
-  ShellLocation_KSTLStock,
-  ShellLocation_YouTubeChannel,
-  ShellLocation_YouTubeBookmarks,
-  ShellLocation_YouTubeSearch,
-  ShellLocation_YouTubeHistory,
-  ShellLocation_YouTubeMostViewed,
-  ShellLocation_YouTubeTopRated,
-  ShellLocation_YouTubeFeatured,
-};
+namespace Velora::Services {
 
 struct ShellLocationName {
   ShellLocation value;

@@ -59,6 +59,8 @@ class MailMessage : public std::enable_shared_from_this<MailMessage> {
   // The flags as last fetched.
   uint32_t GetCachedFlags() const { return m_flags; }
 
+  // Fires the shell's OnNavigateTo with the reading screen of an e-mail or an
+  // SMS (nothing for others), then shows the message in the messaging program.
   void ShowMessageInShell();
   bool Forwardable();
   void Forward();

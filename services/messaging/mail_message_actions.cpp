@@ -7,6 +7,7 @@
 #include "platform/ce/registry/registry.h"
 #include "platform/mapi/compose.h"
 #include "platform/mapi/mail_actions.h"
+#include "services/common/shell_navigation.h"
 #include "services/messaging/configured_programs.h"
 #include "services/messaging/mail_message.h"
 
@@ -34,7 +35,11 @@ std::u16string Setting(const char16_t* name) {
 }  // namespace
 
 void MailMessage::ShowMessageInShell() {
-  GetMessageType();
+  switch (GetMessageType()) {
+    case MessageType::Email: Services::OnNavigateToEvent().Fire(Services::ShellLocation_EmailReadMessage); break;
+    case MessageType::SMS: Services::OnNavigateToEvent().Fire(Services::ShellLocation_MessagingReadMessage); break;
+    default: break;
+  }
   MailDisplayMessage(Id());
 }
 

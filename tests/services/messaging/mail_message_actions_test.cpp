@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ce/files/journal.h"
 #include "platform/ce/registry/registry.h"
+#include "services/common/shell_navigation.h"
 #include "services/messaging/mail_message.h"
 #include "tests/services/messaging/fake_message_store.h"
 #include "tests/support/device_fixture.h"
@@ -107,6 +109,43 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"MmsUnconfigured", u"IPM.MMS", u"MMSTransport.Dll", nullptr, false, nullptr},
         ProgramCase{"Email", u"IPM.Note", u"tmail.exe", u"\\Windows\\tmail.exe", false, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct ShowCase {
+  const char* label;
+  const char16_t* messageClass;
+  std::vector<uint32_t> locations;  // what OnNavigateTo fired with
+};
+
+class ShowInShellTest : public MessageActionsTest, public ::testing::WithParamInterface<ShowCase> {};
+
+// Each firing of the shell's event with the journal's length at that moment.
+struct NavigationHeard {
+  std::vector<std::pair<uint32_t, size_t>> firings;
+  void Heard(uint32_t location) {
+    firings.emplace_back(location, ce::ReadJournalLines().value_or(std::vector<std::string>{}).size());
+  }
+};
+
+// The shell's listeners hear that the user goes to read a message before
+// the messaging program shows it.
+TEST_P(ShowInShellTest, TheShellsEventTellsTheReadingScreenBeforeTheMessageShows) {
+  Set(PR_MESSAGE_CLASS, {PR_MESSAGE_CLASS, std::u16string(GetParam().messageClass)});
+  NavigationHeard listener;
+  Velora::Services::OnNavigateToEvent().Connect(&listener, &NavigationHeard::Heard);
+  message_.ShowMessageInShell();
+  Velora::Services::OnNavigateToEvent().Disconnect(&listener, &NavigationHeard::Heard);
+  std::vector<std::pair<uint32_t, size_t>> expected;
+  for (const uint32_t location : GetParam().locations) expected.emplace_back(location, 0);
+  EXPECT_EQ(listener.firings, expected);
+  EXPECT_EQ(Journal(), std::vector<std::string>{"display 7"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, ShowInShellTest,
+                         ::testing::Values(ShowCase{"Email", u"IPM.Note", {14}}, ShowCase{"Sms", u"IPM.SMStext", {18}},
+                                           ShowCase{"SmsOnTheSim", u"IPM.SMStext.SIM", {18}},
+                                           ShowCase{"Mms", u"IPM.MMS", {}}, ShowCase{"OtherCase", u"IPM.note", {}},
+                                           ShowCase{"Unknown", u"IPM.Appointment", {}}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MessageActionsTest, AReplyBySmsComposesOnlyWhenThreadingIsOff) {
   Configure(u"tmail.exe", u"\\Windows\\tmail.exe");
