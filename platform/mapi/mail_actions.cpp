@@ -33,8 +33,8 @@ HRESULT MailSyncMessages(LPCWSTR account, DWORD) {
   return Journal(u"sync " + std::u16string(account));
 }
 
-HRESULT ForwardMsgWithUI(LPCWSTR library, std::span<const uint8_t> entryId) {
+HRESULT MmsClientForwardMessage(std::span<const uint8_t> entryId) {
   const std::u16string number = MessageNumber(entryId);
-  if (library == nullptr || number.empty()) return E_INVALIDARG;
+  if (number.empty()) return E_INVALIDARG;
   return Journal(u"mms forward " + number);
 }

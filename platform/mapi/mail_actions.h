@@ -13,6 +13,6 @@
 HRESULT MailDisplayMessage(std::span<const uint8_t> entryId);
 // Starts a synchronisation of the account; `flags` change nothing here.
 HRESULT MailSyncMessages(LPCWSTR account, DWORD flags);
-// The MMS client's forwarding form for the message, as its transport library
-// at `library` (an absolute path) offers it.
-HRESULT ForwardMsgWithUI(LPCWSTR library, std::span<const uint8_t> entryId);
+// The MMS client's forwarding form for the message: what its transport
+// library's forwarding export does (platform/mms/transport_abi.h).
+HRESULT MmsClientForwardMessage(std::span<const uint8_t> entryId);

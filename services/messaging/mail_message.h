@@ -62,6 +62,8 @@ class MailMessage : public std::enable_shared_from_this<MailMessage> {
   // Fires the shell's OnNavigateTo with the reading screen of an e-mail or an
   // SMS (nothing for others), then shows the message in the messaging program.
   void ShowMessageInShell();
+  // An MMS goes to the outside MMS client's transport library, loaded for
+  // each call: forwardable while the device holds it with its forwarding export.
   bool Forwardable();
   void Forward();
   void ReplyBySMS();

@@ -3,10 +3,12 @@
 
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/kernel/companion_library.h"
 #include "platform/ce/kernel/process.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/mapi/compose.h"
 #include "platform/mapi/mail_actions.h"
+#include "platform/mms/transport_abi.h"
 #include "services/common/shell_navigation.h"
 #include "services/messaging/configured_programs.h"
 #include "services/messaging/mail_message.h"
@@ -32,6 +34,18 @@ std::u16string Setting(const char16_t* name) {
   return value;
 }
 
+// The transport library's forwarding export, valid while `transport` lives;
+// null, after the debug line that says what is missing, when there is none.
+MmsForwardMsgWithUI ForwardExport(const ce::CompanionLibraryUse& transport) {
+  if (!transport.Loaded()) {
+    OutputDebugStringW(u"[Velora] Load MMSTransport.Dll failed.\r\n");
+    return nullptr;
+  }
+  const auto forward = reinterpret_cast<MmsForwardMsgWithUI>(transport.Find(mms::kForwardExport));
+  if (forward == nullptr) OutputDebugStringW(u"[Velora] ArcSoft does not support ForwardMsgWithUI().\r\n");
+  return forward;
+}
+
 }  // namespace
 
 void MailMessage::ShowMessageInShell() {
@@ -55,10 +69,10 @@ void MailMessage::StartMessagingProgram(const std::u16string& field, const std::
 bool MailMessage::Forwardable() {
   switch (GetMessageType()) {
     case MessageType::SMS: return ConfiguredProgram(kMessagingProgram).has_value();
-    case MessageType::MMS:
-      if (ConfiguredProgram(kMmsTransportLibrary)) return true;
-      OutputDebugStringW(u"[Velora] Load MMSTransport.Dll failed.\r\n");
-      return false;
+    case MessageType::MMS: {
+      const ce::CompanionLibraryUse transport(mms::kTransportLibrary);
+      return ForwardExport(transport) != nullptr;
+    }
     default: return false;
   }
 }
@@ -71,13 +85,11 @@ void MailMessage::Forward() {
       StartMessagingProgram(u"-body", std::u16string(text.view()));
       break;
     }
-    case MessageType::MMS:
-      if (const auto library = ConfiguredProgram(kMmsTransportLibrary)) {
-        ForwardMsgWithUI(library->c_str(), Id());
-      } else {
-        OutputDebugStringW(u"[Velora] Load MMSTransport.Dll failed.\r\n");
-      }
+    case MessageType::MMS: {
+      const ce::CompanionLibraryUse transport(mms::kTransportLibrary);
+      if (const MmsForwardMsgWithUI forward = ForwardExport(transport)) forward(m_id.GetData(), m_id.GetSize());
       break;
+    }
     default: break;
   }
 }

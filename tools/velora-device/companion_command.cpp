@@ -1,5 +1,6 @@
-// `companion`: puts the fake operator libraries on the device under the
-// names the shell loads them by, or takes them away.
+// `companion`: puts the fake operator libraries and the fake transport
+// libraries of the outside MMS client on the device under the names the
+// shell loads them by, or takes them away.
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/replace_file.h"
 #include "platform/ce/kernel/companion_programs.h"
+#include "platform/mms/transport_abi.h"
 #include "tools/velora-device/command_errors.h"
 
 namespace velora::device {
@@ -29,16 +31,30 @@ constexpr std::array kCompanions = {
     Companion{"stocks", Velora::Operators::Names::kStockLibrary, "velora-fake-stocks.so"},
     Companion{"ticker-a", Velora::Operators::Names::kTickerLibraryA, "velora-fake-ticker-a.so"},
     Companion{"ticker-b", Velora::Operators::Names::kTickerLibraryB, "velora-fake-ticker-b.so"},
+    // Two versions of the client's library, under its one name.
+    Companion{"mms-transport", mms::kTransportLibrary, "velora-fake-mms-transport.so"},
+    Companion{"mms-transport-without-forward", mms::kTransportLibrary, "velora-fake-mms-transport-without-forward.so"},
 };
 
 std::optional<std::filesystem::path> DevicePath(const Companion& companion) {
   return ce::MapPath(u"\\Windows\\" + std::u16string(companion.fileName));
 }
 
+std::filesystem::path FakePath(const Companion& companion) { return ce::ProgramDirectory() / companion.fake; }
+
+// Empty for a file that is missing or cannot be read.
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The device holds this fake, not another file of its name: two fakes may
+// stand for one library.
 bool Present(const Companion& companion) {
-  std::error_code error;
   const auto path = DevicePath(companion);
-  return path && std::filesystem::is_regular_file(*path, error);
+  if (!path) return false;
+  const std::vector<uint8_t> held = FileBytes(*path);
+  return !held.empty() && held == FileBytes(FakePath(companion));
 }
 
 int List(std::ostream& out) {
@@ -51,9 +67,8 @@ int List(std::ostream& out) {
 // A new file renamed over the old one: a shell that has the old one loaded
 // keeps it whole.
 int Add(const Companion& companion, std::ostream& err) {
-  const std::filesystem::path fake = ce::ProgramDirectory() / companion.fake;
-  std::ifstream in(fake, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::filesystem::path fake = FakePath(companion);
+  const std::vector<uint8_t> bytes = FileBytes(fake);
   if (bytes.empty()) return Fail(err, "cannot read " + fake.string());
   const auto path = DevicePath(companion);
   if (!path || !ce::MakePrivateFolder(path->parent_path())) return Fail(err, "no \\Windows folder on the device");
@@ -82,8 +97,9 @@ int RunCompanion(const std::vector<std::string>& args, std::ostream& out, std::o
 const Command kCompanionCommand{
     "companion",
     "companion list\tNAME<TAB>present|absent, one a line\n"
-    "companion add | remove NAME\tputs the fake operator library NAME (downloads, "
-    "photo-upload, stocks, ticker-a, ticker-b) into \\Windows\\ under its own name, or takes it away\n",
+    "companion add | remove NAME\tputs the fake library NAME (downloads, photo-upload, stocks, ticker-a, "
+    "ticker-b, mms-transport, mms-transport-without-forward) into \\Windows\\ under its own name, or takes "
+    "it away\n",
     RunCompanion};
 
 }  // namespace velora::device

@@ -1,10 +1,11 @@
-// Libraries of the phone's operators, loaded at run time: a library is
-// opened only under its own file name in the device's "\Windows\" folder, by
-// its absolute host path (never through a search path, so no other file of
-// that name can stand in for it). Its exports are looked up by name. Once
-// loaded, a library stays loaded until the process ends; a load or a look-up
-// that fails is tried again at the next call, so a library put on the device
-// later is found then.
+// Libraries of the phone's operators and outside programs, loaded at run
+// time: a library is opened only under its own file name in the device's
+// "\Windows\" folder, by its absolute host path (never through a search path,
+// so no other file of that name can stand in for it). Its exports are looked
+// up by name. A CompanionLibrary, once loaded, stays loaded until the process
+// ends; a load or a look-up that fails is tried again at the next call, so a
+// library put on the device later is found then. A CompanionLibraryUse loads
+// the library for the length of one use.
 #pragma once
 
 #include <atomic>
@@ -33,6 +34,25 @@ class CompanionLibrary {
   const std::u16string fileName_;
   Mutex mutex_;                                // guards handle_
   void* handle_ GUARDED_BY(mutex_) = nullptr;  // set once loaded, never closed
+};
+
+// A library of the device loaded for one use, found as CompanionLibrary
+// finds it, and unloaded again when the object ends: each use sees the
+// library the device holds at that moment, one taken away meanwhile too.
+class CompanionLibraryUse {
+ public:
+  explicit CompanionLibraryUse(std::u16string_view fileName);
+  ~CompanionLibraryUse();
+  CompanionLibraryUse(const CompanionLibraryUse&) = delete;
+  CompanionLibraryUse& operator=(const CompanionLibraryUse&) = delete;
+
+  bool Loaded() const { return handle_ != nullptr; }
+  // The export's address, valid while the object lives; null while the
+  // library or the export is missing.
+  void* Find(const char* exportName) const;
+
+ private:
+  void* const handle_;
 };
 
 // One export of a library with its address cached once found.

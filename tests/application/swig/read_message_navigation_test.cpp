@@ -36,7 +36,8 @@ class ReadMessageNavigationTest : public velora::testing::UiDispatcherTest {
   // The message's number in messages.db.
   static int64_t DeliverTo(const std::u16string& store, const char16_t* messageClass) {
     int64_t row = 0;
-    for (const auto& stored : mapi::ReadMessageStores().value()) {
+    const auto stores = mapi::ReadMessageStores();
+    for (const auto& stored : stores.value()) {
       if (stored.displayName == store) row = stored.row;
     }
     mapi::ArrivingMessage arriving;

@@ -21,7 +21,7 @@ EntryId Id(mapi::EntryTarget::Kind kind, int64_t message) {
 TEST_F(MailActionsTest, EachActionNamesTheMessageByItsNumber) {
   EXPECT_EQ(MailDisplayMessage(Id(mapi::EntryTarget::Kind::Message, 42)), S_OK);
   EXPECT_EQ(MailSyncMessages(u"ActiveSync", 9), S_OK);
-  EXPECT_EQ(ForwardMsgWithUI(u"\\Windows\\MMSTransport.dll", Id(mapi::EntryTarget::Kind::Message, 7)), S_OK);
+  EXPECT_EQ(MmsClientForwardMessage(Id(mapi::EntryTarget::Kind::Message, 7)), S_OK);
   EXPECT_EQ(ce::ReadJournalLines(), (std::vector<std::string>{"display 42", "sync ActiveSync", "mms forward 7"}));
 }
 
@@ -29,8 +29,7 @@ TEST_F(MailActionsTest, AnIdentifierOfNoMessageIsRefusedAndNothingHappens) {
   const EntryId garbage = {1, 2, 3};
   EXPECT_EQ(MailDisplayMessage(garbage), E_INVALIDARG);
   EXPECT_EQ(MailDisplayMessage(Id(mapi::EntryTarget::Kind::Folder, 0)), E_INVALIDARG);
-  EXPECT_EQ(ForwardMsgWithUI(u"\\Windows\\MMSTransport.dll", garbage), E_INVALIDARG);
-  EXPECT_EQ(ForwardMsgWithUI(nullptr, Id(mapi::EntryTarget::Kind::Message, 7)), E_INVALIDARG);
+  EXPECT_EQ(MmsClientForwardMessage(garbage), E_INVALIDARG);
   EXPECT_EQ(MailSyncMessages(nullptr, 9), E_INVALIDARG);
   EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{});
 }

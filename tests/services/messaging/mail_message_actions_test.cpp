@@ -4,12 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ce/debug_output.h"
 #include "platform/ce/files/journal.h"
 #include "platform/ce/registry/registry.h"
 #include "services/common/shell_navigation.h"
 #include "services/messaging/mail_message.h"
 #include "tests/services/messaging/fake_message_store.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -101,14 +103,74 @@ TEST_P(ForwardProgramTest, OnlyAConfiguredAbsolutePathIsStarted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ForwardProgramTest,
-    ::testing::Values(
-        ProgramCase{"SmsUnconfigured", u"IPM.SMStext", u"tmail.exe", nullptr, false, nullptr},
-        ProgramCase{"SmsBareName", u"IPM.SMStext", u"tmail.exe", u"tmail.exe", false, nullptr},
-        ProgramCase{
-            "MmsConfigured", u"IPM.MMS", u"MMSTransport.Dll", u"\\Windows\\MMSTransport.dll", true, "mms forward 7"},
-        ProgramCase{"MmsUnconfigured", u"IPM.MMS", u"MMSTransport.Dll", nullptr, false, nullptr},
-        ProgramCase{"Email", u"IPM.Note", u"tmail.exe", u"\\Windows\\tmail.exe", false, nullptr}),
+    ::testing::Values(ProgramCase{"SmsUnconfigured", u"IPM.SMStext", u"tmail.exe", nullptr, false, nullptr},
+                      ProgramCase{"SmsBareName", u"IPM.SMStext", u"tmail.exe", u"tmail.exe", false, nullptr},
+                      ProgramCase{"Email", u"IPM.Note", u"tmail.exe", u"\\Windows\\tmail.exe", false, nullptr}),
     [](const auto& info) { return std::string(info.param.label); });
+
+struct TransportCase {
+  const char* label;
+  const char16_t* messageClass;
+  const char* companion;  // what `velora-device companion add` puts on the device; null: nothing
+  bool forwardable;
+  std::vector<std::string> journal;
+  const char16_t* debugLine;  // written by each of Forwardable and Forward; null: none
+};
+
+class ForwardTransportTest : public MessageActionsTest, public ::testing::WithParamInterface<TransportCase> {};
+
+// The MMS client's transport library is loaded for each call and let go
+// after it: both calls see what the device holds and say what is missing.
+TEST_P(ForwardTransportTest, AnMmsGoesToTheClientsLibraryWhenItCanForward) {
+  if (GetParam().companion != nullptr) {
+    const auto added = velora::testing::RunProgram(
+        velora::testing::DeviceToolCommand(device_.path(), {"companion", "add", GetParam().companion}));
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+  }
+  Set(PR_MESSAGE_CLASS, {PR_MESSAGE_CLASS, std::u16string(GetParam().messageClass)});
+  // Read before the capture starts, which then holds the forwarding's lines only.
+  ASSERT_TRUE(message_.FetchDataFromStore(false));
+  const ce::DebugOutputCapture debug;
+  EXPECT_EQ(message_.Forwardable(), GetParam().forwardable);
+  message_.Forward();
+  EXPECT_EQ(Journal(), GetParam().journal);
+  const std::u16string line = GetParam().debugLine != nullptr ? GetParam().debugLine : u"";
+  EXPECT_EQ(debug.Text(), line + line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, ForwardTransportTest,
+    ::testing::Values(
+        TransportCase{"NoLibrary", u"IPM.MMS", nullptr, false, {}, u"[Velora] Load MMSTransport.Dll failed.\r\n"},
+        TransportCase{"LibraryWithoutTheExport",
+                      u"IPM.MMS",
+                      "mms-transport-without-forward",
+                      false,
+                      {},
+                      u"[Velora] ArcSoft does not support ForwardMsgWithUI().\r\n"},
+        TransportCase{"LibraryWithTheExport", u"IPM.MMS", "mms-transport", true, {"mms forward 7"}, nullptr},
+        TransportCase{"AnEmailNeverAsksTheLibrary", u"IPM.Note", "mms-transport", false, {}, nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A library put on the device, or taken away, while the program runs counts
+// from the next call on.
+TEST_F(MessageActionsTest, EachCallSeesTheTransportLibraryTheDeviceHoldsThen) {
+  Set(PR_MESSAGE_CLASS, {PR_MESSAGE_CLASS, std::u16string(u"IPM.MMS")});
+  const auto tool = [this](const char* action, const char* name) {
+    const auto run =
+        velora::testing::RunProgram(velora::testing::DeviceToolCommand(device_.path(), {"companion", action, name}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  };
+  EXPECT_FALSE(message_.Forwardable());
+  tool("add", "mms-transport");
+  EXPECT_TRUE(message_.Forwardable());
+  tool("add", "mms-transport-without-forward");
+  EXPECT_FALSE(message_.Forwardable());
+  tool("add", "mms-transport");
+  EXPECT_TRUE(message_.Forwardable());
+  tool("remove", "mms-transport");
+  EXPECT_FALSE(message_.Forwardable());
+}
 
 struct ShowCase {
   const char* label;
