@@ -11,6 +11,7 @@
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/registry/registry_notify.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 
@@ -32,7 +33,7 @@ class ChangeCollector {
   }
 
   // Waits until at least `count` reports have come; answers all of them.
-  std::vector<Report> WaitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  std::vector<Report> WaitFor(size_t count, std::chrono::milliseconds timeout = TestDeadline()) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     ce::MutexLock lock(mutex_);
     while (reports_.size() < count) {
@@ -45,7 +46,7 @@ class ChangeCollector {
   // that must not be reported. Reports come in write order, so whatever those
   // changes caused has come before it. Answers all reports so far.
   std::vector<Report> WaitForValue(const std::u16string& valueName,
-                                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                                   std::chrono::milliseconds timeout = TestDeadline()) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     const auto named = [&](const Report& report) { return report.change.valueName == valueName; };
     ce::MutexLock lock(mutex_);

@@ -7,10 +7,11 @@
 #include <functional>
 
 #include "platform/ce/windows/windows.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = TestDeadline()) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   const uintptr_t timer = SetTimer(nullptr, 0, 20, nullptr);
   MSG message;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_deadline.h"
+
 namespace velora::testing {
 
 // build/bin/<name>
@@ -36,18 +38,17 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
 
   // Waits for the end (killing the process after the timeout) and answers all it wrote.
-  ProcessResult Wait(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  ProcessResult Wait(std::chrono::milliseconds timeout = TestDeadline());
   // Waits until the process has written `text` on its standard output;
   // false when it ends or the timeout passes first.
-  bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = TestDeadline());
   // The same on its standard error; with `from`, only what it wrote from
   // that offset on counts.
-  bool WaitForErrorOutput(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10),
-                          size_t from = 0);
+  bool WaitForErrorOutput(const std::string& text, std::chrono::milliseconds timeout = TestDeadline(), size_t from = 0);
   // Waits until the process has taken the signal sent to it (it is no longer
   // pending), so that another one of its kind is not merged with it; false
   // when the process ends or the timeout passes first.
-  bool WaitForSignalTaken(int signal, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForSignalTaken(int signal, std::chrono::milliseconds timeout = TestDeadline());
   // What the process wrote on its standard output and error so far.
   const std::string& Output() const { return result_.out; }
   const std::string& ErrorOutput() const { return result_.err; }
@@ -70,6 +71,6 @@ class ChildProcess {
 
 // Runs a program to its end.
 ProcessResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                         std::chrono::milliseconds timeout = TestDeadline());
 
 }  // namespace velora::testing

@@ -14,6 +14,7 @@
 #include "platform/ce/registry/registry.h"
 #include "platform/ril/ril.h"
 #include "tests/support/application/shell_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ class BroadcastReceiverTest : public ShellTest, public ::testing::WithParamInter
   }
 
   // Runs the dispatcher's work on this thread, the shell's UI thread, until
-  // `count` messages have been announced; false after ten seconds.
+  // `count` messages have been announced; false after the test deadline.
   bool WaitForAnnouncements(size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
     while (announced_.size() < count) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       if (App().GetDispatcher().QueuedCount() > 0) {

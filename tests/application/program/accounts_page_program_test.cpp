@@ -12,6 +12,7 @@
 #include "platform/ce/text.h"
 #include "tests/application/program/program_fixture.h"
 #include "tests/support/files_holding.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -55,11 +56,11 @@ TEST_F(AccountsPageProgramTest, EnterSetsUpTheFirstProvidersAccountWithTheStored
   Tool({"store", "add", "gmail", "--address", "old@example.invalid"});
 
   ChildProcess shell(Velora({"--settracefile", "trace.txt"}));
-  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://accounts.page"})).exitCode, 0);
-  ASSERT_TRUE(shell.WaitForErrorOutput("accounts 3 |\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("accounts 3 |\n")) << shell.ErrorOutput();
   Tool({"send", "key", "13"});
-  ASSERT_TRUE(shell.WaitForErrorOutput("accounts created Gmail 0\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("accounts created Gmail 0\n")) << shell.ErrorOutput();
   ASSERT_TRUE(shell.WaitForErrorOutput("accounts 0 Gmail 0|ann@mail.example.invalid\n")) << shell.ErrorOutput();
 
   EXPECT_EQ(Device({"account", "list"}).out, "gmail\told@example.invalid\nGmail 0\tann@mail.example.invalid\n");
@@ -75,7 +76,8 @@ TEST_F(AccountsPageProgramTest, EnterSetsUpTheFirstProvidersAccountWithTheStored
   const size_t removed = shell.ErrorOutput().size();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://home.page"})).exitCode, 0);
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://accounts.page"})).exitCode, 0);
-  ASSERT_TRUE(shell.WaitForErrorOutput("accounts 0 |\n", std::chrono::seconds(30), removed)) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("accounts 0 |\n", velora::testing::TestDeadline(), removed))
+      << shell.ErrorOutput();
   EXPECT_EQ(Device({"reg", "get", "HKCU", kRecord, "Gmail"}).out, "\n");
 
   shell.Kill(SIGTERM);

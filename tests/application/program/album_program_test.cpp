@@ -23,19 +23,19 @@ class AlbumProgramTest : public velora::testing::ProgramTest {};
 TEST_F(AlbumProgramTest, TheIndexerFillsThePageUntilTheShellCloses) {
   ASSERT_EQ(Device({"picture", "make", "\\My Documents\\My Pictures\\one.jpg", "64", "48"}).exitCode, 0);
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://album.page"})).exitCode, 0);
   ASSERT_TRUE(AwaitJournal("launch \\Windows\\velora-media-indexer.exe"));
-  ASSERT_TRUE(shell.WaitForErrorOutput("album: 0 items\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("album: 0 items\n")) << shell.ErrorOutput();
 
   ChildProcess indexer(std::vector<std::string>{velora::testing::ProgramPath("velora-device"), "--device",
                                                device_.path().string(), "media-indexer", "run"});
   ASSERT_TRUE(indexer.WaitForOutput("indexed ")) << indexer.ErrorOutput();
   // The sample's clip and the picture made above.
-  ASSERT_TRUE(shell.WaitForErrorOutput("album: 2 items\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("album: 2 items\n")) << shell.ErrorOutput();
 
   ASSERT_EQ(Device({"picture", "make", "\\My Documents\\My Pictures\\two.png", "64", "48"}).exitCode, 0);
-  ASSERT_TRUE(shell.WaitForErrorOutput("album: 3 items\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("album: 3 items\n")) << shell.ErrorOutput();
 
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);

@@ -13,6 +13,7 @@
 
 #include "tests/application/program/program_fixture.h"
 #include "tests/support/nuvex/list_rows.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ class ConversationProgramTest : public velora::testing::ProgramTest {
   }
 
   // The list rows `velora-device scene` prints once they are `expected`;
-  // what it printed last after 30 s.
+  // what it printed last after the test deadline.
   std::string RowsWhen(const std::string& expected) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
     std::string rows;
     while (std::chrono::steady_clock::now() < deadline) {
       scene_ = Device({"scene"}).out;
@@ -65,7 +66,7 @@ TEST_F(ConversationProgramTest, TheListFollowsTheConversationWithTheNewestSender
   DeliverAt("2026-03-01T11:00", "+4930222", "Not Ann");
   const std::string again = DeliverAt("2026-03-02T09:00", kAnn, "Again");
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://conversation.page"})).exitCode, 0);
   ASSERT_TRUE(shell.WaitForErrorOutput(kConversation)) << shell.ErrorOutput();
 
@@ -91,7 +92,7 @@ TEST_F(ConversationProgramTest, TheListFollowsTheConversationWithTheNewestSender
   EXPECT_EQ(shell.ErrorOutput().find("Assertion failed"), std::string::npos) << shell.ErrorOutput();
   // The shell lives on and still answers.
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://home.page"})).exitCode, 0);
-  EXPECT_TRUE(shell.WaitForErrorOutput(std::string(kHome) + "\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  EXPECT_TRUE(shell.WaitForErrorOutput(std::string(kHome) + "\n")) << shell.ErrorOutput();
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }

@@ -56,7 +56,7 @@ app.Store:SetStringValue(Lifetime_Permanent, "CoreModuleVerdict",
 
 class CoreModuleProgramTest : public velora::testing::ProgramTest {
  protected:
-  // The verdict once the script has written it; empty after 30 s.
+  // The verdict once the script has written it; empty after the test deadline.
   std::string Verdict() {
     return PermanentValueWhen("CoreModuleVerdict", [](const std::string& value) { return !value.empty(); });
   }

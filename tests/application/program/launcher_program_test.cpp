@@ -11,6 +11,7 @@
 
 #include "services/launcher/velora_item.h"
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -57,10 +58,9 @@ TEST_F(LauncherProgramTest, TheSeededStartMenuIsListedSortedWithoutWhatItHides) 
 TEST_F(LauncherProgramTest, ThePageFollowsInstallsLaunchesAndStores) {
   SeedComposite();
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://launcher.page"})).exitCode, 0);
-  ASSERT_TRUE(shell.WaitForErrorOutput("launcher: shortcuts 3: Calendar|Notes|Solitaire\n", std::chrono::seconds(30)))
-      << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("launcher: shortcuts 3: Calendar|Notes|Solitaire\n")) << shell.ErrorOutput();
   // Solitaire's stored shortcut has moved into Games: the read finds it there.
   ASSERT_TRUE(shell.WaitForErrorOutput("launcher: composite 3: Notes|Calendar|Solitaire\n")) << shell.ErrorOutput();
   ASSERT_TRUE(shell.WaitForErrorOutput(
@@ -104,7 +104,7 @@ TEST_F(LauncherProgramTest, TheShortcutsGetTheirIconsFromTheIconThread) {
   ASSERT_EQ(Device({"reg", "set", "HKLM", settings, "IconIdleStopMs", "dword", "1000"}).exitCode, 0);
   ASSERT_EQ(Device({"program", "install", "Bare", "--icon", "none"}).exitCode, 0);
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput("Preload Icons. count = 4\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("Preload Icons. count = 4\n")) << shell.ErrorOutput();
   ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://launcher.page"})).exitCode, 0);
   for (const char* line : {"launcher: icon Bare 0\n",
@@ -112,7 +112,7 @@ TEST_F(LauncherProgramTest, TheShortcutsGetTheirIconsFromTheIconThread) {
                            "launcher: icon Notes 1\n",
                            "launcher: icon Solitaire 1\n",
                            "launcher: icons done 4\n"}) {
-    EXPECT_TRUE(shell.WaitForErrorOutput(line, std::chrono::seconds(30))) << line << shell.ErrorOutput();
+    EXPECT_TRUE(shell.WaitForErrorOutput(line)) << line << shell.ErrorOutput();
   }
   const auto rows = velora::testing::SceneShowing("item 3 Pages/ShortcutRow\n");
   ASSERT_TRUE(rows.has_value()) << shell.ErrorOutput();
@@ -124,7 +124,7 @@ TEST_F(LauncherProgramTest, TheShortcutsGetTheirIconsFromTheIconThread) {
   ASSERT_TRUE(Key("82"));
   EXPECT_TRUE(shell.WaitForErrorOutput("launcher: icon Zeta 1\n", std::chrono::seconds(1), before))
       << shell.ErrorOutput();
-  ASSERT_TRUE(shell.WaitForErrorOutput("launcher: icons done 5\n", std::chrono::seconds(10), before))
+  ASSERT_TRUE(shell.WaitForErrorOutput("launcher: icons done 5\n", velora::testing::TestDeadline(), before))
       << shell.ErrorOutput();
   const std::string& output = shell.ErrorOutput();
   EXPECT_EQ(output.find("Preload Icons."), output.rfind("Preload Icons.")) << output;
@@ -136,12 +136,11 @@ TEST_F(LauncherProgramTest, TheShortcutsGetTheirIconsFromTheIconThread) {
 // shell's test command line.
 TEST_F(LauncherProgramTest, APageItemSwitchesTheRunningShellToItsPage) {
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   Zeq::Services::Launcher::VeloraItem pictures;
   pictures.SetPage(u"pictures.page");
   ASSERT_TRUE(pictures.Launch());
-  EXPECT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://pictures.page", std::chrono::seconds(30)))
-      << shell.ErrorOutput();
+  EXPECT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://pictures.page")) << shell.ErrorOutput();
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }

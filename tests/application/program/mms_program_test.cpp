@@ -34,7 +34,7 @@ TEST_F(MmsProgramTest, ThePageListsTheInboxRepliesToTheSelectedAndReloadsAfterAD
   // A reply's address reaches the client as one word, quotes and all.
   Tool({"mms", "add", "newer", "--from", "+49 30 \"5\" -x", "--name", "Bob", "--time", "2026-05-02T10:00", "second"});
   ChildProcess shell(Velora({"--switchtopage", "Velora://mms.page"}));
-  ASSERT_TRUE(shell.WaitForErrorOutput("mms 2: newer older\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("mms 2: newer older\n")) << shell.ErrorOutput();
   ASSERT_TRUE(SceneWhen([](const std::string& scene) {
     return scene.find("list first=0 rows=8 selected=0\n") != std::string::npos && ShowsRows(scene, 2);
   })) << shell.ErrorOutput();

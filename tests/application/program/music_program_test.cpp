@@ -32,7 +32,7 @@ TEST_F(MusicProgramTest, EnterPlaysTheSelectedArtistsSongs) {
   ASSERT_EQ(Out({"music", "library", "load", std::string(VELORA_SOURCE_DIR) + "/sample/device/music.txt"}), "12 songs\n");
   ASSERT_EQ(Out({"music", "start"}), "");
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://music.page"})).exitCode, 0);
   ASSERT_TRUE(shell.WaitForErrorOutput(kMusic)) << shell.ErrorOutput();
 

@@ -27,9 +27,9 @@ TEST_F(OperatorPagesProgramTest, TheWidgetsPageListsTheServicesWidgetsAndOpensTh
   Tool({"widgets", "set", "7", "8"});
   Tool({"widgets", "start"});
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://widgets.page"})).exitCode, 0);
-  ASSERT_TRUE(shell.WaitForErrorOutput("widgets 2 7 8\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("widgets 2 7 8\n")) << shell.ErrorOutput();
   Tool({"send", "key", "13"});
   ASSERT_TRUE(shell.WaitForErrorOutput("widgets open true\n")) << shell.ErrorOutput();
   EXPECT_EQ(JournalCount("widget 1126 3 7"), 1);
@@ -42,10 +42,10 @@ TEST_F(OperatorPagesProgramTest, TheFavouritesPageFollowsTheProgramsContactsAndC
   Tool({"favourites", "set", "4", "Ann", "0123456742"});
   Tool({"favourites", "set", "0", "Zed", "1"});
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://favourites.page"})).exitCode, 0);
   // The carousel's debug lines come between the page's own.
-  ASSERT_TRUE(shell.WaitForErrorOutput("fav 0 Zed\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("fav 0 Zed\n")) << shell.ErrorOutput();
   ASSERT_TRUE(shell.WaitForErrorOutput("fav 1 Ann\n")) << shell.ErrorOutput();
   Tool({"favourites", "set", "4", "Bea", "555"});
   Tool({"favourites", "touch"});

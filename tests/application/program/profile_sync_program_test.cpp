@@ -12,6 +12,7 @@
 #include "platform/shell/sound.h"
 #include "tests/application/program/program_fixture.h"
 #include "tests/support/change_collector.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -77,9 +78,9 @@ TEST_F(ProfileSyncProgramTest, InAutomaticTheSoundsFollowTheAppointment) {
   ASSERT_NO_FATAL_FAILURE(Device({"status", "set", "ActiveProfile", "Automatic"}));
   ASSERT_NO_FATAL_FAILURE(
       Device({"phone", "appointment", "current", "Review", "2030-01-01T09:00", "2030-01-01T10:00", "tentative"}));
-  EXPECT_TRUE(Within(std::chrono::seconds(10), [] { return SoundType() == SND_SOUNDTYPE_VIBRATE; }));
+  EXPECT_TRUE(Within(velora::testing::TestDeadline(), [] { return SoundType() == SND_SOUNDTYPE_VIBRATE; }));
   ASSERT_NO_FATAL_FAILURE(Device({"phone", "appointment", "current", "clear"}));
-  EXPECT_TRUE(Within(std::chrono::seconds(10), [] { return SoundType() == SND_SOUNDTYPE_ON; }));
+  EXPECT_TRUE(Within(velora::testing::TestDeadline(), [] { return SoundType() == SND_SOUNDTYPE_ON; }));
   EXPECT_EQ(Profile(), "Automatic");
 }
 

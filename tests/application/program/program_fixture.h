@@ -20,13 +20,15 @@
 #include "platform/nuvex/scene_publisher.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 
-// The published scene once `wanted` holds for it; nullopt after 30 s (a
-// loaded machine can take seconds over what a quiet one does at once).
+// The published scene once `wanted` holds for it; nullopt after the test
+// deadline (a loaded machine can take seconds over what a quiet one does at
+// once).
 inline std::optional<std::string> SceneWhen(const std::function<bool(const std::string&)>& wanted) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + TestDeadline();
   while (std::chrono::steady_clock::now() < deadline) {
     if (const auto scene = nuvex::ReadPublishedScene(); scene && wanted(*scene)) return scene;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -84,9 +86,9 @@ class ProgramTest : public DeviceTest {
 
   // What `velora-device reg get` prints of the permanent store's value
   // `name` once `done` holds for it (empty while it cannot be read); what it
-  // printed last after 30 s.
+  // printed last after the test deadline.
   std::string PermanentValueWhen(const std::string& name, const std::function<bool(const std::string&)>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + TestDeadline();
     std::string printed;
     while (std::chrono::steady_clock::now() < deadline) {
       const ProcessResult value = Device({"reg", "get", "HKCU", "Software\\Zeq\\Velora", name});
@@ -103,9 +105,9 @@ class ProgramTest : public DeviceTest {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
   }
 
-  // Until the journal holds the line `count` times; false after 10 s.
+  // Until the journal holds the line `count` times; false after the test deadline.
   static bool AwaitJournal(const std::string& line, int count = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + TestDeadline();
     while (JournalCount(line) < count) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

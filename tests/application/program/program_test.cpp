@@ -22,6 +22,7 @@
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/test_deadline.h"
 #include "tests/support/window_socket.h"
 
 namespace {
@@ -172,8 +173,8 @@ TEST_F(ProgramTest, ACloseWithThePairEndsTheShellAndANewStartIsTheFirstAgain) {
   ASSERT_NE(window, nullptr);
   // Without the pair nobody may close the shell.
   DWORD_PTR ignored = 0;
-  EXPECT_NE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &ignored), 0);
-  EXPECT_TRUE(Pings(window, 5000));
+  EXPECT_NE(SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, velora::testing::TestDeadlineMs(), &ignored), 0);
+  EXPECT_TRUE(Pings(window, velora::testing::TestDeadlineMs()));
 
   const ProcessResult close =
       RunProgram({ProgramPath("velora-device"), "--device", device_.path().string(), "send", "close"});
@@ -214,13 +215,14 @@ TEST_F(ProgramTest, ADarkBacklightStopsMessageHandlingUntilItIsOnAgain) {
   ChildProcess shell(Velora());
   const HWND window = StartFirst(shell);
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(Pings(window, 5000));
+  ASSERT_TRUE(Pings(window, velora::testing::TestDeadlineMs()));
 
   ASSERT_EQ(SetDevicePower(ce::kBacklightDevice, POWER_NAME, D4), ERROR_SUCCESS);
   // The next burst looks at the power queue and finds the backlight dark.
   ASSERT_TRUE(shell.Running());
   bool suspended = false;
-  for (int attempt = 0; attempt < 50 && !suspended; ++attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
+  while (!suspended && std::chrono::steady_clock::now() < deadline) {
     PostMessageW(window, Messages::kRenderRequest, Messages::kRenderForceOneFrame, 0);
     suspended = shell.WaitForErrorOutput("Backlight is off -- suspending render loop.", 100ms);
   }
@@ -229,7 +231,7 @@ TEST_F(ProgramTest, ADarkBacklightStopsMessageHandlingUntilItIsOnAgain) {
 
   ASSERT_EQ(SetDevicePower(ce::kBacklightDevice, POWER_NAME, D0), ERROR_SUCCESS);
   EXPECT_TRUE(shell.WaitForErrorOutput("Backlight is back on -- resuming render loop.")) << shell.ErrorOutput();
-  EXPECT_TRUE(Pings(window, 5000));
+  EXPECT_TRUE(Pings(window, velora::testing::TestDeadlineMs()));
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "tests/application/program/program_fixture.h"
 #include "tests/support/free_port.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class SearchProgramTest : public velora::testing::ProgramTest {
 
   // The shell, shown on the search page.
   void ShowSearchPage(ChildProcess& shell) {
-    ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+    ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
     ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://search.page"})).exitCode, 0);
     ASSERT_TRUE(shell.WaitForErrorOutput(kSearch)) << shell.ErrorOutput();
   }
@@ -86,7 +87,7 @@ TEST_F(SearchProgramTest, FavouritesFollowTheBrowsersFile) {
   ASSERT_EQ(Device({"bookmark", "add", "Two", "http://two.invalid/"}).exitCode, 0);
   ASSERT_TRUE(Key("51"));
   const size_t before = shell.ErrorOutput().rfind("favorites stale false\n");
-  ASSERT_TRUE(shell.WaitForErrorOutput("favorites stale true\n", std::chrono::seconds(10), before))
+  ASSERT_TRUE(shell.WaitForErrorOutput("favorites stale true\n", velora::testing::TestDeadline(), before))
       << shell.ErrorOutput();
   ASSERT_TRUE(Key("50"));
   ASSERT_TRUE(shell.WaitForErrorOutput("favorites 2: Caf\xC3\xA9|Two\n")) << shell.ErrorOutput();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ class SettingsPageProgramTest : public velora::testing::DeviceTest {
   void Key(int code) { ASSERT_EQ(Device({"send", "key", std::to_string(code)}).exitCode, 0); }
 
   // The text the device tool prints for the words once `wanted` holds for it;
-  // empty after 30 s.
+  // empty after the test deadline.
   std::string When(std::vector<std::string> words, const std::function<bool(const std::string&)>& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
     while (std::chrono::steady_clock::now() < deadline) {
       const ProcessResult result = Device(words);
       if (result.exitCode == 0 && wanted(result.out)) return result.out;

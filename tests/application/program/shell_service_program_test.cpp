@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST_F(ShellServiceProgramTest, ARunningAlbumIsHandedThePictureAndComesForward) 
   Key('A');
   EXPECT_TRUE(AwaitJournal(std::string("window ZeqAlbum copydata 4026 0 ") + kSample));
   EXPECT_TRUE(shell_->WaitForErrorOutput(
-      std::string("] Set album to foreground, cmd: ") + kSample, std::chrono::seconds(10), from))
+      std::string("] Set album to foreground, cmd: ") + kSample, velora::testing::TestDeadline(), from))
       << shell_->ErrorOutput();
   EXPECT_NE(shell_->ErrorOutput().find("Shell - [Velora][Shell][", from), std::string::npos);
   EXPECT_EQ(JournalCount(std::string("launch \\Windows\\ZeqAlbum.exe ") + kSample), 0);

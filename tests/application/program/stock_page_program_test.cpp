@@ -31,8 +31,7 @@ TEST_F(StockPageProgramTest, ThePageShowsTheFetchedQuotesAndTheyAreStored) {
   ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
   Run({"send", "home"});
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://Stock.page"})).exitCode, 0);
-  ASSERT_TRUE(shell.WaitForErrorOutput("stock market 0 Index|101.5|+0.5|101\n", std::chrono::seconds(30)))
-      << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("stock market 0 Index|101.5|+0.5|101\n")) << shell.ErrorOutput();
   ASSERT_TRUE(shell.WaitForErrorOutput("stock market 1 Gold|2000|-3|2003\n")) << shell.ErrorOutput();
   ASSERT_TRUE(shell.WaitForErrorOutput("stock personal 0 Mine|1|0|1\n")) << shell.ErrorOutput();
   EXPECT_EQ(JournalCount("companion stocks get 1"), 1);

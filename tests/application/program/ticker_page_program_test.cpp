@@ -54,8 +54,7 @@ TEST_F(TickerPageProgramTest, PublishedItemsReachThePage) {
        "Weather",
        "--image",
        "\\My Documents\\news.png"});
-  ASSERT_TRUE(shell.WaitForErrorOutput("ticker Weather|Rain tomorrow|9:00|\\My Documents\\news.png\n",
-                                       std::chrono::seconds(30)))
+  ASSERT_TRUE(shell.WaitForErrorOutput("ticker Weather|Rain tomorrow|9:00|\\My Documents\\news.png\n"))
       << shell.ErrorOutput();
   Run({"ticker", "publish", "--title", "", "--description", "Sun", "--image", "\\My Documents\\gone.png"});
   ASSERT_TRUE(shell.WaitForErrorOutput("ticker Weather|Sun|9:00|\n")) << shell.ErrorOutput();

@@ -12,6 +12,7 @@
 #include "platform/phone/sim.h"
 #include "platform/ril/ril.h"
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ TEST_F(TrayProgramTest, ATapInTheTrayReachesTheIconsProgram) {
                                         "--count",
                                         "1",
                                         "--timeout",
-                                        "60"}));
+                                        velora::testing::TestDeadlineSeconds()}));
   ASSERT_TRUE(shell.WaitForErrorOutput(
-      ">> [CShellNotifyIcon::GetAPIHookInfo()] - (0)Get image\r\n", std::chrono::seconds(30), before))
+      ">> [CShellNotifyIcon::GetAPIHookInfo()] - (0)Get image\r\n", velora::testing::TestDeadline(), before))
       << shell.ErrorOutput();
   ASSERT_EQ(Device({"send", "tap", "20", "20"}).exitCode, 0);
   const auto tapped = owner.Wait();
@@ -64,8 +65,7 @@ TEST_F(TrayProgramTest, ATapInTheTrayReachesTheIconsProgram) {
 TEST_F(TrayProgramTest, TheHomePageFindsTheOperatorLogo) {
   SeedOperatorLogo();
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput("operator logo: \\Windows\\Logos\\00101.png\n", std::chrono::seconds(30)))
-      << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("operator logo: \\Windows\\Logos\\00101.png\n")) << shell.ErrorOutput();
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }
@@ -75,8 +75,8 @@ TEST_F(TrayProgramTest, WithoutARadioTheLookupEndsEmptyAndTheShellRuns) {
   ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kRadioInterfaceKey, u"Absent", 1), S_OK);
   ChildProcess shell(Velora());
   const HWND window = StartFirst(shell);
-  ASSERT_TRUE(shell.WaitForErrorOutput("operator logo: \n", std::chrono::seconds(30))) << shell.ErrorOutput();
-  EXPECT_TRUE(Pings(window, 5000));
+  ASSERT_TRUE(shell.WaitForErrorOutput("operator logo: \n")) << shell.ErrorOutput();
+  EXPECT_TRUE(Pings(window, velora::testing::TestDeadlineMs()));
   EXPECT_EQ(JournalCount("radio open"), 0);
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);

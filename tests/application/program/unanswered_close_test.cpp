@@ -82,7 +82,7 @@ TEST_F(UnansweredCloseTest, OneSignalLeftUnansweredEndsTheShellAfterFiveSeconds)
   ASSERT_TRUE(shell.WaitForErrorOutput(kLooping)) << shell.ErrorOutput();
   const auto sent = std::chrono::steady_clock::now();
   shell.Kill(SIGTERM);
-  const ProcessResult result = shell.Wait(15s);
+  const ProcessResult result = shell.Wait();
   EXPECT_GE(std::chrono::steady_clock::now() - sent, 5s);
   EXPECT_EQ(result.exitCode, Velora::Program::kUnansweredCloseStatus) << result.err;
   EXPECT_NE(result.err.find("veloramain - The shell did not answer its close within 5 s: ended at once\n"),

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ class WeatherProgramTest : public velora::testing::ProgramTest {
   }
 
   void ShowPage(ChildProcess& shell) {
-    ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+    ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
     ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://weather.page"})).exitCode, 0);
-    ASSERT_TRUE(shell.WaitForErrorOutput(kSearch, std::chrono::seconds(30))) << shell.ErrorOutput();
+    ASSERT_TRUE(shell.WaitForErrorOutput(kSearch)) << shell.ErrorOutput();
   }
 
   bool Key(const char* code) { return Device({"send", "key", code}).exitCode == 0; }
@@ -64,20 +65,20 @@ TEST_F(WeatherProgramTest, ADownloadedForecastIsCachedAndAForcedOneAsksAgain) {
   const std::string request = "GET\t/forecast?ac=Qm7vLp4X&locCode=TST00007\t200\t";
 
   ASSERT_TRUE(Key("13"));
-  ASSERT_TRUE(shell.WaitForErrorOutput(done, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(done)) << shell.ErrorOutput();
   // The empty answer was asked for again.
   EXPECT_TRUE(server->WaitForOutput(request + "0\n" + request)) << server->Output();
 
   // From the cache: the answer comes with no request.
   size_t mark = shell.ErrorOutput().size();
   ASSERT_TRUE(Key("13"));
-  ASSERT_TRUE(shell.WaitForErrorOutput(done, std::chrono::seconds(30), mark)) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(done, velora::testing::TestDeadline(), mark)) << shell.ErrorOutput();
   // Forced: asked for again.
   mark = shell.ErrorOutput().size();
   ASSERT_TRUE(Key("48"));
-  ASSERT_TRUE(shell.WaitForErrorOutput(done, std::chrono::seconds(30), mark)) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(done, velora::testing::TestDeadline(), mark)) << shell.ErrorOutput();
   ASSERT_TRUE(Key("56"));
-  ASSERT_TRUE(shell.WaitForErrorOutput("weather cancelled\n", std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("weather cancelled\n")) << shell.ErrorOutput();
 
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
@@ -94,8 +95,7 @@ TEST_F(WeatherProgramTest, ARefusingServerFailsTheForecast) {
   ChildProcess shell(Velora());
   ShowPage(shell);
   ASSERT_TRUE(Key("13"));
-  ASSERT_TRUE(shell.WaitForErrorOutput("weather forecast TST00007 failed=true - -\n", std::chrono::seconds(30)))
-      << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput("weather forecast TST00007 failed=true - -\n")) << shell.ErrorOutput();
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
   server->Kill(SIGTERM);

@@ -15,6 +15,7 @@
 
 #include "platform/ce/files/journal.h"
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class WindowProgramTest : public velora::testing::ProgramTest {
   void LeaveHome() {
     const size_t from = shell_->ErrorOutput().size();
     ASSERT_EQ(Device({"send", "copydata", "1", "--switchtopage Velora://calls.page"}).exitCode, 0);
-    ASSERT_TRUE(shell_->WaitForErrorOutput(kNavigatedToCalls, std::chrono::seconds(10), from));
+    ASSERT_TRUE(shell_->WaitForErrorOutput(kNavigatedToCalls, velora::testing::TestDeadline(), from));
   }
 
   void Home() { ASSERT_EQ(Device({"send", "home"}).exitCode, 0) << "no Home key registration"; }
@@ -63,8 +64,8 @@ class WindowProgramTest : public velora::testing::ProgramTest {
   // this call has been handled.
   void AwaitShellIdle(size_t from) {
     ASSERT_EQ(Device({"send", "copydata", "1", "--disabletrace --enabletrace"}).exitCode, 0);
-    ASSERT_TRUE(
-        shell_->WaitForErrorOutput("Command line: --disabletrace --enabletrace", std::chrono::seconds(10), from));
+    ASSERT_TRUE(shell_->WaitForErrorOutput(
+        "Command line: --disabletrace --enabletrace", velora::testing::TestDeadline(), from));
   }
 
   bool NavigatedHomeSince(size_t from) const {
@@ -91,7 +92,7 @@ TEST_P(HomeOverWindowTest, TheWindowAboveIsAskedToGoAndTheShellNavigatesHome) {
   for (const std::string& line : GetParam().gets) EXPECT_TRUE(AwaitJournal(line)) << line;
   EXPECT_TRUE(AwaitJournal("window " + GetParam().window[0] + " 2 0 0")) << "the window went";
   Closed(GetParam().window[0]);
-  EXPECT_TRUE(shell_->WaitForErrorOutput(kNavigatedHome, std::chrono::seconds(10), from));
+  EXPECT_TRUE(shell_->WaitForErrorOutput(kNavigatedHome, velora::testing::TestDeadline(), from));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +108,7 @@ TEST_P(StayingWindowTest, AWindowThatStaysIsTriedSevenTimesAndThePageStays) {
   Open(GetParam().window);
   const size_t from = shell_->ErrorOutput().size();
   Home();
-  ASSERT_TRUE(shell_->WaitForErrorOutput(kHomeStops, std::chrono::seconds(10), from));
+  ASSERT_TRUE(shell_->WaitForErrorOutput(kHomeStops, velora::testing::TestDeadline(), from));
   for (const std::string& line : GetParam().gets) EXPECT_TRUE(AwaitJournal(line, 7)) << line;
   AwaitShellIdle(from);
   for (const std::string& line : GetParam().gets) EXPECT_EQ(JournalCount(line), 7) << line;

@@ -21,6 +21,7 @@
 #include "platform/nuvex/scene_publisher.h"
 #include "services/launcher/icon_loader.h"
 #include "tests/support/application/shell_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -312,8 +313,7 @@ class MainLoopPowerTest : public MainLoopTest {
   // Waits until the platform has queued a notification.
   static void AwaitNotification(HANDLE queue) {
     auto msgQueue = ce::FindMsgQueue(queue);
-    for (int i = 0; i < 2000 && msgQueue->QueuedCount() == 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    velora::testing::PollUntil([&] { return msgQueue->QueuedCount() > 0; });
   }
 
   HANDLE queue_ = nullptr;

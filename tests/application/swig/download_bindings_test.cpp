@@ -29,12 +29,10 @@ class DownloadBindingsTest : public velora::testing::ShellTest {
   // Runs the dispatcher's entries (the shell's wake-up is not connected
   // here) until the Lua condition holds.
   bool WaitFor(const std::string& condition) {
-    return velora::testing::PumpUntil(
-        [&] {
-          while (App().GetDispatcher().QueuedCount() > 0) App().GetDispatcher().ProcessOne();
-          return Eval(condition) == "true";
-        },
-        std::chrono::seconds(30));
+    return velora::testing::PumpUntil([&] {
+      while (App().GetDispatcher().QueuedCount() > 0) App().GetDispatcher().ProcessOne();
+      return Eval(condition) == "true";
+    });
   }
 
   std::string Source() { return "WebURL('http://127.0.0.1:" + std::to_string(server_.port()) + "/file')"; }

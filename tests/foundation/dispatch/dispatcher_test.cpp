@@ -9,6 +9,7 @@
 
 #include "platform/ce/windows/windows.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST(WorkerThread, DrainsOnItsOwnThreadAndStopsCleanly) {
     worker.Start();
     worker.PostHere(worker.NewOwnerId(), [&] { ranOn.set_value(std::this_thread::get_id()); });
     auto future = ranOn.get_future();
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(future.wait_for(velora::testing::TestDeadline()), std::future_status::ready);
     EXPECT_NE(future.get(), std::this_thread::get_id());
   }
   CWorkerThread neverStarted;

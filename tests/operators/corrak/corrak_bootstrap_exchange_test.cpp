@@ -85,7 +85,7 @@ class BootstrapExchangeTest : public CorrakClientTest {
   }
 
   static bool WaitCompleted(const Heard& heard) {
-    return PumpUntil([&] { return !heard.completions.empty(); }, std::chrono::seconds(30));
+    return PumpUntil([&] { return !heard.completions.empty(); });
   }
 
   std::optional<Posted> Taken() {
@@ -180,8 +180,7 @@ TEST_P(BootstrapOutcomeTest, TheScriptHearsHowTheExchangeEnded) {
   Heard heard;
   CCorrakBootstrap& bootstrap = Bootstrap(heard);
   Start(bootstrap, c.path);
-  ASSERT_TRUE(PumpUntil([&] { return bootstrap.GetStatus() == c.last && !heard.completions.empty(); },
-                        std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return bootstrap.GetStatus() == c.last && !heard.completions.empty(); }));
   std::vector<std::string> completions = c.completions;
   for (std::string& each : completions) {
     if (each == "PROVISION") each = HttpClientTest::Url(port_, "/provision");
@@ -212,8 +211,7 @@ TEST_F(BootstrapExchangeTest, AStoppedExchangeReportsNothingMore) {
   Heard stopped, sentinel;
   CCorrakBootstrap& bootstrap = Bootstrap(stopped);
   Start(bootstrap, "/held");
-  ASSERT_TRUE(PumpUntil([&] { return std::ranges::count(stopped.statuses, BootstrapStatus::SendingRequest) > 0; },
-                        std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return std::ranges::count(stopped.statuses, BootstrapStatus::SendingRequest) > 0; }));
   const size_t heardBefore = stopped.statuses.size();
   bootstrap.Stop();
   EXPECT_EQ(bootstrap.GetStatus(), BootstrapStatus::Idle);

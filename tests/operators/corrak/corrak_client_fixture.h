@@ -60,7 +60,7 @@ class CorrakClientTest : public HttpClientTest {
   }
 
   static bool WaitEnded(const Reports& reports) {
-    return PumpUntil([&] { return reports.Ended(); }, std::chrono::seconds(30));
+    return PumpUntil([&] { return reports.Ended(); });
   }
 
   // The text as UTF-16 code units, low byte first, with its zero.

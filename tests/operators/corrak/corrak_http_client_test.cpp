@@ -77,7 +77,7 @@ TEST_P(CorrakQueueTest, TheSecondRequestOfAServerStartsOnlyOnceTheFirstHasEnded)
   // Failing by its time-out, the first runs until the receive time-out ends it.
   const HTTP::RequestID firstId = Send(Info(Url("/held")), first, c.ending == Ending::Failed ? 200 : -1);
   Send(Info(Url("/hello")), second);
-  ASSERT_TRUE(PumpUntil([&] { return first.statuses.size() >= 3; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return first.statuses.size() >= 3; }));
   // Another server's request ends while the second waits behind the first.
   const int other = AddServer([](httplib::Server& server) {
                       server.Get("/hello", [](const httplib::Request&, httplib::Response& response) {

@@ -12,6 +12,7 @@
 #include "tests/operators/favourites/favourites_fixture.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ class FavouritesProgramTest : public velora::testing::FavouritesTest {
     ASSERT_EQ(result.exitCode, 0) << result.err;
   }
   // Until the journal holds the line, which another process writes; false
-  // after 10 s.
+  // after the test deadline.
   static bool AwaitJournal(const std::string& line) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
     for (;;) {
       const auto lines = ce::ReadJournalLines().value_or(std::vector<std::string>{});
       if (std::find(lines.begin(), lines.end(), line) != lines.end()) return true;

@@ -44,7 +44,7 @@ class PellamProgramTest : public velora::testing::ProgramTest {
     ASSERT_EQ(result.exitCode, 0) << result.err;
   }
 
-  // The store's value once it is `wanted`; what it was after 30 s otherwise.
+  // The store's value once it is `wanted`; what it was after the test deadline otherwise.
   std::string StoreValue(const std::string& name, const std::string& wanted) {
     const std::string line = wanted + "\n";
     const std::string value = PermanentValueWhen(name, [&line](const std::string& printed) { return printed == line; });

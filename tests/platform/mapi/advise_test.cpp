@@ -9,6 +9,7 @@
 #include "platform/mapi/change_delivery.h"
 #include "platform/mapi/message_writes.h"
 #include "tests/platform/mapi/mapi_store_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ class RecordingSink final : public IMAPIAdviseSink {
     return S_OK;
   }
 
-  // The first `count` calls, once they have come (fewer after 5 s).
+  // The first `count` calls, once they have come (fewer after the test deadline).
   std::vector<std::vector<NOTIFICATION>> WaitFor(size_t count) {
     std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return calls_.size() >= count; });
+    arrived_.wait_for(lock, velora::testing::TestDeadline(), [&] { return calls_.size() >= count; });
     return calls_;
   }
 

@@ -8,6 +8,7 @@
 #include "platform/net/destinations.h"
 #include "platform/net/net_log.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 namespace {
@@ -108,7 +109,7 @@ class Heard {
   }
   std::vector<std::pair<uint32_t, uint32_t>> WaitFor(size_t count) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return reports_.size() >= count; });
+    changed_.wait_for(lock, TestDeadline(), [&] { return reports_.size() >= count; });
     return reports_;
   }
 

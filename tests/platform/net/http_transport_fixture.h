@@ -15,6 +15,7 @@
 #include "platform/net/curl_http_transport.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/net/loopback_http_server.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 
@@ -97,7 +98,7 @@ class HttpTransportTest : public DeviceTest {
   std::optional<net::AsyncResult> WaitFor(net::HttpHandle handle, uint32_t notification, size_t count = 1) {
     std::unique_lock lock(mutex_);
     std::optional<net::AsyncResult> last;
-    changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+    changed_.wait_for(lock, TestDeadline(), [&] {
       size_t seen = 0;
       for (const Heard& heard : heard_) {
         if (heard.handle == handle && heard.notification == notification) {

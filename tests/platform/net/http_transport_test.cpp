@@ -10,6 +10,7 @@
 #include "tests/platform/net/http_transport_fixture.h"
 #include "tests/platform/net/raw_reply_server.h"
 #include "tests/support/net/loopback_socks_server.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 namespace {
@@ -270,7 +271,7 @@ class Latch {
  public:
   void Wait() {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
+    changed_.wait_for(lock, TestDeadline(), [&] { return open_; });
   }
   void Open() {
     std::lock_guard lock(mutex_);
@@ -553,8 +554,7 @@ TEST_F(DeviceTest, TheProcessHasOneTransportThatAnswersRequests) {
   ASSERT_EQ(transport.Send(request, {}), net::kErrorIoPending);
   const auto heardAtLeast = [&](uint32_t notification, long count) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(
-        lock, std::chrono::seconds(20), [&] { return std::ranges::count(heard, notification) >= count; });
+    return changed.wait_for(lock, TestDeadline(), [&] { return std::ranges::count(heard, notification) >= count; });
   };
   EXPECT_TRUE(heardAtLeast(kNotifyRequestComplete, 1));
   // Closed, so that nothing reaches this test's callback once it has gone.

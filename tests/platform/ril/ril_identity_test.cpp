@@ -14,6 +14,7 @@
 #include "platform/ril/ril.h"
 #include "platform/ril/ril_library.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Answer {
   static void OnResult(DWORD code, HRESULT commandId, const void* data, DWORD size, DWORD param);
   bool Wait() {
     std::unique_lock lock(mutex);
-    return arrived.wait_for(lock, std::chrono::seconds(10), [this] { return code.has_value(); });
+    return arrived.wait_for(lock, velora::testing::TestDeadline(), [this] { return code.has_value(); });
   }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/ce/registry/registry.h"
 #include "platform/ril/ril.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct Seen {
   template <class Condition>
   bool WaitUntil(Condition condition) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(10), condition);
+    return changed.wait_for(lock, velora::testing::TestDeadline(), condition);
   }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/launcher/icon_clock.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 
@@ -48,10 +49,10 @@ class FakeIconClock final : public Zeq::Services::Launcher::IconClock {
     }
   }
 
-  // Blocks until a wait of that duration is under way; false after 10 s.
+  // Blocks until a wait of that duration is under way; false after the test deadline.
   bool AwaitWaiter(std::chrono::milliseconds duration) {
     std::unique_lock hold(waitersLock_);
-    return waitersChanged_.wait_for(hold, std::chrono::seconds(10), [&] {
+    return waitersChanged_.wait_for(hold, TestDeadline(), [&] {
       return std::any_of(waiters_.begin(), waiters_.end(), [&](const Waiter& w) { return w.duration == duration; });
     });
   }

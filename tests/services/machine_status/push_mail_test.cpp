@@ -13,6 +13,7 @@
 #include "services/machine_status/registry_sync.h"
 #include "tests/services/machine_status/machine_status_fixture.h"
 #include "tests/services/machine_status/stored_values.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ using velora::testing::Text;
 const HKEY HKLM = HKEY_LOCAL_MACHINE;
 const HKEY HKCU = HKEY_CURRENT_USER;
 constexpr char16_t kVelora[] = u"Software\\Zeq\\Velora";
-constexpr auto kWorkerWait = std::chrono::seconds(5);
 
 TEST(PushMailDocuments, QueryDocumentIsExact) {
   EXPECT_EQ(Velora::Services::PushMailQueryDocument(),
@@ -115,7 +115,7 @@ TEST_P(ForceRegistrySyncTest, WritesThePushMailValues) {
       {Dword(HKCU, kVelora, u"PushMailOn", 7), Dword(HKCU, kVelora, u"ActiveSyncConfigured", 7)}));
   MachineStatus status;
   status.ForceRegistrySync();
-  ASSERT_TRUE(Velora::Services::WaitForRegistrySyncs(kWorkerWait));
+  ASSERT_TRUE(Velora::Services::WaitForRegistrySyncs(velora::testing::TestDeadline()));
   EXPECT_EQ(StoredDword(HKCU, kVelora, u"PushMailOn"), GetParam().pushMailOn);
   EXPECT_EQ(StoredDword(HKCU, kVelora, u"ActiveSyncConfigured"), GetParam().configured);
 }
@@ -129,7 +129,7 @@ TEST(ForceRegistrySyncWorker, CatchesWhatItsValuesThrow) {
   velora::testing::TempDeviceRoot device;
   ce::DebugOutputCapture debug(true);
   Velora::Services::StartRegistrySync();
-  ASSERT_TRUE(Velora::Services::WaitForRegistrySyncs(kWorkerWait));
+  ASSERT_TRUE(Velora::Services::WaitForRegistrySyncs(velora::testing::TestDeadline()));
   EXPECT_EQ(StoredDword(HKCU, kVelora, u"PushMailOn"), "absent");
   const std::u16string text = debug.Text();
   EXPECT_NE(text.find(u"ForceRegistrySync failed"), std::u16string::npos);

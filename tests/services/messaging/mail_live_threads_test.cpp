@@ -45,16 +45,14 @@ TEST_F(LiveThreadsTest, DeliveriesOfAnotherProcessAllJoinWhileListenersComeAndGo
     }
   });
   int rounds = 0;
-  const bool joined = velora::testing::PumpUntil(
-      [&] {
-        // Listeners and whole results come and go on the UI thread while
-        // the notifications arrive.
-        const auto passing = database.Select(nullptr, nullptr);
-        CollectionRecorder brief(*result);
-        ++rounds;
-        return delivered.load() == kDeliveries && result->GetCount() == kDeliveries;
-      },
-      std::chrono::seconds(60));
+  const bool joined = velora::testing::PumpUntil([&] {
+    // Listeners and whole results come and go on the UI thread while
+    // the notifications arrive.
+    const auto passing = database.Select(nullptr, nullptr);
+    CollectionRecorder brief(*result);
+    ++rounds;
+    return delivered.load() == kDeliveries && result->GetCount() == kDeliveries;
+  });
   radio.join();
   ASSERT_TRUE(joined) << result->GetCount() << " of " << delivered.load() << " after " << rounds << " rounds";
   std::set<int64_t> listed;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tests/services/net/connection_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 namespace {
@@ -47,7 +48,7 @@ TEST_F(ConnectionTest, ReportsQueuedBeforeTheManagerEndsAreDropped) {
   // Both reports are queued once the worker has let the connection go to
   // them; nothing has run them, since nothing pumped.
   ASSERT_TRUE(fake_->WaitForAttempts(1));
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + TestDeadline();
   while (dispatcher_.QueuedCount() < 2 && Clock::now() < deadline) std::this_thread::yield();
   ASSERT_EQ(dispatcher_.QueuedCount(), 2u);
   manager_.reset();

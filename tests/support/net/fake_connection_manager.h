@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/net/connection_manager.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 
@@ -53,10 +54,10 @@ class FakeConnectionManager : public net::ConnectionManagerApi {
   std::vector<net::ConnectionHandle> Released();
   std::vector<net::ConnectionHandle> ProxyQueries();
   // Waits until this many attempts have been made (held ones included).
-  bool WaitForAttempts(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  bool WaitForReleases(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForAttempts(size_t count, std::chrono::milliseconds timeout = TestDeadline());
+  bool WaitForReleases(size_t count, std::chrono::milliseconds timeout = TestDeadline());
   // Waits until a status listener is set, or (with `set` false) cleared.
-  bool WaitForListener(bool set, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForListener(bool set, std::chrono::milliseconds timeout = TestDeadline());
 
   bool ApiReady(std::chrono::milliseconds timeout) override;
   net::EstablishResult EstablishSync(uint32_t flags, std::u16string_view destination, uint32_t priority, uint32_t param,

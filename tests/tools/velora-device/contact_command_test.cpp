@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 #include "tests/tools/velora-device/device_command_fixture.h"
 
 namespace {
@@ -21,19 +22,19 @@ using ContactCommandTest = velora::testing::DeviceCommandTest;
 TEST_F(ContactCommandTest, TwoWatchesSeeTheSameChangesInTheSameOrder) {
   // A change before the watches start, so that the log's end they take is 1.
   ASSERT_EQ(Run({"contact", "add", "FirstName=Before"}).out, "1\n");
-  ChildProcess first(Command({"contact", "watch", "--count", "4", "--timeout", "30"}));
-  ChildProcess second(Command({"contact", "watch", "--count", "4", "--timeout", "30"}));
+  ChildProcess first(
+      Command({"contact", "watch", "--count", "4", "--timeout", velora::testing::TestDeadlineSeconds()}));
+  ChildProcess second(
+      Command({"contact", "watch", "--count", "4", "--timeout", velora::testing::TestDeadlineSeconds()}));
   // The marks are the sentinel; nothing is written until both hold the end.
-  for (int i = 0; i < 1000 && WatchingPastStart("pim.db") < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  velora::testing::PollUntil([&] { return WatchingPastStart("pim.db") >= 2; });
   ASSERT_EQ(WatchingPastStart("pim.db"), 2u);
   ASSERT_EQ(Run({"contact", "add", "FirstName=Ann"}).out, "2\n");
   ASSERT_EQ(Run({"contact", "add", "FirstName=Bo"}).out, "3\n");
   ASSERT_EQ(Run({"contact", "set", "2", "LastName=Lee"}).exitCode, 0);
   ASSERT_EQ(Run({"contact", "delete", "3"}).exitCode, 0);
-  const ProcessResult one = first.Wait(std::chrono::seconds(30));
-  const ProcessResult two = second.Wait(std::chrono::seconds(30));
+  const ProcessResult one = first.Wait();
+  const ProcessResult two = second.Wait();
   EXPECT_EQ(one.exitCode, 0) << one.err;
   EXPECT_EQ(two.exitCode, 0) << two.err;
   EXPECT_EQ(one.out, "created\t2\ncreated\t3\nchanged\t2\ndeleted\t3\n");

@@ -13,6 +13,7 @@
 #include "platform/ril/ril.h"
 #include "services/machine_status/machine_status.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/test_deadline.h"
 #include "tools/velora-device/commands.h"
 
 namespace {
@@ -134,7 +135,7 @@ TEST_F(DeviceEventsInProcessTest, ABroadcastReachesAnOpenRadioAsItsText) {
   ASSERT_EQ(Device({"radio", "broadcast", "  hi  "}).exitCode, 0);
   {
     std::unique_lock lock(heard.mutex);
-    ASSERT_TRUE(heard.changed.wait_for(lock, std::chrono::seconds(10), [&] { return !heard.texts.empty(); }));
+    ASSERT_TRUE(heard.changed.wait_for(lock, velora::testing::TestDeadline(), [&] { return !heard.texts.empty(); }));
     EXPECT_EQ(heard.texts.front(), u"  hi  ");
   }
   RIL_Deinitialize(radio);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 #include "tests/tools/velora-device/device_command_fixture.h"
 
 namespace {
@@ -28,22 +29,22 @@ TEST_F(MessageCommandTest, TwoWatchesSeeADeliveredSmsInTheSameOrderWithinHalfASe
   // A change before the watches start, so that the log's end they take is
   // past the start.
   ASSERT_EQ(Run({"sms", "deliver", "+4930000", "Before"}).out, "1\n");
-  ChildProcess first(Command({"message", "watch", "--count", "3", "--timeout", "30"}));
-  ChildProcess second(Command({"message", "watch", "--count", "3", "--timeout", "30"}));
+  ChildProcess first(
+      Command({"message", "watch", "--count", "3", "--timeout", velora::testing::TestDeadlineSeconds()}));
+  ChildProcess second(
+      Command({"message", "watch", "--count", "3", "--timeout", velora::testing::TestDeadlineSeconds()}));
   // The marks are the sentinel; nothing is written until both hold the end.
-  for (int i = 0; i < 1000 && WatchingPastStart("messages.db") < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  velora::testing::PollUntil([&] { return WatchingPastStart("messages.db") >= 2; });
   ASSERT_EQ(WatchingPastStart("messages.db"), 2u);
   ASSERT_EQ(Run({"sms", "deliver", "+4930111", "Hi there"}).out, "2\n");
   const auto delivered = std::chrono::steady_clock::now();
-  EXPECT_TRUE(first.WaitForOutput("created\t2\n", std::chrono::seconds(5)));
-  EXPECT_TRUE(second.WaitForOutput("created\t2\n", std::chrono::seconds(5)));
+  EXPECT_TRUE(first.WaitForOutput("created\t2\n"));
+  EXPECT_TRUE(second.WaitForOutput("created\t2\n"));
   EXPECT_LT(std::chrono::steady_clock::now() - delivered, std::chrono::milliseconds(500));
   ASSERT_EQ(Run({"sms", "deliver", "+4930222", "Second"}).out, "3\n");
   ASSERT_EQ(Run({"message", "delete", "2"}).exitCode, 0);
-  const ProcessResult one = first.Wait(std::chrono::seconds(30));
-  const ProcessResult two = second.Wait(std::chrono::seconds(30));
+  const ProcessResult one = first.Wait();
+  const ProcessResult two = second.Wait();
   EXPECT_EQ(one.exitCode, 0) << one.err;
   EXPECT_EQ(one.out, "created\t2\ncreated\t3\ndeleted\t2\n");
   EXPECT_EQ(two.out, one.out);

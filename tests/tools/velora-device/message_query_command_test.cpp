@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 #include "tests/tools/velora-device/device_command_fixture.h"
 
 namespace {
@@ -28,13 +29,22 @@ class MessageQueryCommandTest : public velora::testing::DeviceCommandTest {
 
 TEST_F(MessageQueryCommandTest, AWatchedQuerySeesANewerSmsFirstAndItsDeletion) {
   Sms("+4930111", "Older", "1");
-  ChildProcess query(Command(
-      {"message", "query", "SMS", "--sort", "DeliveryTime", "--desc", "--watch", "--count", "2", "--timeout", "30"}));
+  ChildProcess query(Command({"message",
+                              "query",
+                              "SMS",
+                              "--sort",
+                              "DeliveryTime",
+                              "--desc",
+                              "--watch",
+                              "--count",
+                              "2",
+                              "--timeout",
+                              velora::testing::TestDeadlineSeconds()}));
   // Its notifications are followed from before it prints that it is ready.
   ASSERT_TRUE(query.WaitForOutput("ready\n"));
   Sms("+4930222", "Newer", "2");
   const auto delivered = std::chrono::steady_clock::now();
-  EXPECT_TRUE(query.WaitForOutput("added\t0\t2\n", std::chrono::seconds(5)));
+  EXPECT_TRUE(query.WaitForOutput("added\t0\t2\n"));
   EXPECT_LT(std::chrono::steady_clock::now() - delivered, std::chrono::seconds(2));
   ASSERT_EQ(Run({"message", "delete", "2"}).exitCode, 0);
   const ProcessResult result = query.Wait();

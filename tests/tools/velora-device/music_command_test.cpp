@@ -15,6 +15,7 @@
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class MusicCommandTest : public velora::testing::DeviceTest {
   // Waits until the journal holds that many lines: a start of the stand-in
   // that found one running says so there before it ends.
   std::string JournalOf(size_t lines) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
     for (;;) {
       const std::string journal = Out({"journal"});
       const auto count = static_cast<size_t>(std::count(journal.begin(), journal.end(), '\n'));

@@ -8,6 +8,7 @@
 
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -42,11 +43,15 @@ class PhoneStatusTest : public velora::testing::DeviceTest {
 };
 
 TEST_F(PhoneStatusTest, AWatchPrintsTheValueAnotherProcessSets) {
-  ChildProcess watch(Command({"status", "watch", "SignalStrength", "--count", "1", "--timeout", "30"}));
+  ChildProcess watch(Command(
+      {"status", "watch", "SignalStrength", "--count", "1", "--timeout", velora::testing::TestDeadlineSeconds()}));
   // The watch may not be subscribed yet when a write lands: write until it
   // has heard one (every write is reported, an equal one too).
-  for (int i = 0; i < 500 && watch.Running(); ++i) ASSERT_EQ(Run({"phone", "signal", "17"}).exitCode, 0);
-  const ProcessResult result = watch.Wait(10s);
+  const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
+  while (watch.Running() && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(Run({"phone", "signal", "17"}).exitCode, 0);
+  }
+  const ProcessResult result = watch.Wait();
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "SignalStrength\t17\n");
 }

@@ -10,6 +10,7 @@
 #include "platform/ce/kernel/power.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 #include "tools/velora-device/commands.h"
 
 namespace {
@@ -41,7 +42,8 @@ class SendCommandTest : public velora::testing::DeviceTest {
   std::u16string NextTransition() {
     BYTE buffer[276] = {};
     DWORD size = 0;
-    if (!ReadMsgQueue(queue_, buffer, sizeof buffer, &size, 10000, nullptr)) return u"(nothing)";
+    if (!ReadMsgQueue(queue_, buffer, sizeof buffer, &size, velora::testing::TestDeadlineMs(), nullptr))
+      return u"(nothing)";
     const auto* record = reinterpret_cast<const POWER_BROADCAST*>(buffer);
     if (record->Message != PBT_TRANSITION) return u"(other)";
     return std::u16string(reinterpret_cast<const char16_t*>(buffer + kPowerBroadcastHeaderSize));

@@ -15,6 +15,7 @@
 #include "tests/support/change_collector.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 #include "tools/velora-device/commands.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_F(TrayCommandTest, AnOwnerHearsATapAndWithdrawsItsIcon) {
                                                                           "--count",
                                                                           "1",
                                                                           "--timeout",
-                                                                          "30"}));
+                                                                          velora::testing::TestDeadlineSeconds()}));
   ASSERT_GE(touches.WaitFor(1).size(), 1u);
   const tray::TrayRecord added = ReadRecord(1);
   EXPECT_EQ(added.message, tray::kTrayAdd);

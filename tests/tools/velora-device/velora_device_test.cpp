@@ -15,6 +15,7 @@
 #include "tests/support/change_collector.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -37,11 +38,12 @@ TEST_F(VeloraDeviceTest, WatchInOneProcessPrintsTheSetOfAnother) {
   ChildProcess watch(Command({"reg", "watch", "HKCU", "Software\\Zeq\\Velora", "Foo", "--count", "1"}));
   // The watch may not be in place yet when a set lands: a repeated equal
   // write is reported too, so set until the watcher has had one.
-  for (int i = 0; i < 100 && watch.Running(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
+  while (watch.Running() && std::chrono::steady_clock::now() < deadline) {
     ASSERT_EQ(Run({"reg", "set", "HKCU", "software\\zeq\\velora", "foo", "dword", "7"}).exitCode, 0);
     std::this_thread::sleep_for(50ms);
   }
-  const auto result = watch.Wait(10s);
+  const auto result = watch.Wait();
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, "foo\tdword\t7\n");
 }

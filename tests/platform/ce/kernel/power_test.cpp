@@ -9,6 +9,7 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class PowerQueue {
   }
 
   // The next record; the error in `message` when the read fails.
-  Broadcast Next(DWORD timeout = 10000) {
+  Broadcast Next(DWORD timeout = velora::testing::TestDeadlineMs()) {
     BYTE buffer[276] = {};
     Broadcast b;
     if (!ReadMsgQueue(queue_, buffer, sizeof buffer, &b.bytes, timeout, nullptr)) {

@@ -8,6 +8,7 @@
 #include "platform/ce/kernel/shared_lock.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ TEST_F(SharedLockTest, AHolderThatDiedLetsTheNextOneIn) {
   velora::testing::SharedLockHolder holder(u"Lock");
   ASSERT_TRUE(holder.held());
   holder.Kill();
-  ASSERT_TRUE(ce::EnterSharedLock(area_, 1000ms));
+  ASSERT_TRUE(ce::EnterSharedLock(area_, velora::testing::TestDeadline()));
   ce::LeaveSharedLock(area_);
-  ASSERT_TRUE(ce::EnterSharedLock(area_, 1000ms));
+  ASSERT_TRUE(ce::EnterSharedLock(area_, velora::testing::TestDeadline()));
   ce::LeaveSharedLock(area_);
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/change_collector.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(RegistryNotifyTest, CallbackMayWriteAndAddAndCloseWatches) {
             S_OK);
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Ping", 1), S_OK);
   auto future = added.get_future();
-  ASSERT_EQ(future.wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(future.wait_for(velora::testing::TestDeadline()), std::future_status::ready);
   EXPECT_EQ(second.WaitFor(1).size(), 1u);
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Ping", 2), S_OK);
   // Written after Ping and reported on the same thread: once Pong's report is
@@ -195,7 +196,7 @@ TEST_F(RegistryNotifyTest, ClosingWaitsForTheCallbackInFlight) {
                 &watch),
             S_OK);
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Slow", 1), S_OK);
-  ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
+  ASSERT_EQ(entered.get_future().wait_for(velora::testing::TestDeadline()), std::future_status::ready);
 
   auto closing = std::async(std::launch::async, [&] {
     const HRESULT hr = RegistryCloseNotification(watch);
@@ -266,7 +267,7 @@ TEST_F(RegistryNotifyTest, PlatformCallbackGetsItsHandleUserDataAndNewData) {
   RegCloseKey(key);
 
   std::unique_lock lock(result.mutex);
-  ASSERT_TRUE(result.done.wait_for(lock, 10s, [&] { return result.calls.size() == 2; }));
+  ASSERT_TRUE(result.done.wait_for(lock, velora::testing::TestDeadline(), [&] { return result.calls.size() == 2; }));
   EXPECT_EQ(result.calls[0], std::make_pair(true, DWORD{42}));
   EXPECT_EQ(result.calls[1], std::make_pair(false, DWORD{0})) << "a deletion carries no data";
   EXPECT_EQ(result.userData, &result);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/ce/windows/windows.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(ThreadQueueTest, QuitPostedBeforeTheThreadStartsEndsItsLoop) {
   ce::ThreadQueue queue;
   queue.PostQuit(0);
   std::future<LoopOutcome> loop = std::async(std::launch::async, [&queue] { return RunLoop(queue, false); });
-  ASSERT_EQ(loop.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(loop.wait_for(velora::testing::TestDeadline()), std::future_status::ready);
   const LoopOutcome outcome = loop.get();
   EXPECT_TRUE(outcome.adopted);
   EXPECT_EQ(outcome.messagesBeforeQuit, 0);
@@ -62,7 +63,7 @@ TEST(ThreadQueueTest, QuitPostedWhileTheLoopWaitsEndsIt) {
   HWND window = windowMade.get_future().get();
   ASSERT_TRUE(PostMessageW(window, WM_USER, 0, 0));
   queue.PostQuit(0);
-  ASSERT_EQ(loop.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(loop.wait_for(velora::testing::TestDeadline()), std::future_status::ready);
   const LoopOutcome outcome = loop.get();
   EXPECT_TRUE(outcome.adopted);
   EXPECT_EQ(outcome.messagesBeforeQuit, 1);

@@ -16,6 +16,7 @@
 #include "foundation/dispatch/ui_thread.h"
 #include "services/common/async/async_task.h"
 #include "services/common/async/pooled_task.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
 
@@ -137,10 +138,10 @@ class PoolProbe : public Velora::IO::PooledTask {
   CompletionProbe<PoolProbe> probe_;
 };
 
-// Spins (yielding) until the condition holds or ten seconds pass.
+// Spins (yielding) until the condition holds or the test deadline passes.
 template <class Condition>
 bool WaitFor(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + TestDeadline();
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::yield();

@@ -65,7 +65,7 @@ TEST_F(WeatherDownloadTest, CancellingEndsTheObjectsDownloadsWithoutACallAndSpar
   EXPECT_EQ(AccuWeatherDownloadThread::Instance().InFlightCount(), 0u);
   // The file's download is the sentinel: it could start only once the
   // forecast's request was gone.
-  ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
   EXPECT_EQ(outcomes, std::vector<FileDownloadStatus>{Velora::Services::HTTP::FileDownloadStatus_Success});
   PumpWaiting();
   EXPECT_TRUE(heard_.empty());
@@ -96,7 +96,7 @@ TEST_F(WeatherDownloadTest, AnObjectDestroyedWhileItsDownloadRunsIsNeverCalled) 
   weathers_.clear();
   Release();
   // The download goes on and is stored; nobody is told.
-  ASSERT_TRUE(PumpUntil([&] { return States().size() == 4; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return States().size() == 4; }));
   PumpWaiting();
   EXPECT_EQ(States(), (std::vector<int32_t>{1, 2, 3, 0}));
   EXPECT_TRUE(heard_.empty());
@@ -107,7 +107,7 @@ TEST_F(WeatherDownloadTest, AnObjectDestroyedAfterTheDownloadEndedButBeforeItsCa
   WatchState(city);
   NewWeather().BeginGetForecast(city, false, Record());
   // The state reaches Idle inside the request's handling; the call is posted.
-  ASSERT_TRUE(PumpUntil([&] { return States().size() == 4; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return States().size() == 4; }));
   weathers_.clear();
   PumpWaiting();
   EXPECT_TRUE(heard_.empty());

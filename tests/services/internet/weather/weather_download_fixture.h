@@ -151,7 +151,7 @@ class WeatherDownloadTest : public UiDispatcherTest {
   }
   // Handles messages until the server took `count` requests.
   bool WaitForRequests(size_t count) {
-    return PumpUntil([&] { return Targets().size() >= count; }, std::chrono::seconds(30));
+    return PumpUntil([&] { return Targets().size() >= count; });
   }
   std::vector<std::string> Targets() {
     std::lock_guard lock(mutex_);
@@ -159,7 +159,7 @@ class WeatherDownloadTest : public UiDispatcherTest {
   }
 
   bool WaitHeard(size_t count) {
-    return PumpUntil([&] { return heard_.size() >= count; }, std::chrono::seconds(30));
+    return PumpUntil([&] { return heard_.size() >= count; });
   }
 
   // Every logged line that holds the text.

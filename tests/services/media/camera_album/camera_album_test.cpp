@@ -22,6 +22,7 @@
 #include "tests/support/message_pump.h"
 #include "tests/support/mutex_owner.h"
 #include "tests/support/picture_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace Velora::Services::CameraAlbum {
 namespace {
@@ -295,7 +296,7 @@ TEST_F(CameraAlbumUpdateTest, ADestroyedAlbumIsNeverCalled) {
   auto album = MakeAlbum();
   ASSERT_TRUE(album->Init(ZeqCameraAlbum::kStartIndexer));
   BumpUpdate();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
   while (dispatcher_.QueuedCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   ASSERT_EQ(dispatcher_.QueuedCount(), 1u);
   ce::DebugOutputCapture capture(true);

@@ -279,11 +279,9 @@ TEST_F(ImageLoadersTest, TwoHundredLoadsAcrossTheWorkersAndTaskThreads) {
     m->OnComplete.Connect(repeaters.back().get(), &Repeater::Completed);
   }
   for (const auto& repeater : repeaters) ASSERT_TRUE(repeater->begin());
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        return std::all_of(repeaters.begin(), repeaters.end(), [](const auto& r) { return r->completed == kRounds; });
-      },
-      std::chrono::seconds(60)));
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::all_of(repeaters.begin(), repeaters.end(), [](const auto& r) { return r->completed == kRounds; });
+  }));
   for (const auto& repeater : repeaters) EXPECT_EQ(repeater->succeeded, kRounds);
   for (const auto& loader : pooled)
     EXPECT_EQ(loader->GetTextureCoords().right, loader->GetImage()->GetWidth() == 128 ? 51200 : 65536);

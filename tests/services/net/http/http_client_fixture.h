@@ -135,10 +135,10 @@ class HttpClientTest : public UiDispatcherTest {
   }
 
   static bool WaitEnded(const Heard& heard) {
-    return PumpUntil([&] { return heard.Ended(); }, std::chrono::seconds(30));
+    return PumpUntil([&] { return heard.Ended(); });
   }
   static bool WaitFor(const Heard& heard, Status::Value status) {
-    return PumpUntil([&] { return heard.Count(status) > 0 || heard.Ended(); }, std::chrono::seconds(30));
+    return PumpUntil([&] { return heard.Count(status) > 0 || heard.Ended(); });
   }
 
   static std::string Body(const std::shared_ptr<std::ostream>& stream) {

@@ -90,7 +90,7 @@ class DownloaderTest : public HttpClientTest {
     std::ofstream(path, std::ios::binary) << contents;
   }
   static bool Wait(const Outcome& outcome) {
-    return PumpUntil([&] { return outcome.Done(); }, std::chrono::seconds(30));
+    return PumpUntil([&] { return outcome.Done(); });
   }
 
   std::string Web(const std::string& path) { return Url(port_, path); }
@@ -246,7 +246,7 @@ TEST_F(DownloaderTest, AStartAfterSuccessDownloadsAgain) {
   ASSERT_TRUE(Wait(outcome));
   Write(kTarget, "changed meanwhile");
   downloader->StartDownload();
-  ASSERT_TRUE(PumpUntil([&] { return outcome.heard.size() == 2; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return outcome.heard.size() == 2; }));
   EXPECT_EQ(outcome.heard, (std::vector<FileDownloadStatus>{FileDownloadStatus_Success, FileDownloadStatus_Success}));
   EXPECT_EQ(Contents(kTarget), "new body");
 }
@@ -269,7 +269,7 @@ TEST_F(DownloaderTest, TheProgramsTearDownCancelsRunningDownloadsWithoutAWord) {
   EXPECT_NE(HTTP::WinInetHTTPClient::Instance(), before);
   next->StartDownload();
   gate_.Open();
-  ASSERT_TRUE(PumpUntil([&] { return Contents(u"\\My Documents\\next.txt").has_value(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return Contents(u"\\My Documents\\next.txt").has_value(); }));
   EXPECT_TRUE(torn.heard.empty());
   EXPECT_EQ(Contents(kTarget), std::nullopt);
 }

@@ -54,7 +54,7 @@ TEST_P(MemoryWebRequestTest, TheBodyInMemory) {
   std::vector<Status::Value> heard;
   request->Begin([&](HTTP::RequestID, Status::Value status) { heard.push_back(status); });
   EXPECT_EQ(request->GetResponse(), nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return !heard.empty() && Status::IsFinal(heard.back()); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return !heard.empty() && Status::IsFinal(heard.back()); }));
   EXPECT_EQ(heard.back(), Status::Completed);
   const std::shared_ptr<HTTP::MemoryWebResponse> response = request->GetResponse();
   ASSERT_NE(response, nullptr);
@@ -75,7 +75,7 @@ TEST_F(WebRequestTest, ADecodedBodyBeyondTheCapFailsTheRequest) {
       new HTTP::MemoryWebRequest(&Client(), WebUrl("/six-megabytes-gzipped"));
   std::vector<Status::Value> heard;
   request->Begin([&](HTTP::RequestID, Status::Value status) { heard.push_back(status); });
-  ASSERT_TRUE(PumpUntil([&] { return !heard.empty() && Status::IsFinal(heard.back()); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([&] { return !heard.empty() && Status::IsFinal(heard.back()); }));
   EXPECT_EQ(heard.back(), Status::Failed);
   EXPECT_EQ(std::count(heard.begin(), heard.end(), Status::Failed), 1);
   EXPECT_EQ(request->GetResponse(), nullptr);
