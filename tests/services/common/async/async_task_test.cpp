@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "platform/nuvex/debug.h"
@@ -109,21 +111,25 @@ TEST_F(AsyncTaskTest, ATaskLetGoWhileRunningCompletesAndIsThenFreed) {
 }
 
 TEST_F(AsyncTaskTest, ThreadsRunAtTheirPriorityAndNormalIsNeverApplied) {
-  // Threads inherit their creator's nice value: one not at 0 shows whether
-  // Normal was applied over it.
+  // Threads inherit their creator's nice value: one that no level gives
+  // shows whether Normal was applied over it. It is reached by raising the
+  // runner's own value (always allowed, up to 19), so the test holds under
+  // any nice value it is run at.
   const auto self = static_cast<id_t>(gettid());
   const int ownNice = getpriority(PRIO_PROCESS, self);
-  ASSERT_EQ(setpriority(PRIO_PROCESS, self, ownNice + 2), 0);
+  int creatorNice = std::max(ownNice, 1);
+  while (creatorNice % 5 == 0) ++creatorNice;
+  ASSERT_EQ(setpriority(PRIO_PROCESS, self, creatorNice), 0);
   const struct {
     TaskPriority::Value priority;
     int policy;
     int nice;
   } cases[] = {
-      {TaskPriority::Normal, SCHED_OTHER, ownNice + 2},
+      {TaskPriority::Normal, SCHED_OTHER, creatorNice},
       {TaskPriority::BelowNormal, SCHED_OTHER, 5},
       {TaskPriority::Lowest, SCHED_OTHER, 10},
       {TaskPriority::AboveIdle, SCHED_OTHER, 15},
-      {TaskPriority::Idle, SCHED_IDLE, ownNice + 2},
+      {TaskPriority::Idle, SCHED_IDLE, creatorNice},
   };
   for (const auto& c : cases) {
     boost::intrusive_ptr<ThreadProbe> task(new ThreadProbe(Work::Return, 1, journal_));
