@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -88,6 +89,30 @@ std::optional<std::string> ResolveLocation(const std::string& base, const std::s
 
 bool FollowableScheme(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
 
+// Scheme, host and port alike: the server that the request's credentials
+// were given for.
+bool SameOrigin(const std::string& a, const std::string& b) {
+  const auto origin = [](const std::string& url) {
+    CURLU* parsed = curl_url();
+    std::string text;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+      for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+        char* piece = nullptr;
+        if (curl_url_get(parsed, part, &piece, CURLU_DEFAULT_PORT) == CURLUE_OK) text += std::string(piece) + "|";
+        curl_free(piece);
+      }
+    }
+    curl_url_cleanup(parsed);
+    return text;
+  };
+  return origin(a) == origin(b);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The worker's longest sleep when no request's time-out is nearer.
+constexpr std::chrono::milliseconds kLongestPoll{1000};
+
 class CurlHttpTransport;
 
 struct Request {
@@ -103,6 +128,12 @@ struct Request {
   std::string referrer;
   uint32_t flags = 0;
   uint32_t receiveTimeoutMs = 0;
+  // When the server was last heard from, or the request last sent: the
+  // receive time-out counts from it. None before the request goes out.
+  std::optional<Clock::time_point> heardAt;
+  // The verb of the next hop of a redirected POST, which the transport
+  // follows itself; empty while none is due.
+  std::string nextVerb;
   HeaderLines headers;
   std::vector<uint8_t> body;
   CURL* easy = nullptr;
@@ -325,6 +356,7 @@ class CurlHttpTransport : public HttpTransport {
   static int BeforeRequest(void* data, char*, char*, int, int) {
     auto* request = static_cast<Request*>(data);
     request->transport->mutex_.AssertHeld();
+    request->heardAt = Clock::now();
     request->transport->TellConnected(*request);
     return CURL_PREREQFUNC_OK;
   }
@@ -397,6 +429,7 @@ class CurlHttpTransport : public HttpTransport {
   }
 
   void TakeHeaderLine(Request& request, std::string_view line) REQUIRES(mutex_) {
+    request.heardAt = Clock::now();
     if (request.responseReady) return;
     if (line.starts_with("HTTP/")) {
       request.response.clear();
@@ -420,6 +453,7 @@ class CurlHttpTransport : public HttpTransport {
   }
 
   size_t TakeBody(Request& request, std::string_view bytes) REQUIRES(mutex_) {
+    request.heardAt = Clock::now();
     // The bodies of redirects that are followed are nobody's.
     if (!request.responseReady) return bytes.size();
     if (request.Unread() >= kPauseAbove) {
@@ -450,12 +484,61 @@ class CurlHttpTransport : public HttpTransport {
       return;
     }
     request.currentUrl = *next;
+    if (!CurlFollows(request)) {
+      const bool becomesGet = request.statusCode == 301 || request.statusCode == 302 || request.statusCode == 303;
+      request.nextVerb = becomesGet ? "GET" : request.verb;
+    }
     Tell(request, kNotifyRedirect, {}, WideText(*next));
   }
 
   static bool FollowsRedirects(const Request& request) {
-    return request.verb == "GET" || request.verb == "HEAD" ||
-           (request.verb == "POST" && (request.flags & kFlagFollowPostRedirect) != 0);
+    return CurlFollows(request) || (request.verb == "POST" && (request.flags & kFlagFollowPostRedirect) != 0);
+  }
+
+  // libcurl follows the redirects of a GET and a HEAD itself. Those of a
+  // POST the transport follows hop by hop: libcurl would send the POST's
+  // body headers along with a GET that has no body, and a server that waits
+  // for the body announced would never answer.
+  static bool CurlFollows(const Request& request) { return request.verb == "GET" || request.verb == "HEAD"; }
+
+  static void FollowInCurl(CURL* easy, uint32_t redirectsLeft) {
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(redirectsLeft));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
+
+  // Only what the program adds: no form type for a body, no waiting for
+  // a "continue".
+  static void SetHeaderList(Request& request) {
+    curl_slist* list = curl_slist_append(nullptr, "Content-Type:");
+    list = curl_slist_append(list, "Expect:");
+    for (const auto& [name, value] : request.headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+    curl_easy_setopt(request.easy, CURLOPT_HTTPHEADER, list);
+    curl_slist_free_all(request.headerList);
+    request.headerList = list;
+  }
+
+  // The next hop of a redirected POST, on the same handle between two
+  // transfers: after 301, 302 and 303 a GET without the body and the headers
+  // that describe it, which libcurl then follows on; after the others the
+  // same POST again. Credentials go to the first server only.
+  void NextHop(Request& request) REQUIRES(mutex_) {
+    CURL* easy = request.easy;
+    curl_easy_setopt(easy, CURLOPT_URL, request.currentUrl.c_str());
+    if (!SameOrigin(request.url, request.currentUrl)) {
+      curl_easy_setopt(easy, CURLOPT_USERNAME, nullptr);
+      curl_easy_setopt(easy, CURLOPT_PASSWORD, nullptr);
+    }
+    if (request.nextVerb == "GET") {
+      request.verb = "GET";
+      RemoveBodyHeaders(request.headers);
+      SetHeaderList(request);
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      FollowInCurl(easy, kMaxRedirects - request.redirects);
+    }
+    request.nextVerb.clear();
+    request.heardAt.reset();
+    curl_multi_add_handle(multi_, easy);
   }
 
   void Start(Request& request) REQUIRES(mutex_) {
@@ -482,11 +565,7 @@ class CurlHttpTransport : public HttpTransport {
       curl_easy_setopt(easy, CURLOPT_SHARE, share_);
       curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     }
-    if (FollowsRedirects(request)) {
-      curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-      curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-      curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    }
+    if (CurlFollows(request)) FollowInCurl(easy, kMaxRedirects);
     if (request.verb == "HEAD") {
       curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (request.verb != "GET" || !request.body.empty()) {
@@ -500,39 +579,67 @@ class CurlHttpTransport : public HttpTransport {
                        CURLOPT_POSTFIELDS,
                        request.body.empty() ? kNoBody : reinterpret_cast<const char*>(request.body.data()));
     }
+    // Connecting is bounded by libcurl; the silence of a server once the
+    // request is out by ExpireSilent, for every verb.
     if (request.receiveTimeoutMs > 0) {
-      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-      curl_easy_setopt(
-          easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<uint32_t>(1, request.receiveTimeoutMs / 1000)));
       curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.receiveTimeoutMs));
     }
     if (!request.referrer.empty()) curl_easy_setopt(easy, CURLOPT_REFERER, request.referrer.c_str());
-    // Only what the program adds: no form type for a body, no waiting for
-    // a "continue".
-    request.headerList = curl_slist_append(request.headerList, "Content-Type:");
-    request.headerList = curl_slist_append(request.headerList, "Expect:");
-    for (const auto& [name, value] : request.headers) {
-      request.headerList = curl_slist_append(request.headerList, (name + ": " + value).c_str());
-    }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request.headerList);
+    SetHeaderList(request);
     curl_multi_add_handle(multi_, easy);
   }
 
   void Finish(Request& request, CURLcode code) REQUIRES(mutex_) {
     curl_multi_remove_handle(multi_, request.easy);
+    if (code == CURLE_OK && !request.nextVerb.empty()) {
+      NextHop(request);
+      return;
+    }
     request.done = true;
-    request.error = code != CURLE_OK && request.redirectRefused ? kErrorRedirectFailed : HttpErrorOf(code);
+    // libcurl fails a hop it refuses itself; one of a POST's, the transport.
+    const bool refused = request.redirectRefused && (code != CURLE_OK || !CurlFollows(request));
+    request.error = refused ? kErrorRedirectFailed : HttpErrorOf(code);
+    const uint32_t result = code == CURLE_OK && !refused ? 1u : 0u;
     if (ClosedEarly(code)) {
       Tell(request, kNotifyClosingConnection);
       Tell(request, kNotifyConnectionClosed);
     }
     if (!request.responseReady) {
-      request.responseReady = code == CURLE_OK;
-      Tell(request, kNotifyRequestComplete, AsyncResult{code == CURLE_OK ? 1u : 0u, request.error});
+      request.responseReady = result == 1;
+      Tell(request, kNotifyRequestComplete, AsyncResult{result, request.error});
     } else if (request.pendingRead) {
       request.pendingRead = false;
-      Tell(request, kNotifyRequestComplete, AsyncResult{code == CURLE_OK ? 1u : 0u, request.error});
+      Tell(request, kNotifyRequestComplete, AsyncResult{result, request.error});
     }
+  }
+
+  // A request under way that waits on its server, with a receive time-out.
+  // One paused for its reader is waiting on the program, not the server.
+  static bool WaitsOnServer(const Request& request) {
+    return request.easy != nullptr && !request.done && !request.paused && request.receiveTimeoutMs > 0 &&
+           request.heardAt.has_value();
+  }
+  static Clock::time_point Deadline(const Request& request) {
+    return *request.heardAt + std::chrono::milliseconds(request.receiveTimeoutMs);
+  }
+
+  // Fails each request whose server has said nothing for its receive
+  // time-out (libcurl's own speed check counts the bytes sent too, so that a
+  // POST's body would keep a silent server's request alive); answers how
+  // long the worker may sleep before the next time-out is due.
+  std::chrono::milliseconds ExpireSilent() REQUIRES(mutex_) {
+    const Clock::time_point now = Clock::now();
+    std::chrono::milliseconds sleep = kLongestPoll;
+    for (auto& [handle, object] : objects_) {
+      if (object.closed || !object.request || !WaitsOnServer(*object.request)) continue;
+      Request& request = *object.request;
+      if (Deadline(request) <= now) {
+        Finish(request, CURLE_OPERATION_TIMEDOUT);
+        continue;
+      }
+      sleep = std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(Deadline(request) - now));
+    }
+    return sleep;
   }
 
   void Discard(Request& request) {
@@ -557,6 +664,8 @@ class CurlHttpTransport : public HttpTransport {
           if (Request* request = FindRequest(command.handles.front()); request != nullptr && request->paused) {
             request->paused = false;
             request->resumeQueued = false;
+            // The pause was the reader's: the server's silence counts anew.
+            request->heardAt = Clock::now();
             curl_easy_pause(request->easy, CURLPAUSE_CONT);
           }
           break;
@@ -603,6 +712,7 @@ class CurlHttpTransport : public HttpTransport {
   void Run() {
     std::vector<Notification> notifications;
     for (;;) {
+      std::chrono::milliseconds sleep = kLongestPoll;
       {
         ce::MutexLock lock(mutex_);
         if (stop_) return;
@@ -610,11 +720,12 @@ class CurlHttpTransport : public HttpTransport {
         int running = 0;
         curl_multi_perform(multi_, &running);
         CollectFinished();
+        sleep = ExpireSilent();
         notifications.swap(pending_);
       }
       Deliver(notifications);
       notifications.clear();
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      curl_multi_poll(multi_, nullptr, 0, static_cast<int>(sleep.count()), nullptr);
     }
   }
 

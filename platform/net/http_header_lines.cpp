@@ -21,6 +21,9 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+constexpr std::string_view kBodyHeaders[] = {
+    "Content-Type", "Content-Length", "Content-Encoding", "Content-Language", "Content-Location", "Transfer-Encoding"};
+
 std::optional<std::string_view> QueriedHeader(uint32_t query) {
   switch (query) {
     case kQueryContentType: return "Content-Type";
@@ -36,6 +39,12 @@ std::optional<std::string_view> QueriedHeader(uint32_t query) {
 }
 
 }  // namespace
+
+void RemoveBodyHeaders(HeaderLines& headers) {
+  std::erase_if(headers, [](const auto& header) {
+    return std::ranges::any_of(kBodyHeaders, [&](std::string_view name) { return SameName(header.first, name); });
+  });
+}
 
 bool AddHeaderLines(HeaderLines& headers, std::string_view text, bool replace) {
   bool named = true;

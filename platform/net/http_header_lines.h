@@ -23,6 +23,10 @@ bool AddHeaderLines(HeaderLines& headers, std::string_view text, bool replace);
 // not a header (a status line, the blank line).
 std::optional<std::pair<std::string, std::string>> ParseHeaderLine(std::string_view line);
 
+// Drops the lines that describe a request's body (its type, length,
+// encodings, language and location), for a request that goes on without one.
+void RemoveBodyHeaders(HeaderLines& headers);
+
 // The first value of the name, ignoring ASCII case.
 std::optional<std::string> FindHeader(const HeaderLines& headers, std::string_view name);
 

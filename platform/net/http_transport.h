@@ -56,7 +56,8 @@ constexpr uint32_t kErrorRedirectFailed = 12156;
 constexpr uint32_t kMaxRedirects = 10;
 
 // Request flags. kFlagFollowPostRedirect is this transport's own: a POST
-// follows redirects too, going on as a GET after 301, 302 and 303.
+// follows redirects too, going on as a GET after 301, 302 and 303, without
+// the body and the headers that describe it.
 constexpr uint32_t kFlagFollowPostRedirect = 0x00000001;
 constexpr uint32_t kFlagNoUi = 0x00000200;
 constexpr uint32_t kFlagNoCookies = 0x00080000;
@@ -105,7 +106,8 @@ class HttpTransport {
   // for POST with kFlagFollowPostRedirect.
   virtual HttpHandle OpenRequest(HttpHandle connection, std::u16string_view verb, std::u16string_view path,
                                  std::u16string_view referrer, uint32_t flags) = 0;
-  // A request gives up when no data arrives for this long.
+  // A request of any verb gives up when, once it is sent, no data arrives
+  // for this long.
   virtual bool SetReceiveTimeout(HttpHandle request, uint32_t milliseconds) = 0;
   // "Name: value\r\n" lines; with kAddHeaderReplace a header of the same
   // name (ignoring case) is replaced.

@@ -8,6 +8,7 @@
 #include "platform/ce/registry/registry.h"
 #include "platform/ril/ril.h"
 #include "platform/ril/tapi.h"
+#include "tests/operators/corrak/announced_body_server.h"
 #include "tests/operators/corrak/corrak_client_fixture.h"
 #include "tests/support/net/fake_connection_manager.h"
 
@@ -64,6 +65,11 @@ class BootstrapExchangeTest : public CorrakClientTest {
               server.Post("/held", [this](const httplib::Request&, httplib::Response& response) {
                 gate_.Wait();
                 response.set_content("late", "text/plain");
+              });
+              // Says nothing for 3 s, then welcomes.
+              server.Post("/silent", [this](const httplib::Request&, httplib::Response& response) {
+                gate_.WaitAtMost(std::chrono::seconds(3));
+                response.set_content("welcome", "text/plain");
               });
             }).port();
   }
@@ -197,6 +203,57 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{"NotFound", "/missing", true, {"Closed"}, BootstrapStatus::Error},
                       OutcomeCase{"Redirected", "/moved", false, {"PROVISION"}, BootstrapStatus::Completed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The script's time-out holds for the bootstrap's POST as for any request.
+TEST_F(BootstrapExchangeTest, TheTimeOutEndsAnExchangeWithASilentServer) {
+  Heard heard;
+  CCorrakBootstrap& bootstrap = Bootstrap(heard);
+  bootstrap.SetTimeout(300);
+  Start(bootstrap, "/silent");
+  ASSERT_TRUE(PumpUntil([&] { return bootstrap.GetStatus() == BootstrapStatus::Error || !heard.completions.empty(); },
+                        std::chrono::seconds(30)));
+  EXPECT_EQ(bootstrap.GetStatus(), BootstrapStatus::Error);
+  EXPECT_TRUE(heard.completions.empty());
+  EXPECT_EQ(heard.statuses.back(), BootstrapStatus::Error);
+}
+
+// A provisioning server that reads the body each request announces, as the
+// operator's does: the form's POST is redirected to its welcome page.
+class BootstrapAnnouncedBodyTest : public BootstrapExchangeTest {
+ protected:
+  std::string Address(const std::string& path) const { return HttpClientTest::Url(server_.port(), path); }
+
+  AnnouncedBodyServer server_{[this](const AnnouncedBodyServer::Request& request) {
+    if (request.target == "/form") return HttpResponse("302 Found", "Location: " + Address("/welcome") + "\r\n", "");
+    return HttpResponse("200 OK", "Content-Type: text/plain\r\n", "welcome");
+  }};
+};
+
+TEST_F(BootstrapAnnouncedBodyTest, ARedirectedFormGoesOnAsAGetWithoutItsBodysHeadersAndCompletes) {
+  Heard heard;
+  CCorrakBootstrap& bootstrap = Bootstrap(heard);
+  bootstrap.Start(Velora::string::__UTF8ToBString(Address("/form").c_str()));
+  ASSERT_TRUE(PumpUntil([&] { return bootstrap.GetStatus() == BootstrapStatus::Completed; }, std::chrono::seconds(30)))
+      << "status " << bootstrap.GetStatus();
+  // Announced once, with the new address.
+  EXPECT_EQ(heard.completions, std::vector<std::string>{Address("/welcome")});
+  EXPECT_EQ(std::ranges::count(heard.statuses, BootstrapStatus::Error), 0);
+  const std::vector<AnnouncedBodyServer::Request> answered = server_.Answered();
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_EQ(answered[0].method + " " + answered[0].target, "POST /form");
+  EXPECT_EQ(answered[0].Header("content-type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(answered[0].Header("content-length"), std::to_string(answered[0].body.size()));
+  EXPECT_EQ(answered[1].method + " " + answered[1].target, "GET /welcome");
+  EXPECT_EQ(answered[1].Header("content-type"), "(none)");
+  EXPECT_EQ(answered[1].Header("content-length"), "(none)");
+  // The same server's next exchange is not held up.
+  Heard next;
+  CCorrakBootstrap& second = Bootstrap(next);
+  second.Start(Velora::string::__UTF8ToBString(Address("/welcome").c_str()));
+  ASSERT_TRUE(WaitCompleted(next));
+  EXPECT_EQ(next.completions, std::vector<std::string>{"Closed"});
+  EXPECT_EQ(second.GetStatus(), BootstrapStatus::Completed);
+}
 
 TEST_F(BootstrapExchangeTest, AStopBeforeAnyStartChangesNothing) {
   Heard heard;

@@ -54,12 +54,23 @@ class HttpTransportTest : public DeviceTest {
   // A request sent to 127.0.0.1 (or `host`) on `port`.
   net::HttpHandle Send(int port, const std::u16string& path, const std::u16string& verb = u"GET", uint32_t flags = 0,
                        uint32_t timeoutMs = 60000, const std::u16string& host = u"127.0.0.1") {
+    return SendWith(port, path, verb, flags, timeoutMs, u"", "", host);
+  }
+
+  // The same with the program's header lines ("Name: value\r\n" each) and a body.
+  net::HttpHandle SendWith(int port, const std::u16string& path, const std::u16string& verb, uint32_t flags,
+                           uint32_t timeoutMs, const std::u16string& headers, const std::string& body,
+                           const std::u16string& host = u"127.0.0.1") {
     const net::HttpHandle root = OpenRoot();
     const net::HttpHandle connection = transport_->Connect(root, host, static_cast<uint16_t>(port), u"", u"");
     const net::HttpHandle request = transport_->OpenRequest(connection, verb, path, u"", flags);
     EXPECT_NE(request, 0u);
     transport_->SetReceiveTimeout(request, timeoutMs);
-    EXPECT_EQ(transport_->Send(request, {}), net::kErrorIoPending);
+    if (!headers.empty()) {
+      EXPECT_TRUE(transport_->AddHeaders(request, headers, net::kAddHeaderAdd));
+    }
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(body.data()), body.size());
+    EXPECT_EQ(transport_->Send(request, bytes), net::kErrorIoPending);
     return request;
   }
 

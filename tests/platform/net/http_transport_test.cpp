@@ -2,7 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <map>
+#include <mutex>
+#include <optional>
 
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
@@ -266,12 +269,13 @@ TEST_F(HttpTransportTest, AnUnknownNameIsNotResolved) {
   EXPECT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{0, net::kErrorNameNotResolved}));
 }
 
-// A handler that holds its answer until the test lets it go (or 20 s pass).
+// A handler that holds its answer until the test lets it go (or the time
+// given passes).
 class Latch {
  public:
-  void Wait() {
+  void Wait(std::chrono::milliseconds longest = TestDeadline()) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, TestDeadline(), [&] { return open_; });
+    changed_.wait_for(lock, longest, [&] { return open_; });
   }
   void Open() {
     std::lock_guard lock(mutex_);
@@ -285,18 +289,110 @@ class Latch {
   bool open_ = false;
 };
 
-TEST_F(HttpTransportTest, ASlowServerRunsIntoTheReceiveTimeout) {
+struct SilenceCase {
+  const char* name;
+  const char16_t* verb;
+  std::string body;
+  uint32_t timeoutMs;
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* out) { *out << c.name; }
+
+class HttpSilenceTest : public HttpTransportTest, public ::testing::WithParamInterface<SilenceCase> {};
+
+// The server says nothing for 3 s, then answers: far longer than the time-out.
+TEST_P(HttpSilenceTest, ASilentServerRunsIntoTheReceiveTimeoutWhateverWasSent) {
+  const SilenceCase& c = GetParam();
   Latch latch;
   LoopbackHttpServer server;
-  server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
-    latch.Wait();
+  const auto silent = [&](const httplib::Request&, httplib::Response& response) {
+    latch.Wait(std::chrono::seconds(3));
     response.set_content("late", kBinary);
-  });
+  };
+  server.server().Get("/slow", silent);
+  server.server().Post("/slow", silent);
   server.Start();
-  const net::HttpHandle request = Send(server.port(), u"/slow", u"GET", 0, 1000);
+  const net::HttpHandle request = SendWith(server.port(), u"/slow", c.verb, 0, c.timeoutMs, u"", c.body);
   EXPECT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{0, net::kErrorTimeout}));
   latch.Open();
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, HttpSilenceTest,
+                         ::testing::Values(SilenceCase{"Get", u"GET", "", 1000},
+                                           SilenceCase{"PostWithABody", u"POST", "MEID=&MSISDN=&NAI=", 300}),
+                         [](const ::testing::TestParamInfo<SilenceCase>& info) { return info.param.name; });
+
+// What the server took at the end of a followed redirect.
+struct Landed {
+  std::string method;
+  std::string contentType;
+  std::string contentLength;
+  std::string kept;  // a header of the program's that says nothing of the body
+  std::string body;
+};
+
+struct PostRedirectCase {
+  const char* name;
+  int status;
+  Landed landed;
+};
+
+void PrintTo(const PostRedirectCase& c, std::ostream* out) { *out << c.name; }
+
+class HttpPostRedirectTest : public HttpTransportTest, public ::testing::WithParamInterface<PostRedirectCase> {};
+
+// A POST redirected by 301, 302 or 303 goes on as a GET that announces no
+// body; by 307 it goes on as the same POST.
+TEST_P(HttpPostRedirectTest, TheFollowedRequestAnnouncesOnlyTheBodyItCarries) {
+  const PostRedirectCase& c = GetParam();
+  std::mutex mutex;
+  std::optional<Landed> landed;
+  LoopbackHttpServer server;
+  server.server().Post("/form", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/landing", c.status);
+  });
+  const auto land = [&](const httplib::Request& request, httplib::Response& response) {
+    const auto header = [&](const char* name) {
+      return request.has_header(name) ? request.get_header_value(name) : std::string("(none)");
+    };
+    std::lock_guard lock(mutex);
+    landed = Landed{request.method, header("Content-Type"), header("Content-Length"), header("X-Kept"), request.body};
+    response.set_content("landed", kBinary);
+  };
+  server.server().Get("/landing", land);
+  server.server().Post("/landing", land);
+  server.Start();
+  const net::HttpHandle request =
+      SendWith(server.port(),
+               u"/form",
+               u"POST",
+               net::kFlagFollowPostRedirect,
+               60000,
+               u"Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 18\r\nX-Kept: yes\r\n",
+               "MEID=&MSISDN=&NAI=");
+  ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  EXPECT_EQ(std::ranges::count(NotificationsOf(request), kNotifyRedirect), 1);
+  EXPECT_EQ(ReadAll(request).bytes, "landed");
+  std::lock_guard lock(mutex);
+  ASSERT_TRUE(landed.has_value());
+  EXPECT_EQ(landed->method, c.landed.method);
+  EXPECT_EQ(landed->contentType, c.landed.contentType);
+  EXPECT_EQ(landed->contentLength, c.landed.contentLength);
+  EXPECT_EQ(landed->kept, c.landed.kept);
+  EXPECT_EQ(landed->body, c.landed.body);
+}
+
+const Landed kLandedAsGet{"GET", "(none)", "(none)", "yes", ""};
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, HttpPostRedirectTest,
+    ::testing::Values(PostRedirectCase{"MovedPermanently", 301, kLandedAsGet},
+                      PostRedirectCase{"Found", 302, kLandedAsGet}, PostRedirectCase{"SeeOther", 303, kLandedAsGet},
+                      PostRedirectCase{
+                          "TemporaryRedirect",
+                          307,
+                          {"POST", "application/x-www-form-urlencoded", "18", "yes", "MEID=&MSISDN=&NAI="}}),
+    [](const ::testing::TestParamInfo<PostRedirectCase>& info) { return info.param.name; });
 
 TEST_F(HttpTransportTest, AServerClosingEarlyIsToldAndEndsTheBodyWithAnError) {
   LoopbackHttpServer server;

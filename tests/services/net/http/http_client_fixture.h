@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -65,6 +66,11 @@ class Gate {
   void Wait() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return open_; });
+  }
+  // A server silent for a while: until the gate opens or `longest` passes.
+  void WaitAtMost(std::chrono::milliseconds longest) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, longest, [this] { return open_; });
   }
 
  private:
