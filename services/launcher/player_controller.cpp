@@ -43,12 +43,12 @@ Velora::string RemainingText(const unsigned int&) {
 
 PlayerController::PlayerController()
     : m_Key(std::make_shared<RegistryKey>(HKEY_LOCAL_MACHINE, melvane::kMailboxKey)),
-      m_Title(m_Key, melvane::kTitle),
-      m_Artist(m_Key, melvane::kArtist),
+      m_Title(m_Key, melvane::kTitle, &Velora::Services::IdentityReader<Velora::string>),
+      m_Artist(m_Key, melvane::kArtist, &Velora::Services::IdentityReader<Velora::string>),
       m_RemainTime(m_Key, melvane::kPosition, &RemainingText),
       m_Duration(m_Key, melvane::kDuration, &DurationText),
-      m_PlayingIndex(m_Key, melvane::kNowPlayingIndex),
-      m_Status(m_Key, melvane::kStatus) {}
+      m_PlayingIndex(m_Key, melvane::kNowPlayingIndex, &Velora::Services::IdentityReader<unsigned int>),
+      m_Status(m_Key, melvane::kStatus, &Velora::Services::IdentityReader<unsigned int>) {}
 
 PlayerController& PlayerController::Instance() {
   static std::unique_ptr<PlayerController> instance;

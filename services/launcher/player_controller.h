@@ -1,5 +1,6 @@
 // The launcher's remote control of the audio manager: the now-playing
-// values as ready-made texts and numbers with change events, and the five
+// values as ready-made texts and numbers with change events (read only: the
+// mailbox's values are the audio manager's to write), and the five
 // commands play, pause, next, previous and load all songs. It shares nothing
 // with the music player but the mailbox: its own command counter, no hook of
 // the player's status, and it starts the audio manager only when asked.

@@ -23,6 +23,7 @@
 #include "tests/support/device_fixture.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
 #include "tests/support/message_pump.h"
+#include "tests/support/nuvex/engine_fixture.h"
 #include "tests/support/picture_fixture.h"
 
 namespace {
@@ -64,6 +65,13 @@ class LauncherScriptModuleTest : public velora::testing::UiDispatcherTest {
   static void Publish(const char16_t* name, DWORD value) {
     ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, name, value), S_OK);
   }
+  // "Song", playing at 1:00 of 3:05.
+  static void PublishSong() {
+    Publish(melvane::kStatus, melvane::kRawPlaying);
+    Publish(melvane::kDuration, 185);
+    Publish(melvane::kPosition, 60);
+    ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, melvane::kTitle, u"Song"), S_OK);
+  }
 
   velora::testing::TempDeviceRoot device_;
   ce::DebugOutputCapture debug_{true};
@@ -71,11 +79,8 @@ class LauncherScriptModuleTest : public velora::testing::UiDispatcherTest {
 };
 
 TEST_F(LauncherScriptModuleTest, AScriptReadsAndDrivesTheController) {
-  Publish(melvane::kStatus, melvane::kRawPlaying);
-  Publish(melvane::kDuration, 185);
-  Publish(melvane::kPosition, 60);
+  PublishSong();
   Publish(melvane::kAvailable, 2);
-  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, melvane::kTitle, u"Song"), S_OK);
   const ScriptCase cases[] = {
       {"swig_equals(PlayerController_Instance(), PlayerController_Instance())", "true"},
       {"swig_type(PlayerController_Instance():Play())", "BOOL *"},
@@ -99,6 +104,54 @@ TEST_F(LauncherScriptModuleTest, AScriptReadsAndDrivesTheController) {
   };
   for (const auto& [expression, result] : cases) EXPECT_EQ(Eval(expression), result) << expression;
   EXPECT_EQ(melvane::ReadMailboxDword(melvane::kCommand) & 0xFFFFu, 2u);
+}
+
+// The six now-playing values are the audio manager's to write: a script's
+// SetValue or assignment leaves the mailbox as published, and the text
+// kinds say so on the engine's assertion report.
+TEST_F(LauncherScriptModuleTest, TheControllersValuesWriteNothingIntoTheMailbox) {
+  PublishSong();
+  Publish(melvane::kNowPlayingIndex, 3);
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, melvane::kArtist, u"Band"), S_OK);
+  const auto mailbox = [] {
+    std::u16string title, artist;
+    ce::RegistryReadString(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, melvane::kTitle, &title);
+    ce::RegistryReadString(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, melvane::kArtist, &artist);
+    std::string text = std::string(title.begin(), title.end()) + "|" + std::string(artist.begin(), artist.end());
+    for (const char16_t* name :
+         {melvane::kStatus, melvane::kNowPlayingIndex, melvane::kDuration, melvane::kPosition, melvane::kCommand}) {
+      text += "|" + std::to_string(melvane::ReadMailboxDword(name));
+    }
+    return text;
+  };
+  const std::string published = mailbox();
+  struct WriteCase {
+    const char* write;
+    bool reported;  // on the assertion report
+  };
+  const WriteCase cases[] = {{"p.Title:SetValue('Other')", true},
+                             {"p.Title.Value = 'Other'", true},
+                             {"p.ArtistName:SetValue('Other')", true},
+                             {"p.ArtistName.Value = 'Other'", true},
+                             {"p.RemainTime:SetValue('-0:01')", true},
+                             {"p.Duration.Value = '9:59'", true},
+                             {"p.PlayingIndex:SetValue(7)", false},
+                             {"p.PlayingIndex.Value = 7", false},
+                             {"p.Status:SetValue(3)", false},
+                             {"p.Status.Value = 3", false}};
+  for (const auto& [write, reported] : cases) {
+    const velora::testing::TraceCollector traces;
+    EXPECT_EQ(Eval(std::string("(function() local p = PlayerController_Instance() ") + write + " return 'done' end)()"),
+              "done")
+        << write;
+    EXPECT_EQ(mailbox(), published) << write;
+    const bool asserted = std::ranges::any_of(traces.Texts(), [](const std::string& text) {
+      return text.find("_unconverter != NULL || _setter != NULL") != std::string::npos;
+    });
+    EXPECT_EQ(asserted, reported) << write;
+  }
+  EXPECT_EQ(Eval("PlayerController_Instance().Title.Value .. ' ' .. PlayerController_Instance().Status.Value"),
+            "Song 4");
 }
 
 TEST_F(LauncherScriptModuleTest, ShortcutsAreCountedNamedAndLaunched) {
