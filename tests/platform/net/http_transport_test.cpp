@@ -213,6 +213,46 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectCase{"AnotherSchemeFails", u"/to-ftp", {}, {0, net::kErrorRedirectFailed}}),
     [](const ::testing::TestParamInfo<RedirectCase>& info) { return info.param.name; });
 
+// A redirect to another server takes the request's credentials no further;
+// a redirect within the server keeps them.
+TEST_F(HttpTransportTest, ARedirectedPostTakesItsCredentialsToItsOwnServerOnly) {
+  std::mutex mutex;
+  std::vector<std::string> authorizations;  // "PATH AUTHORIZATION" per request
+  const auto note = [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(mutex);
+    authorizations.push_back(request.path + " " +
+                             (request.has_header("Authorization") ? request.get_header_value("Authorization") : "-"));
+    response.set_content("noted", kBinary);
+  };
+  LoopbackHttpServer other;
+  other.server().Get("/landing", note);
+  other.Start();
+  LoopbackHttpServer server;
+  server.server().Post("/away", [&](const httplib::Request& request, httplib::Response& response) {
+    note(request, response);
+    response.set_redirect("http://127.0.0.1:" + std::to_string(other.port()) + "/landing", 302);
+  });
+  server.server().Post("/home", [&](const httplib::Request& request, httplib::Response& response) {
+    note(request, response);
+    response.set_redirect("/landing", 302);
+  });
+  server.server().Get("/landing", note);
+  server.Start();
+  const std::string basic = "Basic dXNlcjpzZWNyZXQ=";  // user:secret
+  for (const char16_t* path : {u"/away", u"/home"}) {
+    const net::HttpHandle root = OpenRoot();
+    const net::HttpHandle connection =
+        transport_->Connect(root, u"127.0.0.1", static_cast<uint16_t>(server.port()), u"user", u"secret");
+    const net::HttpHandle request =
+        transport_->OpenRequest(connection, u"POST", path, u"", net::kFlagFollowPostRedirect);
+    ASSERT_EQ(transport_->Send(request, {}), net::kErrorIoPending);
+    ASSERT_EQ(WaitFor(request, kNotifyRequestComplete), (net::AsyncResult{1, 0}));
+  }
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(authorizations,
+            (std::vector<std::string>{"/away " + basic, "/landing -", "/home " + basic, "/landing " + basic}));
+}
+
 struct HeaderCase {
   const char* name;
   const char16_t* path;
