@@ -28,8 +28,13 @@ class ICollectionNotify {
 template <class T>
 class ICollection : public ICollectionNotify, public RefCounted {
  public:
-  // Null at or beyond GetCount(): an index comes straight from scripts.
+  // Null at or beyond GetCount() (an index comes straight from scripts),
+  // unless the collection answers every index.
   virtual T* GetItem(uint32_t index) = 0;
+  // Whether GetItem answers an index at or beyond the count too, with an
+  // item of the collection's own; a list generator then hands that item out
+  // for a position past the end instead of refusing it.
+  virtual bool AnswersEveryIndex() const { return false; }
 };
 
 }  // namespace Velora

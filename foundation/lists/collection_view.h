@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
-#include "foundation/base/text_exception.h"
 #include "foundation/lists/collection.h"
 #include "foundation/lists/insertion_positions.h"
 #include "platform/nuvex/debug.h"
@@ -50,28 +51,47 @@ class CollectionView : public ICollectionNotify {
 
   uint32_t GetCount() override { return m_collection ? m_collection->GetCount() : 0; }
 
-  // Throws for an index beyond the view: the index may come from a script
-  // that asks for a row the collection no longer has.
+  // Throws for an index beyond the view, saying the index and the count:
+  // the index may come from a script that asks for a row the collection no
+  // longer has. A collection that answers every index is asked for it
+  // instead while the view shows the elements as they are.
   T& GetItem(uint32_t index) {
-    if (index >= GetCount()) throw TextException();
+    RequireCollection();
+    const uint32_t count = GetCount();
+    if (index >= count) {
+      if (!Sorted() && !m_groupFunction && m_collection->AnswersEveryIndex()) return Element(index);
+      throw std::out_of_range("CollectionView::GetItem no element at index " + IndexText(index) + " of a list of " +
+                              std::to_string(count));
+    }
     if (m_groupFunction) {
       for (const Group& group : m_groups) {
         if (index < group.size()) return Element(group[index]);
         index -= static_cast<uint32_t>(group.size());
       }
-      throw TextException();
+      throw std::out_of_range("CollectionView::GetItem the groups hold fewer than the " + std::to_string(count) +
+                              " elements of the list");
     }
-    if (Sorted()) return index < m_sorted.size() ? Element(m_sorted[index]) : throw TextException();
-    return Element(index);
+    if (Sorted() && index >= m_sorted.size()) {
+      throw std::out_of_range("CollectionView::GetItem the sorted view holds " + std::to_string(m_sorted.size()) +
+                              " of the " + std::to_string(count) + " elements of the list");
+    }
+    return Element(Sorted() ? m_sorted[index] : index);
   }
 
  private:
   // The collection indexes of a group's members, ascending.
   using Group = std::vector<uint32_t>;
 
+  // As the script wrote it: a negative index arrives as a large unsigned one.
+  static std::string IndexText(uint32_t index) { return std::to_string(static_cast<int32_t>(index)); }
+
   T& Element(uint32_t collectionIndex) {
-    T* element = m_collection ? m_collection->GetItem(collectionIndex) : nullptr;
-    if (element == nullptr) throw TextException();
+    RequireCollection();
+    T* element = m_collection->GetItem(collectionIndex);
+    if (element == nullptr) {
+      throw std::out_of_range("CollectionView::GetItem the collection has no element at index " +
+                              IndexText(collectionIndex) + " of its " + std::to_string(GetCount()));
+    }
     return *element;
   }
 
@@ -120,7 +140,7 @@ class CollectionView : public ICollectionNotify {
   bool Before(uint32_t a, uint32_t b) { return m_sortFunction(Element(a), Element(b)); }
 
   void RequireCollection() const {
-    if (!m_collection) throw TextException();
+    if (!m_collection) throw std::logic_error("CollectionView no collection is bound");
   }
 
   // Every index from `from` on moves by `delta`.

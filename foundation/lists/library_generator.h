@@ -12,11 +12,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "foundation/base/text_exception.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/dispatch/timer.h"
 #include "foundation/lists/collection_view.h"
@@ -222,7 +223,8 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
     for (const auto& [index, realized] : m_RealizedItems) {
       if (item != nullptr && realized == item) return index;
     }
-    throw Velora::TextException();
+    throw std::invalid_argument("LibraryGenerator::GetIndexOfItem the node is in none of the " +
+                                std::to_string(m_RealizedItems.size()) + " realized rows of the list");
   }
   IListItem* FindRealizedItem(Asset* node) override {
     ComponentListItem* item = GetListItemOf(node);

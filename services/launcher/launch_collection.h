@@ -31,6 +31,8 @@ class LICollection : public Velora::ICollection<Item> {
     return &m_empty;
   }
 
+  bool AnswersEveryIndex() const override { return true; }
+
   // The element as a counted reference, for holders that must outlive a
   // re-read of the list; null outside the list.
   std::shared_ptr<Item> GetShared(uint32_t index) const {

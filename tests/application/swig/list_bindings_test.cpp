@@ -66,12 +66,16 @@ TEST_F(ListBindingsTest, ScriptsReadTheElementsAndTheBoundCollection) {
   EXPECT_EQ(Eval("generator:GetData(0).Name"), "a");
 }
 
-// Past the end, the script that asked gets the generator's text as a Lua
-// error and the shell runs on; a wrong argument stays the script's mistake.
+// Past the end, the script that asked gets the generator's text, which says
+// the position and the count, as a Lua error and the shell runs on; a wrong
+// argument stays the script's mistake.
 TEST_F(ListBindingsTest, AMissingElementIsALuaErrorInTheCallingScript) {
-  EXPECT_THAT(Failure(Movie().GetLuaState(), "return generator:GetData(2)"), HasSubstr("Unknown exception"));
+  EXPECT_THAT(Failure(Movie().GetLuaState(), "return generator:GetData(2)"),
+              HasSubstr("no element at index 2 of a list of 2"));
+  EXPECT_THAT(Failure(Movie().GetLuaState(), "return generator:GetData(-1)"),
+              HasSubstr("no element at index -1 of a list of 2"));
   RunLua("generator.Collection = nil");
-  EXPECT_THAT(Failure(Movie().GetLuaState(), "return generator:GetData(0)"), HasSubstr("Unknown exception"));
+  EXPECT_THAT(Failure(Movie().GetLuaState(), "return generator:GetData(0)"), HasSubstr("no collection is bound"));
   EXPECT_THAT(Failure(Movie().GetLuaState(), "return generator:GetDataForItem(nil)"), HasSubstr("Invalid argument 2"));
   EXPECT_EQ(Eval("1 + 1"), "2");
 }

@@ -253,19 +253,66 @@ TEST(CollectionViewTest, ADestroyedViewNoLongerListens) {
   EXPECT_EQ(numbers->ItemsAdded.GetCount(), 0u);
 }
 
+// The view's refusal as its text: what the script that asked is told.
+std::string Refusal(View& view, uint32_t index) {
+  try {
+    view.GetItem(index);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "<no refusal>";
+}
+
 class CollectionViewBoundsTest : public ::testing::TestWithParam<Mode> {};
 
-TEST_P(CollectionViewBoundsTest, AnIndexBeyondTheViewThrows) {
+TEST_P(CollectionViewBoundsTest, AnIndexBeyondTheViewThrowsSayingTheIndexAndTheCount) {
   boost::intrusive_ptr<Numbers> numbers(new Numbers({4, 14}));
   View view;
   SetMode(view, GetParam());
-  EXPECT_THROW(view.GetItem(0), std::exception) << "nothing bound";
+  EXPECT_THAT(Refusal(view, 0), HasSubstr("no collection is bound"));
   view.SetCollection(numbers.get());
   EXPECT_NO_THROW(view.GetItem(1));
-  EXPECT_THROW(view.GetItem(2), std::exception);
+  EXPECT_THAT(Refusal(view, 2), HasSubstr("no element at index 2 of a list of 2"));
+  EXPECT_THAT(Refusal(view, 0xFFFFFFFFu), HasSubstr("no element at index -1 of a list of 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CollectionViewBoundsTest,
                          ::testing::Values(Mode::kPassThrough, Mode::kSorted, Mode::kGrouped));
+
+// Numbers that answer every index past their end with a spare element.
+class NumbersWithSpare : public Numbers {
+ public:
+  using Numbers::Numbers;
+  int* GetItem(uint32_t index) override { return index < m_items.size() ? &m_items[index] : &spare; }
+  bool AnswersEveryIndex() const override { return true; }
+  int spare = -7;
+};
+
+struct SpareCase {
+  const char* name;
+  Mode mode;
+  std::string beyond;  // what the view answers for index 2 of 2
+};
+
+void PrintTo(const SpareCase& c, std::ostream* out) { *out << c.name; }
+
+class CollectionViewSpareTest : public ::testing::TestWithParam<SpareCase> {};
+
+TEST_P(CollectionViewSpareTest, OnlyTheElementsAsTheyAreReachTheCollectionsAnswerPastTheEnd) {
+  boost::intrusive_ptr<NumbersWithSpare> numbers(new NumbersWithSpare({4, 14}));
+  View view;
+  SetMode(view, GetParam().mode);
+  view.SetCollection(numbers.get());
+  std::string beyond = Refusal(view, 2);
+  if (beyond == "<no refusal>") beyond = std::to_string(view.GetItem(2));
+  EXPECT_THAT(beyond, HasSubstr(GetParam().beyond));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CollectionViewSpareTest,
+                         ::testing::Values(SpareCase{"AsTheyAre", Mode::kPassThrough, "-7"},
+                                           SpareCase{"Sorted", Mode::kSorted, "no element at index 2 of a list of 2"},
+                                           SpareCase{
+                                               "Grouped", Mode::kGrouped, "no element at index 2 of a list of 2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

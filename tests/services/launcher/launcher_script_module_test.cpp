@@ -202,6 +202,33 @@ TEST_F(LauncherScriptModuleTest, AScriptsItemOutlivesAReReadThatDropsIt) {
   EXPECT_EQ(Eval("CompositeManager_Instance():GetLaunchItems():GetItem(-1):GetIndex()"), "-1");
 }
 
+// A launcher list's generator answers a position outside the list with the
+// collection's empty item, as the collection does, and writing into that
+// item changes no item of the list; with no collection bound it refuses.
+TEST_F(LauncherScriptModuleTest, AGeneratorAnswersAPositionOutsideTheListWithTheEmptyItem) {
+  ASSERT_EQ(RegistrySetString(HKEY_LOCAL_MACHINE, u"Software\\Zeq\\Velora\\ProgramLauncher\\0", u"DispName", u"Zero"),
+            S_OK);
+  ASSERT_EQ(Eval("(function() composites = CompositeLibraryGenerator(CompositeManager_Instance():GetLaunchItems(), "
+                 "nil, '', -1)\n"
+                 "phones = PhoneLibraryGenerator(PhoneManager_Instance():GetLaunchItems(), nil, '', -1)\n"
+                 "return composites.Collection:GetCount() .. ' ' .. phones.Collection:GetCount() end)()"),
+            "1 0");
+  const ScriptCase cases[] = {
+      {"composites:GetData(0):GetName()", "Zero"},
+      {"composites:GetData(1):GetIndex()", "-1"},
+      {"'[' .. composites:GetData(1):GetName() .. ']'", "[]"},
+      {"composites:GetData(-1):GetIndex()", "-1"},
+      {"tostring(composites:GetData(5):GetReadOnly())", "false"},
+      {"(function() composites:GetData(1):SetName('Written') return composites:GetData(0):GetName() .. ' [' .. "
+       "composites:GetData(1):GetName() .. '] ' .. CompositeManager_Instance():GetLaunchItems():GetCount() end)()",
+       "Zero [] 1"},
+      {"phones:GetData(0):GetIndex()", "-1"},
+      {"(function() phones.Collection = nil return select(2, pcall(phones.GetData, phones, 0)) end)()",
+       "CollectionView no collection is bound"},
+  };
+  for (const auto& [expression, result] : cases) EXPECT_EQ(Eval(expression), result) << expression;
+}
+
 // Only an engine group or component takes a page's preview: nil is no node,
 // anything else a wrong argument.
 TEST_F(LauncherScriptModuleTest, APagePreviewNeedsAnEngineNode) {
