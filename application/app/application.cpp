@@ -8,6 +8,7 @@
 #include "application/shell_service/shell.h"
 #include "operators/corrak/corrak_http_client.h"
 #include "operators/stocks/kstl_stock.h"
+#include "operators/widgets/app_visibility.h"
 #include "platform/ce/module.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/display.h"
@@ -89,12 +90,16 @@ Application::Application()
   Services::Shell::SetLog(m_logManager.GetScopedLog(u"Shell"));
   Services::Ringtones::RingtonesLog().Set(m_logManager.GetScopedLog(u"veloramain"));
   Services::SetShellViewSource([this] { return CurrentView(); });
+  // Before any script runs: a widget manager that the main movie makes while
+  // it loads follows the visibility as much as one made later.
+  Services::KvL::SetAppVisibility({[this] { return GetVisibility(); }, &OnVisibilityChanged});
 }
 
 Application::~Application() {
   Services::Shell::SetLog(nullptr);
   Services::Ringtones::RingtonesLog().Set(nullptr);
   Services::SetShellViewSource(nullptr);
+  Services::KvL::SetAppVisibility({});
   // A stock fetch under way still hands its result in through the dispatcher.
   Services::KSTL_deep::KSTLStock::DestroyInstance();
   m_dispatcher.Cancel(m_broadcastOwner);

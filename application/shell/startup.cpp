@@ -11,7 +11,6 @@
 #include "application/window/window_messages.h"
 #include "foundation/io/image_file.h"
 #include "foundation/log/log_stream.h"
-#include "operators/widgets/app_visibility.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/files/private_folder.h"
@@ -251,9 +250,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
     ShellState& shell = GetShellState();
     application.Launch();
     application.OnVisibilityChanged.Connect(&OnVisibilityChangedHandler);
-    // The widget client tells its service whether the home screen is seen.
-    Velora::Services::KvL::SetAppVisibility(
-        {[&application] { return application.GetVisibility(); }, &application.OnVisibilityChanged});
     OpenPowerQueue(shell);
     if (!ContainsSwitchToPage(commandLine) && !LandscapeWindow(application)) {
       commandLine = Velora::string(u" --home ") + commandLine;
@@ -281,7 +277,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
     // The phone announces each new minute to its programs while the shell runs.
     const ce::MinuteTimePublisher timePublisher;
     exitCode = RunMessageLoop();
-    Velora::Services::KvL::SetAppVisibility({});
     if (testCommandLine != nullptr) RegistryCloseNotification(testCommandLine);
   }
 

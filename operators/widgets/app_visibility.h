@@ -1,7 +1,8 @@
 // Whether the home screen is seen, and the event that tells when that
-// changes: the application hands both over at start-up, since nothing here
-// may reach the application itself. Before that (and in tests that give
-// their own) the home screen counts as hidden.
+// changes: the application hands both over when it is made, before any
+// script runs, since nothing here may reach the application itself. Without
+// an application (and in tests that give their own) the home screen counts
+// as hidden.
 #pragma once
 
 #include <functional>

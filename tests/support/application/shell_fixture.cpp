@@ -129,8 +129,8 @@ ShellTest::~ShellTest() {
   ResetShellState();
 }
 
-void ShellTest::Start(const std::string& configuration) {
-  BuildProbeMovie();
+void ShellTest::Start(const std::string& configuration, const std::string& atLoad) {
+  BuildProbeMovie(atLoad);
   WriteConfigFile(device_.path(), Utf16File("<Velora NuvexPath=\"shell.nuvex\">" + configuration + "</Velora>"));
   ASSERT_TRUE(Velora::InitInstance(nullptr, 1));
   window_ = Velora::GetShellState().m_mainWindow;
@@ -143,11 +143,11 @@ void ShellTest::Start(const std::string& configuration) {
   DrainMessages();
 }
 
-void ShellTest::BuildProbeMovie() {
+void ShellTest::BuildProbeMovie(const std::string& atLoad) {
   const auto source = device_.path() / "fs" / "Sources" / "shell";
   for (const auto& [relative, content] : kProbeMovie) {
     std::filesystem::create_directories((source / relative).parent_path());
-    std::ofstream(source / relative, std::ios::binary) << content;
+    std::ofstream(source / relative, std::ios::binary) << content << (relative == "main.lua" ? atLoad : "");
   }
   std::string error;
   const auto packed = velora::movie::PackMovieDirectory(source, error);

@@ -49,12 +49,14 @@ class ShellTest : public DeviceTest {
 
   // Brings the window and the application up as start-up does and launches
   // with a velora.xml whose main movie is the probe movie and whose root
-  // holds `configuration` (elements as the file writes them).
-  void Start(const std::string& configuration = "");
+  // holds `configuration` (elements as the file writes them); the movie's
+  // main script runs `atLoad` last, while the movie loads.
+  void Start(const std::string& configuration = "", const std::string& atLoad = "");
   Velora::Application& App() { return *Velora::Application::Instance(); }
   nuvex::Movie& Movie() { return *App().GetMovie(); }
-  // Packs the probe movie beside the program as shell.nuvex.
-  void BuildProbeMovie();
+  // Packs the probe movie beside the program as shell.nuvex, its main script
+  // ending in `atLoad`.
+  void BuildProbeMovie(const std::string& atLoad = "");
   // Attaches a component clipped to the probe to GizmoDock.
   void AddProbe();
   std::string Events();
