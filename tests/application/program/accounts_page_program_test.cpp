@@ -97,11 +97,11 @@ TEST_F(AccountsPageProgramTest, AnEarlierRecordMovesToTheProductsKeyAtStart) {
   EXPECT_EQ(Device({"reg", "get", "HKCU", kRecord, "Pellam"}).exitCode, 1);
 
   ChildProcess shell(Velora());
-  ASSERT_TRUE(shell.WaitForErrorOutput(kHome, std::chrono::seconds(30))) << shell.ErrorOutput();
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   EXPECT_EQ(Device({"reg", "get", "HKCU", kRecord, "Pellam"}).out, "Correo Pellam\n");
   EXPECT_EQ(Device({"reg", "list", "HKCU", earlier}).exitCode, 1) << "the old key is gone";
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://accounts.page"})).exitCode, 0);
-  EXPECT_TRUE(shell.WaitForErrorOutput("accounts 2 Correo Pellam|ann@op.example.invalid\n", std::chrono::seconds(30)))
+  EXPECT_TRUE(shell.WaitForErrorOutput("accounts 2 Correo Pellam|ann@op.example.invalid\n"))
       << shell.ErrorOutput();
 
   shell.Kill(SIGTERM);

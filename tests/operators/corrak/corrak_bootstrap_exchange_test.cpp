@@ -211,7 +211,7 @@ TEST_F(BootstrapExchangeTest, TheTimeOutEndsAnExchangeWithASilentServer) {
   bootstrap.SetTimeout(300);
   Start(bootstrap, "/silent");
   ASSERT_TRUE(PumpUntil([&] { return bootstrap.GetStatus() == BootstrapStatus::Error || !heard.completions.empty(); },
-                        std::chrono::seconds(30)));
+                        TestDeadline()));
   EXPECT_EQ(bootstrap.GetStatus(), BootstrapStatus::Error);
   EXPECT_TRUE(heard.completions.empty());
   EXPECT_EQ(heard.statuses.back(), BootstrapStatus::Error);
@@ -233,7 +233,7 @@ TEST_F(BootstrapAnnouncedBodyTest, ARedirectedFormGoesOnAsAGetWithoutItsBodysHea
   Heard heard;
   CCorrakBootstrap& bootstrap = Bootstrap(heard);
   bootstrap.Start(Velora::string::__UTF8ToBString(Address("/form").c_str()));
-  ASSERT_TRUE(PumpUntil([&] { return bootstrap.GetStatus() == BootstrapStatus::Completed; }, std::chrono::seconds(30)))
+  ASSERT_TRUE(PumpUntil([&] { return bootstrap.GetStatus() == BootstrapStatus::Completed; }))
       << "status " << bootstrap.GetStatus();
   // Announced once, with the new address.
   EXPECT_EQ(heard.completions, std::vector<std::string>{Address("/welcome")});

@@ -77,10 +77,10 @@ TEST_F(WeatherServiceBaseTest, TheDownloaderCarriesAConnectionManagerForItsLife)
   // The client's own manager comes first, so that only the downloader's is
   // counted below.
   Velora::Services::HTTP::WinInetHTTPClient::Instance();
-  ASSERT_TRUE(PumpUntil([] { return StatusWindows() == 1; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([] { return StatusWindows() == 1; }));
 
   AccuWeatherDownloadThread::Instance();
-  ASSERT_TRUE(PumpUntil([] { return StatusWindows() == 2; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(PumpUntil([] { return StatusWindows() == 2; }));
 
   AccuWeatherDownloadThread::ReleaseInstance();
   EXPECT_EQ(StatusWindows(), 1u);
