@@ -140,19 +140,22 @@ TEST_F(ListGetTest, ServerErrorsRestTheServerUntilAGoodReply) {
   SetSwitches(0, 1);
   server_.SetStatus(503);
   ce::DebugOutputCapture capture(true);
-  for (size_t i = 1; i <= 3; ++i) {
-    List().Query(Velora::string(u"a"));
-    ASSERT_TRUE(PumpUntilRequests(i));
-  }
-  // The worker counts an error once it has read the reply, after the server
-  // took the request: the clock moves on only after the third is counted.
-  ASSERT_TRUE(PumpUntil([&] {
+  const auto errorsCounted = [&] {
     const std::u16string text = capture.Text();
     const std::u16string_view error = u"Google HTTP Status: 503";
     size_t counted = 0;
     for (size_t at = text.find(error); at != std::u16string::npos; at = text.find(error, at + 1)) ++counted;
-    return counted == 3;
-  }));
+    return counted;
+  };
+  // The worker counts an error once it has read the reply, after the server
+  // took the request, and a worker whose query was replaced before then
+  // counts nothing: the next query waits until this one's error is counted,
+  // and the clock moves on only after the third.
+  for (size_t i = 1; i <= 3; ++i) {
+    List().Query(Velora::string(u"a"));
+    ASSERT_TRUE(PumpUntilRequests(i));
+    ASSERT_TRUE(PumpUntil([&] { return errorsCounted() == i; }));
+  }
   List().GoogleSearch(Velora::string(u"x"), -1);
   EXPECT_EQ(LastBrowse(), "browse https://s.invalid/m/search?v=1.0&q=x&aq=o");
 
