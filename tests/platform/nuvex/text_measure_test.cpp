@@ -12,6 +12,14 @@ using nuvex::MeasureText;
 using nuvex::MeasureWrappedText;
 using nuvex::TextFont;
 
+// A text, the width it is measured at and the lines it takes there.
+struct LineCase {
+  const char* what;
+  std::u16string text;
+  int32_t width;
+  int32_t lines;
+};
+
 TextFont Font(int32_t size, bool bold = false) {
   TextFont font;
   font.name = u"Tahoma";
@@ -40,12 +48,7 @@ TEST(TextMeasureTest, TextWrapsBetweenWordsWithinTheWidth) {
 
 TEST(TextMeasureTest, LinesFollowTheTextsOwnBreaksAndAWordWiderThanTheWidthStandsAlone) {
   const int32_t line = MeasureWrappedText(Font(16), u"x", 100).height;
-  const struct {
-    const char* what;
-    std::u16string text;
-    int32_t width;
-    int32_t lines;
-  } cases[] = {
+  const LineCase cases[] = {
       {"a line break", u"one\ntwo", 1000, 2},
       {"a word wider than the width", u"incomprehensibilities", 10, 1},
       {"two words, each too wide", u"incomprehensibilities incomprehensibilities", 10, 2},
@@ -69,12 +72,7 @@ TEST(TextMeasureTest, UnwrappedTextIsAsWideAsItsWidestLine) {
   const int32_t longWidth = MeasureText(Font(16), longText).width;
   EXPECT_EQ(longWidth, MeasureWrappedText(Font(16), longText, 10000).width) << "no wrap however long";
   const int32_t word = MeasureText(Font(16), u"word").width;
-  const struct {
-    const char* what;
-    std::u16string text;
-    int32_t width;
-    int32_t lines;
-  } cases[] = {
+  const LineCase cases[] = {
       {"the widest of two lines", u"the quick brown fox jumps over the lazy dog and runs far away\nword", longWidth, 2},
       {"the widest line last", u"word\n" + longText, longWidth, 2},
       {"an empty line", u"word\n", word, 2},
