@@ -24,13 +24,16 @@ using velora::testing::MimeRecorder;
 // text part "deep". No boundary begins with another, so that no delimiter is
 // found inside a deeper one.
 std::string NestedMultiparts(int levels) {
-  std::string opening, closing;
+  std::string source;
   for (int level = 0; level < levels; ++level) {
     const std::string boundary = "b" + std::to_string(level) + "e";
-    opening += "Content-Type: multipart/mixed; boundary=" + boundary + "\n\n--" + boundary + "\n";
-    closing = "\n--" + boundary + "--" + closing;
+    source += "Content-Type: multipart/mixed; boundary=" + boundary + "\n\n--" + boundary + "\n";
   }
-  return opening + "Content-Type: text/plain\n\ndeep" + closing;
+  source += "Content-Type: text/plain\n\ndeep";
+  // Closed innermost first, appended rather than put in front of the closings
+  // so far, which would copy them all again at every level.
+  for (int level = levels - 1; level >= 0; --level) source += "\n--b" + std::to_string(level) + "e--";
+  return source;
 }
 
 TEST(MimeBoundsTest, NestingWithinTheBoundIsSplitToTheInnermostPart) {
