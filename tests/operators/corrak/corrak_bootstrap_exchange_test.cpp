@@ -210,8 +210,7 @@ TEST_F(BootstrapExchangeTest, TheTimeOutEndsAnExchangeWithASilentServer) {
   CCorrakBootstrap& bootstrap = Bootstrap(heard);
   bootstrap.SetTimeout(300);
   Start(bootstrap, "/silent");
-  ASSERT_TRUE(PumpUntil([&] { return bootstrap.GetStatus() == BootstrapStatus::Error || !heard.completions.empty(); },
-                        TestDeadline()));
+  ASSERT_TRUE(PumpUntil([&] { return bootstrap.GetStatus() == BootstrapStatus::Error || !heard.completions.empty(); }));
   EXPECT_EQ(bootstrap.GetStatus(), BootstrapStatus::Error);
   EXPECT_TRUE(heard.completions.empty());
   EXPECT_EQ(heard.statuses.back(), BootstrapStatus::Error);

@@ -23,16 +23,17 @@ using velora::testing::MimeRecorder;
 // `levels` multiparts, each the only part of the one around it, around a
 // text part "deep". No boundary begins with another, so that no delimiter is
 // found inside a deeper one.
+std::string Boundary(int level) { return "b" + std::to_string(level) + "e"; }
+
 std::string NestedMultiparts(int levels) {
   std::string source;
   for (int level = 0; level < levels; ++level) {
-    const std::string boundary = "b" + std::to_string(level) + "e";
-    source += "Content-Type: multipart/mixed; boundary=" + boundary + "\n\n--" + boundary + "\n";
+    source += "Content-Type: multipart/mixed; boundary=" + Boundary(level) + "\n\n--" + Boundary(level) + "\n";
   }
   source += "Content-Type: text/plain\n\ndeep";
   // Closed innermost first, appended rather than put in front of the closings
   // so far, which would copy them all again at every level.
-  for (int level = levels - 1; level >= 0; --level) source += "\n--b" + std::to_string(level) + "e--";
+  for (int level = levels - 1; level >= 0; --level) source += "\n--" + Boundary(level) + "--";
   return source;
 }
 
