@@ -23,8 +23,9 @@ class FileOperation {
   // read-only one too). A missing source answers false and leaves the
   // destination as it was.
   bool Move(const Velora::string& source, const Velora::string& destination) const;
-  // The file's size (its low 32 bits), -1 when it cannot be opened as a
-  // file. Writes "File Size: N" (or why it failed) to the console output.
+  // The file's size (its low 32 bits); -1 when it cannot be opened as a
+  // file, or when what opened has no size (a pipe). Writes why it failed
+  // and then, once it opened, "File Size: N" to the console output.
   int32_t FileSize(const Velora::string& path) const;
 };
 

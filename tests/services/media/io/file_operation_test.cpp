@@ -27,6 +27,7 @@ class FileOperationTest : public DeviceTest {
     std::filesystem::permissions(*ce::MapPath(u"\\Data\\locked.txt"), std::filesystem::perms::owner_read);
     std::filesystem::create_directories(*ce::MapPath(u"\\Empty"));
     std::filesystem::create_directories(device_.path() / "outside-fs");
+    ASSERT_EQ(mkfifo(ce::MapPath(u"\\Data\\pipe")->c_str(), 0600), 0);
   }
 
   bool Exists(const char16_t* path) { return std::filesystem::exists(*ce::MapPath(path)); }
@@ -44,6 +45,7 @@ TEST_F(FileOperationTest, FindFileIsFalseOnlyForAMissingFileInAnExistingFolder) 
       {u"\\Data\\missing.txt", false},
       {u"\\Missing\\a.txt", true},
       {u"\\Data", true},
+      {u"\\Data\\pipe", true},
       {u"\\..\\outside-fs", true},
   };
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(files_.FindFile(cases[i].path), cases[i].found) << i;
@@ -94,15 +96,22 @@ TEST_F(FileOperationTest, FileSizeOfFilesAndOfWhatIsNoFile) {
   const struct {
     const char16_t* path;
     int32_t size;
+    std::string console;
   } cases[] = {
-      {u"\\Data\\32767", 32767},
-      {u"\\Data\\40000", 40000},
-      {u"\\Data\\a.txt", 5},
-      {u"\\Data\\missing.txt", -1},
-      {u"\\Data", -1},
-      {u"\\..\\registry.db", -1},
+      {u"\\Data\\32767", 32767, "File Size: 32767\r\n"},
+      {u"\\Data\\40000", 40000, "File Size: 40000\r\n"},
+      {u"\\Data\\a.txt", 5, "File Size: 5\r\n"},
+      {u"\\Data\\missing.txt", -1, "file handle is invalid NULL \r\n"},
+      {u"\\Data", -1, "file handle is invalid NULL \r\n"},
+      {u"\\..\\registry.db", -1, "file handle is invalid NULL \r\n"},
+      // A pipe opens, but has no size to take.
+      {u"\\Data\\pipe", -1, "Error when getting file size: 50\r\nFile Size: -1\r\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(files_.FileSize(c.path), c.size);
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(files_.FileSize(c.path), c.size);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.console);
+  }
 }
 
 }  // namespace
