@@ -241,9 +241,22 @@ void WinInetHTTPClient::CloseRequest(RequestState& state) {
   if (state.status != Status::Cancelled && state.stream) RewindStream(*state.stream);
 }
 
-void WinInetHTTPClient::ActivateNext(const RequestState& ended) {
+void WinInetHTTPClient::ActivateNext(RequestState& ended) {
   Log(0, u"Activating next request ", ended.host, u" ", ended.port);
-  if (const StatePtr next = requests_.NextAfter(ended)) {
+  if (Logs(0)) Log(0, u"length of tostring: ", ended.info.url.ToString().length());
+  const StatePtr next = requests_.NextAfter(ended, [this](RequestState& entry) {
+    if (!Logs(0)) return;
+    Log(0,
+        u"List entry: ",
+        entry.host,
+        u" ",
+        entry.port,
+        u" ",
+        entry.info.url.ToLogString(),
+        u" status ",
+        static_cast<int32_t>(entry.status));
+  });
+  if (next) {
     Log(0, u"found a matching prewaiting request, activating");
     StartWaiting(next);
   }

@@ -105,12 +105,13 @@ class WinInetHTTPClient : public RefCounted {
   void Report(const StatePtr& state);
   void CallHeaders(const StatePtr& state, const ResponseHeaders& headers);
   void CloseRequest(RequestState& state);
-  void ActivateNext(const RequestState& ended);
+  void ActivateNext(RequestState& ended);
   void RemoveRequest(const StatePtr& state);
   // Gone from the list, or cancelled or failed by a callback: the handling
   // of the notification stops.
   static bool Left(const RequestState& state);
 
+  bool Logs(int32_t level) const { return log_ && log_->IsEnabled(level); }
   template <class... Parts>
   void Log(int32_t level, const Parts&... parts);
 
@@ -128,7 +129,7 @@ class WinInetHTTPClient : public RefCounted {
 // A line is built only when the channel takes its level.
 template <class... Parts>
 void WinInetHTTPClient::Log(int32_t level, const Parts&... parts) {
-  if (!log_ || !log_->IsEnabled(level)) return;
+  if (!Logs(level)) return;
   const Velora::Log::LogStreamPtr line = log_->CreateStream(level);
   (*line << ... << parts);
 }

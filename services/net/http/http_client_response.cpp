@@ -27,6 +27,7 @@ void WinInetHTTPClient::ThreadsafeInternetStatusCallback(net::HttpHandle handle,
     return;
   }
   Log(0, u"requestid is ", state->id);
+  if (Logs(0)) Log(0, u"path is ", state->info.url.ToLogString());
   if (state->status == Status::Cancelled) return;
   ++state->handling;
   HandleNotification(state, notification, result);

@@ -40,7 +40,14 @@ class RequestQueue {
   }
   // The first request of the ended one's server that waits its turn.
   Ptr NextAfter(const State& ended) const {
-    const auto found = std::ranges::find_if(items, [&ended](const Ptr& other) {
+    return NextAfter(ended, [](State&) {});
+  }
+  // The same, showing `visit` each request looked at on the way, the found
+  // one included.
+  template <class Visit>
+  Ptr NextAfter(const State& ended, Visit&& visit) const {
+    const auto found = std::ranges::find_if(items, [&ended, &visit](const Ptr& other) {
+      visit(*other);
       return other->status == State::kWaitingItsTurn && SameServer(*other, ended);
     });
     return found == items.end() ? nullptr : *found;
