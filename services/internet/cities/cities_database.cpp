@@ -12,6 +12,7 @@
 #include "foundation/sqlite3x/database_error.h"
 #include "foundation/sqlite3x/reader.h"
 #include "foundation/url/url.h"
+#include "platform/ce/debug_output.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/text.h"
 #include "platform/ce/velora_assert.h"
@@ -120,6 +121,7 @@ boost::intrusive_ptr<Velora::database::IQueryResult<City>> CitiesDatabase::Selec
                                                                                   const CitySortBy* sortBy,
                                                                                   const CityLimit* limit) {
   const CityStatement statement = BuildCitySelect(condition, sortBy, limit);
+  OutputDebugStringW((statement.sql + u"\r\n").c_str());
   std::shared_ptr<sqlite3x::connection> connection = Connection();
   if (HasCityKeys(*connection)) {
     if (std::optional<CityIds> keyed = SelectKeyedPrefixes(*connection, condition, sortBy, limit)) {

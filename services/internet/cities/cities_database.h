@@ -34,7 +34,8 @@ class CitiesDatabase {
   void Open();
 
   // The ids of the cities the parts select (any may be null); throws the
-  // parts' refusals and the database's errors.
+  // parts' refusals and the database's errors. The statement, with its
+  // values as parameters, goes to the debug output before it runs.
   boost::intrusive_ptr<Velora::database::IQueryResult<City>> Select(const CityCondition* condition,
                                                                     const CitySortBy* sortBy, const CityLimit* limit);
   // The file is read-only: both let the city go and answer InvalidOperation.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/sqlite3x/database_error.h"
+#include "platform/ce/debug_output.h"
 #include "services/internet/cities/cities_connection.h"
 #include "services/internet/cities/city_query.h"
 #include "tests/services/internet/cities/cities_fixture.h"
@@ -87,6 +88,96 @@ INSTANTIATE_TEST_SUITE_P(Limits, LimitTest,
                          ::testing::Values(LimitCase{u"1", false, 1}, LimitCase{u"2", false, 0},
                                            LimitCase{u"15", false, 0}, LimitCase{u"2", true, 2},
                                            LimitCase{u"1", true, 1}, LimitCase{u"100", true, 7}));
+
+// The parts of one Select, any of them left out, and the statement it writes.
+struct WrittenSelectCase {
+  const char* what;
+  const char16_t* conditionField;  // null: no condition
+  Operator::Value op;
+  const char16_t* value;
+  bool orCountry;  // OR country LIKE the same value
+  bool sorted;
+  const char16_t* limit;  // null: no limit
+  const char16_t* statement;
+  bool runs;  // false: SQLite refuses the statement
+};
+
+class WrittenSelectTest : public CitiesTest, public ::testing::WithParamInterface<WrittenSelectCase> {};
+
+TEST_P(WrittenSelectTest, TheStatementGoesToTheDebugOutputBeforeItRuns) {
+  const WrittenSelectCase& c = GetParam();
+  Install(SampleDatabase(SampleVariant::kCitiesOnly));
+  CitiesDatabase db;
+  db.Open();
+  auto country = std::make_shared<CityCondition>();
+  country->SetCondition(u"country", Operator::Like, c.value == nullptr ? u"x" : c.value);
+  CityCondition condition;
+  if (c.conditionField != nullptr) condition.SetCondition(c.conditionField, c.op, c.value);
+  if (c.orCountry) condition.Or(country);
+  CitySortBy sort;
+  sort.SORTBY(u"id");
+  CityLimit limit;
+  if (c.limit != nullptr) limit.Set(c.limit);
+
+  ce::DebugOutputCapture debug(true);
+  const auto select = [&] {
+    db.Select(c.conditionField != nullptr ? &condition : nullptr,
+              c.sorted ? &sort : nullptr,
+              c.limit != nullptr ? &limit : nullptr);
+  };
+  if (c.runs) {
+    EXPECT_NO_THROW(select());
+  } else {
+    EXPECT_THROW(select(), sqlite3x::database_error);
+  }
+  EXPECT_EQ(debug.Text(), std::u16string(c.statement) + u"\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, WrittenSelectTest,
+    ::testing::Values(
+        WrittenSelectCase{
+            "NoParts", nullptr, Operator::Equals, nullptr, false, false, nullptr, u"SELECT id FROM cities", true},
+        WrittenSelectCase{"SearchOfAllCities",
+                          u"cityName",
+                          Operator::Like,
+                          u"Lon%",
+                          true,
+                          true,
+                          u"15",
+                          u"SELECT id FROM cities WHERE cityName LIKE ? ESCAPE '\\' OR country LIKE ? ESCAPE '\\' "
+                          u"ORDER BY id LIMIT ?",
+                          true},
+        WrittenSelectCase{"CityFromCode",
+                          u"accuweatherCode",
+                          Operator::Equals,
+                          u"EUR|IT|IT007|ROME",
+                          false,
+                          false,
+                          u"1",
+                          u"SELECT id FROM cities WHERE accuweatherCode == ? LIMIT ?",
+                          true},
+        WrittenSelectCase{"RefusedByTheDatabase",
+                          nullptr,
+                          Operator::Equals,
+                          nullptr,
+                          false,
+                          true,
+                          u"many",
+                          u"SELECT id FROM cities ORDER BY id LIMIT ?",
+                          false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(CitiesTest, ASelectRefusedBeforeItIsBuiltWritesNoStatement) {
+  Install(SampleDatabase(SampleVariant::kCitiesOnly));
+  CitiesDatabase db;
+  db.Open();
+  CityLimit limit;
+  limit.Set(u"2");
+  ce::DebugOutputCapture debug(true);
+  EXPECT_THROW(db.Select(nullptr, nullptr, &limit), std::invalid_argument);
+  EXPECT_EQ(debug.Text(), u"");
+}
 
 // Letters A to Z over the eight countries: nothing before Brazil, gaps repeat.
 const std::vector<uint32_t> kCountryLetters = {0, 0, 1, 1, 1, 1, 3, 3, 4, 4, 4, 4, 4,
