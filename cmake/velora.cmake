@@ -1,6 +1,7 @@
 # Helpers shared by every folder's CMakeLists.txt.
 include(GoogleTest)
 include(${CMAKE_CURRENT_LIST_DIR}/unity_excluded_tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/test_deadline.cmake)
 
 # What test code is compiled with, on top of the build's own flags.
 set(VELORA_TEST_CODE_FLAGS -O0 $<$<NOT:$<CONFIG:Debug>>:-g1>)
@@ -110,6 +111,12 @@ function(velora_unity_test_program target sources)
   endforeach()
 endfunction()
 
+# Listing a program's tests is given the suite's deadline, scaled as it is
+# when the build is configured (`make test` configures it each time): on a
+# busy machine, starting a freshly linked program can take longer than
+# CTest's default of 5 s.
+velora_test_deadline_seconds(VELORA_TEST_DEADLINE_SECONDS "$ENV{VELORA_TEST_DEADLINE_SCALE}")
+
 # velora_tests(NAME LABEL label DEPS ...): one GoogleTest program from every
 # source of the calling folder's tree, each test registered with CTest under
 # LABEL. The target tests_<layer> (the label's first folder) builds the
@@ -128,6 +135,7 @@ function(velora_tests name)
   velora_unity_test_program(${name} "${sources}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${VELORA_TEST_DEADLINE_SECONDS}
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
