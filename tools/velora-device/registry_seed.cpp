@@ -7,6 +7,18 @@ namespace {
 
 std::string LineError(size_t number, const std::string& what) { return "line " + std::to_string(number) + ": " + what; }
 
+// The number of names in a key path: as when the key is made, an empty name
+// (a "\" at either end, or two together) counts for none.
+size_t KeyDepth(std::string_view path) {
+  size_t depth = 0;
+  bool inName = false;
+  for (const char c : path) {
+    if (c != '\\' && !inName) ++depth;
+    inName = c != '\\';
+  }
+  return depth;
+}
+
 std::optional<SeedKey> ParseKeyLine(std::string_view line, std::string* what) {
   const std::string_view inner = line.substr(1, line.size() - 2);
   const size_t slash = inner.find('\\');
@@ -15,7 +27,12 @@ std::optional<SeedKey> ParseKeyLine(std::string_view line, std::string* what) {
     *what = "a key starts with HKLM or HKCU";
     return std::nullopt;
   }
-  const auto path = ce::TryUtf8ToUtf16(slash == std::string_view::npos ? std::string_view() : inner.substr(slash + 1));
+  const std::string_view text = slash == std::string_view::npos ? std::string_view() : inner.substr(slash + 1);
+  if (KeyDepth(text) > kMaxSeedKeyDepth) {
+    *what = "a key is at most " + std::to_string(kMaxSeedKeyDepth) + " levels deep";
+    return std::nullopt;
+  }
+  const auto path = ce::TryUtf8ToUtf16(text);
   if (!path) {
     *what = "the key path is not UTF-8";
     return std::nullopt;
@@ -53,6 +70,10 @@ std::optional<std::vector<SeedKey>> ParseRegistrySeed(std::string_view text, std
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) {
+      *error = LineError(number, "the line holds a NUL byte");
+      return std::nullopt;
+    }
     if (line.empty() || line.front() == '#') continue;
 
     std::string what;

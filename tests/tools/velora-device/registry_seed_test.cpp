@@ -6,7 +6,16 @@
 
 namespace {
 
+using velora::device::kMaxSeedKeyDepth;
 using velora::device::ParseRegistrySeed;
+using namespace std::string_literals;
+
+// "[HKCU\\A\\A...]" with `depth` names under the root.
+std::string KeyLineOfDepth(size_t depth) {
+  std::string line = "[HKCU";
+  for (size_t i = 0; i < depth; ++i) line += "\\A";
+  return line + "]\n";
+}
 
 TEST(RegistrySeed, ReadsKeysValuesCommentsAndTheDefaultValue) {
   const std::string text =
@@ -60,7 +69,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSeedTest,
                                            BadSeed{"[HKCR\\Foo]\n", "line 1: a key starts"},
                                            BadSeed{"[HKCU\\A]\n# ok\nName dword 1\n", "line 3: a value is"},
                                            BadSeed{"[HKCU\\A]\nN\tdword\tlots\n", "line 2: not a 32-bit"},
-                                           BadSeed{"[HKCU\\A]\nN\tsz\tone\ttwo\n", "line 2: text cannot contain"}));
+                                           BadSeed{"[HKCU\\A]\nN\tsz\tone\ttwo\n", "line 2: text cannot contain"},
+                                           BadSeed{"[HKCU\\A]\nN\tsz\tone\0two\n"s, "line 2: the line holds a NUL"},
+                                           BadSeed{"[HKCU\\A]\nN\0ame\tdword\t1\n"s, "line 2: the line holds a NUL"},
+                                           BadSeed{"[HKCU\\A\0B]\n"s, "line 1: the line holds a NUL"},
+                                           BadSeed{"[HKCU\\A]\n\n# \0\n"s, "line 3: the line holds a NUL"},
+                                           BadSeed{"\0"s, "line 1: the line holds a NUL"},
+                                           BadSeed{"[HKCU\\A]\n" + KeyLineOfDepth(kMaxSeedKeyDepth + 1),
+                                                   "line 2: a key is at most 512 levels deep"},
+                                           BadSeed{KeyLineOfDepth(100000), "line 1: a key is at most 512 levels"}));
+
+TEST(RegistrySeed, TakesAKeyAtTheDeepestLevelCountingNamesOnly) {
+  // Empty names between separators are no levels, as the registry skips them.
+  std::string spaced = "[HKCU\\";
+  for (size_t i = 0; i < kMaxSeedKeyDepth; ++i) spaced += "Name\\\\";
+  spaced += "]";
+  for (const std::string& text : {spaced, KeyLineOfDepth(kMaxSeedKeyDepth)}) {
+    std::string error;
+    const auto keys = ParseRegistrySeed(text, &error);
+    ASSERT_TRUE(keys) << error;
+    EXPECT_EQ(keys->size(), 1u);
+  }
+}
 
 using RegistrySeedOnDevice = velora::testing::DeviceTest;
 

@@ -25,6 +25,7 @@ using velora::testing::ProcessResult;
 using velora::testing::ProgramPath;
 using velora::testing::RunProgram;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 class VeloraDeviceTest : public velora::testing::DeviceTest {
  protected:
@@ -228,6 +229,29 @@ TEST_F(VeloraDeviceInitTest, ABadSeedLeavesNothingBehind) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("line 3"), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+TEST_F(VeloraDeviceInitTest, ASeedWithANulByteOrAKeyTooDeepIsRefusedByItsLine) {
+  // A key 100,000 levels deep once kept init busy for minutes.
+  std::string deep = "[HKCU";
+  for (int i = 0; i < 100000; ++i) deep += "\\A";
+  const struct {
+    std::string seed;
+    std::string message;
+  } seeds[] = {
+      {"[HKCU\\A]\nGood\tdword\t1\nText\tsz\tcut\0off\n"s, "line 3: the line holds a NUL byte"},
+      {"[HKCU\\A]\n" + deep + "]\n", "line 2: a key is at most 512 levels deep"},
+  };
+  for (const auto& [seed, message] : seeds) {
+    const auto sample = device_.path() / "sample";
+    std::filesystem::create_directories(sample / "fs" / "Windows");
+    std::ofstream(sample / "registry.txt", std::ios::binary) << seed;
+    const auto root = NewRoot();
+    const auto result = Init(root, {"--from", sample.string()});
+    EXPECT_EQ(result.exitCode, 1) << message;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(root));
+  }
 }
 
 TEST_F(VeloraDeviceTest, EnvironmentNamesTheDeviceRootWhenNoOptionDoes) {
