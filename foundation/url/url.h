@@ -64,8 +64,9 @@ class URL {
   // Empties the cached URL: the program's exit handler.
   static void ReleaseCurrentModuleUrl();
 
-  // Removes and answers the first directory; "" when the path is down to a
-  // file name.
+  // Removes and answers the first directory of the path as stored (a web
+  // URL's query text stays out of it); "" when the path is down to a file
+  // name.
   Velora::string PopFrontDirectory();
   bool GetFileName(Velora::string& out);
   bool RemoveFileName();
@@ -102,6 +103,14 @@ class URL {
   std::set<Velora::string> m_secretKeys;
 
  private:
+  // PopFrontDirectory on the part of the stored path from `from` on: moves
+  // `from` past the directory instead of storing what remains, so that a
+  // walk down many directories copies the path once, not once a directory.
+  // `from` is 0 again when the URL was emptied.
+  Velora::string PopFrontDirectoryFrom(int32_t& from);
+  // Stores what a walk from PopFrontDirectoryFrom left of the path.
+  void KeepPathFrom(int32_t from);
+
   Velora::string Render(int flags, bool forLog);
   Velora::string RenderQuery(bool forLog) const;
 };

@@ -8,10 +8,13 @@ int URL::Compare(URL a, URL b) {
   a.EnsureParsed();
   b.EnsureParsed();
   Velora::string directoryA, directoryB;
+  int32_t fromA = 0, fromB = 0;
   do {
-    directoryA = a.PopFrontDirectory();
-    directoryB = b.PopFrontDirectory();
+    directoryA = a.PopFrontDirectoryFrom(fromA);
+    directoryB = b.PopFrontDirectoryFrom(fromB);
   } while (directoryA.length() != 0 && directoryB.length() != 0 && directoryA == directoryB);
+  a.KeepPathFrom(fromA);
+  b.KeepPathFrom(fromB);
 
   const bool endA = directoryA.length() == 0, endB = directoryB.length() == 0;
   if (endA && endB) {

@@ -22,20 +22,34 @@ Velora::string WithoutQuery(const Velora::string& path) {
 
 Velora::string URL::PopFrontDirectory() {
   EnsureParsed();
-  Velora::string path = GetPath();
-  path.ltrim(u"\\");
-  path.ltrim(u"/");
-  const int at = path.findchr(kSeparators);
+  int32_t from = 0;
+  Velora::string directory = PopFrontDirectoryFrom(from);
+  KeepPathFrom(from);
+  return directory;
+}
+
+// Backslashes in front are skipped before slashes, so that "/\a" answers an
+// empty directory and leaves "a".
+Velora::string URL::PopFrontDirectoryFrom(int32_t& from) {
+  int32_t start = from;
+  while (m_path.At(start) == u'\\') ++start;
+  while (m_path.At(start) == u'/') ++start;
+  const int at = m_path.findchr(kSeparators, start);
   if (at >= 0) {
-    const Velora::string directory = path.midstr(0, at);
-    SetPath(path.mid(at + 1));
+    from = at + 1;
     SetKind(kRelative);
-    return directory;
+    return m_path.midstr(start, at - start);
   }
   // A last segment with a '.' is taken for a file name and stays.
-  if (path.find(u'.') >= 0) return Velora::string();
+  if (m_path.find(u'.', start) >= 0) return Velora::string();
+  const Velora::string last = m_path.mid(start);
   SetKind(kEmpty);
-  return path;
+  from = 0;
+  return last;
+}
+
+void URL::KeepPathFrom(int32_t from) {
+  if (from > 0) m_path = m_path.mid(from);
 }
 
 bool URL::GetFileName(Velora::string& out) {

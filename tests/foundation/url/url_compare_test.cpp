@@ -1,6 +1,8 @@
 // How navigation relates two locations: Compare and Equals.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "foundation/url/url.h"
 
 namespace {
@@ -36,6 +38,17 @@ TEST(UrlCompare, RelatesTwoLocations) {
   for (const auto& c : cases) {
     EXPECT_EQ(URL::Compare(URL(c.a), URL(c.b)), c.code) << "case " << (&c - cases);
   }
+}
+
+TEST(UrlCompare, WalksDownAVeryLongPathInOnePass) {
+  // Each step once copied the rest of the path: minutes for a path this long.
+  constexpr int kDirectories = 200000;
+  std::u16string path;
+  for (int i = 0; i < kDirectories; ++i) path += u"d\\";
+  const URL deep((path + u"a.page").c_str());
+  EXPECT_EQ(URL::Compare(deep, URL((path + u"a.page").c_str())), 1);
+  EXPECT_EQ(URL::Compare(deep, URL((path + u"b.page").c_str())), 2);
+  EXPECT_EQ(URL::Compare(deep, URL((path + u"e\\a.page").c_str())), 4);
 }
 
 TEST(UrlCompare, WorksOnCopies) {

@@ -6,6 +6,7 @@
 #include "tests/support/foundation/bstring_probe.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,19 @@ TEST(WebUrl, CopiesKeepEveryPart) {
   EXPECT_EQ(Text(copy.ToString()), u"http://u:p@h:81/x?a=1");
   const auto clone = url.Clone();
   EXPECT_EQ(Text(clone->ToString()), u"http://u:p@h:81/x?a=1");
+}
+
+TEST(WebUrl, PoppingDirectoriesLeavesTheQueryOutOfThePath) {
+  // A query holding separators once went back into the path at every step,
+  // which then grew without end.
+  WebURL url(u"http://h/d/e/p.html?next=/x/y");
+  std::vector<std::u16string> popped;
+  do {
+    popped.push_back(Text(url.PopFrontDirectory()));
+  } while (!popped.back().empty() && popped.size() < 10);
+  EXPECT_EQ(popped, (std::vector<std::u16string>{u"d", u"e", u""}));
+  EXPECT_EQ(Text(url.GetPath()), u"/p.html?next=/x/y");
+  EXPECT_EQ(Text(url.GetQueryValue(u"next")), u"/x/y");
 }
 
 }  // namespace
