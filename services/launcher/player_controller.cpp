@@ -1,9 +1,14 @@
 #include "services/launcher/player_controller.h"
 
+#include <type_traits>
+
+#include "foundation/base/exit_handlers.h"
 #include "foundation/base/text_exception.h"
+#include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/kernel/process.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/windows.h"
 #include "services/media/audio_manager_mailbox.h"
 #include "services/media/audio_manager_start.h"
@@ -17,6 +22,8 @@ namespace melvane = Velora::Services::Melvane;
 // The controller's own counter, for the life of the process; a missing
 // mailbox does not move it.
 melvane::MailboxWriter& Writer() {
+  // Nothing of it ends after main: it holds no resource.
+  static_assert(std::is_trivially_destructible_v<melvane::MailboxWriter>);
   static melvane::MailboxWriter writer({.countWhenKeyMissing = false, .flush = true});
   return writer;
 }
@@ -51,7 +58,7 @@ PlayerController::PlayerController()
       m_Status(m_Key, melvane::kStatus, &Velora::Services::IdentityReader<unsigned int>) {}
 
 PlayerController& PlayerController::Instance() {
-  static std::unique_ptr<PlayerController> instance;
+  std::unique_ptr<PlayerController>& instance = Current();
   static bool building = false;
   if (instance) return *instance;
   if (building) throw Velora::TextException("PlayerController::Instance called while the controller is being built");
@@ -63,7 +70,18 @@ PlayerController& PlayerController::Instance() {
     throw;
   }
   building = false;
+  Velora::RegisterExitHandler({"now-playing controller", &End});
   return *instance;
+}
+
+void PlayerController::End() {
+  VELORA_ASSERT(OnUiThread());
+  Current().reset();
+}
+
+std::unique_ptr<PlayerController>& PlayerController::Current() {
+  static std::unique_ptr<PlayerController> instance;
+  return instance;
 }
 
 BOOL PlayerController::SetCommand(uint32_t code) {

@@ -21,10 +21,14 @@ class PlayerController {
   using TimeValue = Velora::Services::RegistryValue<unsigned int, Velora::string>;
   using NumberValue = Velora::Services::RegistryValue<unsigned int>;
 
-  // Built at the first call (UI thread), destroyed at exit. A call made while
-  // it is being built throws Velora::TextException; a build that threw is
-  // tried again at the next call.
+  // Built at the first call (UI thread), which registers End as an exit
+  // handler: its watches close while the dispatcher they post to is still
+  // there. A call made while it is being built throws Velora::TextException;
+  // a build that threw is tried again at the next call.
   static PlayerController& Instance();
+  // Ends the controller of the process, when there is one; the next
+  // Instance builds a new one. UI thread.
+  static void End();
 
   PlayerController(const PlayerController&) = delete;
   PlayerController& operator=(const PlayerController&) = delete;
@@ -59,6 +63,8 @@ class PlayerController {
 
  private:
   PlayerController();
+
+  static std::unique_ptr<PlayerController>& Current();
 
   std::shared_ptr<RegistryKey> m_Key;
   TextValue m_Title;

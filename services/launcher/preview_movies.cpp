@@ -1,5 +1,6 @@
 #include "services/launcher/preview_movies.h"
 
+#include "foundation/base/exit_handlers.h"
 #include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/system_language.h"
 #include "platform/ce/velora_assert.h"
@@ -26,8 +27,23 @@ void PreloadMachineStatus(lua_State* L, lua_CFunction loader) {
 }  // namespace
 
 PreviewMovies& PreviewMovies::Instance() {
-  static PreviewMovies previews;
-  return previews;
+  VELORA_ASSERT(OnUiThread());
+  std::unique_ptr<PreviewMovies>& current = Current();
+  if (!current) {
+    current.reset(new PreviewMovies);
+    Velora::RegisterExitHandler({"preview movies", &End});
+  }
+  return *current;
+}
+
+void PreviewMovies::End() {
+  VELORA_ASSERT(OnUiThread());
+  Current().reset();
+}
+
+std::unique_ptr<PreviewMovies>& PreviewMovies::Current() {
+  static std::unique_ptr<PreviewMovies> current;
+  return current;
 }
 
 void PreviewMovies::SetHost(nuvex::Movie* mainMovie, lua_CFunction machineStatusLoader) {

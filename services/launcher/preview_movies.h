@@ -15,7 +15,13 @@ namespace Zeq::Services::Launcher {
 
 class PreviewMovies {
  public:
+  // The previews of the process, made at the first call, which registers
+  // End as an exit handler: the movies and their scripts go while the
+  // dispatcher and the timers they use are still there. UI thread.
   static PreviewMovies& Instance();
+  // Ends the previews of the process, when there are any: each movie goes
+  // unless a holder still shares it. UI thread.
+  static void End();
 
   // The main movie that receives every preview as a referenced library
   // (null: none yet, previews are loaded but offered to no one) and the
@@ -30,6 +36,8 @@ class PreviewMovies {
 
  private:
   PreviewMovies() = default;
+
+  static std::unique_ptr<PreviewMovies>& Current();
 
   nuvex::Movie* m_mainMovie = nullptr;
   lua_CFunction m_machineStatusLoader = nullptr;

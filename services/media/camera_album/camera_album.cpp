@@ -1,14 +1,17 @@
 #include "services/media/camera_album/camera_album.h"
 
+#include <memory>
 #include <random>
 
 #include <boost/bind/bind.hpp>
 
+#include "foundation/base/exit_handlers.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/kernel/command_line.h"
 #include "platform/ce/kernel/process.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/imaging_kit/device_imaging_kit.h"
 #include "services/media/camera_album/album_log.h"
@@ -22,9 +25,28 @@ constexpr const char16_t* kSource = u"ZeqCameraAlbum";
 constexpr int32_t kVideoActualWidth = 320;
 constexpr int32_t kVideoActualHeight = 240;
 
-imaging_kit::ImagingKit& ProcessKit() {
-  static imaging_kit::DeviceImagingKit kit(ProgramAllocationHooks());
+// The imaging kit of the process's albums; the UI thread's alone.
+std::unique_ptr<imaging_kit::DeviceImagingKit>& CurrentKit() {
+  static std::unique_ptr<imaging_kit::DeviceImagingKit> kit;
   return kit;
+}
+
+// The albums live in the scripts of movies, which end before the exit
+// handlers run; the kit then goes with the handler its first album
+// registered.
+void EndProcessKit() {
+  VELORA_ASSERT(OnUiThread());
+  CurrentKit().reset();
+}
+
+imaging_kit::ImagingKit& ProcessKit() {
+  VELORA_ASSERT(OnUiThread());
+  std::unique_ptr<imaging_kit::DeviceImagingKit>& kit = CurrentKit();
+  if (!kit) {
+    kit = std::make_unique<imaging_kit::DeviceImagingKit>(ProgramAllocationHooks());
+    RegisterExitHandler({"camera album imaging kit", &EndProcessKit});
+  }
+  return *kit;
 }
 
 ZeqCameraAlbum::RandomSource ProcessRandom() {

@@ -1,5 +1,7 @@
 #include "services/media/player/acmv.h"
 
+#include <type_traits>
+
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/windows/windows.h"
 #include "services/media/audio_manager_start.h"
@@ -27,6 +29,9 @@ bool ReadTextInto(const char16_t* name, Velora::string* text) {
 }  // namespace
 
 AcMV& AcMV::Instance() {
+  // Lives to the end of the process, yet nothing of it ends after main: it
+  // holds no resource, so no destructor of it runs then.
+  static_assert(std::is_trivially_destructible_v<AcMV>);
   static AcMV backend;
   return backend;
 }

@@ -18,6 +18,7 @@
 #include "platform/shell/shortcut.h"
 #include "services/launcher/icon_loader.h"
 #include "services/launcher/icon_loader_settings.h"
+#include "services/launcher/player_controller.h"
 #include "services/media/audio_manager_mailbox.h"
 #include "swig/runtime/binding_values.h"
 #include "tests/support/device_fixture.h"
@@ -47,6 +48,7 @@ class LauncherScriptModuleTest : public velora::testing::UiDispatcherTest {
   void TearDown() override {
     lua_close(L);
     Zeq::Services::Launcher::IconLoader::Shutdown();
+    Zeq::Services::Launcher::PlayerController::End();
     UiDispatcherTest::TearDown();
   }
 

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "foundation/base/exit_handlers.h"
+#include "foundation/events/event_handler.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
@@ -26,6 +29,12 @@ using Zeq::Services::Launcher::PlayerController;
 
 class PlayerControllerTest : public velora::testing::UiDispatcherTest {
  protected:
+  // Each test builds a controller of its own, on its own device root.
+  void TearDown() override {
+    PlayerController::End();
+    UiDispatcherTest::TearDown();
+  }
+
   static void Publish(const char16_t* name, DWORD value) {
     ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, name, value), S_OK);
   }
@@ -115,6 +124,46 @@ TEST_F(PlayerControllerTest, AMissingMailboxFailsAndKeepsTheCounter) {
   Publish(melvane::kStatus, melvane::kRawReady);
   ASSERT_EQ(controller.Pause(), 1);
   EXPECT_EQ(Word(), ((before + 0x10000u) & 0xFFFF0000u) | 3u);
+}
+
+// A listener that lets the test see when the event it was given to goes:
+// the event deletes it, and with it the token it holds.
+class ControllerEndSentinel final : public zentrix::detail::handler_base<void()> {
+ public:
+  using Base = zentrix::detail::handler_base<void()>;
+  explicit ControllerEndSentinel(std::shared_ptr<int> token) : token_(std::move(token)) {}
+  void Invoke() override {}
+  Base* Clone() const override { return new ControllerEndSentinel(token_); }
+  int Type() const override { return zentrix::detail::kMemberHandler; }
+  bool Equals(const Base& other) const override { return &other == this; }
+
+ private:
+  std::shared_ptr<int> token_;
+};
+
+// The controller's watched value with a sentinel listening; the pointer
+// expires when the value goes.
+std::weak_ptr<int> ListenToTitle() {
+  auto token = std::make_shared<int>();
+  std::weak_ptr<int> listening = token;
+  EXPECT_TRUE(PlayerController::Instance().GetTitle().OnValueChanged.Connect(new ControllerEndSentinel(token)));
+  return listening;
+}
+
+// The exit handler the first Instance registers ends the controller before
+// main returns, its watched values and their listeners with it; the next
+// Instance builds a new controller, which the next exit ends too.
+TEST_F(PlayerControllerTest, TheExitHandlerEndsTheControllerAndTheNextInstanceBuildsANewOne) {
+  Velora::RunExitHandlers(nullptr);  // whatever earlier tests of the program left
+  const std::weak_ptr<int> first = ListenToTitle();
+  ASSERT_FALSE(first.expired());
+  Velora::RunExitHandlers(nullptr);
+  EXPECT_TRUE(first.expired());
+
+  const std::weak_ptr<int> second = ListenToTitle();
+  ASSERT_FALSE(second.expired()) << "a new controller";
+  Velora::RunExitHandlers(nullptr);
+  EXPECT_TRUE(second.expired());
 }
 
 class LaunchAudioTest : public PlayerControllerTest {

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/base/exit_handlers.h"
 #include "services/launcher/preview_movies.h"
 #include "tests/support/foundation/utf16_file.h"
 #include "tests/support/nuvex/engine_fixture.h"
@@ -107,6 +109,22 @@ TEST_F(VeloraBuilderTest, APreviewSharedByPagesAndReadsIsLoadedOnce) {
   EXPECT_EQ(PreviewMovies::Instance().Get(u"previews.nuvex"), first);
   // A second load would have run the main script again.
   EXPECT_EQ(velora::testing::GlobalText(first->GetLuaState(), "loaded"), "seen");
+}
+
+// The exit handler the previews registered when first made ends them before
+// main returns: a movie that no holder shares goes then, and the next
+// request loads it anew, to end at the next exit too.
+TEST_F(VeloraBuilderTest, TheExitHandlerEndsThePreviewsAndTheNextRequestLoadsAnew) {
+  Velora::RunExitHandlers(nullptr);  // whatever earlier tests of the program left
+  const std::weak_ptr<nuvex::Movie> first = PreviewMovies::Instance().Get(u"previews.nuvex");
+  ASSERT_FALSE(first.expired());
+  Velora::RunExitHandlers(nullptr);
+  EXPECT_TRUE(first.expired());
+
+  const std::weak_ptr<nuvex::Movie> second = PreviewMovies::Instance().Get(u"previews.nuvex");
+  ASSERT_FALSE(second.expired()) << "loaded again";
+  Velora::RunExitHandlers(nullptr);
+  EXPECT_TRUE(second.expired());
 }
 
 struct DamagedCase {

@@ -2,8 +2,12 @@
 #include "services/media/camera_album/swig/camera_album_script_module.h"
 
 #include <string>
+#include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "foundation/base/exit_handlers.h"
 
 #include "platform/ce/debug_output.h"
 #include "platform/imaging/encoder.h"
@@ -14,6 +18,8 @@
 
 namespace {
 
+using ::testing::ElementsAre;
+
 class CameraAlbumScriptTest : public velora::testing::DeviceTest {
  protected:
   void SetUp() override {
@@ -22,15 +28,20 @@ class CameraAlbumScriptTest : public velora::testing::DeviceTest {
   }
   void TearDown() override { script_.Close(); }
 
+  // A picture of 40 × 30 at \p\a.jpg, the list's one entry.
+  static void ListOnePicture() {
+    velora::testing::WritePicture(u"\\p\\a.jpg", velora::testing::Gradient(40, 30), imaging::Codec::Jpeg);
+    std::string list;
+    for (char16_t c : std::u16string(u"\\p\\a.jpg:7:8:hello\n")) list += {static_cast<char>(c), '\0'};
+    velora::testing::WriteHostFileBytes(Velora::Services::CameraAlbum::kMediaListPath, list);
+  }
+
   ce::DebugOutputCapture debug_{true};
   velora::testing::LuaScript script_;
 };
 
 TEST_F(CameraAlbumScriptTest, AScriptReadsTheAlbum) {
-  velora::testing::WritePicture(u"\\p\\a.jpg", velora::testing::Gradient(40, 30), imaging::Codec::Jpeg);
-  std::string list;
-  for (char16_t c : std::u16string(u"\\p\\a.jpg:7:8:hello\n")) list += {static_cast<char>(c), '\0'};
-  velora::testing::WriteHostFileBytes(Velora::Services::CameraAlbum::kMediaListPath, list);
+  ListOnePicture();
   script_.Run(
       "album = ZeqCameraAlbum()\n"
       "unknownMode = album:Init(3)\n"
@@ -76,6 +87,42 @@ TEST_F(CameraAlbumScriptTest, TheImageKeepsItsAlbumAlive) {
   EXPECT_EQ(debug_.Text().find(u"~ZeqCameraAlbum"), std::u16string::npos);
   script_.Run("image = nil collectgarbage() collectgarbage()");
   EXPECT_NE(debug_.Text().find(u"~ZeqCameraAlbum"), std::u16string::npos);
+}
+
+std::vector<std::string>& EndsAnnounced() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+void NoteEnd(const Velora::ExitHandler& handler) { EndsAnnounced().push_back(handler.name); }
+
+// The albums share one imaging kit: the first album makes it and registers
+// its end as an exit handler, once; after the exit the next album makes a
+// kit of its own, whose end it registers again.
+TEST_F(CameraAlbumScriptTest, TheFirstAlbumRegistersTheKitsEndAndAfterItTheNextAlbumMakesANewKit) {
+  ListOnePicture();
+  Velora::RunExitHandlers(nullptr);  // whatever earlier tests of the program left
+  EndsAnnounced().clear();
+  const char* const kThumbnailOfAFreshAlbum =
+      "local album = ZeqCameraAlbum()\n"
+      "album:Init(3)\n"
+      "album:GetThumbnailImage(0)\n"
+      "width = album:GetActualWidth()\n"
+      "album = nil\n"
+      "collectgarbage()\n"
+      "collectgarbage()\n";
+
+  script_.Run(kThumbnailOfAFreshAlbum);
+  script_.Run(kThumbnailOfAFreshAlbum);
+  EXPECT_EQ(script_.Eval("width"), "40");
+  Velora::RunExitHandlers(&NoteEnd);
+  EXPECT_THAT(EndsAnnounced(), ElementsAre("camera album imaging kit"));
+
+  script_.Run("width = nil\n");
+  script_.Run(kThumbnailOfAFreshAlbum);
+  EXPECT_EQ(script_.Eval("width"), "40") << "the new kit reads the picture";
+  Velora::RunExitHandlers(&NoteEnd);
+  EXPECT_THAT(EndsAnnounced(), ElementsAre("camera album imaging kit", "camera album imaging kit"));
 }
 
 }  // namespace
