@@ -1,8 +1,8 @@
 // The program's globals in a real run: set up in order before the shell
 // starts, released in reverse after a second start closes it, the surviving
 // application first, then what owners registered when they first built an
-// object of theirs (the launcher page's lists), then the threads that post to
-// the dispatcher.
+// object of theirs (the launcher's previews and lists, the album's imaging
+// kit), then the threads that post to the dispatcher.
 #include <string>
 #include <vector>
 
@@ -36,6 +36,8 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\Velora", u"EnableCrashDumps", 1), S_OK);
   ChildProcess shell(Velora());
   ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
+  ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://album.page"})).exitCode, 0);
+  ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://album.page")) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://launcher.page"})).exitCode, 0);
   ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://launcher.page")) << shell.ErrorOutput();
   EXPECT_EQ(RunProgram(Velora({"--close"})).exitCode, 0);
@@ -92,15 +94,29 @@ TEST_F(GlobalsProgramTest, ASecondStartWithCloseEndsTheShellAndReleasesTheGlobal
                                  "globals - exit 4 last test command line\n",
                                  "globals - exit 2 module URL\n"})))
       << err;
-  // The page made three lists (composite, folders, pages); each ended once,
-  // all before the table's own steps.
+  // The first frame made the folders' list and the page two more
+  // (composite, pages); each ended once, all before the table's own steps.
   size_t lists = 0;
   for (size_t at = err.find("globals - exit launcher item manager\n"); at != std::string::npos;
        at = err.find("globals - exit launcher item manager\n", at + 1)) {
     ++lists;
   }
   EXPECT_EQ(lists, 3u) << err;
-  EXPECT_LT(err.rfind("globals - exit launcher item manager\n"), err.find("globals - exit 19 icon loader\n")) << err;
+  // The previews were made at the launch, the folders' list at the first
+  // frame, the album's kit on its page and the other lists on the launcher
+  // page: they end in the reverse order, after the application and before
+  // the icon loader.
+  EXPECT_TRUE(InOrder(Positions(err,
+                                {"globals - exit 3 application\n",
+                                 "globals - exit camera album imaging kit\n",
+                                 "globals - exit preview movies\n",
+                                 "globals - exit 19 icon loader\n"})))
+      << err;
+  EXPECT_LT(err.find("globals - exit launcher item manager\n"), err.find("globals - exit camera album imaging kit\n"))
+      << err;
+  EXPECT_LT(err.find("globals - exit camera album imaging kit\n"), err.rfind("globals - exit launcher item manager\n"))
+      << err;
+  EXPECT_LT(err.rfind("globals - exit launcher item manager\n"), err.find("globals - exit preview movies\n")) << err;
   // Start-up made the forecast cache's folder.
   EXPECT_TRUE(std::filesystem::is_directory(device_.path() / "fs" / "Application Data" / "Zeq" / "databases"));
   // The command lines (its own and the second start's) and the cities
