@@ -25,17 +25,4 @@ std::u16string QuotedWord(std::u16string_view text) {
   return word;
 }
 
-std::u16string WebAddressWord(std::u16string_view address) {
-  std::u16string word;
-  for (const char16_t unit : address) {
-    switch (unit) {
-      case u' ': word += u"%20"; break;
-      case u'\t': word += u"%09"; break;
-      case u'"': word += u"%22"; break;
-      default: word += unit;
-    }
-  }
-  return word;
-}
-
 }  // namespace Velora::Services

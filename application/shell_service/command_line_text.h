@@ -1,6 +1,5 @@
 // Texts that callers hand over for a command line. A quoted text must stay
-// one word whatever it holds, so that no caller can end it and add options;
-// a web address goes in unquoted, so it must hold no blank or quotation mark.
+// one word whatever it holds, so that no caller can end it and add options.
 #pragma once
 
 #include <string>
@@ -13,9 +12,5 @@ namespace Velora::Services {
 // backslash, and the backslashes before it (or before the closing mark) are
 // doubled. A text with neither comes out as it went in, quoted.
 std::u16string QuotedWord(std::u16string_view text);
-
-// The address with blanks (spaces and tabs) and quotation marks
-// percent-encoded ("%20", "%09", "%22"); everything else as it was.
-std::u16string WebAddressWord(std::u16string_view address);
 
 }  // namespace Velora::Services

@@ -1,6 +1,7 @@
 // Texts put between quotation marks on a command line stay one word each,
 // whatever they hold: split as the messaging program splits its command
-// line, the words are the options and the texts as given.
+// line, the words are the options and the texts as given. The browser's
+// address is its whole command line, unquoted and unchanged.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -110,17 +111,16 @@ TEST(QuotedWordTest, ATextWithoutQuotationMarksIsOnlyQuoted) {
   EXPECT_EQ(Velora::Services::QuotedWord(u"say \"hi\""), u"\"say \\\"hi\\\"\"");
 }
 
-TEST(WebAddressWordTest, BlanksAndQuotationMarksArePercentEncoded) {
-  EXPECT_EQ(Velora::Services::WebAddressWord(u"http://x.org/a b\t\"c\"?d=%41"), u"http://x.org/a%20b%09%22c%22?d=%41");
-}
-
+// The browser's command line is the caller's text as written, whatever it
+// holds; the started program gets it whole, as its one argument.
 using OperaAddressTest = velora::testing::ShellServiceTest;
 
-TEST_F(OperaAddressTest, AnAddressIsOneWord) {
-  Shell::NavigateTo(28, Velora::string(u"http://x.org/?q=a \"-evil\" b"));
-  const std::string line = Journal().back();
-  ASSERT_TRUE(line.starts_with("browse ")) << line;
-  EXPECT_EQ(Split(line.substr(7)), Words{u"http://x.org/?q=a%20%22-evil%22%20b"});
+TEST_F(OperaAddressTest, TheCommandLineIsTheTextAsWritten) {
+  for (const std::u16string& text : kHostile) {
+    Shell::NavigateTo(28, Text(text));
+    const std::string expected = text.empty() ? "launch OperaL.exe" : "launch OperaL.exe " + ce::Utf16ToUtf8(text);
+    EXPECT_EQ(Journal().back(), expected);
+  }
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -22,6 +25,29 @@ TEST_F(ProcessStartTest, AStartIsJournalledWithItsCommandLine) {
             (std::vector<std::string>{"launch \\Windows\\calc.exe",
                                       "launch \\Windows\\iexplore.exe http://example.org/a b",
                                       "launch \\Windows\\pword.exe"}));
+}
+
+// The started program sees the command line as its one argument after the
+// device, whatever blanks, quotation marks or dashes it holds: no text can
+// become a second argument or an option. The favourites program's fake
+// stands in for it, as it journals each argument it is given.
+TEST_F(ProcessStartTest, ACompanionGetsTheCommandLineAsItsOneArgument) {
+  ce::RegisterCompanionProgram(u"\\Windows\\viewer.exe", ce::ProgramDirectory() / "velora-favourites");
+  velora::testing::WriteHostFileBytes(u"\\Windows\\viewer.exe", "program");
+  const char16_t* const commandLines[] = {
+      u"http://example.org/a b?q=\"x\"",
+      u"--device /tmp/elsewhere",
+      u"a\" \"-x\\\" b",
+      u"tab\there",
+  };
+  for (const char16_t* commandLine : commandLines) {
+    ASSERT_TRUE(CreateProcessW(u"\\Windows\\viewer.exe", commandLine, 0));
+    const std::string started = "favourites\t" + ce::Utf16ToUtf8(ce::EscapedOnOneLine(commandLine));
+    EXPECT_TRUE(velora::testing::PollUntil([&] {
+      const auto lines = ce::ReadJournalLines().value_or(std::vector<std::string>{});
+      return !lines.empty() && lines.back() == started;
+    })) << started;
+  }
 }
 
 TEST_F(ProcessStartTest, AProgramIsNeeded) {
