@@ -243,7 +243,7 @@ void ZeqMyKindred::NotifyZorb4Service(int position, unsigned int mop) {
     return;
   }
   const std::u16string arguments[] = {commandLine};
-  StartProgramWithArguments(m_program.c_str(), arguments);
+  StartProgramWithArguments(m_program.c_str(), arguments, CREATE_NEW_CONSOLE);
   DebugPrintf(u"ZeqMyKindred ZeqMyKindred::NotifyZorb4Service() %s %s", m_program.c_str(), commandLine.c_str());
 }
 

@@ -20,7 +20,7 @@ std::optional<std::u16string> ClientProgramPath() {
 
 bool StartClient(std::span<const std::u16string> arguments) {
   const auto program = ClientProgramPath();
-  return program && StartProgramWithArguments(program->c_str(), arguments) != FALSE;
+  return program && StartProgramWithArguments(program->c_str(), arguments, CREATE_NEW_CONSOLE) != FALSE;
 }
 
 }  // namespace mms

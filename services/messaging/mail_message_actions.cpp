@@ -63,7 +63,7 @@ void MailMessage::StartMessagingProgram(const std::u16string& field, const std::
   // The text is one argument of its own, whatever quotes or backslashes it
   // holds: it can never add arguments of its own.
   const std::vector<std::u16string> arguments = {u"-service", u"SMS", field, text};
-  StartProgramWithArguments(program->c_str(), arguments);
+  StartProgramWithArguments(program->c_str(), arguments, 0);
 }
 
 bool MailMessage::Forwardable() {

@@ -34,7 +34,7 @@ BOOL JournalStart(const char16_t* verb, LPCWSTR target, LPCWSTR arguments) {
 
 }  // namespace
 
-BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments) {
+BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments, DWORD) {
   if (program == nullptr || program[0] == u'\0') return JournalStart(u"exec", program, nullptr);
   std::u16string words = program;
   std::vector<std::string> companionArguments;

@@ -25,9 +25,10 @@ BOOL CreateProcessW(LPCWSTR program, LPCWSTR commandLine, DWORD creationFlags);
 // command line that a text could break out of: journaled as "exec PROGRAM"
 // and then each argument after a tab, kept on the line as
 // ce::EscapedOnOneLine writes it; a program with a companion
-// (companion_programs.h) is then really started with those arguments. FALSE
-// as CreateProcessW.
-BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments);
+// (companion_programs.h) is then really started with those arguments. The
+// creation flags are taken as CreateProcessW takes them. FALSE as
+// CreateProcessW.
+BOOL StartProgramWithArguments(LPCWSTR program, std::span<const std::u16string> arguments, DWORD creationFlags);
 
 // What ShellExecuteEx opens. The phone's record is 60 bytes; here it is typed
 // and carries only what the stand-in reads.

@@ -259,7 +259,7 @@ void ZeqCameraAlbum::CreateProcess(Velora::string path, Velora::string arguments
   AlbumLog(
       u"%s(%s,%s)", u"Velora::Services::CameraAlbum::ZeqCameraAlbum::CreateProcess", path.c_str(), arguments.c_str());
   const std::vector<std::u16string> words = ce::SplitCommandLine(arguments.view());
-  StartProgramWithArguments(path.c_str(), words);
+  StartProgramWithArguments(path.c_str(), words, CREATE_NEW_CONSOLE);
 }
 
 }  // namespace Velora::Services::CameraAlbum

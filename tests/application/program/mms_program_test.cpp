@@ -29,7 +29,7 @@ bool ShowsRows(const std::string& scene, int rows) {
 }
 
 TEST_F(MmsProgramTest, ThePageListsTheInboxRepliesToTheSelectedAndReloadsAfterADeletion) {
-  Tool({"reg", "set", "HKLM", "Software\\Velora\\Device\\Programs", "MmsInbox.exe", "sz", "\\Windows\\mmsinbox.exe"});
+  Tool({"reg", "set", "HKLM", "Software\\Velora\\Device\\Programs", "MMSC.exe", "sz", "\\Windows\\MMSC.exe"});
   Tool({"mms", "add", "older", "--from", "+4930111", "--time", "2026-05-01T10:00", "first"});
   // A reply's address reaches the client as one word, quotes and all.
   Tool({"mms", "add", "newer", "--from", "+49 30 \"5\" -x", "--name", "Bob", "--time", "2026-05-02T10:00", "second"});
@@ -40,7 +40,7 @@ TEST_F(MmsProgramTest, ThePageListsTheInboxRepliesToTheSelectedAndReloadsAfterAD
   })) << shell.ErrorOutput();
 
   Tool({"send", "key", "13"});
-  EXPECT_TRUE(AwaitJournal("exec \\Windows\\mmsinbox.exe\t1\t+49 30 \"5\" -x")) << shell.ErrorOutput();
+  EXPECT_TRUE(AwaitJournal("exec \\Windows\\MMSC.exe\t1\t+49 30 \"5\" -x")) << shell.ErrorOutput();
 
   Tool({"mms", "delete", "newer"});
   ASSERT_TRUE(shell.WaitForErrorOutput("mms 1: older\n")) << shell.ErrorOutput();
@@ -49,7 +49,7 @@ TEST_F(MmsProgramTest, ThePageListsTheInboxRepliesToTheSelectedAndReloadsAfterAD
   EXPECT_EQ(flag.out, "0\n") << "the reload clears the client's flag";
 
   Tool({"send", "key", "13"});
-  EXPECT_TRUE(AwaitJournal("exec \\Windows\\mmsinbox.exe\t1\t+4930111")) << shell.ErrorOutput();
+  EXPECT_TRUE(AwaitJournal("exec \\Windows\\MMSC.exe\t1\t+4930111")) << shell.ErrorOutput();
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }

@@ -112,11 +112,11 @@ TEST_F(ClientDatabaseTest, DeletingAnAbsentKeyLeavesTheFlag) {
 TEST_F(ClientDatabaseTest, OpenStartsTheConfiguredProgramWithTheKeyAsItsOwnArgument) {
   Add(u"a \"b\" c", 1);
   ASSERT_TRUE(
-      SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kProgramsKey, mms::kClientProgram, u"\\Windows\\mmsinbox.exe")));
+      SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kProgramsKey, mms::kClientProgram, u"\\Windows\\MMSC.exe")));
   ClientDatabase client;
   EXPECT_EQ(client.OpenMessageByKey(mms::kAllMessages, u"absent"), -1);
   EXPECT_EQ(client.OpenMessageByKey(mms::kAllMessages, u"a \"b\" c"), 0);
-  EXPECT_EQ(Journal(), std::vector<std::string>{"exec \\Windows\\mmsinbox.exe\t-open\ta \"b\" c"});
+  EXPECT_EQ(Journal(), std::vector<std::string>{"exec \\Windows\\MMSC.exe\t-open\ta \"b\" c"});
 }
 
 struct ProgramCase {
@@ -140,8 +140,8 @@ TEST_P(ClientProgramTest, NothingStartsWithoutAnAbsolutePath) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, ClientProgramTest,
                          ::testing::Values(ProgramCase{"Missing", nullptr}, ProgramCase{"Empty", u""},
-                                           ProgramCase{"BareName", u"mmsinbox.exe"},
-                                           ProgramCase{"Relative", u"Windows\\mmsinbox.exe"}),
+                                           ProgramCase{"BareName", u"MMSC.exe"},
+                                           ProgramCase{"Relative", u"Windows\\MMSC.exe"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

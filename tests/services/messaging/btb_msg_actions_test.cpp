@@ -19,13 +19,13 @@ namespace {
 
 using Velora::database::TBtbMsgItem;
 
-constexpr char kProgram[] = "exec \\Windows\\mmsinbox.exe";
+constexpr char kProgram[] = "exec \\Windows\\MMSC.exe";
 
 class MmsActionsTest : public velora::testing::DeviceTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(RegistrySetString(
-        HKEY_LOCAL_MACHINE, u"Software\\Velora\\Device\\Programs", mms::kClientProgram, u"\\Windows\\mmsinbox.exe")));
+        HKEY_LOCAL_MACHINE, u"Software\\Velora\\Device\\Programs", mms::kClientProgram, u"\\Windows\\MMSC.exe")));
   }
   static std::vector<std::string> Journal() { return ce::ReadJournalLines().value_or(std::vector<std::string>{"?"}); }
 };

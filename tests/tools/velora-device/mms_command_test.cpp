@@ -43,6 +43,16 @@ TEST_F(MmsCommandTest, DeleteRemovesTheKeyAndSetsTheFlagOnlyWhenItWasThere) {
   EXPECT_EQ(listed.substr(0, listed.find('\t')), "k2");
 }
 
+// The shell starts the client's program by the name the client gives it.
+TEST_F(MmsCommandTest, TheSamplePhoneConfiguresTheClientsProgram) {
+  const std::string fresh = (device_.path() / "fresh").string();
+  const std::string tool = velora::testing::ProgramPath("velora-device");
+  ASSERT_EQ(velora::testing::RunProgram({tool, "--device", fresh, "init"}).exitCode, 0);
+  const auto program = velora::testing::RunProgram(
+      {tool, "--device", fresh, "reg", "get", "HKLM", "Software\\Velora\\Device\\Programs", "MMSC.exe"});
+  EXPECT_EQ(program.out, "\\Windows\\MMSC.exe\n") << program.err;
+}
+
 struct WordsCase {
   const char* label;
   std::vector<std::string> words;

@@ -89,7 +89,7 @@ struct ArgumentsCase {
 class ProgramArgumentsTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<ArgumentsCase> {};
 
 TEST_P(ProgramArgumentsTest, EachArgumentStaysOneWordWhateverItHolds) {
-  EXPECT_TRUE(StartProgramWithArguments(u"\\Windows\\tmail.exe", GetParam().arguments));
+  EXPECT_TRUE(StartProgramWithArguments(u"\\Windows\\tmail.exe", GetParam().arguments, 0));
   EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{GetParam().line});
 }
 
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProcessStartTest, AProgramWithArgumentsIsNeeded) {
   const std::u16string arguments[] = {u"x"};
-  EXPECT_FALSE(StartProgramWithArguments(u"", arguments));
+  EXPECT_FALSE(StartProgramWithArguments(u"", arguments, 0));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(ce::ReadJournalLines(), std::vector<std::string>{});
 }

@@ -170,11 +170,10 @@ TEST_F(MmsClassesTest, WatchedDeletionFlagReachesTheScript) {
 
 TEST_F(MmsClassesTest, StaticFunctionsReachTheClientAndTheSettings) {
   ASSERT_TRUE(SUCCEEDED(RegistrySetString(
-      HKEY_LOCAL_MACHINE, u"Software\\Velora\\Device\\Programs", mms::kClientProgram, u"\\Windows\\mmsinbox.exe")));
+      HKEY_LOCAL_MACHINE, u"Software\\Velora\\Device\\Programs", mms::kClientProgram, u"\\Windows\\MMSC.exe")));
   script_.Run("TBtbMsgItem_OpenInbox() TBtbMsgItem_Compose()");
-  EXPECT_EQ(
-      ce::ReadJournalLines().value_or(std::vector<std::string>{}),
-      (std::vector<std::string>{"exec \\Windows\\mmsinbox.exe\t0\tMSG_BOX", "exec \\Windows\\mmsinbox.exe\t1\t"}));
+  EXPECT_EQ(ce::ReadJournalLines().value_or(std::vector<std::string>{}),
+            (std::vector<std::string>{"exec \\Windows\\MMSC.exe\t0\tMSG_BOX", "exec \\Windows\\MMSC.exe\t1\t"}));
   EXPECT_EQ(script_.Eval("TSpecialMsgClient_IsVistoSupport()"), "false");
   ASSERT_TRUE(SUCCEEDED(RegistrySetString(HKEY_CURRENT_USER, u"Software\\Zeq\\Velora", u"Locale", u"De-DE")));
   EXPECT_EQ(script_.Eval("TSpecialMsgClient_IsVistoSupport()"), "true");
