@@ -11,7 +11,7 @@
 // typed.
 struct MAILCOMPOSEMESSAGEINFO {
   DWORD cbSize;
-  DWORD dwCompose;  // MCMI_COMPOSE: a new message
+  DWORD dwCompose;  // the caller's flags, e.g. MCMI_COMPOSE; not journalled
   LPCWSTR pszAccount;
   LPCWSTR pszMessageClass;
   LPCWSTR pszTo;

@@ -10,6 +10,9 @@
 namespace Velora::services::contacts {
 namespace {
 
+// What the field after the record's size holds when a contact is texted.
+constexpr DWORD kComposeTextMessage = 2;
+
 // The user's setting that hides the caller's number: "*31#" before the
 // number when it is set.
 bool SendCallerId() {
@@ -42,11 +45,14 @@ bool PoomContact::ConnectVia(ContactPropertyID method) {
   const zentrix::optional<Velora::string> fileAs = GetFileAs();
   Velora::string recipient = value;
   if (fileAs.set) recipient.format(u"\"%ls\" <%ls>", fileAs.value.c_str(), value.c_str());
+  // Only the recipient is filled in; a text message names the composer's
+  // account "SMS" and carries 2 in the field after the size.
   MAILCOMPOSEMESSAGEINFO compose{};
   compose.cbSize = kMailComposeMessageInfoSize;
-  compose.dwCompose = MCMI_COMPOSE;
-  // A text message is told apart by its class, as the composer reads it.
-  compose.pszMessageClass = method == SMS ? u"IPM.SMSText" : nullptr;
+  if (method == SMS) {
+    compose.dwCompose = kComposeTextMessage;
+    compose.pszAccount = u"SMS";
+  }
   compose.pszTo = recipient.c_str();
   MailComposeMessage(&compose);
   return true;

@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{
             "MailWithFileAs", std::nullopt, true, EmailAddress1, true, {"compose \"Lee, Ann\" <ann@example.com>"}},
         ActionCase{"MailWithoutFileAs", std::nullopt, false, EmailAddress1, true, {"compose ann@example.com"}},
-        ActionCase{"TextWithFileAs", std::nullopt, true, SMS, true, {"compose sms \"Lee, Ann\" <5550101>"}},
-        ActionCase{"TextWithoutFileAs", std::nullopt, false, SMS, true, {"compose sms 5550101"}},
+        ActionCase{"TextWithFileAs", std::nullopt, true, SMS, true, {"compose [SMS] \"Lee, Ann\" <5550101>"}},
+        ActionCase{"TextWithoutFileAs", std::nullopt, false, SMS, true, {"compose [SMS] 5550101"}},
         ActionCase{"MethodWithoutValue", std::nullopt, true, HomeTelephoneNumber, false, {}},
         ActionCase{"FileAsIsNoMethod", std::nullopt, true, FileAs, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
