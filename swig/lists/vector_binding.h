@@ -17,8 +17,10 @@
 
 namespace Velora::bindings {
 
-// MaxSize is the number max_size answers, the phone's figure.
-template <class Vector, int64_t MaxSize>
+// MaxSize is the phone's native figure for max_size. The phone's binding
+// shifted it into 16.16 within 32 bits, so a script reads only its low 16
+// bits as a signed number (0x3FFFFFFF reads as -1).
+template <class Vector, int32_t MaxSize>
 class VectorBinding {
  public:
   using Element = typename Vector::value_type;
@@ -83,7 +85,7 @@ class VectorBinding {
 
   static int MaxSizeOf(lua_State* L) {
     Self(L);
-    zentrix::PushInteger(L, MaxSize);
+    lua_pushnumber(L, zentrix::RawFixedToLua(static_cast<int32_t>(static_cast<uint32_t>(MaxSize) << 16)));
     return 1;
   }
 

@@ -6,8 +6,8 @@
 namespace Velora::Services::CommunicationsSettings {
 
 void DeclareRequirementVector(velora::swig::Module& m) {
-  // max_size is the largest size the phone's vector of 32-bit values
-  // reports, as it is (the phone's scripts saw it wrapped to -1).
+  // The largest size the phone's vector of 32-bit values reports; its
+  // scripts read -1.
   Velora::bindings::VectorBinding<Requirements, 0x3FFFFFFF>::Declare(
       m,
       "vectorSettingsRequirementsValue",

@@ -29,11 +29,8 @@ void ReadWrite(ClassBuilder<C>& record, const char* name) {
   record.Attribute(name, velora::swig::FieldGetter<Field, Kind>, Function<&FieldOf<Field>::Write>);
 }
 
-// The forecast vector's maximum as the phone's scripts see it: the 16.16
-// shift leaves the low 16 bits of 82,595,524, which read as 20164.
+// The forecast vector's maximum on the phone; its scripts read 20164.
 constexpr int32_t kForecastMaxSize = 82'595'524;
-constexpr int64_t kScriptForecastMaxSize = static_cast<int16_t>(static_cast<uint16_t>(kForecastMaxSize & 0xFFFF));
-static_assert(kScriptForecastMaxSize == 20164);
 
 int ReadCityId(lua_State* L) {
   City* city = velora::swig::ToObject<City>(L, 1);
@@ -177,7 +174,7 @@ void DeclareWeatherRecords(velora::swig::Module& m) {
   DeclareConditions(m);
   DeclarePoint(m);
   DeclareInfo(m);
-  Velora::bindings::VectorBinding<Forecast, kScriptForecastMaxSize>::Declare(
+  Velora::bindings::VectorBinding<Forecast, kForecastMaxSize>::Declare(
       m, "vector_forecastpoint", "Velora::Services::Weather::Forecast");
 }
 

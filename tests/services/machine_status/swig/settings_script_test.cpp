@@ -88,7 +88,7 @@ TEST_F(SettingsScriptTest, TheRequirementVectorRaisesItsIndexErrorsAndKeepsItsEn
   for (const auto& [code, error] : cases) EXPECT_EQ(script_.Failure(code), error) << code;
   EXPECT_EQ(script_.Eval("list:size() .. tostring(list:empty())"), "0true");
   script_.Run("list:push_back(6) list:push_back(7) list[1] = 9 list:pop_back()");
-  EXPECT_EQ(script_.Eval("list:size() .. ' ' .. list:front() .. ' ' .. list:max_size()"), "1 6 1073741823");
+  EXPECT_EQ(script_.Eval("list:size() .. ' ' .. list:front() .. ' ' .. list:max_size()"), "1 6 -1");
   EXPECT_EQ(script_.Failure("return list[1]"), "SWIG_IndexError:in vector::__getitem__()");
   EXPECT_EQ(script_.Failure("return list[-1]"), "SWIG_IndexError:in vector::__getitem__()");
   script_.Run("list:clear()");
