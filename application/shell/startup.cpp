@@ -53,6 +53,8 @@ constexpr DWORD kHomeKeyMessage = WindowMessages::kHomeKey;
 constexpr UINT kWakeUpMessage = WindowMessages::kDispatcherWakeUp;
 constexpr DWORD kPowerMessageSize = 16;
 constexpr UINT kSecondStartWait = 5000;
+constexpr DWORD kAppNotifyValue = 15;
+constexpr DWORD kAppNotifyFlags = 0x80000000;
 
 bool IsTrue(const Velora::string& value) { return value == Velora::string(u"true"); }
 
@@ -132,6 +134,9 @@ bool InitInstance(HINSTANCE instance, int) {
   shell.m_hInstance = instance;
   shell.m_appNotifyMessage = RegisterWindowMessageW(shell::kAppNotifyMessage);
   shell.m_pingMessage = RegisterWindowMessageW(u"WMVeloraAppPing");
+  // The shell's application notifications for this program reach the window as "SHWMAppNotify".
+  shell::RegisterAppNotification(
+      WindowMessages::kAppNotifyRegistration, kAppNotifyValue, {0, u"Velora", u"Velora.exe", 0, kAppNotifyFlags, 0});
 
   DWORD hashPaths = 0;
   if (SUCCEEDED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"Software\\Zeq\\Velora", u"HashPaths", &hashPaths)) &&

@@ -28,7 +28,6 @@ using Log::Level::kTrace;
 constexpr DWORD kShellExecuteInfoSize = 60;
 constexpr UINT kNavigatorFirst = 1224;
 constexpr UINT kNavigatorLast = 1233;
-constexpr char16_t kAppNotifyRegistration[] = u":ZeqVELORA";
 
 // 1226 to 1228 are taken and ignored even while the window closes.
 bool IsNavigatorIdle(UINT message) { return message >= 1226 && message <= 1228; }
@@ -236,7 +235,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   const ShellState& shell = GetShellState();
   if (shell.m_appNotifyMessage != 0 && message == shell.m_appNotifyMessage) {
     const bool flagged = wParam >= 1 && wParam <= 3;
-    shell::HandleAppNotification(lParam, flagged ? TRUE : FALSE, wParam == 3 ? kAppNotifyRegistration : nullptr);
+    shell::HandleAppNotification(
+        lParam, flagged ? TRUE : FALSE, wParam == 3 ? Messages::kAppNotifyRegistration : nullptr);
   } else if (shell.m_pingMessage != 0 && message == shell.m_pingMessage) {
     return lParam ^ Messages::kPingConstant;
   }

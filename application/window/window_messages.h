@@ -11,6 +11,9 @@ namespace Velora::WindowMessages {
 // The window class, which is also the value name of the Home-key registration.
 inline constexpr char16_t kClassName[] = u"Velora";
 
+// The name the shell registers under for its application notifications.
+inline constexpr char16_t kAppNotifyRegistration[] = u":ZeqVELORA";
+
 inline constexpr uint32_t kCompactMemory = 1023;
 inline constexpr uint32_t kDispatcherWakeUp = 1026;
 inline constexpr uint32_t kStartupSimCheck = 1444;

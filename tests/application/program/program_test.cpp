@@ -167,6 +167,24 @@ TEST_F(ProgramTest, CopyDataFromAnotherProgramArrivesAsDataAndAFrameWithoutItIsD
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }
 
+// Another program sees the shell's registration with its application
+// notifications, and what the shell hands it arrives through the message.
+TEST_F(ProgramTest, TheShellIsRegisteredForItsNotificationsAndTheyArriveAsTheRegisteredMessage) {
+  ChildProcess shell(Velora());
+  ASSERT_NE(StartFirst(shell), nullptr);
+  const ProcessResult registrations = Device({"notification", "registrations"});
+  EXPECT_EQ(registrations.exitCode, 0) << registrations.err;
+  EXPECT_EQ(registrations.out, ":ZeqVELORA 15 {0, \"Velora\", \"Velora.exe\", 0, 0x80000000, 0}\n");
+
+  // Sent, so the shell has handled it once velora-device prints the answer.
+  const ProcessResult sent = Device({"send", "message", "SHWMAppNotify", "3", "7"});
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  EXPECT_EQ(sent.out, "0\n");
+  EXPECT_EQ(JournalCount("notification 7 1 :ZeqVELORA"), 1);
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
+}
+
 TEST_F(ProgramTest, ACloseWithThePairEndsTheShellAndANewStartIsTheFirstAgain) {
   ChildProcess first(Velora());
   const HWND window = StartFirst(first);

@@ -16,6 +16,7 @@
 #include "platform/navwheel/zeq_nav.h"
 #include "platform/nuvex/engine.h"
 #include "platform/phone/sim.h"
+#include "platform/shell/app_notification.h"
 #include "tests/support/application/shell_fixture.h"
 
 namespace {
@@ -93,6 +94,21 @@ TEST_F(StartupTest, TheHomeKeyIsRegisteredForTheWindowClass) {
   ASSERT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"ControlPanel\\Keybd\\ChangeHomeByPostMessage", u"Velora", &message),
             S_OK);
   EXPECT_EQ(message, Velora::WindowMessages::kHomeKey);
+}
+
+const std::vector<shell::AppNotificationRegistration> kShellRegistration{
+    {u":ZeqVELORA", 15, {0, u"Velora", u"Velora.exe", 0, 0x80000000, 0}}};
+
+TEST_F(StartupTest, TheShellRegistersForItsApplicationNotifications) {
+  Start();
+  EXPECT_EQ(shell::AppNotificationRegistrations(), kShellRegistration);
+}
+
+TEST_F(StartupTest, TheNotificationRegistrationPrecedesTheHashedPathsThatEndStartUp) {
+  ASSERT_EQ(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kSettings, u"HashPaths", 1), S_OK);
+  Application::Instance();  // the engine already runs: it refuses hashed paths now
+  EXPECT_FALSE(Velora::InitInstance(nullptr, 1));
+  EXPECT_EQ(shell::AppNotificationRegistrations(), kShellRegistration);
 }
 
 TEST_F(StartupTest, TheNavigationWheelOpensUnlessDisabledInMemoryBeforeStartUp) {

@@ -11,6 +11,7 @@
 
 #include "platform/ce/files/journal.h"
 #include "platform/ril/ril.h"
+#include "platform/shell/app_notification.h"
 #include "services/machine_status/machine_status.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/test_deadline.h"
@@ -106,6 +107,18 @@ TEST_F(DeviceEventsInProcessTest, ThePhoneNumberIsTheCellularLinesAddress) {
   EXPECT_EQ(Velora::Services::MachineStatus::GetPhoneNumber().view(), u"+1 555 0100");
   ASSERT_EQ(Device({"phone", "number", "+1 555 0199"}).exitCode, 0);
   EXPECT_EQ(Velora::Services::MachineStatus::GetPhoneNumber().view(), u"+1 555 0199");
+}
+
+TEST_F(DeviceEventsInProcessTest, RegistrationsShowTheirNameValueAndWholeRecord) {
+  EXPECT_EQ(Device({"notification", "registrations"}).out, "");
+  ASSERT_TRUE(shell::RegisterAppNotification(u":ZeqVELORA", 15, {0, u"Velora", u"Velora.exe", 0, 0x80000000, 0}));
+  ASSERT_TRUE(shell::RegisterAppNotification(u"Other", 4294967295, {1, u"A name", u"\\Windows\\a.exe", 2, 16, 3}));
+  const Outcome shown = Device({"notification", "registrations"});
+  EXPECT_EQ(shown.exitCode, 0);
+  EXPECT_EQ(shown.out,
+            ":ZeqVELORA 15 {0, \"Velora\", \"Velora.exe\", 0, 0x80000000, 0}\n"
+            "Other 4294967295 {1, \"A name\", \"\\Windows\\a.exe\", 2, 0x00000010, 3}\n");
+  EXPECT_EQ(Device({"notification", "registrations", "more"}).exitCode, 2);
 }
 
 // What an open radio interface hears, on its own thread.
