@@ -92,7 +92,8 @@ void DeclareDownloadClass(velora::swig::Module& module) {
       .Attribute<&HttpFileDownloader::GetOnlyDownloadIfModified, &HttpFileDownloader::SetOnlyDownloadIfModified>(
           "OnlyDownloadIfModified")
       .Attribute("OnCompletion", Function<&Completion>, SWIG_Lua_set_immutable);
-  module.Type<Services::HTTP::RequestID>("unsigned __int64");
+  module.Type<Services::HTTP::RequestID>("unsigned __int64")
+      .Typedef<Services::HTTP::RequestID>("Velora::Services::HTTP::RequestID");
 }
 
 }  // namespace Velora::bindings

@@ -125,6 +125,7 @@ void DeclareNavigationClasses(velora::swig::Module& module) {
       .Method<&PageIterator::GetKey>("GetKey")
       .Method<&PageIterator::GetValue>("GetValue")
       .Method<&PageIterator::GetCount>("GetCount");
+  module.Typedef<PageIterator>("ILUAMapIteratorIntPage");
   module.Class<Page>("Page", "Velora::Page")
       .Method("Attach", Function<&AttachComponent>)
       .Method("Detach", Function<&DetachComponent>)

@@ -52,7 +52,7 @@ void DeclareCollectionAs(velora::swig::Module& module, const char* scriptName, c
   using velora::swig::Function;
   using Events = CollectionMembers<T>;
   module.UseEvents();
-  module.Class<ICollection<T>>(scriptName, module.Keep("Velora::ICollection<" + nativeItem + ">"))
+  module.Class<ICollection<T>>(scriptName, module.Keep("ICollection<" + nativeItem + " >"))
       .template LateBase<ICollectionNotify>("ICollectionNotify")
       .Method("GetCount", Function<&Events::Count>)
       .Method("GetItem", getItem)
@@ -74,7 +74,7 @@ template <class T>
 void DeclareSimpleCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
   module
       .Class<SimpleCollection<T>>(module.Keep("SimpleCollection" + item),
-                                  module.Keep("Velora::SimpleCollection<" + nativeItem + ">"))
+                                  module.Keep("Velora::SimpleCollection<" + nativeItem + " >"))
       .template Base<ICollection<T>>()
       .template Constructor<>()
       .template Method<&SimpleCollection<T>::AddItem>("AddItem");
@@ -84,7 +84,7 @@ template <class T>
 void DeclareSimplePtrCollection(velora::swig::Module& module, const std::string& item, const std::string& nativeItem) {
   module
       .Class<SimplePtrCollection<T>>(module.Keep("SimplePtrCollection" + item),
-                                     module.Keep("Velora::SimplePtrCollection<" + nativeItem + ">"))
+                                     module.Keep("Velora::SimplePtrCollection<" + nativeItem + " >"))
       .template Base<ICollection<T>>()
       .template Constructor<>()
       .template Method<&SimplePtrCollection<T>::AddItem>("AddItem");

@@ -5,12 +5,13 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ce/velora_assert.h"
+#include "swig/runtime/type_names.h"
+
 namespace velora::swig {
 
 namespace {
 
-// "Velora::SimpleCollection<zentrix::XmlNode>" is mangled
-// "_p_Velora__SimpleCollectionTzentrix__XmlNode_t".
 // Every type record by its mangled name, for the whole process. Modules
 // opened into one state link types by name: two native types under one name
 // would make one module's objects the other's.
@@ -30,26 +31,6 @@ void NoteTypeName(swig_type_info* type) {
   std::lock_guard<std::mutex> lock(names.mutex);
   const auto [at, added] = names.byName.emplace(type->name, type);
   if (!added && at->second != type) names.collisions.emplace_back(type->str);
-}
-
-std::string Mangle(const std::string& native) {
-  std::string mangled = "_p_";
-  for (size_t i = 0; i < native.size(); ++i) {
-    const char c = native[i];
-    if (c == ':' && i + 1 < native.size() && native[i + 1] == ':') {
-      mangled += "__";
-      ++i;
-    } else if (c == '<') {
-      mangled += 'T';
-    } else if (c == '>') {
-      mangled += "_t";
-    } else if (c == ',') {
-      mangled += '_';
-    } else if (c != ' ') {
-      mangled += c;
-    }
-  }
-  return mangled;
 }
 
 using EventFace = zentrix::detail::ILuaEvent;
@@ -81,10 +62,18 @@ void Module::AddType(swig_type_info* type) {
 void Module::NameType(swig_type_info* type, const char* nativeName) {
   // A type another module declared first keeps its names: there is one record.
   if (type->name == nullptr) {
-    type->name = Keep(Mangle(nativeName));
-    type->str = Keep(std::string(nativeName) + " *");
+    type->name = Keep(MangledName(nativeName));
+    type->str = Keep(DisplayName(nativeName));
   }
   NoteTypeName(type);
+}
+
+void Module::NameTypedef(swig_type_info* type, const char* typedefName) {
+  VELORA_ASSERT(type->str != nullptr);  // the alternative follows the type's own name
+  const std::string alternative = DisplayName(typedefName);
+  const std::vector<std::string_view> known = Alternatives(type->str);
+  if (std::ranges::find(known, alternative) != known.end()) return;
+  type->str = Keep(std::string(type->str) + "|" + alternative);
 }
 
 detail::ClassData& Module::AddClass(swig_type_info* type, const char* scriptName, const char* nativeName) {
@@ -154,7 +143,8 @@ swig_module_info* Module::Record() {
   for (detail::ClassData& data : classes_) {
     data.methods.push_back({nullptr, nullptr});
     data.attributes.push_back({nullptr, nullptr, nullptr});
-    for (swig_type_info* base : data.baseTypes) data.baseNames.push_back(base->str);
+    // A base is looked up by its own name, without the typedefs after it.
+    for (swig_type_info* base : data.baseTypes) data.baseNames.push_back(Keep(std::string(Alternatives(base->str)[0])));
     data.baseNames.push_back(nullptr);
     data.bases.assign(data.baseNames.size(), nullptr);
     data.lateBases.push_back({nullptr, nullptr, nullptr, nullptr});

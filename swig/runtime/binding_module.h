@@ -132,7 +132,7 @@ class Module {
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
-  // nativeName is the qualified native type ("Velora::SimpleCollection<zentrix::XmlNode>").
+  // nativeName is the qualified native type ("Velora::SimpleCollection<zentrix::XmlNode >").
   template <class T>
   ClassBuilder<T> Class(const char* scriptName, const char* nativeName) {
     detail::ClassData& data = AddClass(TypeOf<T>(), scriptName, nativeName);
@@ -146,6 +146,15 @@ class Module {
   Module& Type(const char* nativeName) {
     NameType(TypeOf<T>(), nativeName);
     AddType(TypeOf<T>());
+    return *this;
+  }
+
+  // A typedef the native declarations also give T, which a module has named:
+  // swig_type answers it after the type's own name and a "|"
+  // ("unsigned __int64 *|Velora::Services::HTTP::RequestID *").
+  template <class T>
+  Module& Typedef(const char* typedefName) {
+    NameTypedef(TypeOf<T>(), typedefName);
     return *this;
   }
 
@@ -203,6 +212,8 @@ class Module {
   const char* Keep(std::string text);
   // Gives a type its mangled and display names unless a module named it first.
   void NameType(swig_type_info* type, const char* nativeName);
+  // Adds a typedef's alternative to the type's display name, once.
+  void NameTypedef(swig_type_info* type, const char* typedefName);
   void AddCast(swig_type_info* base, swig_type_info* derived, swig_converter_func converter);
   void UseEvents();
 

@@ -4,6 +4,7 @@
 
 #include "foundation/lua/lua_values.h"
 #include "swig/runtime/swig_internal.h"
+#include "swig/runtime/type_names.h"
 
 namespace {
 
@@ -33,13 +34,8 @@ bool SameIgnoringSpaces(std::string_view a, std::string_view b) {
 
 bool DisplayNameMatches(const char* display, const char* name) {
   if (display == nullptr) return false;
-  std::string_view rest(display);
-  for (;;) {
-    const size_t bar = rest.find('|');
-    if (SameIgnoringSpaces(rest.substr(0, bar), name)) return true;
-    if (bar == std::string_view::npos) return false;
-    rest.remove_prefix(bar + 1);
-  }
+  return std::ranges::any_of(velora::swig::Alternatives(display),
+                             [name](std::string_view alternative) { return SameIgnoringSpaces(alternative, name); });
 }
 
 void LinkCast(swig_type_info* type, swig_cast_info* entry) {

@@ -179,7 +179,7 @@ velora::swig::ClassBuilder<Item> DeclareList(velora::swig::Module& m, const List
   if constexpr (std::is_same_v<Item, launcher::VeloraItem>) itemClass.Method("Attach", AttachPreview);
   Velora::bindings::DeclareCollection<Item>(m, names.item, native);
   m.Class<launcher::LICollection<Item>>(names.collection,
-                                        m.Keep("Zeq::Services::Launcher::LICollection<" + native + ">"))
+                                        m.Keep("Zeq::Services::Launcher::LICollection<" + native + " >"))
       .template Base<Velora::ICollection<Item>>()
       .Method("GetItem", GetListedItem<Item>);
   Velora::bindings::GeneratorBinding<Item>::DeclareAs(m, names.generator, names.library, native);

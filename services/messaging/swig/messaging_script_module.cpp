@@ -155,7 +155,7 @@ void DeclareConstants(velora::swig::Module& m) {
 // that module's collections are ICollectionNotify objects too.
 void DeclareCollectionNotify(velora::swig::Module& m) {
   using Velora::ICollectionNotify;
-  m.Class<ICollectionNotify>("ICollectionNotify", "Velora::ICollectionNotify")
+  m.Class<ICollectionNotify>("ICollectionNotify", "ICollectionNotify")
       .Method<&ICollectionNotify::GetCount>("GetCount")
       .Event<&ICollectionNotify::ItemsAdded>("ItemsAdded")
       .Event<&ICollectionNotify::ItemsRemoved>("ItemsRemoved")

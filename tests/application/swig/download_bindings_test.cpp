@@ -77,6 +77,11 @@ TEST_F(DownloadBindingsTest, WithoutAContextTheListenerHearsNil) {
   EXPECT_EQ(Eval("d.Context"), "nil");
 }
 
+TEST_F(DownloadBindingsTest, TheRequestIdentifierIsNamedByItsTypeAndItsTypedef) {
+  EXPECT_EQ(Eval("swig_type(HttpFileDownloader(" + Source() + ", URL('\\\\My Documents\\\\h.txt')):GetRequestID())"),
+            "unsigned __int64 *|Velora::Services::HTTP::RequestID *");
+}
+
 TEST_F(DownloadBindingsTest, OtherArgumentCountsAreRefused) {
   for (const char* call : {"return HttpFileDownloader()",
                            "return HttpFileDownloader(WebURL('http://a/'))",

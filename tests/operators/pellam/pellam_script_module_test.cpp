@@ -61,14 +61,14 @@ TEST_F(PellamScriptTest, TheConstructorsAndFunctionsAreGlobalsUnderTheirScriptNa
   };
   for (const char* name : functions) EXPECT_EQ(script_.Eval(std::string("type(") + name + ")"), "function") << name;
   EXPECT_EQ(script_.Eval("swig_type(SimpleCollectionPellamCategory())"),
-            "Velora::SimpleCollection<Velora::Operators::Pellam::PellamCategory> *");
+            "Velora::SimpleCollection<Velora::Operators::Pellam::PellamCategory > *");
 }
 
 TEST_F(PellamScriptTest, TheSettingsAreTheStatusObjectsOwnValuesWhichScriptsMayNotReplace) {
   script_.Run("status = PellamStatus()");
   EXPECT_EQ(script_.Eval("status.ClockType:GetValue() == ClockTypes_Analog"), "true");
   EXPECT_EQ(script_.Eval("swig_type(status.ClockType)"),
-            "Velora::Services::RegistryValue< unsigned int,Velora::Operators::Pellam::ClockTypes::Value > *");
+            "Velora::Services::RegistryValue<unsigned int,Velora::Operators::Pellam::ClockTypes::Value > *");
   EXPECT_EQ(script_.Eval("swig_equals(status.RunPush, status.RunPush)"), "true");
   EXPECT_EQ(script_.Failure("status.RunPush = 1"), "This variable is immutable");
   EXPECT_EQ(StoredSetting(u"RunPush"), 0xDEADu);
@@ -81,7 +81,7 @@ TEST_F(PellamScriptTest, TheSettingsAreTheStatusObjectsOwnValuesWhichScriptsMayN
   EXPECT_EQ(StoredSetting(u"ClockType"), 0xDEADu);
   // A setting does not keep its status object alive: it is the object's own.
   script_.Run("push = status.PushOffer; status = nil; collectgarbage(); collectgarbage()");
-  EXPECT_EQ(script_.Eval("swig_type(push)"), "Velora::Services::RegistryValue< unsigned int > *");
+  EXPECT_EQ(script_.Eval("swig_type(push)"), "Velora::Services::RegistryValue<unsigned int > *");
 }
 
 TEST_F(PellamScriptTest, NavigateToTakesANumberAloneOrANumberAndAStringObject) {

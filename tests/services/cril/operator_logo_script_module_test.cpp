@@ -52,7 +52,7 @@ TEST_F(OperatorLogoScriptTest, AScriptHearsTheLogoAndReadsTheSetting) {
       {"heard", "\\logo.png"},
       {"sameSender", "true"},
       {"logo.OperatorName.Value", "1"},
-      {"swig_type(logo.OperatorName)", "Velora::Services::RegistryValue< unsigned int > *"},
+      {"swig_type(logo.OperatorName)", "Velora::Services::RegistryValue<unsigned int > *"},
       {"swig_type(logo)", "Zeq::Services::CRIL::OperatorLogoCustomization *"},
   };
   for (const auto& [expression, result] : cases) EXPECT_EQ(script_.Eval(expression), result) << expression;

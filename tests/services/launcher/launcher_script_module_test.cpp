@@ -97,10 +97,10 @@ TEST_F(LauncherScriptModuleTest, AScriptReadsAndDrivesTheController) {
       {"PlayerController_Instance().Title.Value", "Song"},
       {"PlayerController_Instance().RemainTime.Value", "-2:05"},
       {"PlayerController_Instance().Duration:GetValue()", "3:05"},
-      {"swig_type(PlayerController_Instance().Title)", "Velora::Services::RegistryValue< Velora::string > *"},
+      {"swig_type(PlayerController_Instance().Title)", "Velora::Services::RegistryValue<Velora::string > *"},
       {"swig_type(PlayerController_Instance().Duration)",
-       "Velora::Services::RegistryValue< unsigned int,Velora::string > *"},
-      {"swig_type(PlayerController_Instance().Status)", "Velora::Services::RegistryValue< unsigned int > *"},
+       "Velora::Services::RegistryValue<unsigned int,Velora::string > *"},
+      {"swig_type(PlayerController_Instance().Status)", "Velora::Services::RegistryValue<unsigned int > *"},
       {"select(2, pcall(PlayerController_Instance().Pause, 5))", "Invalid argument 1"},
       {"select(2, pcall(PlayerController_Instance().LaunchAudio, 'x'))", "Invalid argument 1"},
   };

@@ -100,6 +100,8 @@ velora::swig::Module Declare() {
   m.Class<Item>("Item", "Velora::Test::Item").Attribute<&Item::GetName>("Name");
   Velora::bindings::DeclareCollection<Item>(m, "Item", "Velora::Test::Item");
   Velora::bindings::DeclareSimpleCollection<Item>(m, "Item", "Velora::Test::Item");
+  // A typedef of a base: ItemCollection still finds its base by the base's own name.
+  m.Typedef<SimpleCollection<Item>>("ItemList");
   Velora::bindings::DeclareCollection<Shape, velora::swig::Reference>(m, "Shape", "Velora::Test::Shape");
   Velora::bindings::DeclareSimplePtrCollection<Shape>(m, "Shape", "Velora::Test::Shape");
   m.Class<ItemCollection>("ItemCollection", "Velora::Test::ItemCollection")

@@ -105,12 +105,36 @@ TEST_F(BindingRuntimeTest, ValueResultsAreIndependentCopies) {
 }
 
 TEST_F(BindingRuntimeTest, SwigTypeNamesValues) {
-  EXPECT_EQ(Eval("swig_type(Square())"), "Velora::Test::Square *");
-  EXPECT_EQ(Eval("swig_type(TEST_SHAPE)"), "Velora::Test::Shape *");
-  EXPECT_EQ(Eval("swig_type(Shape_Instance().OnChanged)"), "zentrix::detail::ILuaEvent *");
-  EXPECT_EQ(Eval("swig_type(newproxy())"), "userdata (unknown type)");
-  EXPECT_EQ(Eval("swig_type(1)"), "number");
-  EXPECT_EQ(Eval("swig_type({})"), "table");
+  const struct {
+    const char* value;
+    const char* type;
+  } cases[] = {
+      {"Square()", "Velora::Test::Square *"},
+      {"TEST_SHAPE", "Velora::Test::Shape *"},
+      {"Shape_Instance().OnChanged", "zentrix::detail::ILuaEvent *"},
+      {"SimplePtrCollectionShape()", "Velora::SimplePtrCollection<Velora::Test::Shape > *"},
+      {"SimpleCollectionItem()", "Velora::SimpleCollection<Velora::Test::Item > *|ItemList *"},
+      {"newproxy()", "userdata (unknown type)"},
+      {"1", "number"},
+      {"{}", "table"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(std::string("swig_type(") + c.value + ")"), c.type) << c.value;
+}
+
+TEST_F(BindingRuntimeTest, ATypedefIsAnAlternativeNameOfItsType) {
+  swig_module_info* module = SWIG_Lua_GetModule(L);
+  swig_type_info* list = velora::swig::TypeOf<Velora::SimpleCollection<Item>>();
+  EXPECT_EQ(SWIG_TypeQueryModule(module, module, "ItemList*"), list);
+  EXPECT_EQ(SWIG_TypeQueryModule(module, module, "Velora::SimpleCollection<Velora::Test::Item>*"), list);
+  EXPECT_EQ(Eval("type(ItemCollection().AddItem)"), "function") << "a class reaches its base through the typedef";
+
+  // Another module naming the same typedef adds nothing.
+  static velora::swig::Module again = [] {
+    velora::swig::Module m("again_svc");
+    m.Typedef<Velora::SimpleCollection<Item>>("ItemList").Typedef<Velora::SimpleCollection<Item>>(" ItemList ");
+    return m;
+  }();
+  EXPECT_STREQ(list->str, "Velora::SimpleCollection<Velora::Test::Item > *|ItemList *");
 }
 
 TEST_F(BindingRuntimeTest, DerivedClassHasBaseMembersAndHidesBaseMethods) {

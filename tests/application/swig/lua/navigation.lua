@@ -39,6 +39,7 @@ return {
   {"the top group's pages in order, walked twice", function()
     local group = nav.TopLevelPageGroup
     local pages = group.Pages
+    expect_equal(swig_type(pages), "zentrix::ILUAMapIterator<int,Velora::Page > *|ILUAMapIteratorIntPage *", "type")
     expect_equal(pages:GetCount(), 3, "count")
     expect_equal(pages:First(), true, "First")
     expect_equal(keys(pages), "1,2,3", "keys")

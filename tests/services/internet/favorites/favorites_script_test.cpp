@@ -65,7 +65,7 @@ own:AddItem(OperaFavoriteLoader("\\Application Data\\Browser\\bookmarks.adr"):Lo
   EXPECT_EQ(script_.Eval("own:GetCount()"), "1");
   EXPECT_EQ(script_.Eval("own:GetItem(0).Id"), "4");
   EXPECT_EQ(script_.Eval("swig_type(own)"),
-            "Velora::SimpleCollection< Velora::Services::WebFavorites::WebFavorite > *");
+            "Velora::SimpleCollection<Velora::Services::WebFavorites::WebFavorite > *");
   EXPECT_EQ(script_.Eval("type(LibraryGeneratorWebFavorite)"), "function");
 }
 

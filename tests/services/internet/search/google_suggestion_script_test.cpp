@@ -35,7 +35,7 @@ TEST_F(GoogleSuggestionScriptTest, AQueryCompletesIntoTheScriptsList) {
   EXPECT_EQ(script_.Eval("list:GetCollection():GetCount()"), "3");
   EXPECT_EQ(script_.Eval("list:GetCollection():GetItem(2)"), "ra three");
   EXPECT_EQ(script_.Eval("list:GetCollection():GetItem(3)"), "nil");
-  EXPECT_EQ(script_.Eval("swig_type(list:GetCollection())"), "Velora::SimpleCollection< Velora::string > *");
+  EXPECT_EQ(script_.Eval("swig_type(list:GetCollection())"), "Velora::SimpleCollection<Velora::string > *");
   script_.Run("list:GoogleSearch('ra two', 1)");
   EXPECT_EQ(LastBrowse(), "browse https://s.invalid/m/search?v=1.0&q=ra%20two&aq=1&oq=ra");
 }

@@ -41,7 +41,7 @@ TEST_F(RingtoneScriptTest, AGeneratorServesTheTonesOfItsList) {
   EXPECT_EQ(script_.Eval("generator:GetData(2).DisplayName"), "Marimba");
   EXPECT_EQ(script_.Eval("generator.Collection:GetCount()"), "3");
   EXPECT_EQ(script_.Eval("swig_type(generator.Collection)"),
-            "Velora::ICollection<Velora::Services::Ringtones::RingTone> *");
+            "ICollection<Velora::Services::Ringtones::RingTone > *");
 }
 
 TEST_F(RingtoneScriptTest, ATakenToneKeepsItsListAlive) {
