@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "foundation/lists/collection.h"
 #include "foundation/lists/list_item_script.h"
 #include "foundation/lists/out_param.h"
+#include "foundation/lists/sequential_generator_preconditions.h"
 #include "foundation/lists/vector_script.h"
 #include "foundation/lua/script_object.h"
 #include "platform/ce/time/clock.h"
@@ -77,9 +77,9 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
       Uninitialize();
       host->GeneratorDestroyed();
     }
-    Check(m_RealizedItems.empty(), u"m_RealizedItems.empty()", __LINE__);
-    Check(m_RecycledItems.empty(), u"m_RecycledItems.empty()", __LINE__);
-    Check(m_RecycledHeaders.empty(), u"m_RecycledHeaders.empty()", __LINE__);
+    Check(m_RealizedItems.empty(), sequential_generator::kNoEntryLeft);
+    Check(m_RecycledItems.empty(), sequential_generator::kNoPooledItemLeft);
+    Check(m_RecycledHeaders.empty(), sequential_generator::kNoPooledHeaderLeft);
     CancelPass();
     Follow(nullptr);
   }
@@ -95,7 +95,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   }
   void BeginDelayVirtualization() override { ++m_HintDelayVirtualization; }
   void EndDelayVirtualization() override {
-    if (!Check(m_HintDelayVirtualization > 0, u"m_HintDelayVirtualization > 0", __LINE__)) return;
+    if (!Check(m_HintDelayVirtualization > 0, sequential_generator::kDelayHintOpen)) return;
     if (--m_HintDelayVirtualization == 0) ScheduleVirtualization();
   }
   uint32_t GetVirtualizationMargin() const { return m_VirtualizationMargin; }
@@ -106,10 +106,10 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   bool IsInitialized() const override { return m_Initialized; }
 
   void Initialize(IListHost* pHost, GLESStage* pPlatform, Library* pLibrary) override {
-    if (!Check(!m_Initialized, u"!m_Initialized", __LINE__)) LeaveHost(pHost);
-    Check(pHost != nullptr, u"pHost != NULL", __LINE__);
-    Check(pPlatform != nullptr, u"pPlatform != NULL", __LINE__);
-    Check(pLibrary != nullptr, u"pLibrary != NULL", __LINE__);
+    if (!Check(!m_Initialized, sequential_generator::kNotYetInitialized)) LeaveHost(pHost);
+    Check(pHost != nullptr, sequential_generator::kHostGiven);
+    Check(pPlatform != nullptr, sequential_generator::kPlatformGiven);
+    Check(pLibrary != nullptr, sequential_generator::kLibraryGiven);
     m_pHost = pHost;
     m_pPlatform = pPlatform;
     m_pLibrary = pLibrary;
@@ -118,7 +118,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   }
 
   void Uninitialize() override {
-    Check(m_Initialized, u"m_Initialized", __LINE__);
+    Check(m_Initialized, sequential_generator::kInitialized);
     ClearRealizedItems();
     CancelPass();
     m_pHost = nullptr;
@@ -128,7 +128,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   }
 
   void RealizeFirst(int32_t Index) override {
-    Check(static_cast<uint32_t>(Index) < GetCount(), u"Index >= 0 && Index < GetCount()", __LINE__);
+    Check(static_cast<uint32_t>(Index) < GetCount(), sequential_generator::kFirstInRange);
     ClearRealizedItems();
     const bool header = CanCreateHeaders() && (Index == 0 || GroupTest(Index));
     m_RealizedItems.push_back(Entry{Index, header});
@@ -149,7 +149,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   }
 
   bool RealizePrevious() override {
-    if (!Check(m_RealizedItems.size() != 0, u"m_RealizedItems.size() != 0", __LINE__)) return false;
+    if (!Check(m_RealizedItems.size() != 0, sequential_generator::kEntriesBeforePrevious)) return false;
     if (m_HeadIndex > 0) {
       m_RealizedItems[static_cast<size_t>(--m_HeadIndex)].Pending = false;
       return true;
@@ -166,13 +166,13 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
   }
 
   bool RealizeNext() override {
-    if (!Check(m_RealizedItems.size() != 0, u"m_RealizedItems.size() != 0", __LINE__)) return false;
+    if (!Check(m_RealizedItems.size() != 0, sequential_generator::kEntriesBeforeNext)) return false;
     if (m_TailIndex < static_cast<int32_t>(m_RealizedItems.size()) - 1) {
       m_RealizedItems[static_cast<size_t>(++m_TailIndex)].Pending = false;
       return true;
     }
     const Entry CurrentTail = m_RealizedItems.back();
-    Check(static_cast<uint32_t>(CurrentTail.Index) < GetCount(), u"CurrentTail.Index < GetCount()", __LINE__);
+    Check(static_cast<uint32_t>(CurrentTail.Index) < GetCount(), sequential_generator::kTailInRange);
     const bool headers = CanCreateHeaders();
     if (static_cast<uint32_t>(CurrentTail.Index + 1) == GetCount() && (!CurrentTail.IsHeader || !headers)) {
       return false;
@@ -395,15 +395,15 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
     return handled ? size : fallback;
   }
 
-  static bool Check(bool holds, std::u16string_view text, int line) {
-    if (!holds) Debug::AssertFailure(text, u"ListSequentialGenerator", line);
+  static bool Check(bool holds, const sequential_generator::Precondition& broken) {
+    if (!holds) Debug::AssertFailure(broken.text, sequential_generator::kHeader, broken.line);
     return holds;
   }
 
   // The grouping test of element i against its predecessor.
   bool GroupTest(int32_t index) { return GroupTest(index, index - 1); }
   bool GroupTest(int32_t first, int32_t second) {
-    if (!Check(HasGroupFunction(), u"ScriptGroupFunction.IsSet()", __LINE__)) return false;
+    if (!Check(HasGroupFunction(), sequential_generator::kGroupFunctionSet)) return false;
     T* a = m_Collection->GetItem(static_cast<uint32_t>(first));
     T* b = m_Collection->GetItem(static_cast<uint32_t>(second));
     if (a == nullptr || b == nullptr) return false;
@@ -547,11 +547,10 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
     }
     while (m_RealizedItems.size() > 1 && m_RealizedItems.back().Pending && RemoveLastRealizedEntry()) {
     }
-    Check(m_RealizedItems.size() > 0, u"m_RealizedItems.size() > 0", __LINE__);
-    Check(m_HeadIndex == 0, u"m_HeadIndex == 0", __LINE__);
+    Check(m_RealizedItems.size() > 0, sequential_generator::kEntryLeftAfterVirtualizing);
+    Check(m_HeadIndex == 0, sequential_generator::kHeadFirstAfterVirtualizing);
     Check(m_TailIndex == static_cast<int32_t>(m_RealizedItems.size()) - 1,
-          u"m_TailIndex == m_RealizedItems.size() - 1",
-          __LINE__);
+          sequential_generator::kTailLastAfterVirtualizing);
   }
 
   void CancelPass() {
@@ -650,10 +649,9 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
 
   void AdjustForRemoved(int32_t start, int32_t count) {
     VirtualizeNow();
-    Check(m_HeadIndex == 0, u"m_HeadIndex == 0", __LINE__);
+    Check(m_HeadIndex == 0, sequential_generator::kHeadFirstBeforeRemoving);
     Check(m_TailIndex == static_cast<int32_t>(m_RealizedItems.size()) - 1,
-          u"m_TailIndex == m_RealizedItems.size() - 1",
-          __LINE__);
+          sequential_generator::kTailLastBeforeRemoving);
     // Positions, not iterators: erasing moves the end.
     size_t following = m_RealizedItems.size();
     bool found = false;
@@ -666,7 +664,7 @@ class SequentialItemGeneratorBase : public ISequentialGenerator, public Velora::
       if (entry.Index >= start + count) {
         auto It = &entry;
         It->Index -= count;
-        Check(static_cast<uint32_t>(It->Index) < GetCount(), u"It->Index < GetCount()", __LINE__);
+        Check(static_cast<uint32_t>(It->Index) < GetCount(), sequential_generator::kMovedEntryInRange);
         if (!found) following = p;
         found = true;
       }

@@ -5,6 +5,7 @@
 #include <boost/intrusive_ptr.hpp>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ using Flag = out_param<bool>;
 // of the invariants that hold between passes.
 class SequentialGeneratorTest : public velora::testing::HomeMovieTest {
  public:
+  using HomeMovieTest::movie_;
+  using HomeMovieTest::stage_;
+
   explicit SequentialGeneratorTest(DWORD startTicks = 1000) : clock_(startTicks) {
     generator_.Initialize(&host_, &stage_, movie_->GetLibrary());
     generator_.ExtendInternalCreateNode.Connect(static_cast<SequentialGeneratorTest*>(this),
@@ -57,6 +61,18 @@ class SequentialGeneratorTest : public velora::testing::HomeMovieTest {
   }
   void Tens(zentrix::SwigScriptObject first, zentrix::SwigScriptObject second, out_param<int> result) {
     result.set(*static_cast<int*>(first.pointer) / 10 != *static_cast<int*>(second.pointer) / 10);
+  }
+  // A grouping function that leaves after its first answer.
+  void TensOnce(zentrix::SwigScriptObject first, zentrix::SwigScriptObject second, out_param<int> result) {
+    generator_.ScriptGroupFunction.Disconnect(this, &SequentialGeneratorTest::TensOnce);
+    Tens(first, second, result);
+  }
+  // A row that outlives the generator that made it, for a generator that
+  // goes while it still holds its rows.
+  void MakeLeftRow(zentrix::SwigScriptObject, out_param<nuvex::IListItem*> item, Flag handled) {
+    leftRows_.push_back(std::make_unique<nuvex::ComponentListItem>());
+    item.set(leftRows_.back().get());
+    handled.set(true);
   }
   void Destroyed(nuvex::IListItem*) { ++destroyed_; }
   void Measure(const nuvex::Vector3F*, const nuvex::Vector3F*, const nuvex::Vector3F*, int32_t position,
@@ -141,10 +157,11 @@ class SequentialGeneratorTest : public velora::testing::HomeMovieTest {
       CheckInvariants();
     }
   }
-  std::vector<std::string> Asserts() const {
+  // Every assertion report in full: text, file and line.
+  std::vector<std::string> Reports() const {
     std::vector<std::string> found;
     for (const auto& text : traces_.Texts()) {
-      if (text.starts_with("Assertion failed")) found.push_back(text.substr(0, text.find(", file")));
+      if (text.starts_with("Assertion failed")) found.push_back(text);
     }
     return found;
   }
@@ -156,6 +173,7 @@ class SequentialGeneratorTest : public velora::testing::HomeMovieTest {
   boost::intrusive_ptr<Numbers> numbers_{new Numbers(Sequence(30))};
   Generator generator_{numbers_.get()};
   int destroyed_ = 0;
+  std::vector<std::unique_ptr<nuvex::ComponentListItem>> leftRows_;
 };
 
 TEST_F(SequentialGeneratorTest, RealizingFromElementZeroOpensEveryGroupWithAHeader) {
@@ -164,7 +182,7 @@ TEST_F(SequentialGeneratorTest, RealizingFromElementZeroOpensEveryGroupWithAHead
   RealizeNext(13);
   EXPECT_EQ(Entries(), "h0 0 1 2 3 4 5 6 7 8 9 h10 10 11");
   EXPECT_FALSE(Do([&] { return generator_.RealizePrevious(); }));
-  EXPECT_TRUE(Asserts().empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(SequentialGeneratorTest, RealizingFromTheMiddleOfAGroupGrowsBothWays) {
@@ -235,7 +253,7 @@ TEST_P(HeadersInUseTest, NeedTheOverrideHandledAndAGroupingFunction) {
   Do([&] { generator_.RealizeFirst(8); });
   RealizeNext(3);
   EXPECT_EQ(Entries(), c.headers ? "8 9 h10 10" : "8 9 10 11");
-  EXPECT_TRUE(Asserts().empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadersInUseTest,
@@ -292,7 +310,9 @@ TEST_F(SequentialGeneratorTest, DelayHintsHoldPassesBack) {
   PumpPasses();
   EXPECT_EQ(Entries(), "1 2");
   generator_.EndDelayVirtualization();
-  EXPECT_EQ(Asserts(), std::vector<std::string>{"Assertion failed: m_HintDelayVirtualization > 0"});
+  EXPECT_EQ(Reports(),
+            std::vector<std::string>{
+                "Assertion failed: m_HintDelayVirtualization > 0, file ListSequentialGenerator, line 693"});
 }
 
 class WrappingClockTest : public SequentialGeneratorTest {
@@ -387,7 +407,7 @@ TEST_P(RemoveTest, MarkedEntriesGoFirstThenTheRemovedOnesAndTheHeaderIsFixed) {
   for (int i = 0; i < c.shrinkHead; ++i) Do([&] { return generator_.UnrealizeHead(); });
   Do([&] { numbers_->Remove(c.at, c.count); });
   EXPECT_EQ(Entries(), c.entries);
-  EXPECT_TRUE(Asserts().empty()) << Asserts().front();
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
   EXPECT_EQ(host_.changes.back(), "removed " + std::to_string(c.at) + " " + std::to_string(c.count));
 }
 
@@ -426,26 +446,172 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClearingChangeTest,
 
 struct AssertCase {
   const char* name;
-  std::function<void(Generator&)> call;
-  std::string text;
+  std::function<void(SequentialGeneratorTest&)> call;
+  std::vector<std::string> reports;
 };
+
+// The report as the engine's header ListSequentialGenerator makes it.
+std::string HeaderReport(const std::string& text, int line) {
+  return "Assertion failed: " + text + ", file ListSequentialGenerator, line " + std::to_string(line);
+}
+
+// Entries 0 1 2, the first or the last of them left outside the live window
+// but no longer marked to be given up.
+void UnmarkedHead(SequentialGeneratorTest& t) {
+  t.generator_.RealizeFirst(0);
+  t.generator_.RealizeNext();
+  t.generator_.RealizeNext();
+  t.generator_.UnrealizeHead();
+  t.generator_.SetRealizedEntryPending(0, false);
+}
+void UnmarkedTail(SequentialGeneratorTest& t) {
+  t.generator_.RealizeFirst(0);
+  t.generator_.RealizeNext();
+  t.generator_.RealizeNext();
+  t.generator_.UnrealizeTail();
+  t.generator_.SetRealizedEntryPending(2, false);
+}
+
+// A generator that serves no list and goes while it still holds what
+// `keep` left in it.
+void DestroyedHolding(SequentialGeneratorTest& t, const std::function<void(Generator&)>& keep) {
+  auto generator = std::make_unique<Generator>(t.numbers_.get());
+  generator->ExtendInternalCreateNode.Connect(&t, &SequentialGeneratorTest::MakeLeftRow);
+  generator->ExtendInternalCreateHeader.Connect(&t, &SequentialGeneratorTest::MakeLeftRow);
+  keep(*generator);
+  generator.reset();
+}
+// The same, once the first entry's row was made and then pooled when its
+// element was removed: a header with headers in use, else an item.
+void DestroyedPoolingTheFirstRow(SequentialGeneratorTest& t, bool headers) {
+  DestroyedHolding(t, [&t, headers](Generator& g) {
+    if (headers) {
+      g.ExtendCanCreateHeaders.Connect(&t, &SequentialGeneratorTest::CanCreateHeaders);
+      g.ScriptGroupFunction.Connect(&t, &SequentialGeneratorTest::Tens);
+    }
+    g.SetRecycleItems(true);
+    g.SetRecycleHeaders(true);
+    g.RealizeFirst(0);
+    g.GetRealizedItem(0);
+    t.numbers_->Remove(0, 1);
+  });
+}
 
 class GeneratorAssertTest : public SequentialGeneratorTest, public ::testing::WithParamInterface<AssertCase> {};
 
-TEST_P(GeneratorAssertTest, ReportsTheBrokenPreconditionAndCarriesOn) {
-  GetParam().call(generator_);
-  EXPECT_EQ(Asserts(), std::vector<std::string>{"Assertion failed: " + GetParam().text});
+TEST_P(GeneratorAssertTest, ReportsTheBrokenPreconditionWithTheHeaderAndLineAndCarriesOn) {
+  GetParam().call(*this);
+  EXPECT_EQ(Reports(), GetParam().reports);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeneratorAssertTest,
-    ::testing::Values(
-        AssertCase{"previous_empty", [](Generator& g) { g.RealizePrevious(); }, "m_RealizedItems.size() != 0"},
-        AssertCase{"next_empty", [](Generator& g) { g.RealizeNext(); }, "m_RealizedItems.size() != 0"},
-        AssertCase{"first_out_of_range", [](Generator& g) { g.RealizeFirst(30); }, "Index >= 0 && Index < GetCount()"},
-        AssertCase{"first_negative", [](Generator& g) { g.RealizeFirst(-1); }, "Index >= 0 && Index < GetCount()"},
-        AssertCase{
-            "end_delay_unbalanced", [](Generator& g) { g.EndDelayVirtualization(); }, "m_HintDelayVirtualization > 0"}),
+    ::testing::Values(AssertCase{"destroyed_with_entries",
+                                 [](SequentialGeneratorTest& t) {
+                                   DestroyedHolding(t, [](Generator& g) { g.RealizeFirst(0); });
+                                 },
+                                 {HeaderReport("m_RealizedItems.empty()", 72)}},
+                      AssertCase{"destroyed_with_pooled_item",
+                                 [](SequentialGeneratorTest& t) { DestroyedPoolingTheFirstRow(t, false); },
+                                 {HeaderReport("m_RecycledItems.empty()", 73)}},
+                      AssertCase{"destroyed_with_pooled_header",
+                                 [](SequentialGeneratorTest& t) { DestroyedPoolingTheFirstRow(t, true); },
+                                 {HeaderReport("m_RecycledHeaders.empty()", 74)}},
+                      AssertCase{"initialized_twice",
+                                 [](SequentialGeneratorTest& t) {
+                                   t.generator_.Initialize(&t.host_, &t.stage_, t.movie_->GetLibrary());
+                                 },
+                                 {HeaderReport("!m_Initialized", 84)}},
+                      AssertCase{"initialized_with_nothing",
+                                 [](SequentialGeneratorTest& t) {
+                                   t.generator_.Uninitialize();
+                                   t.generator_.Initialize(nullptr, nullptr, nullptr);
+                                 },
+                                 {HeaderReport("pHost != NULL", 91),
+                                  HeaderReport("pPlatform != NULL", 92),
+                                  HeaderReport("pLibrary != NULL", 93)}},
+                      AssertCase{"uninitialized_twice",
+                                 [](SequentialGeneratorTest& t) {
+                                   t.generator_.Uninitialize();
+                                   t.generator_.Uninitialize();
+                                 },
+                                 {HeaderReport("m_Initialized", 106)}},
+                      AssertCase{"first_out_of_range",
+                                 [](SequentialGeneratorTest& t) { t.generator_.RealizeFirst(30); },
+                                 {HeaderReport("Index >= 0 && Index < GetCount()", 165)}},
+                      AssertCase{"first_negative",
+                                 [](SequentialGeneratorTest& t) { t.generator_.RealizeFirst(-1); },
+                                 {HeaderReport("Index >= 0 && Index < GetCount()", 165)}},
+                      AssertCase{"previous_empty",
+                                 [](SequentialGeneratorTest& t) { t.generator_.RealizePrevious(); },
+                                 {HeaderReport("m_RealizedItems.size() != 0", 224)}},
+                      AssertCase{"next_empty",
+                                 [](SequentialGeneratorTest& t) { t.generator_.RealizeNext(); },
+                                 {HeaderReport("m_RealizedItems.size() != 0", 287)}},
+                      // The collection tells of elements it never added: the tail entry
+                      // then stands beyond the collection's end.
+                      AssertCase{"next_after_a_tail_beyond_the_end",
+                                 [](SequentialGeneratorTest& t) {
+                                   t.generator_.RealizeFirst(29);
+                                   t.numbers_->ItemsAdded.Fire(0, 5);
+                                   t.generator_.RealizeNext();
+                                 },
+                                 {HeaderReport("CurrentTail.Index < GetCount()", 299)}},
+                      AssertCase{"end_delay_unbalanced",
+                                 [](SequentialGeneratorTest& t) { t.generator_.EndDelayVirtualization(); },
+                                 {HeaderReport("m_HintDelayVirtualization > 0", 693)}},
+                      // The grouping function leaves during an insertion that still
+                      // groups two more elements.
+                      AssertCase{"grouping_function_gone",
+                                 [](SequentialGeneratorTest& t) {
+                                   t.UseHeaders();
+                                   t.generator_.RealizeFirst(5);
+                                   t.generator_.RealizeNext();
+                                   t.generator_.RealizeNext();
+                                   t.generator_.ScriptGroupFunction.Disconnect(&t, &SequentialGeneratorTest::Tens);
+                                   t.generator_.ScriptGroupFunction.Connect(&t, &SequentialGeneratorTest::TensOnce);
+                                   t.numbers_->Insert(6, {100, 101});
+                                 },
+                                 {HeaderReport("ScriptGroupFunction.IsSet()", 756),
+                                  HeaderReport("ScriptGroupFunction.IsSet()", 756)}},
+                      AssertCase{"immediate_without_entries",
+                                 [](SequentialGeneratorTest& t) { t.generator_.SetImmediateVirtualization(true); },
+                                 {HeaderReport("m_RealizedItems.size() > 0", 876),
+                                  HeaderReport("m_TailIndex == m_RealizedItems.size() - 1", 878)}},
+                      AssertCase{"immediate_with_an_unmarked_head",
+                                 [](SequentialGeneratorTest& t) {
+                                   UnmarkedHead(t);
+                                   t.generator_.SetImmediateVirtualization(true);
+                                 },
+                                 {HeaderReport("m_HeadIndex == 0", 877)}},
+                      AssertCase{"immediate_with_an_unmarked_tail",
+                                 [](SequentialGeneratorTest& t) {
+                                   UnmarkedTail(t);
+                                   t.generator_.SetImmediateVirtualization(true);
+                                 },
+                                 {HeaderReport("m_TailIndex == m_RealizedItems.size() - 1", 878)}},
+                      AssertCase{"removal_with_an_unmarked_head",
+                                 [](SequentialGeneratorTest& t) {
+                                   UnmarkedHead(t);
+                                   t.numbers_->Remove(29, 1);
+                                 },
+                                 {HeaderReport("m_HeadIndex == 0", 877), HeaderReport("m_HeadIndex == 0", 1329)}},
+                      AssertCase{"removal_with_an_unmarked_tail",
+                                 [](SequentialGeneratorTest& t) {
+                                   UnmarkedTail(t);
+                                   t.numbers_->Remove(29, 1);
+                                 },
+                                 {HeaderReport("m_TailIndex == m_RealizedItems.size() - 1", 878),
+                                  HeaderReport("m_TailIndex == m_RealizedItems.size() - 1", 1330)}},
+                      // The collection tells of elements it never added, then of one
+                      // removed: the entry moves back but still lies beyond the end.
+                      AssertCase{"removal_leaving_an_entry_beyond_the_end",
+                                 [](SequentialGeneratorTest& t) {
+                                   t.generator_.RealizeFirst(29);
+                                   t.numbers_->ItemsAdded.Fire(0, 5);
+                                   t.numbers_->ItemsRemoved.Fire(0, 1);
+                                 },
+                                 {HeaderReport("It->Index < GetCount()", 1364)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SequentialGeneratorTest, SizesAreMeasuredOnceByTheOverrideOrTakenFromTheDefaults) {
@@ -487,7 +653,7 @@ TEST_F(SequentialGeneratorTest, UninitializeGivesUpEveryRowAndPooledRow) {
   generator_.Uninitialize();
   EXPECT_EQ(destroyed_, 4);
   EXPECT_EQ(host_.GetItemContainer().GetChildren().size(), 0u);
-  EXPECT_TRUE(Asserts().empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 struct MarkCase {
