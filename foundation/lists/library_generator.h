@@ -164,7 +164,7 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
   }
 
   IListItem* GetRealizedItem(int32_t Index) override {
-    NUVEX_CHECK(Index >= 0 && Index < static_cast<int64_t>(GetCount()));
+    NUVEX_CHECK_AS(Index >= 0 && Index < static_cast<int64_t>(GetCount()), "Index >= 0 && Index < GetCount()");
     const auto at = m_RealizedItems.find(static_cast<uint32_t>(Index));
     return at == m_RealizedItems.end() ? nullptr : at->second;
   }
@@ -414,7 +414,7 @@ class LibraryGenerator : public ItemGeneratorBase<T>, public ILibraryGenerator {
       OnItemDestroyed(item);
       Deselect(item);
       Hide(item);
-      if (m_recycling && NUVEX_CHECK(item != NULL)) {
+      if (m_recycling && NUVEX_CHECK_AS(item != nullptr, "Item != NULL")) {
         m_RecycledItems.push_back(item);
       } else {
         DestroyItem(item);

@@ -24,5 +24,9 @@ class Debug {
 
 // Reports a broken precondition of the engine's templates with its condition
 // text and goes on; the caller decides what to do after a false one.
-#define NUVEX_CHECK(condition) \
-  ((condition) ? true : (::nuvex::Debug::AssertFailure(u"" #condition, u"" __FILE__, __LINE__), false))
+#define NUVEX_CHECK(condition) NUVEX_CHECK_AS(condition, #condition)
+
+// The same, for a condition whose C++ differs from the text the engine's
+// header reports (a cast for a signed-unsigned comparison, another name).
+#define NUVEX_CHECK_AS(condition, text) \
+  ((condition) ? true : (::nuvex::Debug::AssertFailure(u"" text, u"" __FILE__, __LINE__), false))

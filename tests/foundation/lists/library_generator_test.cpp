@@ -6,6 +6,8 @@
 #include <boost/intrusive_ptr.hpp>
 #include <functional>
 #include <map>
+#include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -451,5 +453,129 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KeptRowOperationsTest,
                          ::testing::Values(KeptRowCase{"header", &Generator::SetHeaderCharacter, false},
                                            KeptRowCase{"footer", &Generator::SetFooterCharacter, true}),
                          [](const auto& info) { return std::string(info.param.kind); });
+
+// A generator whose row of element 0 comes out as nothing, as a replaced
+// CreateItem may make it.
+class NullRowGenerator : public Generator {
+ public:
+  using Generator::Generator;
+
+ protected:
+  nuvex::ComponentListItem* CreateItem(int& element) override {
+    return element == 0 ? nullptr : Generator::CreateItem(element);
+  }
+};
+
+class LibraryPreconditionTest;
+
+struct PreconditionCase {
+  const char* name;
+  std::function<void(LibraryPreconditionTest&)> breakIt;
+  std::vector<std::string> conditions;
+};
+
+class LibraryPreconditionTest : public LibraryGeneratorTest, public ::testing::WithParamInterface<PreconditionCase> {
+ public:
+  using LibraryGeneratorTest::generator_;
+  using LibraryGeneratorTest::host_;
+  using LibraryGeneratorTest::movie_;
+  using LibraryGeneratorTest::numbers_;
+  using LibraryGeneratorTest::stage_;
+
+  // A generator of its own over the numbers, on no list.
+  template <class Kind>
+  std::unique_ptr<Kind> Unattached() {
+    auto generator = std::make_unique<Kind>(nullptr, movie_.get(), u"", -1);
+    generator->SetCollection(numbers_.get());
+    return generator;
+  }
+
+  // The condition of each assertion report, in order; every report names
+  // this generator's header and a line.
+  std::vector<std::string> ConditionsReported() const {
+    static const std::regex report("Assertion failed: (.*), file (.*), line ([0-9]+)");
+    std::vector<std::string> conditions;
+    for (const auto& text : traces_.Texts()) {
+      std::smatch parts;
+      if (!std::regex_match(text, parts, report)) continue;
+      EXPECT_TRUE(parts[2].str().ends_with("foundation/lists/library_generator.h")) << text;
+      EXPECT_GT(std::stoi(parts[3].str()), 0) << text;
+      conditions.push_back(parts[1].str());
+    }
+    return conditions;
+  }
+};
+
+TEST_P(LibraryPreconditionTest, IsReportedWithItsConditionAsTheEngineWritesIt) {
+  GetParam().breakIt(*this);
+  EXPECT_EQ(ConditionsReported(), GetParam().conditions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LibraryPreconditionTest,
+    ::testing::Values(
+        PreconditionCase{
+            "attached_twice",
+            [](LibraryPreconditionTest& t) { t.generator_.Attach(&t.host_, &t.stage_, t.movie_->GetLibrary()); },
+            {"!m_Initialized"}},
+        PreconditionCase{"attached_to_nothing",
+                         [](LibraryPreconditionTest& t) {
+                           t.generator_.Detach();
+                           t.generator_.Attach(nullptr, nullptr, nullptr);
+                         },
+                         {"pHost != NULL", "pPlatform != NULL", "pLibrary != NULL"}},
+        PreconditionCase{"detached_twice",
+                         [](LibraryPreconditionTest& t) {
+                           t.generator_.Detach();
+                           t.generator_.Detach();
+                         },
+                         {"m_Initialized"}},
+        PreconditionCase{"defer_ended_at_zero",
+                         [](LibraryPreconditionTest& t) { t.generator_.EndDefer(); },
+                         {"m_HintDelayVirtualization > 0"}},
+        PreconditionCase{"destroyed_holding_a_row",
+                         [](LibraryPreconditionTest& t) { t.Unattached<Generator>()->Realize(0, nullptr); },
+                         {"m_RealizedItems.empty()"}},
+        PreconditionCase{"destroyed_holding_a_pooled_row",
+                         [](LibraryPreconditionTest& t) {
+                           auto generator = t.Unattached<Generator>();
+                           generator->SetRecycling(true);
+                           generator->SetSynchronous(true);
+                           generator->Realize(0, nullptr);
+                           generator->Unrealize(0);
+                         },
+                         {"m_RecycledItems.empty()"}},
+        PreconditionCase{"elements_moved", [](LibraryPreconditionTest& t) { t.numbers_->Move(1, 4); }, {"false"}},
+        PreconditionCase{"realized_item_past_the_end",
+                         [](LibraryPreconditionTest& t) { t.generator_.GetRealizedItem(30); },
+                         {"Index >= 0 && Index < GetCount()"}},
+        PreconditionCase{"realized_item_before_the_start",
+                         [](LibraryPreconditionTest& t) { t.generator_.GetRealizedItem(-1); },
+                         {"Index >= 0 && Index < GetCount()"}},
+        PreconditionCase{"data_of_the_header",
+                         [](LibraryPreconditionTest& t) {
+                           t.generator_.SetHeaderCharacter(t.movie_.get(), u"Gizmos", 0);
+                           EXPECT_THROW(t.generator_.GetData(0), std::exception);
+                         },
+                         {"Index > 0"}},
+        PreconditionCase{"null_row_pooled",
+                         [](LibraryPreconditionTest& t) {
+                           // The header and footer rows are made and the
+                           // header holds the selection, so that the null
+                           // row is told from them and touches no selection.
+                           auto generator = t.Unattached<NullRowGenerator>();
+                           generator->SetHeaderCharacter(t.movie_.get(), u"Gizmos", 0);
+                           generator->SetFooterCharacter(t.movie_.get(), u"Gizmos", 0);
+                           generator->SetRecycling(true);
+                           generator->SetSynchronous(true);
+                           generator->SetSelectedIndex(0);
+                           generator->Realize(0, nullptr);
+                           generator->Realize(generator->GetCount() - 1, nullptr);
+                           generator->Realize(1, nullptr);
+                           generator->Unrealize(1);
+                           generator->Clear();
+                         },
+                         {"Item != NULL"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
