@@ -101,8 +101,9 @@ class RegistryValue {
   bool SetValue(Value requested) {
     if (IsReadOnly()) {
       if constexpr (!(std::is_same_v<Storage, unsigned int> && std::is_same_v<Value, unsigned int>)) {
+        // The report names the header and the line under which this check is known.
         nuvex::Debug::AssertFailure(
-            u"_unconverter != NULL || _setter != NULL", u"services/machine_status/registryvalue.h", __LINE__);
+            u"_unconverter != NULL || _setter != NULL", u"services\\machine_status\\registryvalue", 170);
       }
       return false;
     }

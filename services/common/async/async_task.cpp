@@ -99,7 +99,9 @@ void AsyncTask::Cancel() {
 }
 
 void AsyncTask::SetPriority(TaskPriority::Value priority) {
-  NUVEX_CHECK(!m_hTaskThread);
+  // The report names the image loader's header and the line under which
+  // this check is known.
+  if (IsRunning()) nuvex::Debug::AssertFailure(u"!m_hTaskThread", u"io/imageloader", 69);
   m_priority.store(priority);
 }
 

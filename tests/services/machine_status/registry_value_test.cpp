@@ -175,8 +175,9 @@ TEST_F(RegistryValueTest, AReadOnlyValueWritesNothingAndReportsUnlessItIsAPlainC
     const Reports reports;
     RegistryValue<unsigned int, bool> flag(Key(), u"Level", &IsOdd);
     EXPECT_FALSE(flag.SetValue(false));
-    ASSERT_EQ(reports.texts().size(), 1u);
-    EXPECT_NE(reports.texts()[0].find(u"_unconverter != NULL || _setter != NULL"), std::u16string::npos);
+    EXPECT_EQ(reports.texts(),
+              std::vector<std::u16string>{u"Assertion failed: _unconverter != NULL || _setter != NULL, file "
+                                          u"services\\machine_status\\registryvalue, line 170"});
   }
   {
     const Reports reports;

@@ -154,8 +154,7 @@ TEST_F(AsyncTaskTest, APriorityChangedWhileRunningIsReportedAndKeptForTheNextSta
   ASSERT_TRUE(task->Start());
   task->SetPriority(TaskPriority::Idle);
   EXPECT_EQ(task->GetPriority(), TaskPriority::Idle);
-  ASSERT_EQ(traces.size(), 1u);
-  EXPECT_NE(traces[0].find(u"Assertion failed: !m_hTaskThread"), std::u16string::npos);
+  EXPECT_EQ(traces, std::vector<std::u16string>{u"Assertion failed: !m_hTaskThread, file io/imageloader, line 69"});
   gate.Open();
   Pump(1);
   nuvex::Debug::OnTrace.Disconnect(connection);
