@@ -36,7 +36,9 @@ int Rename(lua_State* L) {
 }
 
 // Pushes the compiled chunk, or the reason it cannot be had.
-bool LoadNamedFile(lua_State* L) { return LuaLoadFile(L, ce::Utf8ToUtf16(CheckName(L, 1)).c_str()); }
+bool LoadNamedFile(lua_State* L) {
+  return LuaLoadFile(L, ce::Utf8ToUtf16(CheckName(L, 1)).c_str(), ChunkForms::TextOnly);
+}
 
 int LoadFile(lua_State* L) {
   if (LoadNamedFile(L)) return 1;

@@ -2,6 +2,7 @@
 
 #include "platform/nuvex/script_file_functions.h"
 #include "platform/nuvex/script_io_library.h"
+#include "platform/nuvex/text_chunks.h"
 
 namespace nuvex {
 namespace {
@@ -52,6 +53,7 @@ void OpenScriptLibraries(lua_State* L) {
   KeepPreloadSearcherOnly(L);
   InstallDeviceIo(L);
   InstallDeviceFileFunctions(L);
+  InstallTextChunkLoaders(L);
 }
 
 }  // namespace nuvex

@@ -9,7 +9,7 @@ namespace nuvex {
 // runs a host command, loads native code, ends or reconfigures the shell's
 // process, or touches a host file outside the device root. The functions that
 // take a file name take the phone's paths; require finds only the modules the
-// program preloads.
+// program preloads; chunks load from text only.
 void OpenScriptLibraries(lua_State* L);
 
 }  // namespace nuvex

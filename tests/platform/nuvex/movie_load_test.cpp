@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 
+#include "lua.hpp"
 #include "platform/nuvex/component.h"
 #include "platform/nuvex/engine.h"
 #include "platform/nuvex/movie_package.h"
@@ -15,6 +17,23 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using velora::testing::GlobalText;
+
+// The chunk compiled from `source`, as string.dump gives it.
+std::string PrecompiledChunk(const char* source) {
+  lua_State* L = luaL_newstate();
+  std::string bytes;
+  if (luaL_loadstring(L, source) == 0) {
+    lua_dump(
+        L,
+        [](lua_State*, const void* piece, size_t size, void* to) {
+          static_cast<std::string*>(to)->append(static_cast<const char*>(piece), size);
+          return 0;
+        },
+        &bytes);
+  }
+  lua_close(L);
+  return bytes;
+}
 
 class MovieLoadTest : public velora::testing::EngineTest {
  protected:
@@ -210,6 +229,22 @@ TEST_F(MovieLoadTest, ScriptsFindTheStandardLibrariesAndTheEngineTable) {
                                  "type(package.preload) .. type(nuvex.RequestFrames)"}});
   ASSERT_TRUE(movie_.Load(path, u"en-us", false));
   EXPECT_EQ(GlobalText(movie_.GetLuaState(), "kinds"), "functionfunctiontablefunction");
+}
+
+// The movie file is the engine's own: its scripts may come precompiled, while
+// what those scripts load themselves is text only.
+TEST_F(MovieLoadTest, APrecompiledMainScriptRunsButLoadsTextOnly) {
+  const auto path =
+      BuildMovie("precompiled",
+                 {{"manifest.json", R"({"name": "P", "main": "main.lua", "locales": {"en-us": {}}})"},
+                  {"main.lua",
+                   PrecompiledChunk("ran = 'main'\n"
+                                    "local _, refused = loadstring(string.dump(function() end))\n"
+                                    "loaded = tostring(refused) .. '|' .. loadstring('return \"text\"')()")}});
+  ASSERT_TRUE(movie_.Load(path, u"en-us", false));
+  EXPECT_EQ(GlobalText(movie_.GetLuaState(), "ran"), "main");
+  EXPECT_EQ(GlobalText(movie_.GetLuaState(), "loaded"), "attempt to load a precompiled chunk|text");
+  EXPECT_TRUE(traces_.Texts().empty());
 }
 
 }  // namespace

@@ -238,6 +238,32 @@ INSTANTIATE_TEST_SUITE_P(
                   R"(return result(loadfile([[\Outside\secret.lua]])))",
                   R"(nil|cannot open \Outside\secret.lua)"},
 
+        ScriptRow{"loadstring, a text chunk", "return loadstring('return 6 * 7')()", "42"},
+        ScriptRow{"loadstring, a precompiled chunk",
+                  "return result(loadstring(string.dump(function() return 'ran' end)))",
+                  "nil|attempt to load a precompiled chunk"},
+        ScriptRow{"loadstring, a syntax error",
+                  "return result(loadstring('return +', 'bad'))",
+                  "nil|[string \"bad\"]:1: unexpected symbol near '+'"},
+        ScriptRow{"load, a text chunk in pieces",
+                  R"(local pieces = {'return ', "'in ", "pieces'"}
+                     return load(function() return table.remove(pieces, 1) end)())",
+                  "in pieces"},
+        ScriptRow{"load, a precompiled chunk",
+                  R"(local chunk = string.dump(function() return 'ran' end)
+                     return result(load(function() local piece = chunk chunk = nil return piece end)))",
+                  "nil|attempt to load a precompiled chunk"},
+        ScriptRow{"loadfile, a precompiled file",
+                  R"(local f = io.open([[\Windows\Dumped.luac]], 'wb')
+                     f:write(string.dump(function() return 'ran' end)) f:close()
+                     return result(loadfile([[\Windows\Dumped.luac]])))",
+                  "nil|attempt to load a precompiled chunk"},
+        ScriptRow{"dofile, a precompiled file",
+                  R"(local f = io.open([[\Windows\Dumped.luac]], 'wb')
+                     f:write(string.dump(function() return 'ran' end)) f:close()
+                     return failure(function() dofile([[\Windows\Dumped.luac]]) end))",
+                  "attempt to load a precompiled chunk"},
+
         ScriptRow{"require, a preloaded module",
                   "package.preload.probe = function() return 'preloaded' end return require 'probe'",
                   "preloaded"},
