@@ -94,6 +94,7 @@ bool AccuWeatherDownloadThread::BeginRequest(const City& city, int32_t retryCoun
     return false;
   }
   boost::intrusive_ptr<HTTP::MemoryWebRequest> request(new HTTP::MemoryWebRequest(m_client, *address));
+  request->GetRequest()->m_requestInfo.maxBody = kMaxForecastBytes;
   const HTTP::RequestID id = request->Begin(
       [this](HTTP::RequestID requestId, HTTP::Status::Value status) { OnRequestStatus(requestId, status); });
   m_downloads[id] = PendingDownload{retryCount, std::move(request), city};

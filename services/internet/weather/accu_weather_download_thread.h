@@ -8,6 +8,7 @@
 // never asks it for a connection: the HTTP client brings up its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -38,6 +39,9 @@ class AccuWeatherDownloadThread {
  public:
   // An empty or unreadable answer is asked for again this many times.
   static constexpr int32_t kMaxRetries = 3;
+  // A forecast is a few kilobytes: a longer answer fails its request rather
+  // than being read for as long as the server sends.
+  static constexpr size_t kMaxForecastBytes = 1 << 20;
 
   // Made on first use, on the UI thread.
   static AccuWeatherDownloadThread& Instance();

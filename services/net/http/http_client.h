@@ -93,6 +93,8 @@ class WinInetHTTPClient : public RefCounted {
   void ReadOn(const StatePtr& state);
   // False when the chunk ended the request.
   bool ProcessChunk(const StatePtr& state, uint32_t bytes);
+  // False when the body must stop there: it passed the request's cap, or a
+  // decoded body overflowed its stream.
   bool WriteBody(const StatePtr& state, const char* bytes, size_t size);
   void CompleteBody(const StatePtr& state);
   bool ReadResponseHeaders(const StatePtr& state, ResponseHeaders* headers);

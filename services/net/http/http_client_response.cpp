@@ -127,6 +127,7 @@ void WinInetHTTPClient::FirstResponse(const StatePtr& state) {
     state->decoder.Start();
     state->decoding = true;
   }
+  state->bodyWritten = 0;
   ReadOn(state);
 }
 
@@ -152,8 +153,10 @@ bool WinInetHTTPClient::ProcessChunk(const StatePtr& state, uint32_t bytes) {
     return false;
   }
   if (!state->decoding) {
-    WriteBody(state, state->buffer.data(), bytes);
-    return !Left(*state);
+    if (WriteBody(state, state->buffer.data(), bytes)) return !Left(*state);
+    state->status = Status::Failed;
+    EndRequest(state);
+    return false;
   }
   const bool repairedBefore = state->decoder.Repaired();
   const BodyDecoder::Result result = state->decoder.Feed(
@@ -176,6 +179,14 @@ bool WinInetHTTPClient::ProcessChunk(const StatePtr& state, uint32_t bytes) {
 }
 
 bool WinInetHTTPClient::WriteBody(const StatePtr& state, const char* bytes, size_t size) {
+  // Read to its end, a body longer than its caller takes would hold the
+  // request open for as long as the server keeps sending.
+  const size_t maxBody = state->info.maxBody;
+  if (maxBody != 0 && size > maxBody - state->bodyWritten) {
+    Log(0, u"body longer than ", static_cast<uint64_t>(maxBody), u" bytes, failing");
+    return false;
+  }
+  state->bodyWritten += size;
   state->stream->write(bytes, static_cast<std::streamsize>(size));
   // A raw body that overflows its stream still completes (the stream keeps
   // the failure); a decoded one may be any size, so overflowing fails it.

@@ -2,6 +2,7 @@
 // client keeps a copy while the request lives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct RequestInfo {
   Velora::string ifRangeValidator;
   // Wins over the remembered date.
   Velora::string ifModifiedSince;
+  // The most body bytes the caller takes, counted as they reach its stream
+  // (decoded): a longer body fails the request instead of being read to its
+  // end. 0 takes a body of any length.
+  size_t maxBody = 0;
 };
 
 }  // namespace Velora::Services::HTTP

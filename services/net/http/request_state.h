@@ -36,6 +36,8 @@ struct RequestState {
   std::array<char, WinInetHTTPClient::kReadSize> buffer{};
   BodyDecoder decoder;
   bool decoding = false;
+  // The body's bytes handed to the stream since the response began.
+  size_t bodyWritten = 0;
   // Set while the request is being ended: a cancel from its own callbacks
   // then leaves it alone.
   bool ending = false;

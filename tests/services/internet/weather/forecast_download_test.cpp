@@ -3,6 +3,8 @@
 // through and what the script's callback hears, under the download policy.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "foundation/io/registry_key.h"
 #include "tests/services/internet/weather/weather_download_fixture.h"
 
@@ -109,6 +111,41 @@ TEST_F(WeatherDownloadTest, TheLastUnreadableAnswerNamesItsKindInTheErrorLine) {
     EXPECT_EQ(LinesWith(u"Error downloading").size(), 1u) << ce::Utf16ToUtf8(c.line);
     EXPECT_EQ(LinesWith(c.line).size(), 1u) << ce::Utf16ToUtf8(c.line);
   }
+}
+
+// A weather server that answers 200 and never stops sending the body.
+class EndlessForecastTest : public WeatherDownloadTest {
+ protected:
+  void SetUp() override {
+    WeatherDownloadTest::SetUp();
+    endless_.server().Get("/forecast", [this](const httplib::Request&, httplib::Response& response) {
+      ++requests_;
+      // Ends only when the client goes away; a type the server sends as it
+      // is, since a compressed body would already fail on the stream's cap.
+      response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+        const std::string piece(4096, ' ');
+        return sink.write(piece.data(), piece.size());
+      });
+    });
+    endless_.Start();
+    SetOverride("http://127.0.0.1:" + std::to_string(endless_.port()) + "/forecast?locCode=%ls");
+  }
+
+  LoopbackHttpServer endless_;
+  std::atomic<int> requests_ = 0;
+};
+
+TEST_F(EndlessForecastTest, AnAnswerThatNeverEndsFailsTheCityOnce) {
+  const City city = MakeCity(3, u"ENDLESS");
+  WatchState(city);
+  NewWeather().BeginGetForecast(city, true, Record());
+  ASSERT_TRUE(WaitHeard(1));
+  PumpWaiting();
+  EXPECT_EQ(heard_, (std::vector<Heard>{{true, u"ENDLESS"}}));
+  EXPECT_EQ(States(), (std::vector<int32_t>{1, 2, 4}));
+  EXPECT_EQ(requests_, 1);
+  EXPECT_EQ(LinesWith(u"Error downloading forecast for ENDLESS, last WSA error code is ").size(), 1u);
+  EXPECT_EQ(AccuWeatherDownloadThread::Instance().InFlightCount(), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What reaches the stream: gzip, zlib and raw deflate bodies decoded (the
 // last after one repair), other encodings as they come, a megabyte of zeros
 // whole, bytes after the compressed stream left out, an undecodable body
-// failed once; a POST body as UTF-16 bytes, a HEAD request ending after its
+// failed once, a body past the request's cap failed once, raw, decoded or
+// never ending; a POST body as UTF-16 bytes, a HEAD request ending after its
 // headers, a redirect followed.
 #include <gtest/gtest.h>
 
@@ -61,6 +62,68 @@ TEST_P(DecodeTest, TheStreamGetsTheDecodedBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, DecodeTest, ::testing::ValuesIn(DecodeCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A request that caps its body at 1000 bytes, against bodies around the cap.
+constexpr size_t kBodyCap = 1000;
+
+struct BodyCapCase {
+  const char* name;
+  size_t maxBody;
+  const char* encoding;  // none for ""
+  std::string sent;      // unused when endless
+  bool endless;          // the server never stops sending
+  Status::Value outcome;
+  size_t written;  // on Completed
+};
+
+std::vector<BodyCapCase> BodyCapCases() {
+  const std::string atCap(kBodyCap, 'c');
+  const std::string overCap(kBodyCap + 1, 'c');
+  return {
+      {"AtTheCap", kBodyCap, "", atCap, false, Status::Completed, kBodyCap},
+      {"OneByteOver", kBodyCap, "", overCap, false, Status::Failed, 0},
+      {"DecodedAtTheCap", kBodyCap, "gzip", Compressed(atCap, 31), false, Status::Completed, kBodyCap},
+      {"DecodedOneByteOver", kBodyCap, "gzip", Compressed(overCap, 31), false, Status::Failed, 0},
+      {"NeverEnding", kBodyCap, "", "", true, Status::Failed, 0},
+      {"UncappedTakesAnyLength", 0, "", overCap, false, Status::Completed, kBodyCap + 1},
+  };
+}
+
+class BodyCapTest : public HttpClientTest, public ::testing::WithParamInterface<BodyCapCase> {};
+
+TEST_P(BodyCapTest, ABodyPastItsCapFailsTheRequest) {
+  const BodyCapCase& c = GetParam();
+  const int port =
+      AddServer([&](httplib::Server& server) {
+        server.Get("/body", [&](const httplib::Request&, httplib::Response& response) {
+          if (*c.encoding != '\0') response.set_header("Content-Encoding", c.encoding);
+          if (!c.endless) {
+            response.set_content(c.sent, "application/octet-stream");
+            return;
+          }
+          // Ends only when the client goes away.
+          response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+            const std::string piece(4096, 'e');
+            return sink.write(piece.data(), piece.size());
+          });
+        });
+      }).port();
+  HTTP::RequestInfo info = Info(Url(port, "/body"));
+  info.maxBody = c.maxBody;
+  Heard heard;
+  const auto stream = std::make_shared<std::ostringstream>();
+  Submit(info, heard, stream);
+  ASSERT_TRUE(WaitEnded(heard));
+  EXPECT_EQ(heard.statuses.back(), c.outcome);
+  EXPECT_EQ(heard.Count(Status::Failed) + heard.Count(Status::Completed), 1u);
+  if (c.outcome == Status::Completed) {
+    EXPECT_EQ(Body(stream).size(), c.written);
+  }
+  EXPECT_EQ(Client().ActiveCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, BodyCapTest, ::testing::ValuesIn(BodyCapCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class HttpClientBodyTest : public HttpClientTest {};
