@@ -7,6 +7,7 @@
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/velora_assert.h"
+#include "platform/ce/windows/internal/procedure_call.h"
 #include "platform/ce/windows/internal/window_lookup.h"
 #include "platform/ce/windows/internal/window_table.h"
 
@@ -77,10 +78,16 @@ bool MessageQueue::Adopt(std::shared_ptr<MessageQueue> queue) {
   return true;
 }
 
-void MessageQueue::Post(const MSG& message, const std::function<void()>& whileQueued) {
+void MessageQueue::Post(const MSG& message) { Queue(Posted{message, false}, {}); }
+
+void MessageQueue::PostFromOtherProcess(const MSG& message, const std::function<void()>& whileQueued) {
+  Queue(Posted{message, true}, whileQueued);
+}
+
+void MessageQueue::Queue(const Posted& posted, const std::function<void()>& whileQueued) {
   {
     std::lock_guard lock(mutex_);
-    posted_.push_back(message);
+    posted_.push_back(posted);
     if (whileQueued) whileQueued();
   }
   changed_.notify_all();
@@ -120,7 +127,7 @@ bool MessageQueue::HandleOneSent(std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   // The window may have gone between the send and now; handles are never reused.
   const MSG& m = sent->message;
-  AnswerSent(*sent, IsLocalWindow(m.hwnd) ? sent->procedure(m.hwnd, m.message, m.wParam, m.lParam) : 0);
+  AnswerSent(*sent, IsLocalWindow(m.hwnd) ? CallWindowProcedure(sent->procedure, m, sent->fromOtherProcess) : 0);
   lock.lock();
   return true;
 }
@@ -144,6 +151,7 @@ bool MessageQueue::Get(MSG* message, HWND window, UINT first, UINT last, bool wa
   for (;;) {
     if (HandleOneSent(lock)) continue;
     if (TakePosted(message, window, first, last, remove)) return true;
+    NoteTakenFromThisProcess();
     if (quit_) {
       *message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode_), 0, GetTickCount(), {0, 0}};
       if (remove) quit_ = false;
@@ -157,11 +165,16 @@ bool MessageQueue::Get(MSG* message, HWND window, UINT first, UINT last, bool wa
 }
 
 bool MessageQueue::TakePosted(MSG* message, HWND window, UINT first, UINT last, bool remove) {
-  const auto it = std::find_if(posted_.begin(), posted_.end(), [&](const MSG& m) {
-    return (window == nullptr || m.hwnd == window) && InRange(m.message, first, last);
+  const auto it = std::find_if(posted_.begin(), posted_.end(), [&](const Posted& p) {
+    return (window == nullptr || p.message.hwnd == window) && InRange(p.message.message, first, last);
   });
   if (it == posted_.end()) return false;
-  *message = *it;
+  *message = it->message;
+  if (it->fromOtherProcess) {
+    NoteTakenFromOtherProcess(*message);
+  } else {
+    NoteTakenFromThisProcess();
+  }
   if (remove) posted_.erase(it);
   return true;
 }
@@ -229,7 +242,7 @@ void MessageQueue::Forget(HWND window) {
   {
     std::lock_guard lock(mutex_);
     std::erase_if(timers_, [&](const Timer& t) { return t.window == window; });
-    std::erase_if(posted_, [&](const MSG& m) { return m.hwnd == window; });
+    std::erase_if(posted_, [&](const Posted& p) { return p.message.hwnd == window; });
     for (auto it = sent_.begin(); it != sent_.end();) {
       if ((*it)->message.hwnd == window) {
         orphans.push_back(std::move(*it));

@@ -24,6 +24,8 @@ struct SentMessage {
   MSG message;
   WNDPROC procedure;
   std::shared_ptr<MessageQueue> replyTo;
+  // Sent over the window link: its numbers are another process's.
+  bool fromOtherProcess = false;
   LRESULT result = 0;
   std::atomic<bool> done{false};
 };
@@ -40,11 +42,12 @@ class MessageQueue {
   // Makes `queue` the calling thread's own; false when the thread has one.
   static bool Adopt(std::shared_ptr<MessageQueue> queue);
 
-  // Queues a message; `whileQueued` runs before the owner thread can take it
-  // (a post from another process is answered there: even when handling it
-  // ends this process its sender has the answer, and a later post from anyone
-  // queues behind it).
-  void Post(const MSG& message, const std::function<void()>& whileQueued = {});
+  void Post(const MSG& message);
+  // Queues a message another process posted; `whileQueued` runs before the
+  // owner thread can take it (the post is answered there: even when handling
+  // it ends this process its sender has the answer, and a later post from
+  // anyone queues behind it).
+  void PostFromOtherProcess(const MSG& message, const std::function<void()>& whileQueued);
   // Queues a message for the owner thread, which handles it at its next Get
   // before anything posted, and answers the sender's queue when done.
   void Send(std::shared_ptr<SentMessage> sent);
@@ -77,6 +80,12 @@ class MessageQueue {
 
   // Handles one sent message with the lock released; false when none waits.
   bool HandleOneSent(std::unique_lock<std::mutex>& lock);
+  struct Posted {
+    MSG message;
+    bool fromOtherProcess;
+  };
+
+  void Queue(const Posted& posted, const std::function<void()>& whileQueued);
   bool TakePosted(MSG* message, HWND window, UINT first, UINT last, bool remove);
   bool TakeTimer(MSG* message, HWND window, UINT first, UINT last, bool remove);
   static bool TakePaint(MSG* message, HWND window, UINT first, UINT last);
@@ -89,7 +98,7 @@ class MessageQueue {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::shared_ptr<SentMessage>> sent_;
-  std::deque<MSG> posted_;
+  std::deque<Posted> posted_;
   std::vector<Timer> timers_;
   bool quit_ = false;
   int exitCode_ = 0;

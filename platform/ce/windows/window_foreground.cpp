@@ -9,6 +9,7 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/internal/foreground_record.h"
+#include "platform/ce/windows/internal/procedure_call.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/internal/window_lookup.h"
 #include "platform/ce/windows/internal/window_table.h"
@@ -81,7 +82,7 @@ void DeliverActivate(HWND hwnd, WPARAM wParam) {
   LocalWindow window;
   if (!LookUpWindow(hwnd, &window)) return;
   if (window.owner == std::this_thread::get_id()) {
-    window.procedure(hwnd, WM_ACTIVATE, wParam, 0);
+    CallWindowProcedure(window.procedure, MSG{hwnd, WM_ACTIVATE, wParam, 0, GetTickCount(), {0, 0}}, false);
   } else {
     window.queue->Post(MSG{hwnd, WM_ACTIVATE, wParam, 0, GetTickCount(), {0, 0}});
   }

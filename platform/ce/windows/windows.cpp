@@ -17,6 +17,7 @@
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/idle_hook.h"
 #include "platform/ce/windows/internal/foreground_record.h"
+#include "platform/ce/windows/internal/procedure_call.h"
 #include "platform/ce/windows/internal/window_handles.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/internal/window_lookup.h"
@@ -60,17 +61,19 @@ std::optional<std::u16string> OptionalText(LPCWSTR text) {
 
 // 0 or an error code; no timeout waits without limit.
 DWORD Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::optional<std::chrono::milliseconds> timeout,
-           LRESULT* result) {
+           bool fromOtherProcess, LRESULT* result) {
   Window window;
   if (LookUpWindow(hwnd, &window)) {
+    const MSG sentMessage{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}};
     if (window.owner == std::this_thread::get_id()) {
-      *result = window.procedure(hwnd, message, wParam, lParam);
+      *result = ce::detail::CallWindowProcedure(window.procedure, sentMessage, fromOtherProcess);
       return 0;
     }
     auto sent = std::make_shared<ce::detail::SentMessage>();
-    sent->message = MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}};
+    sent->message = sentMessage;
     sent->procedure = window.procedure;
     sent->replyTo = MessageQueue::ForThisThread();
+    sent->fromOtherProcess = fromOtherProcess;
     window.queue->Send(sent);
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (timeout) deadline = std::chrono::steady_clock::now() + *timeout;
@@ -157,7 +160,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   if (topLevel) ce::detail::PublishWindows();
   CREATESTRUCTW create{
       param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
-  if (procedure(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+  const MSG createMessage{hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create), GetTickCount(), {0, 0}};
+  if (ce::detail::CallWindowProcedure(procedure, createMessage, false) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
   }
@@ -170,7 +174,7 @@ BOOL DestroyWindow(HWND hwnd) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  window.procedure(hwnd, WM_DESTROY, 0, 0);
+  ce::detail::CallWindowProcedure(window.procedure, MSG{hwnd, WM_DESTROY, 0, 0, GetTickCount(), {0, 0}}, false);
   ce::detail::ClearForegroundRecord(hwnd);
   ce::detail::RemoveFromWindowList(ce::detail::WindowId{static_cast<uint32_t>(getpid()), HandleValue(hwnd)});
   if (GetCapture() == hwnd) ReleaseCapture();
@@ -227,7 +231,7 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  const DWORD error = Send(hwnd, message, wParam, lParam, std::nullopt, &result);
+  const DWORD error = Send(hwnd, message, wParam, lParam, std::nullopt, false, &result);
   if (error != 0) SetLastError(error);
   return result;
 }
@@ -235,7 +239,7 @@ LRESULT SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessageTimeoutW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
                             DWORD_PTR* result) {
   LRESULT answer = 0;
-  const DWORD error = Send(hwnd, message, wParam, lParam, std::chrono::milliseconds(timeout), &answer);
+  const DWORD error = Send(hwnd, message, wParam, lParam, std::chrono::milliseconds(timeout), false, &answer);
   if (error != 0) {
     SetLastError(error);
     return FALSE;
@@ -264,13 +268,16 @@ BOOL PeekMessageW(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
 
 LRESULT DispatchMessageW(const MSG* message) {
   if (message == nullptr) return 0;
-  if (message->message == WM_TIMER && message->lParam != 0) {
+  const bool fromOtherProcess = ce::detail::TakenFromOtherProcess(*message);
+  // Another process's WM_TIMER names no timer procedure of this one: its
+  // lParam is a number there, and the window procedure gets it as it is.
+  if (message->message == WM_TIMER && message->lParam != 0 && !fromOtherProcess) {
     reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
     return 0;
   }
   Window window;
   if (message->hwnd == nullptr || !LookUpWindow(message->hwnd, &window)) return 0;
-  return window.procedure(message->hwnd, message->message, message->wParam, message->lParam);
+  return ce::detail::CallWindowProcedure(window.procedure, *message, fromOtherProcess);
 }
 
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM, LPARAM) {
@@ -399,13 +406,13 @@ DWORD LocalWindowThread(HWND hwnd) {
 DWORD PostToLocalWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, const std::function<void()>& answer) {
   Window window;
   if (!LookUpWindow(hwnd, &window)) return ERROR_INVALID_HANDLE;
-  window.queue->Post(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}}, answer);
+  window.queue->PostFromOtherProcess(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}}, answer);
   return 0;
 }
 
 DWORD SendToLocalWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (!IsLocalWindow(hwnd)) return ERROR_INVALID_HANDLE;
-  return Send(hwnd, message, wParam, lParam, std::nullopt, result);
+  return Send(hwnd, message, wParam, lParam, std::nullopt, true, result);
 }
 
 }  // namespace ce::detail

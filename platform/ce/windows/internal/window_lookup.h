@@ -20,6 +20,8 @@ DWORD LocalWindowThread(HWND window);
 // the window is known not to be another process's), or tells it that it lost
 // the foreground to another process's window; 0 or an error code.
 DWORD ActivateLocalWindow(HWND window, bool active);
+// The next two deliver another process's message: its procedure is told so
+// (message_origin.h).
 // Queues the message for the owner thread and runs `answer` before that
 // thread can take it; ERROR_INVALID_HANDLE (and no answer run) when the handle
 // is no window of this process.

@@ -10,7 +10,13 @@
 // prints each WM_ACTIVATE ("activate <state> <minimised>"), answers
 // WM_USER + 4 with what GetForegroundWindow names (0 none, 1 its own window,
 // 2 the "VeloraCaller" window, 3 another), WM_USER + 5 by minimising its
-// window and WM_USER + 6 by bringing the "VeloraCaller" window forward. With
+// window and WM_USER + 6 by bringing the "VeloraCaller" window forward. It
+// prints "create" for each WM_CREATE but the one that made its window, and
+// for WM_USER + 7 where the message
+// came from ("origin other" or "origin own"), answering 2 or 1; WM_USER + 8
+// sends its own window WM_USER + 7 and answers ten times that answer plus
+// its own origin's (2 or 1) afterwards; WM_USER + 9 posts its own window
+// WM_USER + 7. With
 // --message NAME it first prints "message <number>" for that name; with
 // --no-loop it never takes a message (a peer that does not answer).
 #include <unistd.h>
@@ -21,9 +27,12 @@
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
+#include "platform/ce/windows/message_origin.h"
 #include "platform/ce/windows/windows.h"
 
 namespace {
+
+bool g_created = false;
 
 LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -53,6 +62,23 @@ LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return foreground == FindWindowW(u"VeloraCaller", nullptr) ? 2 : 3;
     }
     case WM_USER + 5: return ShowWindow(window, SW_MINIMIZE);
+    case WM_CREATE:
+      if (g_created) {
+        std::puts("create");
+        std::fflush(stdout);
+      }
+      return 0;
+    case WM_USER + 7: {
+      const bool other = ce::InMessageFromOtherProcess();
+      std::printf("origin %s\n", other ? "other" : "own");
+      std::fflush(stdout);
+      return other ? 2 : 1;
+    }
+    case WM_USER + 8: {
+      const LRESULT inner = SendMessageW(window, WM_USER + 7, 0, 0);
+      return inner * 10 + (ce::InMessageFromOtherProcess() ? 2 : 1);
+    }
+    case WM_USER + 9: return PostMessageW(window, WM_USER + 7, 0, 0);
     case WM_USER + 6: return SetForegroundWindow(FindWindowW(u"VeloraCaller", nullptr));
     case WM_ACTIVATE:
       std::printf("activate %u %u\n", LOWORD(wParam), HIWORD(wParam));
@@ -89,6 +115,7 @@ int main(int argc, char** argv) {
           ? nullptr
           : CreateWindowExW(0, className.c_str(), title.c_str(), 0, 0, 0, 480, 536, nullptr, nullptr, nullptr, nullptr);
   if (window == nullptr) return 1;
+  g_created = true;
   std::fprintf(stderr, "handle %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
   std::puts("ready");
   std::fflush(stdout);
