@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/windows/message_origin.h"
 #include "platform/shell/softkey_labels.h"
 
 namespace {
@@ -44,27 +46,39 @@ void Publish(const Buttons& buttons) {
   }
 }
 
-LRESULT SetButtonInfo(HWND window, WPARAM command, const TBBUTTONINFOW* info) {
+// The window's buttons; null once WM_DESTROY took them, though a message
+// may still name the window then.
+Buttons* BarOf(HWND window) REQUIRES(g_mutex) {
+  g_mutex.AssertHeld();
+  const auto it = g_bars.find(window);
+  return it == g_bars.end() ? nullptr : &it->second;
+}
+
+// Each answers nullopt for a window without buttons, which the default
+// procedure answers.
+std::optional<LRESULT> SetButtonInfo(HWND window, WPARAM command, const TBBUTTONINFOW* info) {
   if (info == nullptr || info->cbSize != kTbButtonInfoSize) return FALSE;
   ce::MutexLock lock(g_mutex);
-  Buttons& buttons = g_bars.at(window);
-  Button* button = FindButton(buttons, command);
+  Buttons* buttons = BarOf(window);
+  if (buttons == nullptr) return std::nullopt;
+  Button* button = FindButton(*buttons, command);
   if (button == nullptr) return FALSE;
   if ((info->dwMask & TBIF_STATE) != 0) button->enabled = (info->fsState & TBSTATE_ENABLED) != 0;
   if ((info->dwMask & TBIF_COMMAND) != 0) button->command = static_cast<UINT>(info->idCommand);
   if ((info->dwMask & TBIF_TEXT) != 0) {
     button->text = info->pszText == nullptr ? std::u16string() : std::u16string(info->pszText);
-    Publish(buttons);
+    Publish(*buttons);
   }
   return TRUE;
 }
 
 // Answers the button's index, or -1 when no button has the command.
-LRESULT GetButtonInfo(HWND window, WPARAM command, TBBUTTONINFOW* info) {
+std::optional<LRESULT> GetButtonInfo(HWND window, WPARAM command, TBBUTTONINFOW* info) {
   if (info == nullptr || info->cbSize != kTbButtonInfoSize) return -1;
   ce::MutexLock lock(g_mutex);
-  Buttons& buttons = g_bars.at(window);
-  const Button* button = FindButton(buttons, command);
+  Buttons* buttons = BarOf(window);
+  if (buttons == nullptr) return std::nullopt;
+  const Button* button = FindButton(*buttons, command);
   if (button == nullptr) return -1;
   if ((info->dwMask & TBIF_COMMAND) != 0) info->idCommand = static_cast<int>(button->command);
   if ((info->dwMask & TBIF_STATE) != 0) info->fsState = button->enabled ? TBSTATE_ENABLED : 0;
@@ -73,28 +87,49 @@ LRESULT GetButtonInfo(HWND window, WPARAM command, TBBUTTONINFOW* info) {
     std::copy_n(button->text.begin(), units, info->pszText);
     info->pszText[units] = u'\0';
   }
-  return button - buttons.data();
+  return button - buttons->data();
 }
 
-LRESULT EnableButton(HWND window, WPARAM command, bool enable) {
+std::optional<LRESULT> EnableButton(HWND window, WPARAM command, bool enable) {
   ce::MutexLock lock(g_mutex);
-  Button* button = FindButton(g_bars.at(window), command);
+  Buttons* buttons = BarOf(window);
+  if (buttons == nullptr) return std::nullopt;
+  Button* button = FindButton(*buttons, command);
   if (button == nullptr) return FALSE;
   button->enabled = enable;
   return TRUE;
 }
 
-LRESULT IsButtonEnabled(HWND window, WPARAM command) {
+std::optional<LRESULT> IsButtonEnabled(HWND window, WPARAM command) {
   ce::MutexLock lock(g_mutex);
-  const Button* button = FindButton(g_bars.at(window), command);
+  Buttons* buttons = BarOf(window);
+  if (buttons == nullptr) return std::nullopt;
+  const Button* button = FindButton(*buttons, command);
   return button != nullptr && button->enabled ? TRUE : FALSE;
+}
+
+// A tool-bar message this window answers itself; nullopt for any other.
+std::optional<LRESULT> AnswerToolBar(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case TB_SETBUTTONINFOW:
+    case TB_GETBUTTONINFOW:
+      // The record is an address: another process's number is none here.
+      if (ce::InMessageFromOtherProcess()) return std::nullopt;
+      return message == TB_SETBUTTONINFOW
+                 ? SetButtonInfo(window, wParam, reinterpret_cast<const TBBUTTONINFOW*>(lParam))
+                 : GetButtonInfo(window, wParam, reinterpret_cast<TBBUTTONINFOW*>(lParam));
+    case TB_ENABLEBUTTON: return EnableButton(window, wParam, (lParam & 0xFFFF) != 0);
+    case TB_ISBUTTONENABLED: return IsButtonEnabled(window, wParam);
+    default: return std::nullopt;
+  }
 }
 
 LRESULT MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       const auto* resource =
-          static_cast<const shell::MenuBarResource*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+          create == nullptr ? nullptr : static_cast<const shell::MenuBarResource*>(create->lpCreateParams);
       if (resource == nullptr) return -1;  // only SHCreateMenuBar makes menu bars
       Buttons buttons;
       buttons[0].command = resource->leftCommand;
@@ -109,11 +144,10 @@ LRESULT MenuBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!shell::WithdrawSoftkeyLabels()) OutputDebugStringW(u"Menu bar: cannot withdraw the soft-key labels\r\n");
       return 0;
     }
-    case TB_SETBUTTONINFOW: return SetButtonInfo(window, wParam, reinterpret_cast<const TBBUTTONINFOW*>(lParam));
-    case TB_GETBUTTONINFOW: return GetButtonInfo(window, wParam, reinterpret_cast<TBBUTTONINFOW*>(lParam));
-    case TB_ENABLEBUTTON: return EnableButton(window, wParam, (lParam & 0xFFFF) != 0);
-    case TB_ISBUTTONENABLED: return IsButtonEnabled(window, wParam);
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default: {
+      const std::optional<LRESULT> answer = AnswerToolBar(window, message, wParam, lParam);
+      return answer ? *answer : DefWindowProcW(window, message, wParam, lParam);
+    }
   }
 }
 

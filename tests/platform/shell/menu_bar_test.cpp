@@ -256,4 +256,31 @@ TEST_F(MenuBarTest, UpdatesLeaveNoTemporaryFilesBehind) {
   EXPECT_TRUE(std::filesystem::exists(ce::RunDirectory() / "softkeys"));
 }
 
+// A WM_DESTROY that DestroyWindow did not send leaves the window without its
+// buttons; what still comes to it is answered as the default procedure does.
+TEST_F(MenuBarTest, ABarToldItIsDestroyedAnswersLikeTheDefaultProcedure) {
+  CreateBar();
+  ASSERT_EQ(SendMessageW(bar_, WM_DESTROY, 0, 0), 0);
+  char16_t buffer[8] = u"kept";
+  TBBUTTONINFOW info{kTbButtonInfoSize, TBIF_TEXT | TBIF_STATE, 0, 0, buffer, 8};
+  const struct {
+    UINT message;
+    LPARAM lParam;
+  } messages[] = {
+      {TB_ISBUTTONENABLED, 0},
+      {TB_ENABLEBUTTON, 1},
+      {TB_SETBUTTONINFOW, reinterpret_cast<LPARAM>(&info)},
+      {TB_GETBUTTONINFOW, reinterpret_cast<LPARAM>(&info)},
+  };
+  for (const auto& m : messages) EXPECT_EQ(SendMessageW(bar_, m.message, kLeft, m.lParam), 0) << m.message;
+  EXPECT_EQ(std::u16string(buffer), u"kept");
+  EXPECT_FALSE(shell::ReadSoftkeyLabels());
+}
+
+TEST_F(MenuBarTest, AWindowCreateWithoutItsRecordMakesNoBar) {
+  CreateBar();
+  EXPECT_EQ(SendMessageW(bar_, WM_CREATE, 0, 0), -1);
+  EXPECT_EQ(Text(kLeft), u"");
+}
+
 }  // namespace
