@@ -1,8 +1,5 @@
 #include "services/net/http/http_file_downloader.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <system_error>
 
 #include "foundation/dispatch/dispatcher.h"
@@ -10,6 +7,7 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/velora_assert.h"
+#include "services/net/http/download_temporaries.h"
 
 namespace Velora::Services::HTTP {
 
@@ -20,16 +18,6 @@ namespace {
 int32_t NewOwnerId() {
   Dispatcher* dispatcher = Dispatcher::TryInstance();
   return dispatcher != nullptr ? dispatcher->NewOwnerId() : 0;
-}
-
-// A new empty file beside `target`, named after it; none when the folder
-// takes no file.
-std::optional<std::filesystem::path> MakeTemporaryBeside(const std::filesystem::path& target) {
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return std::nullopt;
-  ::close(fd);
-  return std::filesystem::path(pattern);
 }
 
 }  // namespace
@@ -69,7 +57,7 @@ void HttpFileDownloader::StartDownload() {
   DiscardTemporary();
   const std::optional<std::filesystem::path> target = TargetPath();
   const std::optional<std::filesystem::path> temporary =
-      target ? MakeTemporaryBeside(*target) : std::optional<std::filesystem::path>();
+      target ? MakeDownloadTemporary(*target) : std::optional<std::filesystem::path>();
   if (!temporary) {
     ce::WriteDebugText(u"HttpDownloadCallback: Invalid target file\n");
     FailLater();
@@ -118,6 +106,7 @@ bool HttpFileDownloader::Install() {
   std::error_code error;
   std::filesystem::rename(m_temporary, m_target, error);
   if (error) return false;
+  ReleaseDownloadTemporary(m_temporary);
   m_temporary.clear();
   return true;
 }
@@ -126,6 +115,7 @@ void HttpFileDownloader::DiscardTemporary() {
   if (m_temporary.empty()) return;
   std::error_code ignored;
   std::filesystem::remove(m_temporary, ignored);
+  ReleaseDownloadTemporary(m_temporary);
   m_temporary.clear();
 }
 

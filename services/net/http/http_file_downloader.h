@@ -3,8 +3,9 @@
 // listeners how it went: (downloader, outcome, context). The body goes to a
 // temporary file beside the target, which replaces the target only when the
 // server answered 200 and the whole body reached the disk; any other outcome
-// leaves an earlier file as it was. The target is a device path of at most
-// 260 units. UI thread only.
+// leaves an earlier file as it was; one a killed process left behind goes when
+// the next download to the target starts. The target is a device path of at
+// most 260 units. UI thread only.
 #pragma once
 
 #include <filesystem>

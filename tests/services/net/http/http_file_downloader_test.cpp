@@ -1,8 +1,8 @@
 // The scripts' file downloader against the loopback server: the outcome it
 // reports and what the target file holds afterwards, for an answer of 200,
 // 304, 404, a closed port, a target that cannot be written and one outside
-// the device's file system; a second start while one runs; and the
-// program's tear-down of the client.
+// the device's file system; a second start while one runs; the temporary
+// files a killed download left; and the program's tear-down of the client.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -249,6 +249,67 @@ TEST_F(DownloaderTest, AStartAfterSuccessDownloadsAgain) {
   ASSERT_TRUE(PumpUntil([&] { return outcome.heard.size() == 2; }));
   EXPECT_EQ(outcome.heard, (std::vector<FileDownloadStatus>{FileDownloadStatus_Success, FileDownloadStatus_Success}));
   EXPECT_EQ(Contents(kTarget), "new body");
+}
+
+// What a download killed mid-way leaves beside its target, and files of
+// names close to it that the next download must leave alone.
+struct LeftFile {
+  std::string name;
+  bool folder;
+  bool removed;
+};
+
+TEST_F(DownloaderTest, AStartRemovesTheTemporaryFilesAKilledDownloadLeftAndNothingElse) {
+  const std::filesystem::path folder = ce::MapPath(kTarget)->parent_path();
+  const std::vector<LeftFile> left = {
+      {".download.txt.a1B2c3", false, true},
+      {".download.txt.ZZZZZZ", false, true},
+      {".download.txt.a1B2c", false, false},
+      {".download.txt.a1B2c3d", false, false},
+      {".download.txt.a-B2c3", false, false},
+      {"download.txt.a1B2c3", false, false},
+      {".other.txt.a1B2c3", false, false},
+      {".download.txt.folder", true, false},
+  };
+  for (const LeftFile& file : left) {
+    if (file.folder) std::filesystem::create_directory(folder / file.name);
+    else std::ofstream(folder / file.name) << "left";
+  }
+  // A link of that name is not one a download made, though it leads to a file.
+  std::filesystem::create_symlink(folder / ".other.txt.a1B2c3", folder / ".download.txt.linked");
+  Outcome outcome;
+  auto downloader = Downloader(Web("/file"), kTarget, outcome);
+  downloader->StartDownload();
+  ASSERT_TRUE(Wait(outcome));
+  EXPECT_EQ(outcome.heard, std::vector<FileDownloadStatus>{FileDownloadStatus_Success});
+  for (const LeftFile& file : left) {
+    EXPECT_EQ(std::filesystem::exists(folder / file.name), !file.removed) << file.name;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / ".download.txt.linked"));
+}
+
+TEST_F(DownloaderTest, AStartLeavesTheTemporaryFileOfADownloadStillRunningToTheSameTarget) {
+  Outcome held;
+  auto running = Downloader(Web("/held"), kTarget, held);
+  running->StartDownload();
+  const HTTP::RequestID id = running->GetRequestID();
+  ASSERT_TRUE(PumpUntil([&] { return HTTP::WinInetHTTPClient::Instance()->GetStatus(id) == Status::SendingRequest; }));
+  // One request per server is active: the next download asks another.
+  const int otherPort = AddServer([](httplib::Server& server) {
+                          server.Get("/file", [](const httplib::Request&, httplib::Response& response) {
+                            response.set_content("new body", "text/plain");
+                          });
+                        }).port();
+  Outcome next;
+  auto downloader = Downloader(Url(otherPort, "/file"), kTarget, next);
+  downloader->StartDownload();
+  ASSERT_TRUE(Wait(next));
+  EXPECT_EQ(Contents(kTarget), "new body");
+  gate_.Open();
+  ASSERT_TRUE(Wait(held));
+  // The running download still had its file to put in place.
+  EXPECT_EQ(held.heard, std::vector<FileDownloadStatus>{FileDownloadStatus_Success});
+  EXPECT_EQ(Contents(kTarget), "held body");
 }
 
 TEST_F(DownloaderTest, TheProgramsTearDownCancelsRunningDownloadsWithoutAWord) {
