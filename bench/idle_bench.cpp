@@ -1,7 +1,9 @@
 // How often a shell left on its home page wakes: the shell is started on a
-// fresh sample device, and once the home page has come in, the voluntary
-// context switches of all its threads are counted over ten seconds. Nothing
-// happens on the device meanwhile, so the goal is none at all.
+// fresh sample device and its threads' voluntary context switches are counted
+// twice. First the start-up's tail, from the home page until the icon loader's
+// thread ends after its idle time, a figure of its own; then, once the
+// start-up's work has ended, ten seconds of the steady state. Nothing happens
+// on the device meanwhile, so the goal of the steady state is none at all.
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -9,17 +11,32 @@
 #include "bench/shell_process.h"
 
 int main() {
+  using Clock = std::chrono::steady_clock;
   constexpr auto kIdleTime = std::chrono::seconds(10);
+  // Well past the icon thread's idle time of ten seconds, on a loaded machine.
+  constexpr auto kTailLimit = std::chrono::seconds(60);
   velora::bench::BenchShell shell;
   if (!shell.Start("Navigate in complete: Velora://home.page")) {
     std::fprintf(stderr, "idle_bench: the shell did not show its home page\n");
     return 1;
   }
+  const Clock::time_point home = Clock::now();
+  const long atHome = shell.WakeUps();
+  if (!shell.WaitForLog("IconThread: Stop thread automatically", kTailLimit)) {
+    std::fprintf(stderr, "idle_bench: the icon loader's thread did not end\n");
+    return 1;
+  }
+  const long tailEnd = shell.WakeUps();
+  const std::chrono::duration<double> tail = Clock::now() - home;
   shell.DrainLog();
   const long before = shell.WakeUps();
   std::this_thread::sleep_for(kIdleTime);
   const long after = shell.WakeUps();
   const double perSecond = static_cast<double>(after - before) / static_cast<double>(kIdleTime.count());
+  std::printf("%-40s %6ld  (over %.1f s, until the icon thread ends)\n",
+              "start-up tail: wake-ups",
+              tailEnd - atHome,
+              tail.count());
   std::printf("%-40s %6.2f  (goal: none) %s\n",
               "idle shell: wake-ups per second",
               perSecond,
