@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/base/exit_handlers.h"
+#include "foundation/base/made_until_exit.h"
 #include "foundation/dispatch/ui_thread.h"
 #include "foundation/events/event.h"
 #include "platform/ce/velora_assert.h"
@@ -30,19 +30,15 @@ class LaunchManager {
   // after End. UI thread.
   static LaunchManager& Instance() {
     VELORA_ASSERT(OnUiThread());
-    std::unique_ptr<LaunchManager>& current = Current();
-    if (!current) {
-      current.reset(new LaunchManager);
-      Velora::RegisterExitHandler({"launcher item manager", &End});
-    }
-    return *current;
+    return Velora::MadeUntilExit<LaunchManager>::Get("launcher item manager",
+                                                     [] { return std::unique_ptr<LaunchManager>(new LaunchManager); });
   }
 
   // Ends the list of the process, when there is one: its items go with it,
   // except those a holder still shares. UI thread.
   static void End() {
     VELORA_ASSERT(OnUiThread());
-    Current().reset();
+    Velora::MadeUntilExit<LaunchManager>::End();
   }
 
   // Re-reads the source into the list (whatever the read answers, the list
@@ -72,11 +68,6 @@ class LaunchManager {
 
  private:
   LaunchManager() = default;
-
-  static std::unique_ptr<LaunchManager>& Current() {
-    static std::unique_ptr<LaunchManager> current;
-    return current;
-  }
 
   static constexpr bool kEditable = requires(const Builder& builder) { builder.GetWriteRoot(); };
 

@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "foundation/base/exit_handlers.h"
+#include "foundation/base/made_until_exit.h"
 #include "foundation/base/text_exception.h"
 #include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/debug_output.h"
@@ -58,30 +58,25 @@ PlayerController::PlayerController()
       m_Status(m_Key, melvane::kStatus, &Velora::Services::IdentityReader<unsigned int>) {}
 
 PlayerController& PlayerController::Instance() {
-  std::unique_ptr<PlayerController>& instance = Current();
+  // A reader of a value being built calls back in here, and is refused.
   static bool building = false;
-  if (instance) return *instance;
-  if (building) throw Velora::TextException("PlayerController::Instance called while the controller is being built");
-  building = true;
-  try {
-    instance.reset(new PlayerController());
-  } catch (...) {
-    building = false;
-    throw;
-  }
-  building = false;
-  Velora::RegisterExitHandler({"now-playing controller", &End});
-  return *instance;
+  return Velora::MadeUntilExit<PlayerController>::Get("now-playing controller", [] {
+    if (building) throw Velora::TextException("PlayerController::Instance called while the controller is being built");
+    building = true;
+    try {
+      std::unique_ptr<PlayerController> made(new PlayerController());
+      building = false;
+      return made;
+    } catch (...) {
+      building = false;
+      throw;
+    }
+  });
 }
 
 void PlayerController::End() {
   VELORA_ASSERT(OnUiThread());
-  Current().reset();
-}
-
-std::unique_ptr<PlayerController>& PlayerController::Current() {
-  static std::unique_ptr<PlayerController> instance;
-  return instance;
+  Velora::MadeUntilExit<PlayerController>::End();
 }
 
 BOOL PlayerController::SetCommand(uint32_t code) {

@@ -64,8 +64,6 @@ class PlayerController {
  private:
   PlayerController();
 
-  static std::unique_ptr<PlayerController>& Current();
-
   std::shared_ptr<RegistryKey> m_Key;
   TextValue m_Title;
   TextValue m_Artist;

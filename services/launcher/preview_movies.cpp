@@ -1,6 +1,6 @@
 #include "services/launcher/preview_movies.h"
 
-#include "foundation/base/exit_handlers.h"
+#include "foundation/base/made_until_exit.h"
 #include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/system_language.h"
 #include "platform/ce/velora_assert.h"
@@ -28,22 +28,13 @@ void PreloadMachineStatus(lua_State* L, lua_CFunction loader) {
 
 PreviewMovies& PreviewMovies::Instance() {
   VELORA_ASSERT(OnUiThread());
-  std::unique_ptr<PreviewMovies>& current = Current();
-  if (!current) {
-    current.reset(new PreviewMovies);
-    Velora::RegisterExitHandler({"preview movies", &End});
-  }
-  return *current;
+  return Velora::MadeUntilExit<PreviewMovies>::Get("preview movies",
+                                                   [] { return std::unique_ptr<PreviewMovies>(new PreviewMovies); });
 }
 
 void PreviewMovies::End() {
   VELORA_ASSERT(OnUiThread());
-  Current().reset();
-}
-
-std::unique_ptr<PreviewMovies>& PreviewMovies::Current() {
-  static std::unique_ptr<PreviewMovies> current;
-  return current;
+  Velora::MadeUntilExit<PreviewMovies>::End();
 }
 
 void PreviewMovies::SetHost(nuvex::Movie* mainMovie, lua_CFunction machineStatusLoader) {

@@ -37,8 +37,6 @@ class PreviewMovies {
  private:
   PreviewMovies() = default;
 
-  static std::unique_ptr<PreviewMovies>& Current();
-
   nuvex::Movie* m_mainMovie = nullptr;
   lua_CFunction m_machineStatusLoader = nullptr;
   std::map<std::u16string, std::shared_ptr<nuvex::Movie>> m_loaded;

@@ -5,7 +5,7 @@
 
 #include <boost/bind/bind.hpp>
 
-#include "foundation/base/exit_handlers.h"
+#include "foundation/base/made_until_exit.h"
 #include "foundation/dispatch/dispatcher.h"
 #include "foundation/dispatch/ui_thread.h"
 #include "platform/ce/kernel/command_line.h"
@@ -25,28 +25,14 @@ constexpr const char16_t* kSource = u"ZeqCameraAlbum";
 constexpr int32_t kVideoActualWidth = 320;
 constexpr int32_t kVideoActualHeight = 240;
 
-// The imaging kit of the process's albums; the UI thread's alone.
-std::unique_ptr<imaging_kit::DeviceImagingKit>& CurrentKit() {
-  static std::unique_ptr<imaging_kit::DeviceImagingKit> kit;
-  return kit;
-}
-
-// The albums live in the scripts of movies, which end before the exit
-// handlers run; the kit then goes with the handler its first album
-// registered.
-void EndProcessKit() {
-  VELORA_ASSERT(OnUiThread());
-  CurrentKit().reset();
-}
-
+// The imaging kit of the process's albums; the UI thread's alone. The
+// albums live in the scripts of movies, which end before the exit handlers
+// run; the kit then goes with the handler its first album registered.
 imaging_kit::ImagingKit& ProcessKit() {
   VELORA_ASSERT(OnUiThread());
-  std::unique_ptr<imaging_kit::DeviceImagingKit>& kit = CurrentKit();
-  if (!kit) {
-    kit = std::make_unique<imaging_kit::DeviceImagingKit>(ProgramAllocationHooks());
-    RegisterExitHandler({"camera album imaging kit", &EndProcessKit});
-  }
-  return *kit;
+  return Velora::MadeUntilExit<imaging_kit::DeviceImagingKit>::Get("camera album imaging kit", [] {
+    return std::make_unique<imaging_kit::DeviceImagingKit>(ProgramAllocationHooks());
+  });
 }
 
 ZeqCameraAlbum::RandomSource ProcessRandom() {
