@@ -1,10 +1,12 @@
 #include "services/internet/search/web_get.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/ce/debug_output.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/velora_assert.h"
 #include "services/internet/search/escape_url.h"
 #include "services/internet/search/search_settings.h"
 #include "services/internet/search/suggestion_reply.h"
@@ -31,8 +33,10 @@ bool WebGet::Connected() const {
 }
 
 void WebGet::ExpectConnection(boost::intrusive_ptr<IConnection> connection) {
+  // Declared before the lock, so that the replaced connection goes after it.
+  boost::intrusive_ptr<IConnection> replaced;
   std::lock_guard lock(stateMutex_);
-  expected_ = std::move(connection);
+  replaced = std::exchange(expected_, std::move(connection));
   connectionStatus_ = ConnectionStatus::Connecting;
 }
 
@@ -52,32 +56,36 @@ void WebGet::Abandon() {
 // A connection that an earlier worker waited for and lost leaves nothing
 // to wait for: the next query asks for another.
 bool WebGet::WaitForConnection() {
+  boost::intrusive_ptr<IConnection> released;
   std::unique_lock lock(stateMutex_);
   if (!expected_) return false;
-  return AwaitConnection(lock);
+  return AwaitConnection(lock, released);
 }
 
 void WebGet::Reconnect() {
+  boost::intrusive_ptr<IConnection> released;
   {
     std::lock_guard lock(stateMutex_);
-    expected_.reset();
+    released = std::move(expected_);
     connectionStatus_ = ConnectionStatus::Connecting;
   }
+  released.reset();
   owner_->Reconnect();
   std::unique_lock lock(stateMutex_);
-  AwaitConnection(lock);
+  AwaitConnection(lock, released);
 }
 
-bool WebGet::AwaitConnection(std::unique_lock<std::mutex>& lock) {
+bool WebGet::AwaitConnection(std::unique_lock<std::mutex>& lock, boost::intrusive_ptr<IConnection>& released) {
+  VELORA_ASSERT(lock.owns_lock());
   connectionSettled_.wait(lock, [this] {
     return abandoned_ || (expected_ && (connectionStatus_ == ConnectionStatus::Connected ||
                                         connectionStatus_ == ConnectionStatus::Failed));
   });
   connected_ = !abandoned_ && connectionStatus_ == ConnectionStatus::Connected;
   if (connected_) {
-    connection_ = expected_;
+    released = std::exchange(connection_, expected_);
   } else {
-    expected_.reset();
+    released = std::move(expected_);
   }
   return connected_;
 }

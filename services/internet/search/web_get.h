@@ -75,8 +75,11 @@ class WebGet {
   bool WaitForConnection();
   // Asks the owner for a new connection and waits until it is settled.
   void Reconnect();
-  // Waits for the expected connection to settle; stateMutex_ is held.
-  bool AwaitConnection(std::unique_lock<std::mutex>& lock);
+  // Waits for the expected connection to settle; stateMutex_ is held. The
+  // reference it lets go (a connection that failed, or the one a new
+  // connection replaces) is handed to `released`, for its holder to drop
+  // once the lock is let go.
+  bool AwaitConnection(std::unique_lock<std::mutex>& lock, boost::intrusive_ptr<IConnection>& released);
   void CloseSession();
 
   const std::shared_ptr<ISearchOwner> owner_;
@@ -90,7 +93,10 @@ class WebGet {
   boost::intrusive_ptr<IConnection> connection_;
   std::unique_ptr<net::SyncHttpSession> session_;
   // The connected flag, the connection asked for and the back-off, which the
-  // UI thread reaches while a worker downloads.
+  // UI thread reaches while a worker downloads. No connection is let go
+  // while it is held: the last reference's end waits for the connection
+  // manager's lock, which the UI thread holds while a status report calls
+  // ConnectionReport, which waits for this one.
   mutable std::mutex stateMutex_;
   std::condition_variable connectionSettled_;
   bool connected_ = false;
