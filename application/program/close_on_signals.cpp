@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "application/app/application.h"
@@ -62,16 +62,21 @@ bool PostClose() {
 void CloseOnSignals(sigset_t signals) {
   int first = 0;
   if (sigwait(&signals, &first) != 0) return;
-  const Clock::time_point deadline = Clock::now() + kAnswerTime;
-  bool posted = false;
+  // The answer time runs from the close's posting: a signal taken while the
+  // shell is still starting waits for its window, however long a busy
+  // machine makes the start.
+  std::optional<Clock::time_point> deadline;
   for (;;) {
-    if (!posted) posted = PostClose();
-    const Clock::duration left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) {
-      EndUnanswered(u"The shell did not answer its close within 5 s: ended at once");
+    if (!deadline && PostClose()) deadline = Clock::now() + kAnswerTime;
+    Clock::duration wait = kWindowLook;
+    if (deadline) {
+      wait = *deadline - Clock::now();
+      if (wait <= Clock::duration::zero()) {
+        EndUnanswered(u"The shell did not answer its close within 5 s: ended at once");
+      }
     }
-    const timespec wait = Timeout(posted ? left : std::min<Clock::duration>(left, kWindowLook));
-    if (sigtimedwait(&signals, nullptr, &wait) > 0) {
+    const timespec timeout = Timeout(wait);
+    if (sigtimedwait(&signals, nullptr, &timeout) > 0) {
       EndUnanswered(u"The shell did not answer its close before another signal: ended at once");
     }
   }

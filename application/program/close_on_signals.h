@@ -2,9 +2,10 @@
 // companion program would, with the close pair posted to the shell's window,
 // so that the shell ends through its own close path with its own exit code.
 // A UI thread that never reads the close (a script looping forever) must not
-// keep the process alive: a second signal, or the first one left unanswered
-// for five seconds, ends the process at once with kUnansweredCloseStatus and
-// one line on "veloramain".
+// keep the process alive: a second signal, or the close left unanswered for
+// five seconds after it was posted, ends the process at once with
+// kUnansweredCloseStatus and one line on "veloramain". A signal that comes
+// before the window is made is posted once it is.
 #pragma once
 
 #include <signal.h>

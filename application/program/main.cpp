@@ -1,4 +1,5 @@
-// The velora program on Linux: picks the device root, turns the arguments
+// The shell's program on Linux (velora-shell, which velora becomes once it
+// has blocked the closing signals): picks the device root, turns the arguments
 // back into the one command-line text the phone hands a program, ends on
 // SIGINT and SIGTERM as a close from a companion program would (or at once
 // when the shell does not answer it), sets up the program's globals and runs
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
   }
   ce::SetDeviceRoot(ce::ResolveDeviceRoot(deviceOption));
 
-  // Blocked before any thread starts, so that only the waiting thread takes them.
+  // Blocked before any thread starts, so that only the waiting thread takes
+  // them; started as velora, they are blocked already and one that came
+  // while the libraries were loaded is pending.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
