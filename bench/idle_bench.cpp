@@ -1,9 +1,11 @@
 // How often a shell left on its home page wakes: the shell is started on a
-// fresh sample device and its threads' voluntary context switches are counted
-// twice. First the start-up's tail, from the home page until the icon loader's
-// thread ends after its idle time, a figure of its own; then, once the
-// start-up's work has ended, ten seconds of the steady state. Nothing happens
-// on the device meanwhile, so the goal of the steady state is none at all.
+// fresh sample device and its threads' voluntary context switches are counted.
+// First the start-up's tail, from the home page until the icon loader's
+// thread ends after its idle time, a figure of its own. Then the steady state:
+// the clock publishes the time once a minute, which wakes the shell, so the
+// bench waits for that update, counts its wake-ups as a figure of their own,
+// and then counts ten seconds between two updates. Nothing happens on the
+// device meanwhile, so the goal of those ten seconds is none at all.
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -29,6 +31,20 @@ int main() {
   const long tailEnd = shell.WakeUps();
   const std::chrono::duration<double> tail = Clock::now() - home;
   shell.DrainLog();
+  // The clock's update is the first wake-up once the start-up has ended (the
+  // icon loader's thread is gone within a second of its line); its work is
+  // over well within a second.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const Clock::time_point updateLimit = Clock::now() + std::chrono::seconds(65);
+  long quiet = shell.WakeUps();
+  while (Clock::now() < updateLimit) {
+    const long now = shell.WakeUps();
+    if (now > quiet) break;
+    quiet = now;  // a thread that has ended takes its count with it
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const long update = shell.WakeUps() - quiet;
   const long before = shell.WakeUps();
   std::this_thread::sleep_for(kIdleTime);
   const long after = shell.WakeUps();
@@ -37,8 +53,9 @@ int main() {
               "start-up tail: wake-ups",
               tailEnd - atHome,
               tail.count());
+  std::printf("%-40s %6ld  (once a minute)\n", "clock's minute update: wake-ups", update);
   std::printf("%-40s %6.2f  (goal: none) %s\n",
-              "idle shell: wake-ups per second",
+              "idle shell between updates: wake-ups/s",
               perSecond,
               after == before ? "met" : "MISSED");
   return 0;
