@@ -43,6 +43,14 @@ void Statement::Bind(int index, std::u16string_view text) {
       stmt_, index, text.empty() ? u"" : text.data(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
 }
 
+void Statement::Bind(int index, const std::u16string& text) {
+  if (text.find(u'\0') != std::u16string::npos) {
+    Bind(index, std::u16string_view(text));
+    return;
+  }
+  sqlite3_bind_text16(stmt_, index, text.c_str(), -1, SQLITE_TRANSIENT);
+}
+
 void Statement::Bind(int index, std::string_view utf8) {
   sqlite3_bind_text(stmt_, index, utf8.empty() ? "" : utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }

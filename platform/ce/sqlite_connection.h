@@ -28,6 +28,11 @@ class Statement {
   // Binding positions count from 1, as in SQLite.
   void Bind(int index, int64_t value);
   void Bind(int index, std::u16string_view text);
+  // Bound with its terminator, which SQLite then keeps: a collation that takes
+  // aligned units compares a terminated text in place, where it would copy an
+  // unterminated one for every row it meets. A text holding a NUL is bound by
+  // its length, so that it stays whole.
+  void Bind(int index, const std::u16string& text);
   void Bind(int index, std::string_view utf8);
   void Bind(int index, std::span<const uint8_t> blob);
 

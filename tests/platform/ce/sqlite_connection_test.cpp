@@ -1,6 +1,6 @@
 // The statements a connection keeps: one per text, reused with fresh
 // bindings, a refused text prepared again once it can be, and still right
-// after the kept ones were let go.
+// after the kept ones were let go; a whole text binds as it is.
 #include "platform/ce/sqlite_connection.h"
 
 #include <string>
@@ -44,6 +44,18 @@ TEST_F(CachedStatementTest, ManyTextsEachAnswerTheirOwn) {
     EXPECT_EQ(Answer("SELECT ?1 * " + std::to_string(n), 2), 2 * n);
   }
   EXPECT_EQ(Answer("SELECT ?1 * 3", 5), 15);
+}
+
+TEST_F(CachedStatementTest, AWholeTextBindsAsItIsNulAndEmptyIncluded) {
+  const std::u16string texts[] = {u"", u"Sm", std::u16string(u"a\0b", 3), u"\u00C4rger"};
+  for (const std::u16string& text : texts) {
+    ce::sqlite::Statement& statement = db_.Cached("SELECT ?1");
+    ce::sqlite::StatementUse use(statement);
+    statement.Bind(1, text);
+    ASSERT_EQ(statement.Step(), SQLITE_ROW);
+    EXPECT_FALSE(statement.ColumnIsNull(0));
+    EXPECT_EQ(statement.ColumnText16(0), text);
+  }
 }
 
 }  // namespace
