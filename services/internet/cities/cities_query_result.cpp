@@ -26,16 +26,22 @@ City* CityIdResult::GetItem(uint32_t index) {
   if (!connection_ || !ids_) throw std::logic_error("Precondition failure.");
   if (index >= ids_->size()) throw std::out_of_range("Index out of bounds.");
   if (auto cached = cache_.find(index); cached != cache_.end()) return cached->second.get();
-  std::unique_ptr<City> city = Load(*connection_, (*ids_)[index]);
+  if (!load_) load_ = std::make_unique<sqlite3x::command>(*connection_, LoadStatement());
+  load_->bind(1, (*ids_)[index]);
+  std::unique_ptr<City> city;
+  {
+    sqlite3x::reader row = load_->execute_reader();
+    if (row.read()) city = FromRow(row, (*ids_)[index]);
+  }
   if (!city) throw std::runtime_error("Invalid ID.");
   return cache_.emplace(index, std::move(city)).first->second.get();
 }
 
-std::unique_ptr<City> QueryResult::Load(sqlite3x::connection& connection, int64_t id) {
-  sqlite3x::command query(connection, u"SELECT cityName,country,accuweatherCode,state FROM cities WHERE id = ?;");
-  query.bind(1, id);
-  sqlite3x::reader row = query.execute_reader();
-  if (!row.read()) return nullptr;
+const char16_t* QueryResult::LoadStatement() const {
+  return u"SELECT cityName,country,accuweatherCode,state FROM cities WHERE id = ?;";
+}
+
+std::unique_ptr<City> QueryResult::FromRow(sqlite3x::reader& row, int64_t id) const {
   auto city = std::make_unique<City>();
   city->id = id;
   city->cityName = row.get_string16(0);
@@ -49,13 +55,12 @@ CountryQueryResult::CountryQueryResult(std::shared_ptr<sqlite3x::connection> con
                                        std::shared_ptr<const CityIds> ids, bool fromCountriesTable)
     : CityIdResult(std::move(connection), std::move(ids)), fromCountriesTable_(fromCountriesTable) {}
 
-std::unique_ptr<City> CountryQueryResult::Load(sqlite3x::connection& connection, int64_t id) {
-  sqlite3x::command query(connection,
-                          fromCountriesTable_ ? u"SELECT country FROM countries WHERE id = ?;"
-                                              : u"SELECT country FROM cities WHERE id = ?;");
-  query.bind(1, id);
-  sqlite3x::reader row = query.execute_reader();
-  if (!row.read()) return nullptr;
+const char16_t* CountryQueryResult::LoadStatement() const {
+  return fromCountriesTable_ ? u"SELECT country FROM countries WHERE id = ?;"
+                             : u"SELECT country FROM cities WHERE id = ?;";
+}
+
+std::unique_ptr<City> CountryQueryResult::FromRow(sqlite3x::reader& row, int64_t) const {
   auto city = std::make_unique<City>();
   city->country = row.get_string16(0);
   return city;

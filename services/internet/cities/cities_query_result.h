@@ -10,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/sqlite3x/command.h"
 #include "foundation/sqlite3x/connection.h"
+#include "foundation/sqlite3x/reader.h"
 #include "services/common/database/query_result.h"
 #include "services/weather/city.h"
 
@@ -29,14 +31,18 @@ class CityIdResult : public Velora::database::IQueryResult<City> {
   City* GetItem(uint32_t index) override;
 
  protected:
-  // The city of the id, read on the result's connection; null when no
-  // row has the id.
-  virtual std::unique_ptr<City> Load(sqlite3x::connection& connection, int64_t id) = 0;
+  // The statement that reads the row of the id bound as parameter 1.
+  virtual const char16_t* LoadStatement() const = 0;
+  // The city of the row that statement read.
+  virtual std::unique_ptr<City> FromRow(sqlite3x::reader& row, int64_t id) const = 0;
 
  private:
   std::shared_ptr<sqlite3x::connection> connection_;
   std::shared_ptr<const CityIds> ids_;
   std::unordered_map<uint32_t, std::unique_ptr<City>> cache_;
+  // Prepared at the first read and kept for the others, which a screen asks
+  // for one after another; it goes before the connection it was prepared on.
+  std::unique_ptr<sqlite3x::command> load_;
 };
 
 // Rows of the cities table, every text of the City filled but its position.
@@ -45,7 +51,8 @@ class QueryResult : public CityIdResult {
   using CityIdResult::CityIdResult;
 
  protected:
-  std::unique_ptr<City> Load(sqlite3x::connection& connection, int64_t id) override;
+  const char16_t* LoadStatement() const override;
+  std::unique_ptr<City> FromRow(sqlite3x::reader& row, int64_t id) const override;
 };
 
 // Countries: each City carries only the country's name, read from the
@@ -56,7 +63,8 @@ class CountryQueryResult : public CityIdResult {
                      bool fromCountriesTable);
 
  protected:
-  std::unique_ptr<City> Load(sqlite3x::connection& connection, int64_t id) override;
+  const char16_t* LoadStatement() const override;
+  std::unique_ptr<City> FromRow(sqlite3x::reader& row, int64_t id) const override;
 
  private:
   bool fromCountriesTable_;

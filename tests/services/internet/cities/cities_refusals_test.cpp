@@ -154,6 +154,25 @@ TEST_F(CitiesTest, ACityGoneSinceTheSearchIsAnInvalidId) {
   }
 }
 
+TEST_F(CitiesTest, ACityGoneBetweenTwoReadsLeavesTheNextPositionsReadable) {
+  Write({u"CREATE TABLE cities(id INTEGER PRIMARY KEY, cityName TEXT, state TEXT, country TEXT, accuweatherCode TEXT);",
+         u"INSERT INTO cities VALUES(1, 'Bern', 'Bern', 'Switzerland', 'TST00001');",
+         u"INSERT INTO cities VALUES(2, 'Basel', 'Basel', 'Switzerland', 'TST00002');",
+         u"INSERT INTO cities VALUES(3, 'Chur', 'Graubünden', 'Switzerland', 'TST00003');"});
+  CitiesDatabase db;
+  db.Open();
+  auto cities = db.SearchCitiesInCountry(u"", u"Switzerland");
+  ASSERT_EQ(cities->GetCount(), 3u);
+  EXPECT_EQ(cities->GetItem(0)->cityName.view(), u"Basel");
+  Write({u"DELETE FROM cities WHERE id = 1;"});
+  EXPECT_THROW(cities->GetItem(1), std::runtime_error);
+  const City* chur = cities->GetItem(2);
+  EXPECT_EQ(chur->id, 3);
+  EXPECT_EQ(chur->cityName.view(), u"Chur");
+  EXPECT_EQ(chur->state.view(), u"Graubünden");
+  EXPECT_EQ(chur->accuweatherCode.view(), u"TST00003");
+}
+
 // Values that would be SQL, a column or a wildcard if written into the
 // statement find only the rows that hold them literally.
 struct LiteralCase {
