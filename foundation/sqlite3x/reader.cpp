@@ -34,6 +34,13 @@ int64_t reader::get_int64(int column) const { return sqlite3_column_int64(statem
 
 bool reader::is_null(int column) const { return sqlite3_column_type(statement_for(column), column) == SQLITE_NULL; }
 
+std::string reader::get_blob(int column) const {
+  sqlite3_stmt* statement = statement_for(column);
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+  return bytes == nullptr ? std::string()
+                          : std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
 Velora::string reader::get_string16(int column) const {
   sqlite3_stmt* statement = statement_for(column);
   // In a UTF-16 database the text may lie at an odd address inside a page, so

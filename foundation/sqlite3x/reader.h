@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <string>
 
 #include "foundation/strings/bstring.h"
 
@@ -30,6 +31,9 @@ class reader {
   int32_t get_int(int column) const;
   int64_t get_int64(int column) const;
   Velora::string get_string16(int column) const;
+  // The column's bytes as a BLOB holds them, a NUL included; NULL reads as
+  // no bytes.
+  std::string get_blob(int column) const;
   // The column holds NULL, which the getters above cannot tell from 0 or "".
   bool is_null(int column) const;
 

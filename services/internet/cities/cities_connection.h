@@ -11,6 +11,8 @@
 
 namespace Velora::Services::CitiesDatabase {
 
+struct CountryKeys;
+
 struct SharedConnection {
   std::shared_ptr<sqlite3x::connection> connection;
   // The file has a countries table (or view), which then lists the countries.
@@ -21,6 +23,9 @@ struct SharedConnection {
   // it, or unavailable when the file's cities cannot fill it (searches then
   // run on the file and fail as it makes them fail).
   enum class CityKeys { kNotMade, kMade, kUnavailable } cityKeys = CityKeys::kNotMade;
+  // The keys of the country searched last, kept for the keystrokes that
+  // follow in it (city_keys.h).
+  std::shared_ptr<const CountryKeys> lastCountry = nullptr;
 };
 
 // The slot; its connection is null until an Open succeeds.

@@ -4,6 +4,8 @@
 
 #include "foundation/sqlite3x/reader.h"
 #include "foundation/sqlite3x/transaction.h"
+#include "platform/ce/velora_assert.h"
+#include "services/internet/cities/cities_connection.h"
 #include "services/internet/cities/cities_sql_functions.h"
 
 namespace Velora::Services::CitiesDatabase {
@@ -30,15 +32,14 @@ constexpr char16_t kIndexInitials[] = u"CREATE INDEX temp.city_keys_initials ON 
 constexpr char16_t kIndexCityNames[] = u"CREATE INDEX temp.city_keys_names ON city_keys(cityNameKey);";
 constexpr char16_t kIndexCountries[] = u"CREATE INDEX temp.city_keys_countries ON city_keys(countryKey);";
 constexpr char16_t kIsUnmappable[] = u"SELECT count(*) FROM temp.unmappable_countries WHERE country = ?;";
-// A search whose text begins many names reads its country in order; one
-// whose text begins few reads the ranges of names and states that begin with
-// it and sorts what it found.
-constexpr char16_t kWalkSorted[] =
-    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((accentFreeKey >= ?2 AND accentFreeKey < ?3) OR "
-    u"(stateKey >= ?2 AND stateKey < ?3)) ORDER BY sortKey, id;";
-constexpr char16_t kWalkUnsorted[] =
-    u"SELECT id FROM temp.city_keys WHERE country = ?1 AND ((accentFreeKey >= ?2 AND accentFreeKey < ?3) OR "
-    u"(stateKey >= ?2 AND stateKey < ?3)) ORDER BY id;";
+// A search whose text begins many names filters its country's keys, read in
+// order once for the searches of that country; one whose text begins few
+// reads the ranges of names and states that begin with it and sorts what it
+// found.
+constexpr char16_t kCountrySorted[] =
+    u"SELECT id, accentFreeKey, stateKey FROM temp.city_keys WHERE country = ?1 ORDER BY sortKey, id;";
+constexpr char16_t kCountryUnsorted[] =
+    u"SELECT id, accentFreeKey, stateKey FROM temp.city_keys WHERE country = ?1 ORDER BY id;";
 constexpr char16_t kRangesSorted[] =
     u"SELECT id FROM (SELECT id, sortKey FROM temp.city_keys WHERE country = ?1 AND accentFreeKey >= ?2 AND "
     u"accentFreeKey < ?3 UNION SELECT id, sortKey FROM temp.city_keys WHERE country = ?1 AND stateKey >= ?2 AND "
@@ -185,6 +186,51 @@ bool KeysAnswer(std::u16string_view text) {
       text.begin(), text.end(), [](char16_t unit) { return unit == u'\0' || ReadsAsReplacement(unit); });
 }
 
+CityIds CountryKeys::Matching(const std::string& key) const {
+  const std::string end = key + kAfterEveryKey;
+  // A key compares as SQLite compares blobs: bytes unsigned, then length.
+  const auto inRange = [&](const std::optional<std::pair<uint32_t, uint32_t>>& at) {
+    if (!at) return false;
+    const std::string_view value(bytes.data() + at->first, at->second);
+    return value >= key && value < end;
+  };
+  CityIds ids;
+  for (const Entry& entry : entries) {
+    if (inRange(entry.accentFree) || inRange(entry.state)) ids.push_back(entry.id);
+  }
+  return ids;
+}
+
+namespace {
+
+// The country's keys, read anew unless the slot keeps them already.
+const CountryKeys& KeptCountry(sqlite3x::connection& connection, const Velora::string& country, bool sorted) {
+  SharedConnection& shared = CitiesConnection();
+  VELORA_ASSERT(shared.connection.get() == &connection);
+  if (shared.lastCountry && shared.lastCountry->sorted == sorted &&
+      shared.lastCountry->country.view() == country.view()) {
+    return *shared.lastCountry;
+  }
+  auto keys = std::make_shared<CountryKeys>();
+  keys->country = country;
+  keys->sorted = sorted;
+  sqlite3x::command query(connection, sorted ? kCountrySorted : kCountryUnsorted);
+  query.bind(1, country);
+  sqlite3x::reader rows = query.execute_reader();
+  const auto keep = [&](int column) -> std::optional<std::pair<uint32_t, uint32_t>> {
+    if (rows.is_null(column)) return std::nullopt;
+    const std::string key = rows.get_blob(column);
+    const auto at = static_cast<uint32_t>(keys->bytes.size());
+    keys->bytes += key;
+    return std::pair{at, static_cast<uint32_t>(key.size())};
+  };
+  while (rows.read()) keys->entries.push_back({rows.get_int64(0), keep(1), keep(2)});
+  shared.lastCountry = std::move(keys);
+  return *shared.lastCountry;
+}
+
+}  // namespace
+
 std::optional<CityIds> SearchKeyedCities(sqlite3x::connection& connection, const Velora::string& text,
                                          const Velora::string& country, bool sorted) {
   const std::u16string_view typed = text.view();
@@ -198,8 +244,8 @@ std::optional<CityIds> SearchKeyedCities(sqlite3x::connection& connection, const
   BindPrefixRange(count, 2, first);
   count.bind(4, kRangeRowsAtMost + 1);
   const bool few = count.execute_int64().value <= kRangeRowsAtMost;
-  sqlite3x::command query(connection,
-                          few ? (sorted ? kRangesSorted : kRangesUnsorted) : (sorted ? kWalkSorted : kWalkUnsorted));
+  if (!few) return KeptCountry(connection, country, sorted).Matching(first);
+  sqlite3x::command query(connection, sorted ? kRangesSorted : kRangesUnsorted);
   query.bind(1, country);
   BindPrefixRange(query, 2, first);
   CityIds ids;

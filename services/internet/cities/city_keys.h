@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/base/optional.h"
 #include "foundation/sqlite3x/command.h"
@@ -37,8 +39,30 @@ bool KeysAnswer(std::u16string_view text);
 // `first`, its end as the next.
 void BindPrefixRange(sqlite3x::command& query, int first, const std::string& key);
 
+// A country's cities in the order its searches answer in, with the keys they
+// filter on. A search that matches many of a country's cities filters these
+// rather than walk its entries in the index again on every keystroke.
+struct CountryKeys {
+  Velora::string country;
+  bool sorted = false;
+  struct Entry {
+    int64_t id = 0;
+    // The keys' bytes in `bytes`; nullopt for a key that is NULL.
+    std::optional<std::pair<uint32_t, uint32_t>> accentFree;
+    std::optional<std::pair<uint32_t, uint32_t>> state;
+  };
+  std::vector<Entry> entries;
+  std::string bytes;
+
+  // The ids, in order, of the entries whose accent-free name or state key
+  // begins with the key.
+  CityIds Matching(const std::string& key) const;
+};
+
 // The ids of the country's cities whose accent-free name or state begins with
 // the text, in the collation's order (equal names by id) or, unsorted, by id.
+// A text that begins many of them is answered from the country's keys, read
+// at the first such search of the country and kept in the connection's slot.
 // Nullopt when the keys cannot answer the text, or for a country with a name the accent-free
 // mapping refuses (its search has to fail as the mapping does).
 std::optional<CityIds> SearchKeyedCities(sqlite3x::connection& connection, const Velora::string& text,

@@ -74,6 +74,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BindBlobTest,
                                            BlobCase{"empty", "", 0, "blob", 0},
                                            BlobCase{"no data", nullptr, 0, "null", 0}));
 
+TEST_F(ReaderTest, ABlobReadsAsItsBytesAndNullAsNone) {
+  command select(db_, u"select x'61006200', x'', NULL;");
+  reader row = select.execute_reader();
+  ASSERT_TRUE(row.read());
+  EXPECT_EQ(row.get_blob(0), std::string("a\0b\0", 4));
+  EXPECT_EQ(row.get_blob(1), std::string());
+  EXPECT_EQ(row.get_blob(2), std::string());
+}
+
 // Both readers step the one statement; only the last to close resets it.
 TEST_F(ReaderTest, TwoReadersShareTheStatementAndTheLastToCloseResetsIt) {
   command select(db_, u"select id from t order by id;");
