@@ -8,7 +8,6 @@
 #include <boost/intrusive_ptr.hpp>
 #include <cstdint>
 #include <functional>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,11 +128,25 @@ class CollectionView : public ICollectionNotify {
 
   // The whole table sorted at once, then each element reported where adding
   // it alone in collection order would have put it; listeners already see
-  // the finished order while the reports come.
+  // the finished order while the reports come. Each element is fetched from
+  // the collection once and sorted beside its index, not fetched again for
+  // every comparison it takes part in (about twenty each for 2,000
+  // elements); one the collection does not answer is asked for again, and
+  // refused, only when a comparison needs it.
   void RebuildSorted() {
-    m_sorted.resize(GetCount());
-    std::iota(m_sorted.begin(), m_sorted.end(), 0u);
-    std::stable_sort(m_sorted.begin(), m_sorted.end(), [this](uint32_t a, uint32_t b) { return Before(a, b); });
+    struct Entry {
+      T* element;
+      uint32_t index;
+    };
+    const uint32_t count = GetCount();
+    std::vector<Entry> entries(count);
+    for (uint32_t i = 0; i < count; ++i) entries[i] = {m_collection->GetItem(i), i};
+    const auto element = [this](const Entry& e) -> T& { return e.element != nullptr ? *e.element : Element(e.index); };
+    std::stable_sort(entries.begin(), entries.end(), [this, &element](const Entry& a, const Entry& b) {
+      return m_sortFunction(element(a), element(b));
+    });
+    m_sorted.resize(count);
+    for (uint32_t at = 0; at < count; ++at) m_sorted[at] = entries[at].index;
     for (const uint32_t position : InsertionPositions(m_sorted)) ItemsAdded.Fire(position, 1);
   }
 

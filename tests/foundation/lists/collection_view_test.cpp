@@ -315,4 +315,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, CollectionViewSpareTest,
                                                "Grouped", Mode::kGrouped, "no element at index 2 of a list of 2"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Numbers that answer no element at one index inside their count.
+class NumbersWithAHole : public Numbers {
+ public:
+  NumbersWithAHole(std::vector<int> items, uint32_t hole) : Numbers(std::move(items)), hole_(hole) {}
+  int* GetItem(uint32_t index) override { return index == hole_ ? nullptr : Numbers::GetItem(index); }
+
+ private:
+  const uint32_t hole_;
+};
+
+TEST(CollectionViewTest, ASortedRebuildRefusesAnElementTheCollectionDoesNotAnswerSayingItsIndex) {
+  boost::intrusive_ptr<NumbersWithAHole> numbers(new NumbersWithAHole({5, 3, 9, 1}, 2));
+  View view;
+  view.SetSortFunction([](int a, int b) { return a < b; });
+  EXPECT_THAT([&] { view.SetCollection(numbers.get()); },
+              ::testing::ThrowsMessage<std::out_of_range>(HasSubstr("no element at index 2 of its 4")));
+}
+
 }  // namespace
