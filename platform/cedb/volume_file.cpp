@@ -63,6 +63,25 @@ bool ValidSortOrder(const SORTORDERSPECEX& order, std::span<const CEPROPSPEC> pr
   return true;
 }
 
+// An index of the records by database and a sort order's columns, so that a
+// value seek reads only the records whose key equals its values instead of
+// every record of the database. It is named after its columns alone, so that
+// databases whose sort orders keep the same columns share it. Equality is
+// exact, as the index's own (binary) collation compares.
+std::string SortOrderIndex(const SORTORDERSPECEX& order, std::span<const CEPROPSPEC> properties) {
+  std::string name = "records_by_db";
+  std::string columns = "db";
+  for (size_t i = 0; i < order.wNumProps; ++i) {
+    const auto declared = std::find_if(properties.begin(), properties.end(), [&](const CEPROPSPEC& property) {
+      return property.propid == order.rgPropID[i];
+    });
+    const std::string column = Column(static_cast<size_t>(declared - properties.begin()));
+    name += "_" + column;
+    columns += ", " + column;
+  }
+  return "CREATE INDEX IF NOT EXISTS " + name + " ON records(" + columns + ")";
+}
+
 // A value as its property's type keeps it; nullopt for the wrong type.
 bool Bind(ce::sqlite::Statement& statement, int index, pim::CEPROPID id, const pim::PropertyData& value) {
   if (std::holds_alternative<std::monostate>(value)) return true;
@@ -144,6 +163,9 @@ CEOID VolumeFile::Create(const CEDBASEINFOEX& info, std::span<const CEPROPSPEC> 
       written = sort.Step() == SQLITE_DONE && written;
       sort.Reset();
     }
+  }
+  for (const SORTORDERSPECEX& order : info.rgSortSpecs) {
+    written = connection_.Execute(SortOrderIndex(order, properties).c_str()) == SQLITE_OK && written;
   }
   if (!written || !transaction.Commit()) {
     SetLastError(ERROR_BADDB);
