@@ -1,6 +1,10 @@
 // The music library's songs of one artist's album (view 20) over 5,000 songs
 // on two storages (50 artists of 10 albums of 10 songs), against a plain
-// SQLite scan of the same rows in one table without an index.
+// SQLite scan of the same rows in one table without an index. On top of the
+// scan the view opens each storage's table by name, reads each record with a
+// statement of its own and sorts the records it copied, but it seeks the
+// equal records through the sort order's index instead of reading every row:
+// at most 1.0 ×.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -121,5 +125,5 @@ int main(int argc, char** argv) {
   // Written before the first measurement, so that none includes it.
   Library();
   return velora::bench::RunWithRatios(
-      argc, argv, {{"View 20 / plain scan", "ViewSongsOfArtistAlbum", "PlainScanOfArtistAlbum", 0}});
+      argc, argv, {{"View 20 / plain scan", "ViewSongsOfArtistAlbum", "PlainScanOfArtistAlbum", 1.0}});
 }
