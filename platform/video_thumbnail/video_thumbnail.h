@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ce/annotated_mutex.h"
 
 namespace video_thumbnail {
 
@@ -18,9 +22,40 @@ struct Frame {
   std::vector<uint8_t> bits;
 };
 
-// The frame at most width × height (proportions kept) of the video at the CE
-// path; nothing when the path leaves the device, the file is missing or no
-// frame can be decoded.
+struct ThumbnailerFunctions;
+
+// The installed decoder library.
+inline constexpr char kThumbnailerLibrary[] = "libffmpegthumbnailer.so.4";
+
+// The decoder library of that name, opened by the first frame asked of it
+// rather than at start: it brings some 160 libraries of codecs with it, which
+// a shell that shows no video never needs.
+class Thumbnailer {
+ public:
+  explicit Thumbnailer(std::string library);
+  ~Thumbnailer();
+  Thumbnailer(const Thumbnailer&) = delete;
+  Thumbnailer& operator=(const Thumbnailer&) = delete;
+
+  // The frame at most width × height (proportions kept) of the video at the
+  // CE path; nothing when the path leaves the device, the file is missing or
+  // no frame can be decoded. Nothing as well when the library cannot be
+  // loaded, which the debug output says; the next frame asked for tries
+  // again, so that a library installed meanwhile is found (a failed load
+  // costs a search of the library path, and frames are asked for rarely).
+  std::optional<Frame> Grab(std::u16string_view cePath, int32_t width, int32_t height);
+
+ private:
+  const ThumbnailerFunctions* Open();
+
+  const std::string library_;
+  // Guards functions_: one caller loads the library while the others wait;
+  // once loaded, the functions never change.
+  ce::Mutex mutex_;
+  std::unique_ptr<const ThumbnailerFunctions> functions_ GUARDED_BY(mutex_);
+};
+
+// A frame through the process's one Thumbnailer of the installed library.
 std::optional<Frame> GrabThumbnail(std::u16string_view cePath, int32_t width, int32_t height);
 
 }  // namespace video_thumbnail

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ce/debug_output.h"
 #include "platform/ce/files/paths.h"
+#include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/picture_fixture.h"
 
@@ -60,6 +62,37 @@ TEST_F(VideoThumbnailTest, WhatCannotBeDecodedGivesNoFrame) {
     EXPECT_FALSE(GrabThumbnail(c.path, c.width, c.height)) << std::string(c.path.begin(), c.path.end());
   }
 }
+
+// A decoder library that cannot be used fails the frame asked for, says why in
+// one debug line, and is tried again by the next request.
+struct UnusableLibrary {
+  const char* library;
+  const char* reason;  // part of the loader's words
+};
+
+class UnusableLibraryTest : public VideoThumbnailTest, public ::testing::WithParamInterface<UnusableLibrary> {};
+
+TEST_P(UnusableLibraryTest, EachFrameAskedForFailsWithADebugLine) {
+  velora::testing::WriteHostFileBytes(u"\\clip.mp4", SampleClip());
+  Thumbnailer thumbnailer(GetParam().library);
+  const std::string line = std::string("Video thumbnail: cannot load ") + GetParam().library + ": ";
+  ce::DebugOutputCapture capture(true);
+  for (int request = 1; request <= 2; ++request) {
+    EXPECT_FALSE(thumbnailer.Grab(u"\\clip.mp4", 256, 256));
+    const std::string text = ce::Utf16ToUtf8(capture.Text());
+    ASSERT_TRUE(text.starts_with(line)) << text;
+    EXPECT_NE(text.find(GetParam().reason), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\n")) << text;
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line per request: " << text;
+    capture.Clear();
+  }
+  EXPECT_FALSE(thumbnailer.Grab(u"\\missing.mp4", 256, 256));
+  EXPECT_EQ(capture.Text(), u"") << "a request that cannot succeed loads nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableLibraryTest,
+                         ::testing::Values(UnusableLibrary{"libvelora-no-such-decoder.so.0", "cannot open"},
+                                           UnusableLibrary{"libz.so.1", "video_thumbnailer_create"}));
 
 }  // namespace
 }  // namespace video_thumbnail
