@@ -7,14 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace velora::bench {
+#include "bench/logged_program.h"
 
-// Runs a program of build/bin and answers its exit status (-1 when it could
-// not be run or did not exit).
-int RunProgram(const std::vector<std::string>& words);
+namespace velora::bench {
 
 class BenchShell {
  public:
@@ -29,28 +26,29 @@ class BenchShell {
   // Starts the shell and waits until its log names `line`.
   bool Start(const std::string& line);
   // Waits until the log names `line` again after everything read so far.
-  bool WaitForLog(const std::string& line, std::chrono::seconds timeout = std::chrono::seconds(30));
+  bool WaitForLog(const std::string& line, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+    return shell_.WaitForLog(line, timeout);
+  }
   // From now on the log is read and dropped on a thread of its own.
-  void DrainLog();
+  void DrainLog() { shell_.DrainLog(); }
   // velora-device with these words, on this shell's device.
   int Device(std::vector<std::string> words) const;
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return shell_.pid(); }
   // Voluntary context switches of all the shell's threads.
   long WakeUps() const;
   // User and system CPU time of the whole process.
   std::chrono::microseconds CpuTime() const;
   // Resident memory in kilobytes.
   long ResidentKb() const;
+  // The shared libraries mapped into the process, each counted once.
+  long MappedLibraries() const;
 
  private:
   std::filesystem::path folder_;
   std::string root_;
   bool prepared_ = false;
-  pid_t pid_ = -1;
-  int log_ = -1;
-  std::string unread_;
-  std::thread drain_;
+  LoggedProgram shell_;
 };
 
 }  // namespace velora::bench
