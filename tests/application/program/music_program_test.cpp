@@ -1,6 +1,7 @@
 // The sample music page with the shell and the stand-in audio manager as
 // separate processes on one device root: choosing an artist makes its songs
-// the now-playing list and plays it; the player's changes reach the page.
+// the now-playing list and plays it; the player's changes reach the page, and
+// only the page shown now.
 #include <signal.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -25,12 +27,27 @@ class MusicProgramTest : public velora::testing::ProgramTest {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return result.out;
   }
+  // The sample library in the stand-in audio manager, started.
+  void StartPlayer() {
+    ASSERT_EQ(Out({"music", "library", "load", std::string(VELORA_SOURCE_DIR) + "/sample/device/music.txt"}),
+              "12 songs\n");
+    ASSERT_EQ(Out({"music", "start"}), "");
+  }
+  void EndShellAndPlayer(ChildProcess& shell) {
+    shell.Kill(SIGTERM);
+    EXPECT_EQ(shell.Wait().exitCode, 0);
+    EXPECT_EQ(Out({"music", "quit"}), "");
+  }
   bool Key(const char* code) { return Device({"send", "key", code}).exitCode == 0; }
+  bool SwitchTo(ChildProcess& shell, const std::string& page) {
+    const size_t from = shell.ErrorOutput().size();
+    return RunProgram(Velora({"--switchtopage", "Velora://" + page})).exitCode == 0 &&
+           shell.WaitForErrorOutput("Navigate in complete: Velora://" + page, velora::testing::TestDeadline(), from);
+  }
 };
 
 TEST_F(MusicProgramTest, EnterPlaysTheSelectedArtistsSongs) {
-  ASSERT_EQ(Out({"music", "library", "load", std::string(VELORA_SOURCE_DIR) + "/sample/device/music.txt"}), "12 songs\n");
-  ASSERT_EQ(Out({"music", "start"}), "");
+  ASSERT_NO_FATAL_FAILURE(StartPlayer());
   ChildProcess shell(Velora());
   ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://music.page"})).exitCode, 0);
@@ -54,9 +71,36 @@ TEST_F(MusicProgramTest, EnterPlaysTheSelectedArtistsSongs) {
   ASSERT_EQ(Out({"music", "publish", "position", "dword", "75"}), "");
   ASSERT_TRUE(shell.WaitForErrorOutput("[MG] music pos 1:15 -2:05")) << shell.ErrorOutput();
 
-  shell.Kill(SIGTERM);
-  EXPECT_EQ(shell.Wait().exitCode, 0);
-  ASSERT_EQ(Out({"music", "quit"}), "");
+  EndShellAndPlayer(shell);
+}
+
+// A page shown again runs its script again: the listeners of its earlier
+// showings must have gone with them, or each change is written once a showing.
+TEST_F(MusicProgramTest, APlayerChangeIsWrittenOnceAfterThePageWasShownThreeTimes) {
+  ASSERT_NO_FATAL_FAILURE(StartPlayer());
+  ChildProcess shell(Velora());
+  ASSERT_TRUE(shell.WaitForErrorOutput(kHome)) << shell.ErrorOutput();
+  for (const char* page : {"music.page", "calls.page", "music.page", "calls.page", "music.page"}) {
+    ASSERT_TRUE(SwitchTo(shell, page)) << page << "\n" << shell.ErrorOutput();
+  }
+  ASSERT_TRUE(Key("13"));
+  ASSERT_TRUE(shell.WaitForErrorOutput("[MG] music status 3")) << shell.ErrorOutput();
+
+  ASSERT_EQ(Out({"music", "publish", "duration", "dword", "200"}), "");
+  ASSERT_EQ(Out({"music", "publish", "position", "dword", "75"}), "");
+  ASSERT_TRUE(shell.WaitForErrorOutput("[MG] music pos 1:15 -2:05")) << shell.ErrorOutput();
+  // Every listener of the first change has written before the next change.
+  ASSERT_EQ(Out({"music", "publish", "position", "dword", "80"}), "");
+  ASSERT_TRUE(shell.WaitForErrorOutput("[MG] music pos 1:20 -2:00")) << shell.ErrorOutput();
+  const std::string& written = shell.ErrorOutput();
+  size_t lines = 0;
+  for (size_t at = written.find("music pos 1:15 -2:05"); at != std::string::npos;
+       at = written.find("music pos 1:15 -2:05", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 1u) << written;
+
+  EndShellAndPlayer(shell);
 }
 
 }  // namespace

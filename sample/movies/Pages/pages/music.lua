@@ -14,11 +14,23 @@ local list = nil
 local artists = nil
 local count = 0
 
-player.onPlayStatusChange:Connect(function(status)
+local request = _request
+
+local function statusChanged(status)
   MusicHelper_RetailMsg("music status " .. status)
-end)
-player.onPositionChange:Connect(function(elapsed, remaining)
+end
+local function positionChanged(elapsed, remaining)
   MusicHelper_RetailMsg("music pos " .. elapsed .. " " .. remaining)
+end
+player.onPlayStatusChange:Connect(statusChanged)
+player.onPositionChange:Connect(positionChanged)
+
+-- The player outlives the page: its listeners leave with the page, or every
+-- showing would add two more, each writing every change once again.
+request.NavigateOutTo:Connect(function()
+  player.onPlayStatusChange:Disconnect(statusChanged)
+  player.onPositionChange:Disconnect(positionChanged)
+  request:NavigateComplete()
 end)
 
 function clip:OnReady()
