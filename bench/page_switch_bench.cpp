@@ -1,7 +1,8 @@
 // Page switches through the test command-line value, as a test harness drives
 // the shell: the CPU time the shell spends per switch, and its resident memory
-// after 8,000 switches against after 100, with the growth per switch (the
-// navigation history keeps every page switched from).
+// after 8,000 switches against after 100, with the growth per switch. The
+// navigation history keeps every page switched from, a location of about two
+// hundred bytes; nothing else may grow with the switches.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kWarmUp = 100;
 constexpr int kSwitches = 8000;
+constexpr double kMostBytesPerSwitch = 500;
 
 bool Switch(velora::bench::BenchShell& shell, int n) {
   const std::string page = n % 2 == 0 ? "calls.page" : "music.page";
@@ -43,10 +45,13 @@ int main() {
   const auto perSwitch = (shell.CpuTime() - cpuBefore) / (kSwitches - kWarmUp);
   const long grownKb = shell.ResidentKb() - warmKb;
   std::printf("%-40s %6.1f us\n", "shell CPU per page switch", static_cast<double>(perSwitch.count()));
-  std::printf("%-40s %6.2f  (%ld KB, %.0f bytes a switch)\n",
+  const double bytesPerSwitch = static_cast<double>(grownKb) * 1024 / (kSwitches - kWarmUp);
+  std::printf("%-40s %6.2f  (%ld KB, %.0f bytes a switch; goal: at most %.0f bytes a switch) %s\n",
               "memory after 8,000 / after 100 switches",
               static_cast<double>(warmKb + grownKb) / static_cast<double>(warmKb),
               grownKb,
-              static_cast<double>(grownKb) * 1024 / (kSwitches - kWarmUp));
+              bytesPerSwitch,
+              kMostBytesPerSwitch,
+              bytesPerSwitch <= kMostBytesPerSwitch ? "met" : "MISSED");
   return 0;
 }
