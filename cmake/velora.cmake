@@ -117,6 +117,14 @@ endfunction()
 # CTest's default of 5 s.
 velora_test_deadline_seconds(VELORA_TEST_DEADLINE_SECONDS "$ENV{VELORA_TEST_DEADLINE_SCALE}")
 
+# Under the thread sanitizer each test reads cmake/tsan.supp, the reports
+# that are not faults of the system; options a developer sets in TSAN_OPTIONS
+# are kept.
+if(SANITIZE STREQUAL "thread")
+  set(VELORA_TEST_ENVIRONMENT
+      ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=string_append: suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
+endif()
+
 # velora_tests(NAME LABEL label DEPS ...): one GoogleTest program from every
 # source of the calling folder's tree, each test registered with CTest under
 # LABEL. The target tests_<layer> (the label's first folder) builds the
@@ -136,6 +144,6 @@ function(velora_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT ${VELORA_TEST_DEADLINE_SECONDS}
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 120 ${VELORA_TEST_ENVIRONMENT}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
