@@ -86,7 +86,9 @@ TEST_P(CorrakQueueTest, TheSecondRequestOfAServerStartsOnlyOnceTheFirstHasEnded)
                     }).port();
   Send(Info(HttpClientTest::Url(other, "/hello")), sentinel);
   ASSERT_TRUE(WaitEnded(sentinel));
-  EXPECT_TRUE(second.statuses.empty());
+  // A first failing by its 200 ms time-out may have ended by now on a slow
+  // machine (a sanitizer build), and then the second may have started.
+  EXPECT_TRUE(second.statuses.empty() || (c.ending == Ending::Failed && first.Ended()));
   switch (c.ending) {
     case Ending::Completed: gate_.Open(); break;
     case Ending::Failed: break;
