@@ -43,7 +43,7 @@ void Statement::Bind(int index, std::u16string_view text) {
       stmt_, index, text.empty() ? u"" : text.data(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
 }
 
-void Statement::Bind(int index, const std::u16string& text) {
+void Statement::BindTerminated(int index, const std::u16string& text) {
   if (text.find(u'\0') != std::u16string::npos) {
     Bind(index, std::u16string_view(text));
     return;

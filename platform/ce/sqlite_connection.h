@@ -31,8 +31,9 @@ class Statement {
   // Bound with its terminator, which SQLite then keeps: a collation that takes
   // aligned units compares a terminated text in place, where it would copy an
   // unterminated one for every row it meets. A text holding a NUL is bound by
-  // its length, so that it stays whole.
-  void Bind(int index, const std::u16string& text);
+  // its length, so that it stays whole. Named apart from Bind, so that only a
+  // caller that wants this gets it, not every caller holding a std::u16string.
+  void BindTerminated(int index, const std::u16string& text);
   void Bind(int index, std::string_view utf8);
   void Bind(int index, std::span<const uint8_t> blob);
 

@@ -13,7 +13,7 @@ ce::sqlite::Statement& PimStore::PrepareBound(const std::string& sql, std::span<
   int position = 1;
   for (const BoundValue& value : values) {
     if (value.isText) {
-      statement.Bind(position++, value.text);
+      statement.BindTerminated(position++, value.text);
     } else {
       statement.Bind(position++, value.number);
     }

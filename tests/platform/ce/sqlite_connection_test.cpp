@@ -51,7 +51,7 @@ TEST_F(CachedStatementTest, AWholeTextBindsAsItIsNulAndEmptyIncluded) {
   for (const std::u16string& text : texts) {
     ce::sqlite::Statement& statement = db_.Cached("SELECT ?1");
     ce::sqlite::StatementUse use(statement);
-    statement.Bind(1, text);
+    statement.BindTerminated(1, text);
     ASSERT_EQ(statement.Step(), SQLITE_ROW);
     EXPECT_FALSE(statement.ColumnIsNull(0));
     EXPECT_EQ(statement.ColumnText16(0), text);
