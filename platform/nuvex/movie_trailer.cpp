@@ -1,8 +1,6 @@
 #include "platform/nuvex/movie_trailer.h"
 
-#include <openssl/evp.h>
-
-#include <stdexcept>
+#include <nettle/sha2.h>
 
 #include "platform/nuvex/device_file.h"
 
@@ -14,12 +12,15 @@ const std::array<uint8_t, kMovieTrailerHalfSize> kMovieTrailerTable = {
 };
 
 std::array<uint8_t, kMovieTrailerSize> BuildMovieTrailer(std::string_view content) {
+  static_assert(SHA256_DIGEST_SIZE == kMovieTrailerHalfSize);
   std::array<uint8_t, kMovieTrailerSize> trailer{};
-  unsigned int length = 0;
-  if (EVP_Digest(content.data(), content.size(), trailer.data(), &length, EVP_sha256(), nullptr) != 1 ||
-      length != kMovieTrailerHalfSize) {
-    throw std::runtime_error("SHA-256 digest failed");
-  }
+  // Nettle's digest needs no set-up of a library: a movie is checked at
+  // every start, and OpenSSL's digests first load its providers and their
+  // tables (some 2 MB and milliseconds the shell would keep paying).
+  sha256_ctx digest;
+  sha256_init(&digest);
+  sha256_update(&digest, content.size(), reinterpret_cast<const uint8_t*>(content.data()));
+  sha256_digest(&digest, SHA256_DIGEST_SIZE, trailer.data());
   for (size_t i = 0; i < kMovieTrailerHalfSize; ++i) {
     trailer[kMovieTrailerHalfSize + i] = trailer[i] ^ kMovieTrailerTable[i];
   }
