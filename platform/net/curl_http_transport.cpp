@@ -174,6 +174,16 @@ struct Object {
 
 enum class CommandKind { Start, Close, Resume };
 
+// libcurl's global state, set up once for the process by the first transport
+// that starts; tried again by the next one while the library cannot be loaded.
+bool GlobalCurlReady() {
+  static std::mutex settingUp;  // guards ready
+  static bool ready = false;
+  std::lock_guard lock(settingUp);
+  if (!ready) ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
 struct Command {
   CommandKind kind;
   std::vector<HttpHandle> handles;  // Close: children first
@@ -181,16 +191,10 @@ struct Command {
 
 class CurlHttpTransport : public HttpTransport {
  public:
-  CurlHttpTransport() {
-    static std::once_flag global;
-    std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
-    share_ = curl_share_init();
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    worker_ = std::thread([this] { Run(); });
-  }
+  CurlHttpTransport() = default;
 
   ~CurlHttpTransport() override {
+    if (!worker_.joinable()) return;
     {
       ce::MutexLock lock(mutex_);
       stop_ = true;
@@ -207,6 +211,7 @@ class CurlHttpTransport : public HttpTransport {
 
   HttpHandle Open(const std::optional<std::u16string>& proxy) override {
     ce::MutexLock lock(mutex_);
+    if (!Started()) return 0;
     Object root;
     if (proxy && !proxy->empty()) root.proxy = ProxyUrl(ce::Utf16ToUtf8(*proxy));
     return AddObject(std::move(root));
@@ -373,6 +378,26 @@ class CurlHttpTransport : public HttpTransport {
   }
 
  private:
+  // libcurl and the worker are started by the first root handle, so that a
+  // process that never sends a request never loads the library. Every other
+  // handle lives under a root, so every other call finds them started.
+  bool Started() REQUIRES(mutex_) {
+    if (worker_.joinable()) return true;
+    if (!GlobalCurlReady()) return false;
+    multi_ = curl_multi_init();
+    share_ = curl_share_init();
+    if (multi_ == nullptr || share_ == nullptr) {
+      if (multi_ != nullptr) curl_multi_cleanup(multi_);
+      if (share_ != nullptr) curl_share_cleanup(share_);
+      multi_ = nullptr;
+      share_ = nullptr;
+      return false;
+    }
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    worker_ = std::thread([this] { Run(); });
+    return true;
+  }
+
   HttpHandle AddObject(Object object) REQUIRES(mutex_) {
     const HttpHandle handle = nextHandle_++;
     objects_.emplace(handle, std::move(object));
@@ -729,6 +754,7 @@ class CurlHttpTransport : public HttpTransport {
     }
   }
 
+  // Set by the first root handle, under the state's lock, and kept.
   CURLM* multi_ = nullptr;
   CURLSH* share_ = nullptr;
   // Every handle, the commands for the worker, the notifications it has yet

@@ -128,7 +128,8 @@ class HttpTransport {
 };
 
 // The process's transport over libcurl, made on first use; its thread is
-// joined when the process exits.
+// joined when the process exits. libcurl is loaded, and the thread started,
+// by the first Open; while the library cannot be loaded, Open answers 0.
 HttpTransport& ProcessHttpTransport();
 
 }  // namespace net

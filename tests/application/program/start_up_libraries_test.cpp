@@ -1,6 +1,7 @@
 // What the shell maps by the time it shows its home page: the video decoder
 // and its codecs are loaded only when the album first asks for a video's
-// frame, so a start pays for none of them.
+// frame, and libcurl with its TLS and other libraries only when the first
+// HTTP request is opened, so a start pays for none of them.
 #include <signal.h>
 
 #include <fstream>
@@ -28,14 +29,20 @@ std::set<std::string> MappedFilesOf(pid_t pid) {
 
 using StartUpLibrariesTest = ProgramTest;
 
-TEST_F(StartUpLibrariesTest, TheHomePageMapsNoVideoDecoder) {
+TEST_F(StartUpLibrariesTest, TheHomePageMapsNoVideoDecoderNorHttpLibrary) {
   ChildProcess shell(Velora());
   ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
   const std::set<std::string> files = MappedFilesOf(shell.pid());
   ASSERT_TRUE(std::any_of(files.begin(), files.end(), [](const std::string& file) {
     return file.find("/liblua5.1-c++.so") != std::string::npos;
   })) << "the maps were read";
-  for (const char* library : {"/libffmpegthumbnailer.so", "/libavcodec.so", "/libavformat.so"}) {
+  for (const char* library : {"/libffmpegthumbnailer.so",
+                              "/libavcodec.so",
+                              "/libavformat.so",
+                              "/libcurl.so",
+                              "/libgnutls.so",
+                              "/libssl.so",
+                              "/libcrypto.so"}) {
     for (const std::string& file : files) EXPECT_EQ(file.find(library), std::string::npos) << file;
   }
   shell.Kill(SIGTERM);
