@@ -2,6 +2,9 @@
 // when the program starts, and the functions looked up in it.
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace ce {
@@ -23,8 +26,11 @@ class RunTimeLibrary {
     function = reinterpret_cast<F>(Symbol(name));
   }
 
-  // True when the library opened and had every function looked up; it then
-  // stays loaded for the life of the process.
+  // Whether the library opened and had every function looked up so far.
+  bool Usable() const { return usable_; }
+
+  // True when usable; the library then stays loaded for the life of the
+  // process.
   bool Keep();
 
  private:
@@ -37,5 +43,22 @@ class RunTimeLibrary {
   bool usable_ = false;
   bool kept_ = false;
 };
+
+// The functions `Load` finds, loaded once for the process by the first call
+// that finds the library usable; null while it is not (`Load` says why), and
+// tried again by the next call. Kept for the life of the process.
+template <class Functions, std::unique_ptr<const Functions> (*Load)()>
+const Functions* LoadOnce() {
+  // Set once, never cleared.
+  static std::atomic<const Functions*> loaded{nullptr};
+  // Guards the attempt to load, so that two threads never load it twice.
+  static std::mutex loading;
+  if (const Functions* functions = loaded.load(std::memory_order_acquire)) return functions;
+  std::lock_guard lock(loading);
+  if (loaded.load(std::memory_order_relaxed) == nullptr) {
+    loaded.store(Load().release(), std::memory_order_release);
+  }
+  return loaded.load(std::memory_order_relaxed);
+}
 
 }  // namespace ce

@@ -1,8 +1,5 @@
 #include "platform/net/curl_functions.h"
 
-#include <atomic>
-#include <mutex>
-
 #include "platform/ce/run_time_library.h"
 
 namespace net {
@@ -40,17 +37,12 @@ std::unique_ptr<const CurlFunctions> LoadCurlFunctions(const std::string& librar
   return f;
 }
 
-const CurlFunctions* ProcessCurl() {
-  // Set once, never cleared: the functions stay valid for the process's life.
-  static std::atomic<const CurlFunctions*> loaded{nullptr};
-  // Guards the attempt to load, so that two threads never load it twice.
-  static std::mutex loading;
-  if (const CurlFunctions* functions = loaded.load(std::memory_order_acquire)) return functions;
-  std::lock_guard lock(loading);
-  if (loaded.load(std::memory_order_relaxed) == nullptr) {
-    loaded.store(LoadCurlFunctions(kCurlLibrary).release(), std::memory_order_release);
-  }
-  return loaded.load(std::memory_order_relaxed);
-}
+namespace {
+
+std::unique_ptr<const CurlFunctions> LoadSystemCurl() { return LoadCurlFunctions(kCurlLibrary); }
+
+}  // namespace
+
+const CurlFunctions* ProcessCurl() { return ce::LoadOnce<CurlFunctions, &LoadSystemCurl>(); }
 
 }  // namespace net

@@ -1,13 +1,11 @@
 #include "platform/shell/host_playback.h"
 
-#include <alsa/asoundlib.h>
-#include <sndfile.h>
-
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/ce/registry/registry.h"
+#include "platform/shell/host_sound_functions.h"
 
 namespace shell {
 namespace {
@@ -23,10 +21,12 @@ constexpr unsigned int kLatency = 200000;
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 struct FileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
+  const HostSoundFunctions* sound;
+  void operator()(SNDFILE* file) const { sound->close(file); }
 };
 struct DeviceCloser {
-  void operator()(snd_pcm_t* device) const { snd_pcm_close(device); }
+  const HostSoundFunctions* sound;
+  void operator()(snd_pcm_t* device) const { sound->pcmClose(device); }
 };
 
 }  // namespace
@@ -39,35 +39,37 @@ HostPlayback::~HostPlayback() {
 }
 
 void HostPlayback::Play(const std::filesystem::path& path) {
+  const HostSoundFunctions* sound = ProcessHostSound();
+  if (sound == nullptr) return;
   SF_INFO info{};
-  std::unique_ptr<SNDFILE, FileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+  std::unique_ptr<SNDFILE, FileCloser> file(sound->open(path.c_str(), SFM_READ, &info), FileCloser{sound});
   if (!file || info.channels <= 0) return;
   static std::once_flag quiet;
-  std::call_once(quiet, [] { snd_lib_error_set_handler(&IgnoreAlsaError); });
+  std::call_once(quiet, [sound] { sound->setErrorHandler(&IgnoreAlsaError); });
   snd_pcm_t* opened = nullptr;
-  if (snd_pcm_open(&opened, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return;
-  std::unique_ptr<snd_pcm_t, DeviceCloser> device(opened);
-  if (snd_pcm_set_params(device.get(),
-                         SND_PCM_FORMAT_S16,
-                         SND_PCM_ACCESS_RW_INTERLEAVED,
-                         static_cast<unsigned int>(info.channels),
-                         static_cast<unsigned int>(info.samplerate),
-                         1,
-                         kLatency) < 0) {
+  if (sound->pcmOpen(&opened, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return;
+  std::unique_ptr<snd_pcm_t, DeviceCloser> device(opened, DeviceCloser{sound});
+  if (sound->pcmSetParams(device.get(),
+                          SND_PCM_FORMAT_S16,
+                          SND_PCM_ACCESS_RW_INTERLEAVED,
+                          static_cast<unsigned int>(info.channels),
+                          static_cast<unsigned int>(info.samplerate),
+                          1,
+                          kLatency) < 0) {
     return;
   }
   std::vector<short> samples(static_cast<size_t>(kChunkFrames * info.channels));
   while (!stop_) {
-    const sf_count_t frames = sf_readf_short(file.get(), samples.data(), kChunkFrames);
+    const sf_count_t frames = sound->readShorts(file.get(), samples.data(), kChunkFrames);
     if (frames <= 0) break;
-    snd_pcm_sframes_t written = snd_pcm_writei(device.get(), samples.data(), static_cast<snd_pcm_uframes_t>(frames));
-    if (written < 0) written = snd_pcm_recover(device.get(), static_cast<int>(written), 1);
+    snd_pcm_sframes_t written = sound->pcmWrite(device.get(), samples.data(), static_cast<snd_pcm_uframes_t>(frames));
+    if (written < 0) written = sound->pcmRecover(device.get(), static_cast<int>(written), 1);
     if (written < 0) return;
   }
   if (stop_) {
-    snd_pcm_drop(device.get());
+    sound->pcmDrop(device.get());
   } else {
-    snd_pcm_drain(device.get());
+    sound->pcmDrain(device.get());
   }
 }
 
