@@ -81,6 +81,18 @@ function(velora_library name)
   velora_folder_library(${name} library ${ARGN})
 endfunction()
 
+# velora_headers_of(NAME IMPORTED): the headers of an imported library
+# without the library, for one the program opens when it first needs it.
+# Taking them from the imported target keeps the compile lines what they
+# were with the library linked.
+function(velora_headers_of name imported)
+  add_library(${name} INTERFACE IMPORTED GLOBAL)
+  get_target_property(directories ${imported} INTERFACE_INCLUDE_DIRECTORIES)
+  if(directories)
+    set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${directories}")
+  endif()
+endfunction()
+
 # velora_test_code(TARGET): test code is compiled without optimisation (it
 # runs once; the code it tests keeps the build's own flags) and with line
 # tables only (a failing test is read from its message and its backtrace; a

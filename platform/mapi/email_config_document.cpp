@@ -1,13 +1,12 @@
 #include "platform/mapi/email_config_document.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
 
 #include "platform/ce/text.h"
+#include "platform/ce/velora_assert.h"
+#include "platform/mapi/xml_functions.h"
 
 namespace mapi {
 namespace {
@@ -24,28 +23,35 @@ constexpr std::array<std::u16string_view, 10> kAccountParms = {u"SERVICENAME",
                                                                u"REPLYADDR"};
 constexpr char16_t kTagPropsPrefix[] = u"TAGPROPS/";
 
+// libxml2's functions, once ReadDocument has found the library loaded.
+const XmlFunctions& Xml() {
+  const XmlFunctions* xml = ProcessXml();
+  VELORA_ASSERT(xml != nullptr);
+  return *xml;
+}
+
 struct DocumentDeleter {
-  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+  void operator()(xmlDoc* document) const { Xml().freeDoc(document); }
 };
 struct ContextDeleter {
-  void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+  void operator()(xmlParserCtxt* context) const { Xml().freeParserCtxt(context); }
 };
 
 bool Named(const xmlNode& node, const char* name) {
-  return node.ns == nullptr && xmlStrcmp(node.name, reinterpret_cast<const xmlChar*>(name)) == 0;
+  return node.ns == nullptr && Xml().strcmp(node.name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
 
 // The attribute's text; nullopt when the element has none.
 std::optional<std::u16string> Attribute(const xmlNode& node, const char* name) {
-  xmlChar* value = xmlGetNoNsProp(&node, reinterpret_cast<const xmlChar*>(name));
+  xmlChar* value = Xml().getNoNsProp(&node, reinterpret_cast<const xmlChar*>(name));
   if (value == nullptr) return std::nullopt;
   std::u16string text = ce::Utf8ToUtf16(reinterpret_cast<const char*>(value));
-  xmlFree(value);
+  (*Xml().free)(value);
   return text;
 }
 
 bool IsBlank(const xmlNode& node) {
-  return (node.type == XML_TEXT_NODE && xmlIsBlankNode(&node)) || node.type == XML_COMMENT_NODE;
+  return (node.type == XML_TEXT_NODE && Xml().isBlankNode(&node)) || node.type == XML_COMMENT_NODE;
 }
 
 // The element children in order; false when the node holds anything but
@@ -173,20 +179,21 @@ namespace {
 HRESULT ReadDocument(std::u16string_view document, std::vector<EmailAccountChange>& changes) {
   const auto text = ce::TryUtf16ToUtf8(document);
   if (!text || text->size() > static_cast<size_t>(INT32_MAX)) return CONFIG_E_BAD_XML;
-  xmlInitParser();
-  const std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());
+  if (ProcessXml() == nullptr) return E_FAIL;
+  Xml().initParser();
+  const std::unique_ptr<xmlParserCtxt, ContextDeleter> context(Xml().newParserCtxt());
   if (!context) return E_OUTOFMEMORY;
   // No network, no entity expansion and no error reports: a report would
   // quote the document, secret and all, on the terminal.
   const std::unique_ptr<xmlDoc, DocumentDeleter> tree(
-      xmlCtxtReadMemory(context.get(),
-                        text->data(),
-                        static_cast<int>(text->size()),
-                        nullptr,
-                        "UTF-8",
-                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
+      Xml().ctxtReadMemory(context.get(),
+                           text->data(),
+                           static_cast<int>(text->size()),
+                           nullptr,
+                           "UTF-8",
+                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
   if (!tree || tree->intSubset != nullptr || tree->extSubset != nullptr) return CONFIG_E_BAD_XML;
-  const xmlNode* root = xmlDocGetRootElement(tree.get());
+  const xmlNode* root = Xml().docGetRootElement(tree.get());
   if (root == nullptr || !Named(*root, "wap-provisioningdoc")) return CONFIG_E_BAD_XML;
   std::vector<const xmlNode*> groups;
   if (!Elements(*root, groups)) return CONFIG_E_BAD_XML;

@@ -38,7 +38,8 @@ struct EmailAccountChange {
 // characteristic; CONFIG_E_UNKNOWN_PARM for a parm an account does not
 // have; CONFIG_E_BAD_PARM_VALUE for a parm given twice, one without a
 // value, or an account without a display name or with a service type other
-// than IMAP4 and POP3.
+// than IMAP4 and POP3; E_FAIL while libxml2 cannot be loaded (its debug line
+// says why).
 HRESULT ReadEmailConfigDocument(std::u16string_view document, std::vector<EmailAccountChange>& changes);
 
 }  // namespace mapi

@@ -1,13 +1,12 @@
 #include "platform/nuvex/text_measure.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/nuvex/freetype_functions.h"
 
 namespace nuvex {
 namespace {
@@ -22,24 +21,27 @@ const char* FaceFile(const TextFont& font) {
 }
 
 // One FreeType library and face per measurement: a face is not shared
-// between threads, and measuring is rare (a page's layout).
+// between threads, and measuring is rare (a page's layout). Without FreeType
+// there is no face, as without the font's file.
 class Face {
  public:
   Face(const TextFont& font) {
-    if (font.size <= 0 || FT_Init_FreeType(&library_) != 0) return;
+    if (font.size <= 0) return;
+    freeType_ = ProcessFreeType();
+    if (freeType_ == nullptr || freeType_->initFreeType(&library_) != 0) return;
     const std::string path = std::string(kFontFolder) + FaceFile(font);
-    if (FT_New_Face(library_, path.c_str(), 0, &face_) != 0) {
+    if (freeType_->newFace(library_, path.c_str(), 0, &face_) != 0) {
       face_ = nullptr;
       return;
     }
-    if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(font.size)) != 0) {
-      FT_Done_Face(face_);
+    if (freeType_->setPixelSizes(face_, 0, static_cast<FT_UInt>(font.size)) != 0) {
+      freeType_->doneFace(face_);
       face_ = nullptr;
     }
   }
   ~Face() {
-    if (face_ != nullptr) FT_Done_Face(face_);
-    if (library_ != nullptr) FT_Done_FreeType(library_);
+    if (face_ != nullptr) freeType_->doneFace(face_);
+    if (library_ != nullptr) freeType_->doneFreeType(library_);
   }
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
@@ -48,11 +50,12 @@ class Face {
   int32_t LineHeight() const { return static_cast<int32_t>((face_->size->metrics.height + 63) >> 6); }
 
   int32_t Advance(char32_t codePoint) const {
-    if (FT_Load_Char(face_, codePoint, FT_LOAD_DEFAULT) != 0) return 0;
+    if (freeType_->loadChar(face_, codePoint, FT_LOAD_DEFAULT) != 0) return 0;
     return static_cast<int32_t>((face_->glyph->advance.x + 32) >> 6);
   }
 
  private:
+  const FreeTypeFunctions* freeType_ = nullptr;
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
 };

@@ -1,8 +1,10 @@
 // What the shell maps by the time it shows its home page: the video decoder
 // and its codecs are loaded only when the album first asks for a video's
 // frame, and libcurl with its TLS and other libraries only when the first
-// HTTP request is opened, and the host's sound libraries only when a sound
-// is first played on the host, so a start pays for none of them.
+// HTTP request is opened, the host's sound libraries only when a sound is
+// first played on the host, libxml2 when the first e-mail configuration is
+// read and FreeType when the first text is measured, so a start pays for
+// none of them.
 #include <signal.h>
 
 #include <fstream>
