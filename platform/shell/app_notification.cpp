@@ -1,6 +1,7 @@
 #include "platform/shell/app_notification.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,23 +51,36 @@ std::optional<AppNotificationRegistration> ReadRegistration(const std::u16string
       name, *value, AppNotificationRecord{*reserved1, *program, *executable, *reserved2, *flags, *reserved3}};
 }
 
+std::span<const uint8_t> DwordBytes(const DWORD& value) {
+  return {reinterpret_cast<const uint8_t*>(&value), sizeof value};
+}
+
+// A text as a text value holds it: up to its first NUL, with the terminator.
+std::span<const uint8_t> TextBytes(const std::u16string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.c_str()), (ce::TextLength(text.c_str()) + 1) * sizeof(char16_t)};
+}
+
 }  // namespace
 
 bool RegisterAppNotification(const char16_t* name, DWORD value, const AppNotificationRecord& record) {
   if (name == nullptr || *name == u'\0' || std::u16string_view(name).find(u'\\') != std::u16string_view::npos) {
     return false;
   }
-  const std::u16string key = RegistrationKey(name);
-  const char16_t* const k = key.c_str();
-  // The value goes last, so that no reader finds a first registration whose
+  // A program registers at every start: a registration already in place is
+  // not written again, since every write is synced to disk.
+  if (ReadRegistration(name) == AppNotificationRegistration{name, value, record}) return true;
+  // One write holds the whole registration, so that no reader finds one whose
   // record is not written yet.
-  return SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, k, kReserved1Name, record.reserved1)) &&
-         SUCCEEDED(RegistrySetString(HKEY_CURRENT_USER, k, kProgramName, record.name.c_str())) &&
-         SUCCEEDED(RegistrySetString(HKEY_CURRENT_USER, k, kExecutableName, record.executable.c_str())) &&
-         SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, k, kReserved2Name, record.reserved2)) &&
-         SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, k, kFlagsName, record.flags)) &&
-         SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, k, kReserved3Name, record.reserved3)) &&
-         SUCCEEDED(RegistrySetDWORD(HKEY_CURRENT_USER, k, kValueName, value));
+  const ce::RegistryValue values[] = {
+      {kReserved1Name, REG_DWORD, DwordBytes(record.reserved1)},
+      {kProgramName, REG_SZ, TextBytes(record.name)},
+      {kExecutableName, REG_SZ, TextBytes(record.executable)},
+      {kReserved2Name, REG_DWORD, DwordBytes(record.reserved2)},
+      {kFlagsName, REG_DWORD, DwordBytes(record.flags)},
+      {kReserved3Name, REG_DWORD, DwordBytes(record.reserved3)},
+      {kValueName, REG_DWORD, DwordBytes(value)},
+  };
+  return SUCCEEDED(ce::RegistrySetValues(HKEY_CURRENT_USER, RegistrationKey(name).c_str(), values));
 }
 
 std::vector<AppNotificationRegistration> AppNotificationRegistrations() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,19 @@ struct RegistryMark {
   bool operator==(const RegistryMark&) const = default;
 };
 RegistryMark RegistryChangeMark();
+
+// One value of RegistrySetValues: its name (null or empty for the key's
+// default value), type and bytes.
+struct RegistryValue {
+  const char16_t* name = nullptr;
+  DWORD type = REG_NONE;
+  std::span<const uint8_t> data;
+};
+
+// Sets every value on `subKey` in one write that also creates what is missing
+// of the sub-key: another process reads all of it or none, and the write is
+// made durable once rather than once a key and a value.
+HRESULT RegistrySetValues(HKEY key, const char16_t* subKey, std::span<const RegistryValue> values);
 
 // The names of the key's sub-keys, or of its values, in their stored order;
 // none when the key cannot be opened.

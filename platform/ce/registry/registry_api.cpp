@@ -1,7 +1,9 @@
 // The platform's registry calls over the store.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_store.h"
@@ -160,6 +162,16 @@ LONG RegFlushKey(HKEY key) {
 }
 
 namespace ce {
+
+HRESULT RegistrySetValues(HKEY key, const char16_t* subKey, std::span<const RegistryValue> values) {
+  std::shared_ptr<Store> store;
+  KeyRef from;
+  if (const LONG rc = Begin(key, &store, &from); rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
+  std::vector<ce::registry::ValueWrite> writes;
+  writes.reserve(values.size());
+  for (const RegistryValue& value : values) writes.push_back({View(value.name), value.type, value.data});
+  return HRESULT_FROM_WIN32(store->SetValues(from, View(subKey), writes));
+}
 
 RegistryMark RegistryChangeMark() {
   const std::shared_ptr<Store> store = Store::Current();

@@ -134,6 +134,13 @@ constexpr size_t kBatchBytes = 256 * 1024;
 
 constexpr size_t kKeyMemos = 16;
 
+// The names of a sub-key path; false when one is too long to name a key.
+bool KeyNames(std::u16string_view subKey, std::vector<std::u16string_view>* names) {
+  *names = SplitKeyPath(subKey);
+  return std::none_of(
+      names->begin(), names->end(), [](std::u16string_view name) { return name.size() > kMaxRegistryKeyName; });
+}
+
 // The store of the device root in force, and that root's generation.
 Mutex g_currentMutex;
 std::shared_ptr<Store> g_current GUARDED_BY(g_currentMutex);
@@ -302,10 +309,8 @@ LONG Store::Open(const KeyRef& from, std::u16string_view subKey, KeyRef* out) {
 }
 
 LONG Store::Create(const KeyRef& from, std::u16string_view subKey, KeyRef* out, bool* created) {
-  const auto names = SplitKeyPath(subKey);
-  for (const auto name : names) {
-    if (name.size() > kMaxRegistryKeyName) return ERROR_INVALID_PARAMETER;
-  }
+  std::vector<std::u16string_view> names;
+  if (!KeyNames(subKey, &names)) return ERROR_INVALID_PARAMETER;
   MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return NotBegun(transaction);
@@ -313,34 +318,39 @@ LONG Store::Create(const KeyRef& from, std::u16string_view subKey, KeyRef* out, 
   KeyRef ref = from;
   bool madeAny = false;
   bool madeLast = false;
+  if (const LONG rc = CreatePath(names, &ref, &madeAny, &madeLast); rc != ERROR_SUCCESS) return rc;
+  if (madeAny && !CommitWrite(transaction)) return ERROR_CANTWRITE;
+  *out = std::move(ref);
+  if (created != nullptr) *created = madeLast;
+  return ERROR_SUCCESS;
+}
+
+LONG Store::CreatePath(const std::vector<std::u16string_view>& names, KeyRef* ref, bool* madeAny, bool* madeLast) {
   for (const auto name : names) {
     std::u16string storedName;
-    const LONG rc = FindChild(ref.id, name, &ref.id, &storedName);
-    madeLast = rc == ERROR_FILE_NOT_FOUND;
-    if (madeLast) {
-      const int64_t parent = ref.id;
+    const LONG rc = FindChild(ref->id, name, &ref->id, &storedName);
+    *madeLast = rc == ERROR_FILE_NOT_FOUND;
+    if (*madeLast) {
+      const int64_t parent = ref->id;
       {
         sqlite::StatementUse use(insertKey_);
         insertKey_.Bind(1, parent);
         insertKey_.Bind(2, name);
         if (insertKey_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
       }
-      ref.id = sqlite3_last_insert_rowid(db_.get());
+      ref->id = sqlite3_last_insert_rowid(db_.get());
       storedName = name;
-      ref.path = JoinKeyPath(ref.path, storedName);
-      if (!LogChange(ref.root, ref.path, {}, ChangeKind::KeyCreated, REG_NONE, {}) || !MarkChanged(parent)) {
+      ref->path = JoinKeyPath(ref->path, storedName);
+      if (!LogChange(ref->root, ref->path, {}, ChangeKind::KeyCreated, REG_NONE, {}) || !MarkChanged(parent)) {
         return ERROR_CANTWRITE;
       }
-      madeAny = true;
+      *madeAny = true;
     } else if (rc != ERROR_SUCCESS) {
       return rc;
     } else {
-      ref.path = JoinKeyPath(ref.path, storedName);
+      ref->path = JoinKeyPath(ref->path, storedName);
     }
   }
-  if (madeAny && !CommitWrite(transaction)) return ERROR_CANTWRITE;
-  *out = std::move(ref);
-  if (created != nullptr) *created = madeLast;
   return ERROR_SUCCESS;
 }
 
@@ -407,27 +417,46 @@ LONG Store::QueryValue(const KeyRef& key, std::u16string_view name, Value* out) 
 
 LONG Store::SetValue(const KeyRef& key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size) {
   if (data == nullptr && size != 0) return ERROR_INVALID_PARAMETER;
-  const std::span<const uint8_t> bytes(data, size);
+  const ValueWrite value{name, type, std::span<const uint8_t>(data, size)};
+  return SetValues(key, {}, std::span<const ValueWrite>(&value, 1));
+}
+
+LONG Store::SetValues(const KeyRef& from, std::u16string_view subKey, std::span<const ValueWrite> values) {
+  std::vector<std::u16string_view> names;
+  if (!KeyNames(subKey, &names)) return ERROR_INVALID_PARAMETER;
   MutexLock lock(mutex_);
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return NotBegun(transaction);
-  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
+  if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
+  KeyRef key = from;
+  bool madeAny = false;
+  bool madeLast = false;
+  if (const LONG rc = CreatePath(names, &key, &madeAny, &madeLast); rc != ERROR_SUCCESS) return rc;
+  if (!madeAny && values.empty()) return ERROR_SUCCESS;
+  for (const ValueWrite& value : values) {
+    if (const LONG rc = WriteValue(key, value); rc != ERROR_SUCCESS) return rc;
+  }
+  return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+LONG Store::WriteValue(const KeyRef& key, const ValueWrite& value) {
   std::u16string storedName;
   {
     sqlite::StatementUse use(upsertValue_);
     upsertValue_.Bind(1, key.id);
-    upsertValue_.Bind(2, name);
-    upsertValue_.Bind(3, static_cast<int64_t>(type));
-    upsertValue_.Bind(4, bytes);
+    upsertValue_.Bind(2, value.name);
+    upsertValue_.Bind(3, static_cast<int64_t>(value.type));
+    upsertValue_.Bind(4, value.data);
     // Watchers are told the name in the case it is stored with.
     if (upsertValue_.Step() != SQLITE_ROW) return ERROR_CANTWRITE;
     storedName = upsertValue_.ColumnText16(0);
     if (upsertValue_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
   }
-  if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueSet, type, bytes) || !MarkChanged(key.id)) {
+  if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueSet, value.type, value.data) ||
+      !MarkChanged(key.id)) {
     return ERROR_CANTWRITE;
   }
-  return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return ERROR_SUCCESS;
 }
 
 LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {

@@ -35,6 +35,13 @@ struct Value {
   std::vector<uint8_t> data;
 };
 
+// One value of a write that sets several at once.
+struct ValueWrite {
+  std::u16string_view name;
+  DWORD type = REG_NONE;
+  std::span<const uint8_t> data;
+};
+
 struct KeyInfo {
   DWORD subKeys = 0;
   DWORD maxSubKeyLength = 0;
@@ -117,6 +124,10 @@ class Store {
 
   LONG QueryValue(const KeyRef& key, std::u16string_view name, Value* out);
   LONG SetValue(const KeyRef& key, std::u16string_view name, DWORD type, const BYTE* data, DWORD size);
+  // Creates what is missing of `subKey` and sets every value in one commit:
+  // another process reads all of them or none, and the write is synced once
+  // rather than once a key and a value.
+  LONG SetValues(const KeyRef& from, std::u16string_view subKey, std::span<const ValueWrite> values);
   LONG DeleteValue(const KeyRef& key, std::u16string_view name);
 
   // Listing by index hands the row to `take`, under the store's lock, and
@@ -135,6 +146,12 @@ class Store {
 
  private:
   bool KeyExists(int64_t id) REQUIRES(mutex_);
+  // The keys of a write under way: follows `names` down from `ref`, making
+  // each missing one; `madeLast` tells whether the last one was made.
+  LONG CreatePath(const std::vector<std::u16string_view>& names, KeyRef* ref, bool* madeAny, bool* madeLast)
+      REQUIRES(mutex_);
+  // One value of a write under way: stored, logged and its key marked.
+  LONG WriteValue(const KeyRef& key, const ValueWrite& value) REQUIRES(mutex_);
   LONG FindChild(int64_t parent, std::u16string_view name, int64_t* id, std::u16string* storedName) REQUIRES(mutex_);
   bool LogChange(Root root, std::u16string_view path, std::u16string_view name, ChangeKind kind, DWORD type,
                  std::span<const uint8_t> data) REQUIRES(mutex_);

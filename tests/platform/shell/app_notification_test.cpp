@@ -36,6 +36,46 @@ TEST_F(AppNotificationTest, ASecondRegistrationUnderTheNameReplacesTheFirst) {
             (std::vector<AppNotificationRegistration>{{u":ZeqVELORA", 3, kShellRecord}}));
 }
 
+TEST_F(AppNotificationTest, TheSameRegistrationAgainWritesNothing) {
+  ASSERT_TRUE(shell::RegisterAppNotification(u":ZeqVELORA", 15, kShellRecord));
+  const ce::RegistryMark before = ce::RegistryChangeMark();
+  ASSERT_TRUE(shell::RegisterAppNotification(u":ZeqVELORA", 15, kShellRecord));
+  EXPECT_EQ(ce::RegistryChangeMark(), before);
+}
+
+TEST_F(AppNotificationTest, ARegistrationDifferingInAnyFieldIsWrittenAgain) {
+  struct Case {
+    const char* what;
+    DWORD value;
+    AppNotificationRecord record;
+  };
+  const Case cases[] = {
+      {"value", 16, kShellRecord},
+      {"reserved1", 15, {1, u"Velora", u"Velora.exe", 0, 0x80000000, 0}},
+      {"name", 15, {0, u"Velor", u"Velora.exe", 0, 0x80000000, 0}},
+      {"executable", 15, {0, u"Velora", u"velora.exe", 0, 0x80000000, 0}},
+      {"reserved2", 15, {0, u"Velora", u"Velora.exe", 2, 0x80000000, 0}},
+      {"flags", 15, {0, u"Velora", u"Velora.exe", 0, 0x80000001, 0}},
+      {"reserved3", 15, {0, u"Velora", u"Velora.exe", 0, 0x80000000, 3}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(shell::RegisterAppNotification(u":ZeqVELORA", 15, kShellRecord)) << c.what;
+    ASSERT_TRUE(shell::RegisterAppNotification(u":ZeqVELORA", c.value, c.record)) << c.what;
+    EXPECT_EQ(shell::AppNotificationRegistrations(),
+              (std::vector<AppNotificationRegistration>{{u":ZeqVELORA", c.value, c.record}}))
+        << c.what;
+  }
+}
+
+TEST_F(AppNotificationTest, ARegistrationSpoiltInTheRegistryIsWrittenWholeAgain) {
+  ASSERT_TRUE(shell::RegisterAppNotification(u":ZeqVELORA", 15, kShellRecord));
+  const std::u16string key = std::u16string(shell::kAppNotificationsKey) + u"\\:ZeqVELORA";
+  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, key.c_str(), u"Flags", u"0x80000000"), S_OK);
+  ASSERT_TRUE(shell::RegisterAppNotification(u":ZeqVELORA", 15, kShellRecord));
+  EXPECT_EQ(shell::AppNotificationRegistrations(),
+            (std::vector<AppNotificationRegistration>{{u":ZeqVELORA", 15, kShellRecord}}));
+}
+
 TEST_F(AppNotificationTest, NamesThatCannotNameOneRegistrationAreRefused) {
   const char16_t* const names[] = {nullptr, u"", u"a\\b", u"\\"};
   for (size_t i = 0; i < std::size(names); ++i) {

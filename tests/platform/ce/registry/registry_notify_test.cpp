@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,33 @@ TEST_F(RegistryNotifyTest, EqualWritesAreReportedEachTime) {
   HREGNOTIFY watch = Watch(u"Touch", collector);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Touch", 1), S_OK);
   EXPECT_EQ(collector.WaitFor(3).size(), 3u);
+  RegistryCloseNotification(watch);
+}
+
+TEST_F(RegistryNotifyTest, ValuesSetTogetherAreEachReportedInTheirOrder) {
+  ChangeCollector collector;
+  HREGNOTIFY watch = Watch(nullptr, collector);
+  const DWORD number = 15;
+  const std::u16string text = u"Velora";
+  const uint8_t bytes[] = {1, 2, 3};
+  const ce::RegistryValue values[] = {
+      {u"Number", REG_DWORD, {reinterpret_cast<const uint8_t*>(&number), sizeof number}},
+      {u"Text", REG_SZ, {reinterpret_cast<const uint8_t*>(text.c_str()), (text.size() + 1) * sizeof(char16_t)}},
+      {u"Bytes", REG_BINARY, bytes},
+  };
+  ASSERT_EQ(ce::RegistrySetValues(HKEY_CURRENT_USER, kKey, values), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Sentinel", 1), S_OK);
+
+  const auto reports = collector.WaitForValue(u"Sentinel");
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports[0].change.kind, ChangeKind::KeyCreated);
+  for (size_t i = 0; i < std::size(values); ++i) {
+    const auto& change = reports[i + 1].change;
+    EXPECT_EQ(change.kind, ChangeKind::ValueSet) << i;
+    EXPECT_EQ(change.valueName, values[i].name) << i;
+    EXPECT_EQ(change.type, values[i].type) << i;
+    EXPECT_EQ(change.data, std::vector<uint8_t>(values[i].data.begin(), values[i].data.end())) << i;
+  }
   RegistryCloseNotification(watch);
 }
 

@@ -200,6 +200,12 @@ TEST_F(RegistryTest, OverlongKeyNamesAreRefused) {
   HKEY key = nullptr;
   EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, longName.c_str(), 0, nullptr, 0, 0, nullptr, &key, nullptr),
             ERROR_INVALID_PARAMETER);
+  const std::u16string path = u"Software\\" + longName;
+  const DWORD number = 1;
+  const ce::RegistryValue value{u"N", REG_DWORD, {reinterpret_cast<const uint8_t*>(&number), sizeof number}};
+  EXPECT_EQ(ce::RegistrySetValues(HKEY_CURRENT_USER, path.c_str(), {&value, 1}),
+            HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER));
+  EXPECT_TRUE(ce::RegistrySubKeyNames(HKEY_CURRENT_USER, nullptr).empty()) << "no part of the path is made";
 }
 
 TEST_F(RegistryTest, ValuesSurviveReopeningTheDeviceRoot) {
@@ -271,6 +277,40 @@ TEST_F(RegistryTest, ServiceHelpersCreateKeysAndRefuseShortBuffers) {
   EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, u"Software\\Zeq\\New", u"T", shorter, 8),
             HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\Missing", u"N", &n),
+            HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(RegistryTest, ValuesSetTogetherReplaceAndAddToTheKeysValues) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Zeq\\Batch");
+  ASSERT_EQ(SetDword(key, u"Kept", 1), ERROR_SUCCESS);
+  ASSERT_EQ(SetText(key, u"Replaced", u"old"), ERROR_SUCCESS);
+  const DWORD number = 0x80000000;
+  const std::u16string text = u"new";
+  const ce::RegistryValue values[] = {
+      {u"replaced", REG_DWORD, {reinterpret_cast<const uint8_t*>(&number), sizeof number}},
+      {nullptr, REG_SZ, {reinterpret_cast<const uint8_t*>(text.c_str()), (text.size() + 1) * sizeof(char16_t)}},
+  };
+  ASSERT_EQ(ce::RegistrySetValues(HKEY_CURRENT_USER, u"Software\\Zeq\\Batch", values), S_OK);
+
+  DWORD read = 0;
+  EXPECT_EQ(RegistryGetDWORD(key, nullptr, u"Kept", &read), S_OK);
+  EXPECT_EQ(read, 1u);
+  EXPECT_EQ(RegistryGetDWORD(key, nullptr, u"Replaced", &read), S_OK) << "a text value became a number";
+  EXPECT_EQ(read, number);
+  std::u16string stored;
+  EXPECT_EQ(ce::RegistryReadString(key, nullptr, u"", &stored), S_OK) << "the default value";
+  EXPECT_EQ(stored, text);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ValuesSetTogetherOnAMissingKeyCreateItsWholePath) {
+  const DWORD number = 7;
+  const ce::RegistryValue value{u"N", REG_DWORD, {reinterpret_cast<const uint8_t*>(&number), sizeof number}};
+  ASSERT_EQ(ce::RegistrySetValues(HKEY_LOCAL_MACHINE, u"Software\\New\\Deep", {&value, 1}), S_OK);
+  DWORD read = 0;
+  EXPECT_EQ(RegistryGetDWORD(HKEY_LOCAL_MACHINE, u"Software\\New\\Deep", u"N", &read), S_OK);
+  EXPECT_EQ(read, number);
+  EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, u"Software\\New\\Deep", u"N", &read),
             HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 }
 
