@@ -96,6 +96,44 @@ TEST_F(StartupTest, TheHomeKeyIsRegisteredForTheWindowClass) {
   EXPECT_EQ(message, Velora::WindowMessages::kHomeKey);
 }
 
+constexpr char16_t kHomeKeyRegistrations[] = u"ControlPanel\\Keybd\\ChangeHomeByPostMessage";
+
+TEST_F(StartupTest, AHomeKeyRegistrationInPlaceIsNotWrittenAgain) {
+  Velora::RegisterHomeKey(u"Velora");
+  const ce::RegistryMark before = ce::RegistryChangeMark();
+  Velora::RegisterHomeKey(u"Velora");
+  EXPECT_EQ(ce::RegistryChangeMark(), before);
+}
+
+TEST_F(StartupTest, AHomeKeyRegistrationThatDiffersIsWrittenOver) {
+  const DWORD homeKey = Velora::WindowMessages::kHomeKey;
+  const DWORD other = 5;
+  const std::u16string text = u"102037";
+  struct Case {
+    const char* what;
+    DWORD type;
+    const void* data;
+    DWORD size;
+  };
+  const Case cases[] = {
+      {"another number", REG_DWORD, &other, sizeof other},
+      {"the number as text", REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))},
+      {"the number's bytes as binary", REG_BINARY, &homeKey, sizeof homeKey},
+  };
+  for (const Case& c : cases) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(
+                  HKEY_CURRENT_USER, kHomeKeyRegistrations, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, u"Velora", 0, c.type, static_cast<const BYTE*>(c.data), c.size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    Velora::RegisterHomeKey(u"Velora");
+    DWORD message = 0;
+    EXPECT_EQ(RegistryGetDWORD(HKEY_CURRENT_USER, kHomeKeyRegistrations, u"Velora", &message), S_OK) << c.what;
+    EXPECT_EQ(message, homeKey) << c.what;
+  }
+}
+
 const std::vector<shell::AppNotificationRegistration> kShellRegistration{
     {u":ZeqVELORA", 15, {0, u"Velora", u"Velora.exe", 0, 0x80000000, 0}}};
 
