@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include <gif_lib.h>
+#include "platform/imaging/gif_functions.h"
 
 namespace imaging {
 namespace {
@@ -24,18 +24,19 @@ int ReadBytes(GifFileType* file, GifByteType* buffer, int count) {
 
 class GifFile {
  public:
-  explicit GifFile(Reader& reader) {
+  GifFile(const GifFunctions* gif, Reader& reader) : gif_(gif) {
     int error = 0;
-    file_ = DGifOpen(&reader, ReadBytes, &error);
+    file_ = gif_->decodeOpen(&reader, ReadBytes, &error);
   }
   ~GifFile() {
-    if (file_ != nullptr) DGifCloseFile(file_, nullptr);
+    if (file_ != nullptr) gif_->decodeClose(file_, nullptr);
   }
   GifFile(const GifFile&) = delete;
   GifFile& operator=(const GifFile&) = delete;
   GifFileType* get() const { return file_; }
 
  private:
+  const GifFunctions* gif_;
   GifFileType* file_ = nullptr;
 };
 
@@ -57,22 +58,22 @@ std::vector<int> RowOrder(int height, bool interlaced) {
 
 // Reads records up to the first frame's descriptor; the transparent colour
 // of a graphics control block before it is noted (-1 none).
-bool SkipToFirstFrame(GifFileType* file, int& transparent) {
+bool SkipToFirstFrame(const GifFunctions* gif, GifFileType* file, int& transparent) {
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(file, &record) != GIF_OK) return false;
-    if (record == IMAGE_DESC_RECORD_TYPE) return DGifGetImageDesc(file) == GIF_OK;
+    if (gif->getRecordType(file, &record) != GIF_OK) return false;
+    if (record == IMAGE_DESC_RECORD_TYPE) return gif->getImageDesc(file) == GIF_OK;
     if (record == TERMINATE_RECORD_TYPE) return false;
     if (record != EXTENSION_RECORD_TYPE) continue;
     int code = 0;
     GifByteType* extension = nullptr;
-    if (DGifGetExtension(file, &code, &extension) != GIF_OK) return false;
+    if (gif->getExtension(file, &code, &extension) != GIF_OK) return false;
     if (code == GRAPHICS_EXT_FUNC_CODE && extension != nullptr) {
       GraphicsControlBlock block{};
-      if (DGifExtensionToGCB(extension[0], extension + 1, &block) == GIF_OK) transparent = block.TransparentColor;
+      if (gif->extensionToGcb(extension[0], extension + 1, &block) == GIF_OK) transparent = block.TransparentColor;
     }
     while (extension != nullptr) {
-      if (DGifGetExtensionNext(file, &extension) != GIF_OK) return false;
+      if (gif->getExtensionNext(file, &extension) != GIF_OK) return false;
     }
   }
 }
@@ -80,21 +81,23 @@ bool SkipToFirstFrame(GifFileType* file, int& transparent) {
 }  // namespace
 
 HRESULT DecodeGif(std::span<const uint8_t> data, Bitmap& out) {
+  const GifFunctions* gif = ProcessGif();
+  if (gif == nullptr) return E_FAIL;
   Reader reader{data};
-  GifFile gif(reader);
-  GifFileType* file = gif.get();
+  GifFile opened(gif, reader);
+  GifFileType* file = opened.get();
   if (file == nullptr || file->SWidth < 1 || file->SHeight < 1) return E_FAIL;
   Bitmap canvas;
   const HRESULT created = canvas.Create(file->SWidth, file->SHeight);
   if (FAILED(created)) return created;
   int transparent = NO_TRANSPARENT_COLOR;
-  if (!SkipToFirstFrame(file, transparent)) return E_FAIL;
+  if (!SkipToFirstFrame(gif, file, transparent)) return E_FAIL;
   const GifImageDesc& frame = file->Image;
   const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : file->SColorMap;
   if (colours == nullptr || frame.Width < 1 || frame.Height < 1) return E_FAIL;
   std::vector<GifByteType> line(static_cast<size_t>(frame.Width));
   for (const int row : RowOrder(frame.Height, frame.Interlace)) {
-    if (DGifGetLine(file, line.data(), frame.Width) != GIF_OK) return E_FAIL;
+    if (gif->getLine(file, line.data(), frame.Width) != GIF_OK) return E_FAIL;
     const int y = frame.Top + row;
     if (y < 0 || y >= canvas.Height()) continue;
     uint8_t* target = canvas.Row(y);

@@ -1,6 +1,6 @@
 #include "platform/imaging/gif_writer.h"
 
-#include <gif_lib.h>
+#include "platform/imaging/gif_functions.h"
 
 namespace imaging {
 namespace {
@@ -31,25 +31,27 @@ GifColorType PaletteColour(int index) {
 
 HRESULT EncodeGif(const Bitmap& bitmap, std::vector<uint8_t>& out) {
   if (bitmap.IsEmpty() || bitmap.Width() > 65535 || bitmap.Height() > 65535) return E_FAIL;
+  const GifFunctions* gif = ProcessGif();
+  if (gif == nullptr) return E_FAIL;
   std::vector<uint8_t> encoded;
   int error = 0;
-  GifFileType* file = EGifOpen(&encoded, WriteBytes, &error);
+  GifFileType* file = gif->encodeOpen(&encoded, WriteBytes, &error);
   if (file == nullptr) return E_FAIL;
-  ColorMapObject* colours = GifMakeMapObject(kColours, nullptr);
+  ColorMapObject* colours = gif->makeMapObject(kColours, nullptr);
   bool written = colours != nullptr;
   if (written) {
     for (int i = 0; i < kColours; ++i) colours->Colors[i] = PaletteColour(i);
-    EGifSetGifVersion(file, true);
-    written = EGifPutScreenDesc(file, bitmap.Width(), bitmap.Height(), 8, 0, colours) == GIF_OK &&
-              EGifPutImageDesc(file, 0, 0, bitmap.Width(), bitmap.Height(), false, nullptr) == GIF_OK;
+    gif->setGifVersion(file, true);
+    written = gif->putScreenDesc(file, bitmap.Width(), bitmap.Height(), 8, 0, colours) == GIF_OK &&
+              gif->putImageDesc(file, 0, 0, bitmap.Width(), bitmap.Height(), false, nullptr) == GIF_OK;
   }
   std::vector<GifByteType> line(static_cast<size_t>(bitmap.Width()));
   for (int32_t y = 0; written && y < bitmap.Height(); ++y) {
     for (int32_t x = 0; x < bitmap.Width(); ++x) line[static_cast<size_t>(x)] = PaletteIndex(bitmap.Row(y) + x * 4);
-    written = EGifPutLine(file, line.data(), bitmap.Width()) == GIF_OK;
+    written = gif->putLine(file, line.data(), bitmap.Width()) == GIF_OK;
   }
-  GifFreeMapObject(colours);
-  if (EGifCloseFile(file, &error) != GIF_OK) written = false;
+  gif->freeMapObject(colours);
+  if (gif->encodeClose(file, &error) != GIF_OK) written = false;
   if (!written) return E_FAIL;
   out = std::move(encoded);
   return S_OK;

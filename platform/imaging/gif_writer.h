@@ -11,7 +11,8 @@
 namespace imaging {
 
 // One frame in a fixed palette of 3 bits red, 3 green and 2 blue; alpha is
-// dropped. E_FAIL for an empty bitmap or a side beyond 65535.
+// dropped. E_FAIL for an empty bitmap, a side beyond 65535 or a giflib that
+// cannot be loaded.
 HRESULT EncodeGif(const Bitmap& bitmap, std::vector<uint8_t>& out);
 
 }  // namespace imaging

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
+#include "platform/imaging/jpeg_functions.h"
 
 namespace imaging {
 namespace {
@@ -22,8 +22,8 @@ struct ErrorManager {
 // Corrupt-data warnings would otherwise go to stderr; the result tells callers enough.
 void DropMessage(j_common_ptr) {}
 
-void InstallErrors(ErrorManager& errors) {
-  jpeg_std_error(&errors.manager);
+void InstallErrors(const JpegFunctions* jpeg, ErrorManager& errors) {
+  jpeg->stdError(&errors.manager);
   errors.manager.error_exit = ExitOnError;
   errors.manager.output_message = DropMessage;
 }
@@ -46,55 +46,56 @@ unsigned ScaleCovering(JDIMENSION width, JDIMENSION height, Size box) {
   return eighths;
 }
 
-HRESULT GuardedSize(jpeg_decompress_struct* info, ErrorManager* errors, std::span<const uint8_t>* data, Size* size) {
+HRESULT GuardedSize(const JpegFunctions* jpeg, jpeg_decompress_struct* info, ErrorManager* errors,
+                    std::span<const uint8_t>* data, Size* size) {
   if (setjmp(errors->jump) != 0) return E_FAIL;
-  jpeg_mem_src(info, data->data(), static_cast<unsigned long>(data->size()));
-  jpeg_read_header(info, TRUE);
+  jpeg->memSrc(info, data->data(), static_cast<unsigned long>(data->size()));
+  jpeg->readHeader(info, TRUE);
   *size = {static_cast<int32_t>(info->image_width), static_cast<int32_t>(info->image_height)};
   return S_OK;
 }
 
 // `cover` is the size the output must at least have; {0, 0} decodes at full size.
-HRESULT GuardedDecode(jpeg_decompress_struct* info, ErrorManager* errors, std::span<const uint8_t>* data, Size cover,
-                      Bitmap* decoded) {
+HRESULT GuardedDecode(const JpegFunctions* jpeg, jpeg_decompress_struct* info, ErrorManager* errors,
+                      std::span<const uint8_t>* data, Size cover, Bitmap* decoded) {
   if (setjmp(errors->jump) != 0) return E_FAIL;
-  jpeg_mem_src(info, data->data(), static_cast<unsigned long>(data->size()));
-  jpeg_read_header(info, TRUE);
+  jpeg->memSrc(info, data->data(), static_cast<unsigned long>(data->size()));
+  jpeg->readHeader(info, TRUE);
   info->out_color_space = JCS_EXT_BGRA;
   if (int64_t{info->image_width} * info->image_height > Bitmap::kMaxPixels) return E_OUTOFMEMORY;
   if (cover.width > 0 && cover.height > 0) {
     info->scale_num = ScaleCovering(info->image_width, info->image_height, cover);
     info->scale_denom = kEighths;
   }
-  jpeg_start_decompress(info);
+  jpeg->startDecompress(info);
   const HRESULT created =
       decoded->Create(static_cast<int32_t>(info->output_width), static_cast<int32_t>(info->output_height));
   if (FAILED(created)) return created;
   while (info->output_scanline < info->output_height) {
     JSAMPROW row = decoded->Row(static_cast<int32_t>(info->output_scanline));
-    jpeg_read_scanlines(info, &row, 1);
+    jpeg->readScanlines(info, &row, 1);
   }
-  jpeg_finish_decompress(info);
+  jpeg->finishDecompress(info);
   return S_OK;
 }
 
-HRESULT GuardedEncode(jpeg_compress_struct* info, ErrorManager* errors, const Bitmap* bitmap, int32_t quality,
-                      unsigned char** buffer, unsigned long* size) {
+HRESULT GuardedEncode(const JpegFunctions* jpeg, jpeg_compress_struct* info, ErrorManager* errors, const Bitmap* bitmap,
+                      int32_t quality, unsigned char** buffer, unsigned long* size) {
   if (setjmp(errors->jump) != 0) return E_FAIL;
-  jpeg_mem_dest(info, buffer, size);
+  jpeg->memDest(info, buffer, size);
   info->image_width = static_cast<JDIMENSION>(bitmap->Width());
   info->image_height = static_cast<JDIMENSION>(bitmap->Height());
   info->input_components = Bitmap::kBytesPerPixel;
   info->in_color_space = JCS_EXT_BGRA;
-  jpeg_set_defaults(info);
-  jpeg_set_quality(info, quality, TRUE);
-  jpeg_start_compress(info, TRUE);
+  jpeg->setDefaults(info);
+  jpeg->setQuality(info, quality, TRUE);
+  jpeg->startCompress(info, TRUE);
   while (info->next_scanline < info->image_height) {
     // libjpeg's row type is not const, but compression only reads it.
     JSAMPROW row = const_cast<JSAMPROW>(bitmap->Row(static_cast<int32_t>(info->next_scanline)));
-    jpeg_write_scanlines(info, &row, 1);
+    jpeg->writeScanlines(info, &row, 1);
   }
-  jpeg_finish_compress(info);
+  jpeg->finishCompress(info);
   return S_OK;
 }
 
@@ -102,14 +103,16 @@ HRESULT GuardedEncode(jpeg_compress_struct* info, ErrorManager* errors, const Bi
 
 HRESULT ReadJpegSize(std::span<const uint8_t> data, Size& size) {
   if (data.empty()) return E_FAIL;
+  const JpegFunctions* jpeg = ProcessJpeg();
+  if (jpeg == nullptr) return E_FAIL;
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  InstallErrors(errors);
+  InstallErrors(jpeg, errors);
   info.err = &errors.manager;
-  jpeg_create_decompress(&info);
+  jpeg->createDecompress(&info, JPEG_LIB_VERSION, sizeof(info));
   Size read;
-  const HRESULT hr = GuardedSize(&info, &errors, &data, &read);
-  jpeg_destroy_decompress(&info);
+  const HRESULT hr = GuardedSize(jpeg, &info, &errors, &data, &read);
+  jpeg->destroyDecompress(&info);
   if (SUCCEEDED(hr)) size = read;
   return hr;
 }
@@ -118,14 +121,16 @@ HRESULT DecodeJpeg(std::span<const uint8_t> data, Bitmap& out) { return DecodeJp
 
 HRESULT DecodeJpegCovering(std::span<const uint8_t> data, Size cover, Bitmap& out) {
   if (data.empty()) return E_FAIL;
+  const JpegFunctions* jpeg = ProcessJpeg();
+  if (jpeg == nullptr) return E_FAIL;
   jpeg_decompress_struct info{};
   ErrorManager errors{};
-  InstallErrors(errors);
+  InstallErrors(jpeg, errors);
   info.err = &errors.manager;
-  jpeg_create_decompress(&info);
+  jpeg->createDecompress(&info, JPEG_LIB_VERSION, sizeof(info));
   Bitmap decoded;
-  const HRESULT hr = GuardedDecode(&info, &errors, &data, cover, &decoded);
-  jpeg_destroy_decompress(&info);
+  const HRESULT hr = GuardedDecode(jpeg, &info, &errors, &data, cover, &decoded);
+  jpeg->destroyDecompress(&info);
   if (SUCCEEDED(hr)) out = std::move(decoded);
   return hr;
 }
@@ -133,15 +138,17 @@ HRESULT DecodeJpegCovering(std::span<const uint8_t> data, Size cover, Bitmap& ou
 HRESULT EncodeJpeg(const Bitmap& bitmap, int32_t quality, std::vector<uint8_t>& out) {
   if (bitmap.IsEmpty()) return E_FAIL;
   if (quality < 0 || quality > 100) return E_INVALIDARG;
+  const JpegFunctions* jpeg = ProcessJpeg();
+  if (jpeg == nullptr) return E_FAIL;
   jpeg_compress_struct info{};
   ErrorManager errors{};
-  InstallErrors(errors);
+  InstallErrors(jpeg, errors);
   info.err = &errors.manager;
-  jpeg_create_compress(&info);
+  jpeg->createCompress(&info, JPEG_LIB_VERSION, sizeof(info));
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  HRESULT hr = GuardedEncode(&info, &errors, &bitmap, quality, &buffer, &size);
-  jpeg_destroy_compress(&info);
+  HRESULT hr = GuardedEncode(jpeg, &info, &errors, &bitmap, quality, &buffer, &size);
+  jpeg->destroyCompress(&info);
   if (SUCCEEDED(hr)) {
     try {
       out.assign(buffer, buffer + size);

@@ -9,8 +9,9 @@
 
 namespace imaging {
 
-// E_FAIL for data libjpeg rejects (truncated, CMYK, not a JPEG); `out` is
-// only replaced on success. Alpha becomes 255.
+// E_FAIL for data libjpeg rejects (truncated, CMYK, not a JPEG) and when
+// libjpeg cannot be loaded; `out` is only replaced on success. Alpha becomes
+// 255.
 HRESULT DecodeJpeg(std::span<const uint8_t> data, Bitmap& out);
 
 // The same, shrunk while decoding by libjpeg-turbo's DCT scaling (in

@@ -2,29 +2,33 @@
 
 #include <new>
 
-#include <png.h>
+#include "platform/imaging/png_functions.h"
 
 namespace imaging {
 
 HRESULT DecodePng(std::span<const uint8_t> data, Bitmap& out) {
+  const PngFunctions* png = ProcessPng();
+  if (png == nullptr) return E_FAIL;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return E_FAIL;
+  if (!png->beginReadFromMemory(&image, data.data(), data.size())) return E_FAIL;
   image.format = PNG_FORMAT_BGRA;
   Bitmap decoded;
   const HRESULT created = decoded.Create(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height));
   if (FAILED(created)) {
-    png_image_free(&image);
+    png->free(&image);
     return created;
   }
   // finish_read frees the reader's state on success and on failure.
-  if (!png_image_finish_read(&image, nullptr, decoded.Row(0), decoded.Stride(), nullptr)) return E_FAIL;
+  if (!png->finishRead(&image, nullptr, decoded.Row(0), decoded.Stride(), nullptr)) return E_FAIL;
   out = std::move(decoded);
   return S_OK;
 }
 
 HRESULT EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out) {
   if (bitmap.IsEmpty()) return E_FAIL;
+  const PngFunctions* png = ProcessPng();
+  if (png == nullptr) return E_FAIL;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(bitmap.Width());
@@ -32,14 +36,14 @@ HRESULT EncodePng(const Bitmap& bitmap, std::vector<uint8_t>& out) {
   image.format = PNG_FORMAT_BGRA;
   // The first call only measures; the second writes into a buffer of that size.
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.Row(0), bitmap.Stride(), nullptr)) return E_FAIL;
+  if (!png->writeToMemory(&image, nullptr, &size, 0, bitmap.Row(0), bitmap.Stride(), nullptr)) return E_FAIL;
   std::vector<uint8_t> encoded;
   try {
     encoded.resize(size);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
-  if (!png_image_write_to_memory(&image, encoded.data(), &size, 0, bitmap.Row(0), bitmap.Stride(), nullptr)) {
+  if (!png->writeToMemory(&image, encoded.data(), &size, 0, bitmap.Row(0), bitmap.Stride(), nullptr)) {
     return E_FAIL;
   }
   encoded.resize(size);

@@ -10,7 +10,8 @@
 
 namespace imaging {
 
-// E_FAIL for data libpng rejects; `out` is only replaced on success.
+// E_FAIL for data libpng rejects and when libpng cannot be loaded; `out` is
+// only replaced on success.
 HRESULT DecodePng(std::span<const uint8_t> data, Bitmap& out);
 
 // Lossless, alpha kept.

@@ -3,8 +3,8 @@
 // frame, and libcurl with its TLS and other libraries only when the first
 // HTTP request is opened, the host's sound libraries only when a sound is
 // first played on the host, libxml2 when the first e-mail configuration is
-// read and FreeType when the first text is measured, so a start pays for
-// none of them.
+// read, FreeType when the first text is measured and the image libraries
+// when a picture is first read or written, so a start pays for none of them.
 #include <signal.h>
 
 #include <fstream>
@@ -45,7 +45,15 @@ TEST_F(StartUpLibrariesTest, TheHomePageMapsNoVideoDecoderNorHttpLibrary) {
                               "/libcurl.so",
                               "/libgnutls.so",
                               "/libssl.so",
-                              "/libcrypto.so"}) {
+                              "/libcrypto.so",
+                              "/libsndfile.so",
+                              "/libasound.so",
+                              "/libxml2.so",
+                              "/libfreetype.so",
+                              "/libjpeg.so",
+                              "/libpng16.so",
+                              "/libgif.so",
+                              "/libexif.so"}) {
     for (const std::string& file : files) EXPECT_EQ(file.find(library), std::string::npos) << file;
   }
   shell.Kill(SIGTERM);
