@@ -1,33 +1,35 @@
 #include "platform/imaging_kit/exif.h"
 
-#include <libexif/exif-data.h>
-
 #include <memory>
+
+#include "platform/imaging_kit/exif_functions.h"
 
 namespace imaging_kit {
 namespace {
 
-struct ExifDataRelease {
-  void operator()(ExifData* data) const { exif_data_unref(data); }
-};
 using ExifHandle = std::unique_ptr<ExifData, ExifDataRelease>;
 
-ExifHandle Load(const std::filesystem::path& hostPath) { return ExifHandle(exif_data_new_from_file(hostPath.c_str())); }
+// Nothing when libexif cannot be loaded, as for a file without EXIF data.
+ExifHandle Load(const ExifFunctions* functions, const std::filesystem::path& hostPath) {
+  if (functions == nullptr) return ExifHandle(nullptr, ExifDataRelease{functions});
+  return ExifHandle(functions->dataNewFromFile(hostPath.c_str()), ExifDataRelease{functions});
+}
 
 }  // namespace
 
 std::optional<int32_t> ReadOrientation(const std::filesystem::path& hostPath) {
-  const ExifHandle exif = Load(hostPath);
+  const ExifFunctions* functions = ProcessExif();
+  const ExifHandle exif = Load(functions, hostPath);
   if (!exif) return std::nullopt;
-  ExifEntry* entry = exif_content_get_entry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+  ExifEntry* entry = functions->contentGetEntry(exif->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
   if (!entry || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 || entry->size < 2) return std::nullopt;
-  const int32_t orientation = exif_get_short(entry->data, exif_data_get_byte_order(exif.get()));
+  const int32_t orientation = functions->getShort(entry->data, functions->dataGetByteOrder(exif.get()));
   if (orientation < 1 || orientation > 8) return std::nullopt;
   return orientation;
 }
 
 std::vector<uint8_t> ReadEmbeddedThumbnail(const std::filesystem::path& hostPath) {
-  const ExifHandle exif = Load(hostPath);
+  const ExifHandle exif = Load(ProcessExif(), hostPath);
   if (!exif || !exif->data || exif->size == 0) return {};
   return {exif->data, exif->data + exif->size};
 }

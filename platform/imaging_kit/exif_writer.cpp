@@ -1,17 +1,13 @@
 #include "platform/imaging_kit/exif_writer.h"
 
-#include <libexif/exif-data.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "platform/imaging_kit/exif_functions.h"
+
 namespace imaging_kit {
 namespace {
-
-struct ExifDataRelease {
-  void operator()(ExifData* data) const { exif_data_unref(data); }
-};
 
 // An APP1 segment's length field counts itself and is 16 bits.
 constexpr size_t kMaxSegmentPayload = 0xFFFF - 2;
@@ -20,18 +16,20 @@ constexpr size_t kMaxSegmentPayload = 0xFFFF - 2;
 
 HRESULT InsertExif(std::span<const uint8_t> jpeg, const ExifContent& content, std::vector<uint8_t>& out) {
   if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return E_INVALIDARG;
-  std::unique_ptr<ExifData, ExifDataRelease> exif(exif_data_new());
+  const ExifFunctions* functions = ProcessExif();
+  if (functions == nullptr) return E_FAIL;
+  std::unique_ptr<ExifData, ExifDataRelease> exif(functions->dataNew(), ExifDataRelease{functions});
   if (!exif) return E_OUTOFMEMORY;
   const ExifByteOrder order = EXIF_BYTE_ORDER_INTEL;
-  exif_data_set_byte_order(exif.get(), order);
-  exif_data_set_data_type(exif.get(), EXIF_DATA_TYPE_COMPRESSED);
+  functions->dataSetByteOrder(exif.get(), order);
+  functions->dataSetDataType(exif.get(), EXIF_DATA_TYPE_COMPRESSED);
   if (content.orientation) {
-    ExifEntry* entry = exif_entry_new();
+    ExifEntry* entry = functions->entryNew();
     if (!entry) return E_OUTOFMEMORY;
-    exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
-    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
-    exif_set_short(entry->data, order, static_cast<ExifShort>(*content.orientation));
-    exif_entry_unref(entry);
+    functions->contentAddEntry(exif->ifd[EXIF_IFD_0], entry);
+    functions->entryInitialize(entry, EXIF_TAG_ORIENTATION);
+    functions->setShort(entry->data, order, static_cast<ExifShort>(*content.orientation));
+    functions->entryUnref(entry);
   }
   if (!content.thumbnail.empty()) {
     // libexif frees the thumbnail with its default allocator, free().
@@ -42,7 +40,7 @@ HRESULT InsertExif(std::span<const uint8_t> jpeg, const ExifContent& content, st
   }
   unsigned char* saved = nullptr;
   unsigned int length = 0;
-  exif_data_save_data(exif.get(), &saved, &length);
+  functions->dataSaveData(exif.get(), &saved, &length);
   std::unique_ptr<unsigned char, decltype(&std::free)> block(saved, &std::free);
   if (!saved || length == 0 || length > kMaxSegmentPayload) return E_INVALIDARG;
   out.clear();

@@ -19,7 +19,7 @@ struct ExifContent {
 
 // The JPEG with an APP1 "Exif" segment right after its start marker.
 // E_INVALIDARG for bytes that are not a JPEG or a thumbnail too large for
-// one segment.
+// one segment; E_FAIL when libexif cannot be loaded.
 HRESULT InsertExif(std::span<const uint8_t> jpeg, const ExifContent& content, std::vector<uint8_t>& out);
 
 }  // namespace imaging_kit
