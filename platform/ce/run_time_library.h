@@ -44,10 +44,11 @@ class RunTimeLibrary {
   bool kept_ = false;
 };
 
-// The functions `Load` finds, loaded once for the process by the first call
-// that finds the library usable; null while it is not (`Load` says why), and
-// tried again by the next call. Kept for the life of the process.
-template <class Functions, std::unique_ptr<const Functions> (*Load)()>
+// The functions `Load` finds in the libraries of those names, loaded once
+// for the process by the first call that finds them usable; null while they
+// are not (`Load` says why), and tried again by the next call. Kept for the
+// life of the process.
+template <class Functions, auto Load, const char*... Libraries>
 const Functions* LoadOnce() {
   // Set once, never cleared.
   static std::atomic<const Functions*> loaded{nullptr};
@@ -56,7 +57,7 @@ const Functions* LoadOnce() {
   if (const Functions* functions = loaded.load(std::memory_order_acquire)) return functions;
   std::lock_guard lock(loading);
   if (loaded.load(std::memory_order_relaxed) == nullptr) {
-    loaded.store(Load().release(), std::memory_order_release);
+    loaded.store(Load(Libraries...).release(), std::memory_order_release);
   }
   return loaded.load(std::memory_order_relaxed);
 }

@@ -27,12 +27,6 @@ std::unique_ptr<const GifFunctions> LoadGifFunctions(const std::string& library)
   return f;
 }
 
-namespace {
-
-std::unique_ptr<const GifFunctions> LoadSystemGif() { return LoadGifFunctions(kGifLibrary); }
-
-}  // namespace
-
-const GifFunctions* ProcessGif() { return ce::LoadOnce<GifFunctions, &LoadSystemGif>(); }
+const GifFunctions* ProcessGif() { return ce::LoadOnce<GifFunctions, &LoadGifFunctions, kGifLibrary>(); }
 
 }  // namespace imaging

@@ -27,12 +27,6 @@ std::unique_ptr<const JpegFunctions> LoadJpegFunctions(const std::string& librar
   return f;
 }
 
-namespace {
-
-std::unique_ptr<const JpegFunctions> LoadSystemJpeg() { return LoadJpegFunctions(kJpegLibrary); }
-
-}  // namespace
-
-const JpegFunctions* ProcessJpeg() { return ce::LoadOnce<JpegFunctions, &LoadSystemJpeg>(); }
+const JpegFunctions* ProcessJpeg() { return ce::LoadOnce<JpegFunctions, &LoadJpegFunctions, kJpegLibrary>(); }
 
 }  // namespace imaging

@@ -15,12 +15,6 @@ std::unique_ptr<const PngFunctions> LoadPngFunctions(const std::string& library)
   return f;
 }
 
-namespace {
-
-std::unique_ptr<const PngFunctions> LoadSystemPng() { return LoadPngFunctions(kPngLibrary); }
-
-}  // namespace
-
-const PngFunctions* ProcessPng() { return ce::LoadOnce<PngFunctions, &LoadSystemPng>(); }
+const PngFunctions* ProcessPng() { return ce::LoadOnce<PngFunctions, &LoadPngFunctions, kPngLibrary>(); }
 
 }  // namespace imaging

@@ -25,12 +25,6 @@ std::unique_ptr<const ExifFunctions> LoadExifFunctions(const std::string& librar
   return f;
 }
 
-namespace {
-
-std::unique_ptr<const ExifFunctions> LoadSystemExif() { return LoadExifFunctions(kExifLibrary); }
-
-}  // namespace
-
-const ExifFunctions* ProcessExif() { return ce::LoadOnce<ExifFunctions, &LoadSystemExif>(); }
+const ExifFunctions* ProcessExif() { return ce::LoadOnce<ExifFunctions, &LoadExifFunctions, kExifLibrary>(); }
 
 }  // namespace imaging_kit

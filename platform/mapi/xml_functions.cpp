@@ -3,11 +3,6 @@
 #include "platform/ce/run_time_library.h"
 
 namespace mapi {
-namespace {
-
-std::unique_ptr<const XmlFunctions> LoadSystemXml() { return LoadXmlFunctions(kXmlLibrary); }
-
-}  // namespace
 
 std::unique_ptr<const XmlFunctions> LoadXmlFunctions(const std::string& library) {
   ce::RunTimeLibrary opened(u"E-mail configuration", library);
@@ -26,6 +21,6 @@ std::unique_ptr<const XmlFunctions> LoadXmlFunctions(const std::string& library)
   return f;
 }
 
-const XmlFunctions* ProcessXml() { return ce::LoadOnce<XmlFunctions, &LoadSystemXml>(); }
+const XmlFunctions* ProcessXml() { return ce::LoadOnce<XmlFunctions, &LoadXmlFunctions, kXmlLibrary>(); }
 
 }  // namespace mapi

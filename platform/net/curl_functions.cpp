@@ -37,12 +37,6 @@ std::unique_ptr<const CurlFunctions> LoadCurlFunctions(const std::string& librar
   return f;
 }
 
-namespace {
-
-std::unique_ptr<const CurlFunctions> LoadSystemCurl() { return LoadCurlFunctions(kCurlLibrary); }
-
-}  // namespace
-
-const CurlFunctions* ProcessCurl() { return ce::LoadOnce<CurlFunctions, &LoadSystemCurl>(); }
+const CurlFunctions* ProcessCurl() { return ce::LoadOnce<CurlFunctions, &LoadCurlFunctions, kCurlLibrary>(); }
 
 }  // namespace net

@@ -3,11 +3,6 @@
 #include "platform/ce/run_time_library.h"
 
 namespace nuvex {
-namespace {
-
-std::unique_ptr<const FreeTypeFunctions> LoadSystemFreeType() { return LoadFreeTypeFunctions(kFreeTypeLibrary); }
-
-}  // namespace
 
 std::unique_ptr<const FreeTypeFunctions> LoadFreeTypeFunctions(const std::string& library) {
   ce::RunTimeLibrary opened(u"Text", library);
@@ -22,6 +17,8 @@ std::unique_ptr<const FreeTypeFunctions> LoadFreeTypeFunctions(const std::string
   return f;
 }
 
-const FreeTypeFunctions* ProcessFreeType() { return ce::LoadOnce<FreeTypeFunctions, &LoadSystemFreeType>(); }
+const FreeTypeFunctions* ProcessFreeType() {
+  return ce::LoadOnce<FreeTypeFunctions, &LoadFreeTypeFunctions, kFreeTypeLibrary>();
+}
 
 }  // namespace nuvex

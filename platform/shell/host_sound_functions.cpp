@@ -3,13 +3,6 @@
 #include "platform/ce/run_time_library.h"
 
 namespace shell {
-namespace {
-
-std::unique_ptr<const HostSoundFunctions> LoadSystemHostSound() {
-  return LoadHostSoundFunctions(kSndfileLibrary, kAlsaLibrary);
-}
-
-}  // namespace
 
 std::unique_ptr<const HostSoundFunctions> LoadHostSoundFunctions(const std::string& sndfile, const std::string& alsa) {
   ce::RunTimeLibrary decoder(u"Sound", sndfile);
@@ -34,6 +27,8 @@ std::unique_ptr<const HostSoundFunctions> LoadHostSoundFunctions(const std::stri
   return f;
 }
 
-const HostSoundFunctions* ProcessHostSound() { return ce::LoadOnce<HostSoundFunctions, &LoadSystemHostSound>(); }
+const HostSoundFunctions* ProcessHostSound() {
+  return ce::LoadOnce<HostSoundFunctions, &LoadHostSoundFunctions, kSndfileLibrary, kAlsaLibrary>();
+}
 
 }  // namespace shell
