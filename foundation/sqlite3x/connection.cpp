@@ -5,6 +5,7 @@
 
 #include "foundation/sqlite3x/command.h"
 #include "foundation/sqlite3x/database_error.h"
+#include "platform/ce/sqlite_setup.h"
 #include "platform/ce/text.h"
 
 namespace sqlite3x {
@@ -13,6 +14,7 @@ connection::~connection() { close(); }
 
 void connection::open(const char16_t* path) {
   close();
+  ce::sqlite::SetUpProcess();
   sqlite3* db = nullptr;
   const int result = sqlite3_open16(path, &db);
   if (result != SQLITE_OK) {
@@ -28,6 +30,7 @@ void connection::open_read_only(const char16_t* path) {
   // The flags exist only on the UTF-8 call.
   const std::optional<std::string> file = ce::TryUtf16ToUtf8(path);
   if (!file) throw database_error("unable to open database", SQLITE_CANTOPEN);
+  ce::sqlite::SetUpProcess();
   sqlite3* db = nullptr;
   const int result = sqlite3_open_v2(file->c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   if (result != SQLITE_OK) {

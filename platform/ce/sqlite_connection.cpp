@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/sqlite_setup.h"
 #include "platform/ce/text.h"
 
 namespace ce::sqlite {
@@ -115,6 +116,7 @@ Connection::Connection(const std::filesystem::path& file) {
   // files (-wal, -shm) the database's own mode. An empty file is an empty
   // database.
   MakePrivateFile(file);
+  SetUpProcess();
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     sqlite3_close(db_);
