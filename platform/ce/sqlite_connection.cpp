@@ -144,6 +144,15 @@ int Connection::Execute(const char* sql) {
   return db_ == nullptr ? SQLITE_MISUSE : sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
 }
 
+ReadTransaction::ReadTransaction(Connection& connection) : connection_(connection) {
+  began_ = connection_.ok() && sqlite3_get_autocommit(connection_.get()) != 0 && connection_.Execute("BEGIN") == SQLITE_OK;
+}
+
+ReadTransaction::~ReadTransaction() {
+  // Ending a transaction that read only cannot fail for a lock another holds.
+  if (began_) connection_.Execute("COMMIT");
+}
+
 WriteTransaction::WriteTransaction(Connection& connection) : connection_(connection) {
   const int rc = connection_.Execute("BEGIN IMMEDIATE");
   began_ = rc == SQLITE_OK;

@@ -94,6 +94,21 @@ class Connection {
   std::unordered_map<std::string, Statement> cached_;
 };
 
+// Reads made together: they see one state of the database and take its locks
+// once, where each on its own would begin and end a transaction of its own.
+// Within a transaction the connection already has open, it begins nothing.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Connection& connection);
+  ~ReadTransaction();
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  Connection& connection_;
+  bool began_ = false;
+};
+
 // A write transaction taken at once (BEGIN IMMEDIATE), so that a reader never
 // has to be upgraded; rolled back unless committed.
 class WriteTransaction {

@@ -297,6 +297,8 @@ LONG Store::FindChild(int64_t parent, std::u16string_view name, int64_t* id, std
 
 LONG Store::Open(const KeyRef& from, std::u16string_view subKey, KeyRef* out) {
   MutexLock lock(mutex_);
+  // The walk sees one state of the tree, whatever another process changes.
+  sqlite::ReadTransaction walk(db_);
   if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
   KeyRef ref = from;
   for (const auto name : SplitKeyPath(subKey)) {

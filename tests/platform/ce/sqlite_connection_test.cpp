@@ -1,6 +1,8 @@
 // The statements a connection keeps: one per text, reused with fresh
 // bindings, a refused text prepared again once it can be, and still right
-// after the kept ones were let go; a whole text binds as it is.
+// after the kept ones were let go; a whole text binds as it is. Reads made
+// together see one state of the database and leave a transaction the
+// connection already had as it was.
 #include "platform/ce/sqlite_connection.h"
 
 #include <string>
@@ -56,6 +58,51 @@ TEST_F(CachedStatementTest, AWholeTextBindsAsItIsNulAndEmptyIncluded) {
     EXPECT_FALSE(statement.ColumnIsNull(0));
     EXPECT_EQ(statement.ColumnText16(0), text);
   }
+}
+
+class ReadTransactionTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(db_.Execute("PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1)"), SQLITE_OK);
+  }
+
+  static int64_t Count(ce::sqlite::Connection& db) {
+    ce::sqlite::Statement count = db.Prepare("SELECT count(*) FROM t");
+    return count.Step() == SQLITE_ROW ? count.ColumnInt(0) : -1;
+  }
+
+  const std::filesystem::path file_ = device_.path() / "reads.db";
+  ce::sqlite::Connection db_{file_};
+  ce::sqlite::Connection other_{file_};
+};
+
+TEST_F(ReadTransactionTest, ReadsTogetherSeeOneStateAndTheNextReadsSeeTheWrite) {
+  {
+    ce::sqlite::ReadTransaction reads(db_);
+    EXPECT_EQ(Count(db_), 1);
+    ASSERT_EQ(other_.Execute("INSERT INTO t VALUES (2)"), SQLITE_OK);
+    EXPECT_EQ(Count(db_), 1);
+  }
+  EXPECT_EQ(Count(db_), 2);
+  EXPECT_NE(sqlite3_get_autocommit(db_.get()), 0);
+}
+
+TEST_F(ReadTransactionTest, InsideAWriteItNeitherCommitsNorEndsIt) {
+  ce::sqlite::WriteTransaction write(db_);
+  ASSERT_TRUE(write.began());
+  ASSERT_EQ(db_.Execute("INSERT INTO t VALUES (2)"), SQLITE_OK);
+  { ce::sqlite::ReadTransaction reads(db_); }
+  EXPECT_EQ(sqlite3_get_autocommit(db_.get()), 0);
+  EXPECT_EQ(Count(other_), 1);
+  ASSERT_TRUE(write.Commit());
+  EXPECT_EQ(Count(other_), 2);
+}
+
+TEST_F(ReadTransactionTest, AConnectionThatDidNotOpenBeginsNothing) {
+  std::filesystem::create_directory(device_.path() / "folder.db");
+  ce::sqlite::Connection broken(device_.path() / "folder.db");
+  ASSERT_FALSE(broken.ok());
+  ce::sqlite::ReadTransaction reads(broken);
 }
 
 }  // namespace
