@@ -11,6 +11,7 @@
 #include "foundation/sqlite3x/command.h"
 #include "foundation/sqlite3x/database_error.h"
 #include "foundation/sqlite3x/reader.h"
+#include "foundation/sqlite3x/transaction.h"
 #include "foundation/url/url.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/paths.h"
@@ -149,6 +150,10 @@ Velora::database::DatabaseOperationResult::Value CitiesDatabase::Delete(std::sha
 boost::intrusive_ptr<CountryQueryResult> CitiesDatabase::GetCountryList() {
   std::shared_ptr<sqlite3x::connection> connection = Connection();
   const bool fromTable = CitiesConnection().hasCountriesTable;
+  // The list, its focus and a query for each letter read one state of the
+  // file and take its locks once, not once a query.
+  sqlite3x::transaction reads(*connection);
+  reads.begin();
   sqlite3x::command query(*connection, fromTable ? kCountriesFromTable : kCountriesFromCities);
   std::shared_ptr<CityIds> ids = ReadIds(query);
   FindFocus(*ids);
@@ -157,6 +162,7 @@ boost::intrusive_ptr<CountryQueryResult> CitiesDatabase::GetCountryList() {
     countryLetterIndex_ = BuildLetterIndex(
         [&letters](char16_t letter) { return letters.FirstOf(letter); }, *ids, letterCount_, firstLetter_);
   }
+  reads.commit();
   return new CountryQueryResult(std::move(connection), std::move(ids), fromTable);
 }
 
