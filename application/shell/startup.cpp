@@ -119,14 +119,6 @@ void ReportDeviceRoot() {
   }
 }
 
-bool HoldsDword(HKEY key, const char16_t* name, DWORD wanted) {
-  DWORD type = REG_NONE;
-  DWORD value = 0;
-  DWORD size = sizeof value;
-  return RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-         type == REG_DWORD && size == sizeof value && value == wanted;
-}
-
 void TellRegionId() {
   const std::optional<std::filesystem::path> file = ce::MapPath(u"\\Windows\\VeloraRegionID.txt");
   std::error_code error;
@@ -222,7 +214,9 @@ void RegisterHomeKey(const char16_t* className) {
   const DWORD message = kHomeKeyMessage;
   // Registered at every start: a registration already in place is not
   // written again, since every write is synced to disk.
-  if (!HoldsDword(key, className, message) &&
+  DWORD registered = 0;
+  const bool inPlace = SUCCEEDED(RegistryGetDWORD(key, nullptr, className, &registered)) && registered == message;
+  if (!inPlace &&
       RegSetValueExW(key, className, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&message), sizeof message) !=
           ERROR_SUCCESS) {
     WriteMainError(u"Home Button Registration- Unable to set registry key");

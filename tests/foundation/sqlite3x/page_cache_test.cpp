@@ -10,6 +10,7 @@
 #include "foundation/sqlite3x/command.h"
 #include "foundation/sqlite3x/connection.h"
 #include "platform/ce/sqlite_connection.h"
+#include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ int64_t ThroughConnection(const std::string& file) {
 }
 
 int64_t ThroughSqlite3x(const std::string& file, bool readOnly) {
-  const std::u16string path(file.begin(), file.end());
+  const std::u16string path = ce::Utf8ToUtf16(file);
   sqlite3x::connection db;
   if (readOnly) db.open_read_only(path.c_str());
   else db.open(path.c_str());
@@ -66,8 +67,7 @@ TEST_P(PageCacheTest, AFirstReadTakesMemoryForItsPagesAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Layers,
-    PageCacheTest,
+    Layers, PageCacheTest,
     ::testing::Values(Opener{"Connection", ThroughConnection},
                       Opener{"open", [](const std::string& file) { return ThroughSqlite3x(file, false); }},
                       Opener{"open_read_only", [](const std::string& file) { return ThroughSqlite3x(file, true); }}),
