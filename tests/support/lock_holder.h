@@ -3,7 +3,7 @@
 // dies while it writes.
 #pragma once
 
-#include <sys/types.h>
+#include "tests/support/forked_holder.h"
 
 namespace velora::testing {
 
@@ -11,17 +11,13 @@ class SharedLockHolder {
  public:
   // Returns once the child holds the lock (or failed to take it).
   explicit SharedLockHolder(const char16_t* regionName);
-  ~SharedLockHolder();
-  SharedLockHolder(const SharedLockHolder&) = delete;
-  SharedLockHolder& operator=(const SharedLockHolder&) = delete;
 
-  bool held() const { return held_; }
+  bool held() const { return holder_.report().has_value(); }
   // Kills the child at once, lock held, and waits for its end.
-  void Kill();
+  void Kill() { holder_.Kill(); }
 
  private:
-  pid_t pid_ = -1;
-  bool held_ = false;
+  ForkedHolder holder_;
 };
 
 }  // namespace velora::testing

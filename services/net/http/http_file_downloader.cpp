@@ -7,7 +7,6 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/velora_assert.h"
-#include "services/net/http/download_temporaries.h"
 
 namespace Velora::Services::HTTP {
 
@@ -56,16 +55,14 @@ void HttpFileDownloader::StartDownload() {
   m_download.reset();
   DiscardTemporary();
   const std::optional<std::filesystem::path> target = TargetPath();
-  const std::optional<std::filesystem::path> temporary =
-      target ? MakeDownloadTemporary(*target) : std::optional<std::filesystem::path>();
-  if (!temporary) {
+  m_temporary = target ? DownloadTemporary::Make(*target) : std::nullopt;
+  if (!m_temporary) {
     ce::WriteDebugText(u"HttpDownloadCallback: Invalid target file\n");
     FailLater();
     return;
   }
   m_target = *target;
-  m_temporary = *temporary;
-  m_download = std::make_shared<FileWebRequest>(m_client, m_webUrl, m_temporary);
+  m_download = std::make_shared<FileWebRequest>(m_client, m_webUrl, m_temporary->path());
   m_download->GetRequest()->m_requestInfo.useRememberedLastModified = m_onlyIfModified;
   m_requestId =
       m_download->GetRequest()->Begin([this](RequestID id, Status::Value status) { HttpDownloadCallback(id, status); });
@@ -104,19 +101,18 @@ bool HttpFileDownloader::Install() {
   const std::shared_ptr<FileResponseStream> stream = m_download->GetStream();
   if (!stream->IsOpen() || stream->fail() || !stream->Close()) return false;
   std::error_code error;
-  std::filesystem::rename(m_temporary, m_target, error);
+  std::filesystem::rename(m_temporary->path(), m_target, error);
   if (error) return false;
-  ReleaseDownloadTemporary(m_temporary);
-  m_temporary.clear();
+  m_temporary.reset();
   return true;
 }
 
 void HttpFileDownloader::DiscardTemporary() {
-  if (m_temporary.empty()) return;
+  if (!m_temporary) return;
+  // Removed while still locked, so that no clean-up takes it meanwhile.
   std::error_code ignored;
-  std::filesystem::remove(m_temporary, ignored);
-  ReleaseDownloadTemporary(m_temporary);
-  m_temporary.clear();
+  std::filesystem::remove(m_temporary->path(), ignored);
+  m_temporary.reset();
 }
 
 void HttpFileDownloader::FailLater() {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -18,6 +19,7 @@
 #include "foundation/lua/script_object.h"
 #include "foundation/url/web_url.h"
 #include "services/common/http/file_download_status.h"
+#include "services/net/http/download_temporaries.h"
 #include "services/net/http/file_web_request.h"
 #include "services/net/http/http_client.h"
 
@@ -77,7 +79,8 @@ class HttpFileDownloader : public zentrix::IGetScriptObject {
   std::shared_ptr<FileWebRequest> m_download;
   bool m_onlyIfModified = false;
   std::filesystem::path m_target;
-  std::filesystem::path m_temporary;
+  // The file the running download writes, locked while it does.
+  std::optional<DownloadTemporary> m_temporary;
   const int32_t m_ownerId;
 };
 

@@ -1,9 +1,6 @@
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -12,6 +9,7 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/forked_holder.h"
 
 namespace {
 
@@ -21,37 +19,18 @@ class NamedMutexTest : public velora::testing::DeviceTest {};
 // error and holds the handle until it is killed.
 class MutexHolder {
  public:
-  explicit MutexHolder(const char16_t* name) {
-    int report[2];
-    if (pipe(report) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(report[0]);
-      const HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
-      const DWORD error = mutex == nullptr ? 0xFFFFFFFFu : GetLastError();
-      if (write(report[1], &error, sizeof error) != sizeof error) _exit(1);
-      for (;;) pause();
-    }
-    close(report[1]);
-    if (pid_ > 0 && read(report[0], &error_, sizeof error_) != sizeof error_) error_ = 0xFFFFFFFEu;
-    close(report[0]);
-  }
-  ~MutexHolder() { Kill(); }
-  MutexHolder(const MutexHolder&) = delete;
-  MutexHolder& operator=(const MutexHolder&) = delete;
+  explicit MutexHolder(const char16_t* name)
+      : holder_([name]() -> std::optional<std::string> {
+          const HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+          return std::to_string(mutex == nullptr ? 0xFFFFFFFFu : GetLastError());
+        }) {}
 
-  DWORD error() const { return error_; }
-
-  void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  // 0xFFFFFFFE when the child did not report.
+  DWORD error() const { return holder_.report() ? static_cast<DWORD>(std::stoul(*holder_.report())) : 0xFFFFFFFEu; }
+  void Kill() { holder_.Kill(); }
 
  private:
-  pid_t pid_ = -1;
-  DWORD error_ = 0xFFFFFFFDu;
+  velora::testing::ForkedHolder holder_;
 };
 
 // Creates and answers the last error right after, closing the handle at once

@@ -2,17 +2,21 @@
 // reports and what the target file holds afterwards, for an answer of 200,
 // 304, 404, a closed port, a target that cannot be written and one outside
 // the device's file system; a second start while one runs; the temporary
-// files a killed download left; and the program's tear-down of the client.
+// files a killed download left, beside those of other processes and tools;
+// and the program's tear-down of the client.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "platform/ce/files/paths.h"
+#include "services/net/http/download_temporaries.h"
 #include "services/net/http/http_file_downloader.h"
 #include "tests/services/net/http/http_client_fixture.h"
+#include "tests/support/forked_holder.h"
 
 namespace velora::testing {
 namespace {
@@ -251,32 +255,41 @@ TEST_F(DownloaderTest, AStartAfterSuccessDownloadsAgain) {
   EXPECT_EQ(Contents(kTarget), "new body");
 }
 
-// What a download killed mid-way leaves beside its target, and files of
-// names close to it that the next download must leave alone.
+// Files beside the target whose names are close to a download's temporary:
+// only the marked shape that nobody holds is one a download left.
 struct LeftFile {
   std::string name;
-  bool folder;
+  enum Kind { kFile, kFolder, kPipe } kind;
   bool removed;
 };
 
 TEST_F(DownloaderTest, AStartRemovesTheTemporaryFilesAKilledDownloadLeftAndNothingElse) {
   const std::filesystem::path folder = ce::MapPath(kTarget)->parent_path();
   const std::vector<LeftFile> left = {
-      {".download.txt.a1B2c3", false, true},
-      {".download.txt.ZZZZZZ", false, true},
-      {".download.txt.a1B2c", false, false},
-      {".download.txt.a1B2c3d", false, false},
-      {".download.txt.a-B2c3", false, false},
-      {"download.txt.a1B2c3", false, false},
-      {".other.txt.a1B2c3", false, false},
-      {".download.txt.folder", true, false},
+      {".download.txt.velora-download.a1B2c3", LeftFile::kFile, true},
+      {".download.txt.velora-download.ZZZZZZ", LeftFile::kFile, true},
+      // The shape other tools give their own temporaries.
+      {".download.txt.a1B2c3", LeftFile::kFile, false},
+      {".download.txt.velora-download.a1B2c", LeftFile::kFile, false},
+      {".download.txt.velora-download.a1B2c3d", LeftFile::kFile, false},
+      {".download.txt.velora-download.a-B2c3", LeftFile::kFile, false},
+      {".download.txt.velora-downloaded.a1B2c3", LeftFile::kFile, false},
+      {"download.txt.velora-download.a1B2c3", LeftFile::kFile, false},
+      {".other.txt.velora-download.a1B2c3", LeftFile::kFile, false},
+      {".download.txt.velora-download.folder", LeftFile::kFolder, false},
+      // Opening a pipe to lock it must not wait for a writer.
+      {".download.txt.velora-download.piping", LeftFile::kPipe, false},
   };
   for (const LeftFile& file : left) {
-    if (file.folder) std::filesystem::create_directory(folder / file.name);
-    else std::ofstream(folder / file.name) << "left";
+    switch (file.kind) {
+      case LeftFile::kFile: std::ofstream(folder / file.name) << "left"; break;
+      case LeftFile::kFolder: std::filesystem::create_directory(folder / file.name); break;
+      case LeftFile::kPipe: ASSERT_EQ(mkfifo((folder / file.name).c_str(), 0600), 0); break;
+    }
   }
   // A link of that name is not one a download made, though it leads to a file.
-  std::filesystem::create_symlink(folder / ".other.txt.a1B2c3", folder / ".download.txt.linked");
+  std::filesystem::create_symlink(folder / ".other.txt.velora-download.a1B2c3",
+                                  folder / ".download.txt.velora-download.linked");
   Outcome outcome;
   auto downloader = Downloader(Web("/file"), kTarget, outcome);
   downloader->StartDownload();
@@ -285,7 +298,44 @@ TEST_F(DownloaderTest, AStartRemovesTheTemporaryFilesAKilledDownloadLeftAndNothi
   for (const LeftFile& file : left) {
     EXPECT_EQ(std::filesystem::exists(folder / file.name), !file.removed) << file.name;
   }
-  EXPECT_TRUE(std::filesystem::is_symlink(folder / ".download.txt.linked"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / ".download.txt.velora-download.linked"));
+}
+
+// A forked copy of the test program that makes a temporary of the target
+// through the downloaders' own maker and holds it, as a download still
+// writing in another process, until it is killed as a download would be.
+std::unique_ptr<ForkedHolder> HoldTemporary(const std::filesystem::path& target) {
+  return std::make_unique<ForkedHolder>([target]() -> std::optional<std::string> {
+    // Kept, lock and all, until the child dies.
+    static std::optional<HTTP::DownloadTemporary> temporary;
+    temporary = HTTP::DownloadTemporary::Make(target);
+    if (!temporary) return std::nullopt;
+    return temporary->path().string();
+  });
+}
+
+TEST_F(DownloaderTest, AStartRemovesAKilledDownloadsFileButNotOneAnotherProcessWritesNorAUsersFile) {
+  const std::filesystem::path target = *ce::MapPath(kTarget);
+  const std::filesystem::path users = target.parent_path() / ".download.txt.abcdef";
+  std::ofstream(users) << "the user's";
+  const auto writing = HoldTemporary(target);
+  const auto killed = HoldTemporary(target);
+  ASSERT_TRUE(writing->report().has_value());
+  ASSERT_TRUE(killed->report().has_value());
+  const std::filesystem::path writingPath = *writing->report();
+  const std::filesystem::path killedPath = *killed->report();
+  killed->Kill();
+  ASSERT_TRUE(std::filesystem::exists(killedPath)) << "a killed download leaves its file";
+
+  Outcome outcome;
+  auto downloader = Downloader(Web("/file"), kTarget, outcome);
+  downloader->StartDownload();
+  ASSERT_TRUE(Wait(outcome));
+  EXPECT_EQ(outcome.heard, std::vector<FileDownloadStatus>{FileDownloadStatus_Success});
+  EXPECT_FALSE(std::filesystem::exists(killedPath));
+  EXPECT_TRUE(std::filesystem::exists(writingPath));
+  std::ifstream file(users);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "the user's");
 }
 
 TEST_F(DownloaderTest, AStartLeavesTheTemporaryFileOfADownloadStillRunningToTheSameTarget) {

@@ -1,0 +1,41 @@
+#include "tests/support/forked_holder.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velora::testing {
+
+ForkedHolder::ForkedHolder(const std::function<std::optional<std::string>()>& take) {
+  int report[2];
+  if (pipe(report) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(report[0]);
+    const std::optional<std::string> taken = take();
+    if (!taken) _exit(1);
+    // A mark before the report tells an empty report from none.
+    const std::string bytes = "+" + *taken;
+    if (write(report[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(1);
+    close(report[1]);
+    for (;;) pause();
+  }
+  close(report[1]);
+  std::string bytes;
+  char chunk[256];
+  for (ssize_t n; pid_ > 0 && (n = read(report[0], chunk, sizeof chunk)) > 0;)
+    bytes.append(chunk, static_cast<size_t>(n));
+  close(report[0]);
+  if (bytes.starts_with("+")) report_ = bytes.substr(1);
+}
+
+ForkedHolder::~ForkedHolder() { Kill(); }
+
+void ForkedHolder::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+}  // namespace velora::testing
