@@ -1,6 +1,8 @@
 #include "operators/corrak/corrak_bootstrap.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include <boost/bind/bind.hpp>
@@ -24,6 +26,15 @@ bool CountsAsOnline(const net::LinkStatus& link) {
   const bool offCellular = link.type == net::kLinkNetworkCard || link.type == net::kLinkBluetooth ||
                            link.type == net::kLinkModem || link.type == net::kLinkDesktopPassThrough;
   return offCellular && link.hasIp;
+}
+
+// A server that trickles its answer is never silent for the receive
+// time-out; the whole answer gets the bound of a small answer, or twice the
+// script's time-out when that is longer, so as not to cut a wait it asked for.
+uint32_t AnswerDeadlineMs(int32_t receiveTimeoutMs) {
+  const int64_t twice = 2 * static_cast<int64_t>(std::max(receiveTimeoutMs, 0));
+  return static_cast<uint32_t>(
+      std::clamp<int64_t>(twice, HTTP::kSmallAnswerDeadlineMs, std::numeric_limits<uint32_t>::max()));
 }
 
 }  // namespace
@@ -54,6 +65,7 @@ void CCorrakBootstrap::Start(const Velora::string& url) {
   length.format(u"Content-Length: %d", request_.body.length());
   request_.extraHeaders = {Velora::string(u"Content-Type: application/x-www-form-urlencoded"), length};
   request_.userAgent = u"Mozilla/4.0";
+  request_.answerDeadlineMs = AnswerDeadlineMs(timeoutMs_);
   redirected_ = false;
   current_ = client_->SubmitRequest(
       timeoutMs_,

@@ -57,6 +57,8 @@ class CCorrakBootstrap {
   // Without one nothing changes.
   void Stop();
   // Takes effect at the next Start; a negative one sets none (the default).
+  // The whole answer is bounded apart from it: 120 s, or twice the time-out
+  // when that is longer.
   void SetTimeout(int32_t milliseconds) { timeoutMs_ = milliseconds; }
   // A network card, Bluetooth, modem or desktop pass-through link with an
   // address; the cellular link never counts.

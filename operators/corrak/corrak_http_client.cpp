@@ -142,6 +142,7 @@ void CCorrakHTTPClient::DispatchRequest(const StatePtr& state) {
   if (state->receiveTimeoutMs >= 0) {
     transport_.SetReceiveTimeout(state->handles.request, static_cast<uint32_t>(state->receiveTimeoutMs));
   }
+  transport_.SetAnswerDeadline(state->handles.request, info.answerDeadlineMs);
   const Velora::string userAgent = info.userAgent.length() != 0 ? info.userAgent : Velora::string(u"Zeq HTTP Service");
   std::vector<Velora::string> headers{userAgent};
   headers.insert(headers.end(), info.extraHeaders.begin(), info.extraHeaders.end());

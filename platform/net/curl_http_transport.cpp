@@ -131,6 +131,10 @@ struct Request {
   // When the server was last heard from, or the request last sent: the
   // receive time-out counts from it. None before the request goes out.
   std::optional<Clock::time_point> heardAt;
+  uint32_t answerDeadlineMs = 0;
+  // When the whole answer must have come; none before the request starts
+  // or without a deadline.
+  std::optional<Clock::time_point> answerBy;
   // The verb of the next hop of a redirected POST, which the transport
   // follows itself; empty while none is due.
   std::string nextVerb;
@@ -268,6 +272,14 @@ class CurlHttpTransport : public HttpTransport {
     Request* found = FindRequest(request);
     if (found == nullptr) return false;
     found->receiveTimeoutMs = milliseconds;
+    return true;
+  }
+
+  bool SetAnswerDeadline(HttpHandle request, uint32_t milliseconds) override {
+    ce::MutexLock lock(mutex_);
+    Request* found = FindRequest(request);
+    if (found == nullptr) return false;
+    found->answerDeadlineMs = milliseconds;
     return true;
   }
 
@@ -567,6 +579,10 @@ class CurlHttpTransport : public HttpTransport {
   }
 
   void Start(Request& request) REQUIRES(mutex_) {
+    // Counted from here across every hop, as the program waits for the answer.
+    if (request.answerDeadlineMs > 0) {
+      request.answerBy = Clock::now() + std::chrono::milliseconds(request.answerDeadlineMs);
+    }
     CURL* easy = curl_easy_init();
     request.easy = easy;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
@@ -605,7 +621,8 @@ class CurlHttpTransport : public HttpTransport {
                        request.body.empty() ? kNoBody : reinterpret_cast<const char*>(request.body.data()));
     }
     // Connecting is bounded by libcurl; the silence of a server once the
-    // request is out by ExpireSilent, for every verb.
+    // request is out, and the answer's deadline, by ExpireOverdue, for every
+    // verb.
     if (request.receiveTimeoutMs > 0) {
       curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.receiveTimeoutMs));
     }
@@ -641,28 +658,38 @@ class CurlHttpTransport : public HttpTransport {
   // A request under way that waits on its server, with a receive time-out.
   // One paused for its reader is waiting on the program, not the server.
   static bool WaitsOnServer(const Request& request) {
-    return request.easy != nullptr && !request.done && !request.paused && request.receiveTimeoutMs > 0 &&
-           request.heardAt.has_value();
+    return !request.paused && request.receiveTimeoutMs > 0 && request.heardAt.has_value();
   }
-  static Clock::time_point Deadline(const Request& request) {
-    return *request.heardAt + std::chrono::milliseconds(request.receiveTimeoutMs);
+  // When the request is overdue: the server's silence, or an answer that has
+  // not ended by its deadline, paused or not; none while neither applies.
+  static std::optional<Clock::time_point> DueAt(const Request& request) {
+    if (request.easy == nullptr || request.done) return std::nullopt;
+    std::optional<Clock::time_point> due = request.answerBy;
+    if (WaitsOnServer(request)) {
+      const Clock::time_point silent = *request.heardAt + std::chrono::milliseconds(request.receiveTimeoutMs);
+      due = due ? std::min(*due, silent) : silent;
+    }
+    return due;
   }
 
   // Fails each request whose server has said nothing for its receive
   // time-out (libcurl's own speed check counts the bytes sent too, so that a
-  // POST's body would keep a silent server's request alive); answers how
-  // long the worker may sleep before the next time-out is due.
-  std::chrono::milliseconds ExpireSilent() REQUIRES(mutex_) {
+  // POST's body would keep a silent server's request alive), or whose answer
+  // has not ended by its deadline; answers how long the worker may sleep
+  // before the next one is due.
+  std::chrono::milliseconds ExpireOverdue() REQUIRES(mutex_) {
     const Clock::time_point now = Clock::now();
     std::chrono::milliseconds sleep = kLongestPoll;
     for (auto& [handle, object] : objects_) {
-      if (object.closed || !object.request || !WaitsOnServer(*object.request)) continue;
+      if (object.closed || !object.request) continue;
       Request& request = *object.request;
-      if (Deadline(request) <= now) {
+      const std::optional<Clock::time_point> due = DueAt(request);
+      if (!due) continue;
+      if (*due <= now) {
         Finish(request, CURLE_OPERATION_TIMEDOUT);
         continue;
       }
-      sleep = std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(Deadline(request) - now));
+      sleep = std::min(sleep, std::chrono::ceil<std::chrono::milliseconds>(*due - now));
     }
     return sleep;
   }
@@ -745,7 +772,7 @@ class CurlHttpTransport : public HttpTransport {
         int running = 0;
         curl_multi_perform(multi_, &running);
         CollectFinished();
-        sleep = ExpireSilent();
+        sleep = ExpireOverdue();
         notifications.swap(pending_);
       }
       Deliver(notifications);

@@ -109,6 +109,10 @@ class HttpTransport {
   // A request of any verb gives up when, once it is sent, no data arrives
   // for this long.
   virtual bool SetReceiveTimeout(HttpHandle request, uint32_t milliseconds) = 0;
+  // A request gives up (kErrorTimeout) when its whole answer, redirects
+  // and body included, has not come this long after it was sent, however
+  // steadily the server sends; 0 sets no such bound.
+  virtual bool SetAnswerDeadline(HttpHandle request, uint32_t milliseconds) = 0;
   // "Name: value\r\n" lines; with kAddHeaderReplace a header of the same
   // name (ignoring case) is replaced.
   virtual bool AddHeaders(HttpHandle request, std::u16string_view headers, uint32_t flags) = 0;

@@ -95,6 +95,7 @@ bool AccuWeatherDownloadThread::BeginRequest(const City& city, int32_t retryCoun
   }
   boost::intrusive_ptr<HTTP::MemoryWebRequest> request(new HTTP::MemoryWebRequest(m_client, *address));
   request->GetRequest()->m_requestInfo.maxBody = kMaxForecastBytes;
+  request->GetRequest()->m_requestInfo.answerDeadlineMs = m_answerDeadlineMs;
   const HTTP::RequestID id = request->Begin(
       [this](HTTP::RequestID requestId, HTTP::Status::Value status) { OnRequestStatus(requestId, status); });
   m_downloads[id] = PendingDownload{retryCount, std::move(request), city};

@@ -22,6 +22,7 @@
 #include "services/net/connection_manager.h"
 #include "services/net/http/http_client.h"
 #include "services/net/http/memory_web_request.h"
+#include "services/net/http/request_info.h"
 #include "services/weather/city.h"
 #include "services/weather/forecast_cache.h"
 
@@ -74,6 +75,11 @@ class AccuWeatherDownloadThread {
   void SetDownloadStatus(const Velora::string& code, int32_t value);
 
   size_t InFlightCount() const { return m_downloads.size(); }
+  // The bound of each request's whole answer (120 s): a server that sends
+  // a byte now and then is never silent for the receive time-out, and the
+  // city would stay downloading. Past it the city fails as for any failed
+  // request, without a retry. Tests shorten it.
+  void SetAnswerDeadline(uint32_t milliseconds) { m_answerDeadlineMs = milliseconds; }
 
  private:
   // Makes and begins a request for the city with this retry count; false
@@ -93,6 +99,7 @@ class AccuWeatherDownloadThread {
   Velora::string m_template;
   boost::intrusive_ptr<HTTP::WinInetHTTPClient> m_client;
   std::map<HTTP::RequestID, PendingDownload> m_downloads;
+  uint32_t m_answerDeadlineMs = HTTP::kSmallAnswerDeadlineMs;
 };
 
 }  // namespace Velora::Services::Weather

@@ -165,6 +165,7 @@ void WinInetHTTPClient::DispatchRequest(const StatePtr& state) {
     return;
   }
   transport_.SetReceiveTimeout(state->handles.request, receiveTimeoutMs_);
+  transport_.SetAnswerDeadline(state->handles.request, info.answerDeadlineMs);
   std::optional<std::vector<Velora::string>> headers = BuildRequestHeaders(info, remembered_.Find(info.url.ToString()));
   const Velora::string userAgent = info.userAgent.length() != 0 ? info.userAgent : Velora::string(u"Zeq HTTP Service");
   if (!headers || !FitsOnOneLine(userAgent) || !FitsOnOneLine(info.referrer)) {

@@ -39,6 +39,15 @@ struct RequestInfo {
   // (decoded): a longer body fails the request instead of being read to its
   // end. 0 takes a body of any length.
   size_t maxBody = 0;
+  // The whole answer, redirects and body included, must have come this long
+  // after the request was sent, however steadily the server sends; a later
+  // one fails the request. 0 sets no such bound: a download the user can
+  // stop needs none.
+  uint32_t answerDeadlineMs = 0;
 };
+
+// The deadline of a small answer that nobody can stop: a few times the
+// receive time-out, so that a server that trickles holds no request forever.
+inline constexpr uint32_t kSmallAnswerDeadlineMs = 120000;
 
 }  // namespace Velora::Services::HTTP

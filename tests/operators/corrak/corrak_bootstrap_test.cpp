@@ -219,6 +219,22 @@ TEST_F(BootstrapTest, StartPostsTheFormWithTwoHeadersSetAfreshEachTime) {
   EXPECT_EQ(client_->cancelled, std::vector<HTTP::RequestID>{41});
 }
 
+// A server that trickles is never silent for the time-out: the whole answer
+// has a deadline of its own, which never cuts short a wait the script set.
+TEST_F(BootstrapTest, TheExchangeHasADeadlineForItsWholeAnswer) {
+  const struct {
+    int32_t timeoutMs;
+    uint32_t deadlineMs;
+  } cases[] = {{-1, 120000}, {1500, 120000}, {60000, 120000}, {90000, 180000}, {INT32_MAX, 4294967294u}};
+  CCorrakBootstrap& bootstrap = Bootstrap();
+  for (const auto& c : cases) {
+    bootstrap.SetTimeout(c.timeoutMs);
+    bootstrap.Start(u"http://provision.example/a");
+    ASSERT_FALSE(client_->infos.empty());
+    EXPECT_EQ(client_->infos.back().answerDeadlineMs, c.deadlineMs) << c.timeoutMs;
+  }
+}
+
 TEST_F(BootstrapTest, GoingAwayCancelsTheRunningExchangeWhoseCallbacksPointAtIt) {
   CCorrakBootstrap& bootstrap = Bootstrap();
   bootstrap.Start(u"http://provision.example/a");

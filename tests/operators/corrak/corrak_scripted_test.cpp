@@ -74,6 +74,26 @@ TEST_P(CorrakTimeoutTest, OnlyATimeOutThatIsNotNegativeIsSet) {
   EXPECT_EQ(transport_.SentRequests()[0].receiveTimeoutMs, GetParam().set);
 }
 
+TEST_F(CorrakScriptedTest, TheAnswersDeadlineGoesToTheTransport) {
+  transport_.Script("http://bootstrap.example:80/x", FakeHttpTransport::Response{0, 200, {}, "ok", 576});
+  HTTP::RequestInfo info;
+  info.url = zentrix::WebURL(u"http://bootstrap.example/x");
+  info.answerDeadlineMs = 4321;
+  Heard heard;
+  Client().SubmitRequest(
+      -1,
+      info,
+      [&heard](HTTP::RequestID id, CorrakStatus::Value status, boost::shared_array<char>, uint32_t) {
+        heard.ids.push_back(id);
+        heard.statuses.push_back(status);
+      },
+      {},
+      std::make_shared<std::ostringstream>());
+  ASSERT_TRUE(PumpUntil([&] { return heard.Ended(); }));
+  ASSERT_EQ(transport_.SentRequests().size(), 1u);
+  EXPECT_EQ(transport_.SentRequests()[0].answerDeadlineMs, 4321u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Timeouts, CorrakTimeoutTest,
                          ::testing::Values(TimeoutCase{"None", -1, 0}, TimeoutCase{"OtherNegative", -7, 0},
                                            TimeoutCase{"Given", 200, 200}),

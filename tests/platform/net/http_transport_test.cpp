@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -361,6 +362,79 @@ INSTANTIATE_TEST_SUITE_P(Requests, HttpSilenceTest,
                          ::testing::Values(SilenceCase{"Get", u"GET", "", 1000},
                                            SilenceCase{"PostWithABody", u"POST", "MEID=&MSISDN=&NAI=", 300}),
                          [](const ::testing::TestParamInfo<SilenceCase>& info) { return info.param.name; });
+
+struct DeadlineCase {
+  const char* name;
+  const char16_t* verb;
+  const char16_t* path;
+  uint32_t flags;
+  uint32_t deadlineMs;
+  uint32_t ended;  // the error that ended the request, 0 for a whole answer
+};
+
+void PrintTo(const DeadlineCase& c, std::ostream* out) { *out << c.name; }
+
+class HttpDeadlineTest : public HttpTransportTest, public ::testing::WithParamInterface<DeadlineCase> {};
+
+// Servers that are never silent for as long as the receive time-out (60 s),
+// yet take longer than the answer's deadline: only the deadline ends them.
+TEST_P(HttpDeadlineTest, AnAnswerThatOutlastsItsDeadlineFailsHoweverSteadilyItComes) {
+  const DeadlineCase& c = GetParam();
+  Latch latch;
+  std::atomic<bool> ended = false;
+  LoopbackHttpServer server;
+  const auto trickle = [&](size_t bytes) {
+    return [&, bytes](const httplib::Request&, httplib::Response& response) {
+      response.set_content_provider(bytes, kBinary, [&](size_t, size_t, httplib::DataSink& sink) {
+        latch.Wait(std::chrono::milliseconds(20));
+        return !ended && sink.write("x", 1);
+      });
+    };
+  };
+  // Announces 100,000 bytes and sends one every 20 ms.
+  server.server().Get("/trickle", trickle(100000));
+  // Ten bytes, one every 20 ms: whole within 60 s.
+  server.server().Get("/short", trickle(10));
+  server.server().Get("/held", [&](const httplib::Request&, httplib::Response& response) {
+    latch.Wait();
+    response.set_content("late", kBinary);
+  });
+  // 400 ms before its redirect to /short: each hop is within 500 ms, the
+  // whole answer is not.
+  server.server().Post("/slow-form", [&](const httplib::Request&, httplib::Response& response) {
+    latch.Wait(std::chrono::milliseconds(400));
+    response.set_redirect("/short", 303);
+  });
+  server.Start();
+  const net::HttpHandle root = OpenRoot();
+  const net::HttpHandle connection =
+      transport_->Connect(root, u"127.0.0.1", static_cast<uint16_t>(server.port()), u"", u"");
+  const net::HttpHandle request = transport_->OpenRequest(connection, c.verb, c.path, u"", c.flags);
+  ASSERT_NE(request, 0u);
+  EXPECT_TRUE(transport_->SetReceiveTimeout(request, 60000));
+  EXPECT_TRUE(transport_->SetAnswerDeadline(request, c.deadlineMs));
+  ASSERT_EQ(transport_->Send(request, {}), net::kErrorIoPending);
+  const std::optional<net::AsyncResult> headers = WaitFor(request, kNotifyRequestComplete);
+  ASSERT_TRUE(headers.has_value());
+  const uint32_t error = headers->result == 1 ? ReadAll(request).error : headers->error;
+  EXPECT_EQ(error, c.ended);
+  ended = true;
+  latch.Open();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HttpDeadlineTest,
+    ::testing::Values(DeadlineCase{"ATrickledBody", u"GET", u"/trickle", 0, 300, net::kErrorTimeout},
+                      DeadlineCase{"HeadersThatNeverCome", u"GET", u"/held", 0, 300, net::kErrorTimeout},
+                      DeadlineCase{"ARedirectedPostCountedAcrossItsHops",
+                                   u"POST",
+                                   u"/slow-form",
+                                   net::kFlagFollowPostRedirect,
+                                   500,
+                                   net::kErrorTimeout},
+                      DeadlineCase{"AnAnswerWithinItsDeadline", u"GET", u"/short", 0, 60000, 0},
+                      DeadlineCase{"NoDeadline", u"GET", u"/short", 0, 0, 0}),
+    [](const ::testing::TestParamInfo<DeadlineCase>& info) { return info.param.name; });
 
 // What the server took at the end of a followed redirect.
 struct Landed {

@@ -92,6 +92,14 @@ bool FakeHttpTransport::SetReceiveTimeout(net::HttpHandle request, uint32_t mill
   return true;
 }
 
+bool FakeHttpTransport::SetAnswerDeadline(net::HttpHandle request, uint32_t milliseconds) {
+  std::lock_guard lock(mutex_);
+  const auto found = handles_.find(request);
+  if (found == handles_.end()) return false;
+  found->second.sent.answerDeadlineMs = milliseconds;
+  return true;
+}
+
 bool FakeHttpTransport::AddHeaders(net::HttpHandle request, std::u16string_view headers, uint32_t flags) {
   std::lock_guard lock(mutex_);
   const auto found = handles_.find(request);

@@ -34,6 +34,7 @@ class FakeHttpTransport : public net::HttpTransport {
     std::string url;  // "http://host:port/path" ("https" with kFlagSecure)
     uint32_t flags = 0;
     uint32_t receiveTimeoutMs = 0;
+    uint32_t answerDeadlineMs = 0;
     net::HeaderLines headers;
     std::string body;
   };
@@ -56,6 +57,7 @@ class FakeHttpTransport : public net::HttpTransport {
   net::HttpHandle OpenRequest(net::HttpHandle connection, std::u16string_view verb, std::u16string_view path,
                               std::u16string_view referrer, uint32_t flags) override;
   bool SetReceiveTimeout(net::HttpHandle request, uint32_t milliseconds) override;
+  bool SetAnswerDeadline(net::HttpHandle request, uint32_t milliseconds) override;
   bool AddHeaders(net::HttpHandle request, std::u16string_view headers, uint32_t flags) override;
   uint32_t Send(net::HttpHandle request, std::span<const uint8_t> body) override;
   uint32_t QueryHeader(net::HttpHandle request, uint32_t query, uint32_t* bufferBytes, std::u16string* value) override;

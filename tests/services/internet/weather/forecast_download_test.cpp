@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "foundation/io/registry_key.h"
 #include "tests/services/internet/weather/weather_download_fixture.h"
@@ -113,40 +115,77 @@ TEST_F(WeatherDownloadTest, TheLastUnreadableAnswerNamesItsKindInTheErrorLine) {
   }
 }
 
-// A weather server that answers 200 and never stops sending the body.
-class EndlessForecastTest : public WeatherDownloadTest {
+// Weather servers that answer 200 and never end the body: one that sends
+// without pause fails on the forecast's cap, one that trickles a byte every
+// 20 ms (never silent for the receive time-out, it would hold the city for
+// days) on the answer's deadline. Either fails the city once, without a
+// retry, and a new ask sends a new request.
+struct NeverEndingCase {
+  const char* name;
+  // The body's next piece, as the server's content provider writes it.
+  bool (*write)(httplib::DataSink& sink);
+  uint32_t deadlineMs;  // of the whole answer
+};
+
+void PrintTo(const NeverEndingCase& c, std::ostream* out) { *out << c.name; }
+
+class NeverEndingForecastTest : public WeatherDownloadTest, public ::testing::WithParamInterface<NeverEndingCase> {
  protected:
   void SetUp() override {
     WeatherDownloadTest::SetUp();
-    endless_.server().Get("/forecast", [this](const httplib::Request&, httplib::Response& response) {
+    server_.server().Get("/forecast", [this](const httplib::Request&, httplib::Response& response) {
       ++requests_;
       // Ends only when the client goes away; a type the server sends as it
       // is, since a compressed body would already fail on the stream's cap.
-      response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
-        const std::string piece(4096, ' ');
-        return sink.write(piece.data(), piece.size());
-      });
+      response.set_chunked_content_provider(
+          "application/octet-stream",
+          [write = GetParam().write](size_t, httplib::DataSink& sink) { return write(sink); });
     });
-    endless_.Start();
-    SetOverride("http://127.0.0.1:" + std::to_string(endless_.port()) + "/forecast?locCode=%ls");
+    server_.Start();
+    SetOverride("http://127.0.0.1:" + std::to_string(server_.port()) + "/forecast?locCode=%ls");
   }
 
-  LoopbackHttpServer endless_;
+  LoopbackHttpServer server_;
   std::atomic<int> requests_ = 0;
 };
 
-TEST_F(EndlessForecastTest, AnAnswerThatNeverEndsFailsTheCityOnce) {
+TEST_P(NeverEndingForecastTest, FailsTheCityOnceAndTheNextAskGoesOut) {
   const City city = MakeCity(3, u"ENDLESS");
   WatchState(city);
-  NewWeather().BeginGetForecast(city, true, Record());
+  AccuWeather& weather = NewWeather();
+  AccuWeatherDownloadThread::Instance().SetAnswerDeadline(GetParam().deadlineMs);
+  weather.BeginGetForecast(city, true, Record());
   ASSERT_TRUE(WaitHeard(1));
   PumpWaiting();
   EXPECT_EQ(heard_, (std::vector<Heard>{{true, u"ENDLESS"}}));
   EXPECT_EQ(States(), (std::vector<int32_t>{1, 2, 4}));
-  EXPECT_EQ(requests_, 1);
+  EXPECT_EQ(requests_, 1) << "no retry";
   EXPECT_EQ(LinesWith(u"Error downloading forecast for ENDLESS, last WSA error code is ").size(), 1u);
   EXPECT_EQ(AccuWeatherDownloadThread::Instance().InFlightCount(), 0u);
+
+  weather.BeginGetForecast(city, true, Record());
+  ASSERT_TRUE(WaitHeard(2));
+  PumpWaiting();
+  EXPECT_EQ(requests_, 2) << "asked again, the city goes out again";
+  EXPECT_EQ(States(), (std::vector<int32_t>{1, 2, 4, 1, 2, 4}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, NeverEndingForecastTest,
+                         ::testing::Values(NeverEndingCase{"WithoutPause",
+                                                           [](httplib::DataSink& sink) {
+                                                             const std::string piece(4096, ' ');
+                                                             return sink.write(piece.data(), piece.size());
+                                                           },
+                                                           Velora::Services::HTTP::kSmallAnswerDeadlineMs},
+                                           NeverEndingCase{"TrickledPastItsDeadline",
+                                                           [](httplib::DataSink& sink) {
+                                                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                                             return sink.write(" ", 1);
+                                                           },
+                                                           500}),
+                         [](const ::testing::TestParamInfo<NeverEndingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace velora::testing

@@ -99,6 +99,25 @@ TEST_F(HttpClientFailureTest, AServerSilentPastTheTimeOut) {
   ExpectFailedOnce(heard);
 }
 
+// Never silent for the receive time-out: only the answer's deadline ends it.
+TEST_F(HttpClientFailureTest, AServerThatTricklesPastTheAnswersDeadline) {
+  const int port =
+      AddServer([this](httplib::Server& server) {
+        server.Get("/trickle", [this](const httplib::Request&, httplib::Response& response) {
+          response.set_content_provider(100000, "text/plain", [this](size_t, size_t, httplib::DataSink& sink) {
+            gate_.WaitAtMost(std::chrono::milliseconds(20));
+            return sink.write("x", 1);
+          });
+        });
+      }).port();
+  HTTP::RequestInfo info = Info(Url(port, "/trickle"));
+  info.answerDeadlineMs = 500;
+  Heard heard;
+  Submit(info, heard);
+  ExpectFailedOnce(heard);
+  EXPECT_EQ(heard.Count(Status::ReceivingResponse), 1u) << "the body had begun";
+}
+
 TEST_F(HttpClientFailureTest, TheDataConnectionGoingDownMidRequest) {
   const int port = AddServer([this](httplib::Server& server) {
                      server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
