@@ -2,17 +2,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,6 +37,13 @@ using Clock = std::chrono::steady_clock;
 
 // A listener is reached at once; only a window procedure may take long.
 constexpr auto kPromptAnswer = std::chrono::seconds(5);
+// A sender writes its whole request as soon as it is connected; a connection
+// that has not brought it by then is dropped. Connections stalled ahead of a
+// sender in the listen backlog (kListenBacklog) are thus gone within two
+// such times, before the sender's own wait for an answer ends.
+constexpr auto kRequestArrival = std::chrono::seconds(2);
+constexpr int kListenBacklog = 64;
+static_assert(kListenBacklog / kMaxServedConnections * kRequestArrival < kPromptAnswer);
 
 enum class ReadResult { kDone, kClosed, kTimeout };
 
@@ -75,9 +87,10 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
-ReadResult ReadExact(int fd, std::span<uint8_t> bytes, std::optional<Clock::time_point> deadline) {
-  size_t done = 0;
-  while (done < bytes.size()) {
+// Some of `bytes` (at least one), waiting for them until the deadline;
+// `got` is how many came.
+ReadResult ReadSome(int fd, std::span<uint8_t> bytes, std::optional<Clock::time_point> deadline, size_t* got) {
+  for (;;) {
     int waitMs = -1;
     if (deadline) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
@@ -89,10 +102,38 @@ ReadResult ReadExact(int fd, std::span<uint8_t> bytes, std::optional<Clock::time
     if (polled < 0 && errno == EINTR) continue;
     if (polled < 0) return ReadResult::kClosed;
     if (polled == 0) return ReadResult::kTimeout;
-    const ssize_t n = recv(fd, bytes.data() + done, bytes.size() - done, 0);
+    const ssize_t n = recv(fd, bytes.data(), bytes.size(), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return ReadResult::kClosed;
-    done += static_cast<size_t>(n);
+    *got = static_cast<size_t>(n);
+    return ReadResult::kDone;
+  }
+}
+
+ReadResult ReadExact(int fd, std::span<uint8_t> bytes, std::optional<Clock::time_point> deadline) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    size_t got = 0;
+    if (const ReadResult result = ReadSome(fd, bytes.subspan(done), deadline, &got); result != ReadResult::kDone) {
+      return result;
+    }
+    done += got;
+  }
+  return ReadResult::kDone;
+}
+
+// A body of `length` bytes, kept as it arrives: what it holds follows the
+// bytes received, never the length a sender declares and then withholds.
+ReadResult ReadBody(int fd, size_t length, Clock::time_point deadline, std::vector<uint8_t>* body) {
+  std::array<uint8_t, 16 * 1024> piece;
+  while (body->size() < length) {
+    const size_t wanted = std::min(piece.size(), length - body->size());
+    size_t got = 0;
+    if (const ReadResult result = ReadSome(fd, std::span(piece.data(), wanted), deadline, &got);
+        result != ReadResult::kDone) {
+      return result;
+    }
+    body->insert(body->end(), piece.data(), piece.data() + got);
   }
   return ReadResult::kDone;
 }
@@ -163,12 +204,12 @@ Reply Answer(Request& request) {
 // before a whole request came, or sends anything but a well-formed one.
 std::optional<Request> ReadRequest(int fd) {
   std::array<uint8_t, kRequestHeaderSize> headerBytes{};
-  const auto deadline = Clock::now() + kPromptAnswer;
+  const auto deadline = Clock::now() + kRequestArrival;
   if (ReadExact(fd, headerBytes, deadline) != ReadResult::kDone) return std::nullopt;
   const auto header = DecodeRequestHeader(headerBytes);
   if (!header) return std::nullopt;
-  std::vector<uint8_t> body(header->bodyLength);
-  if (ReadExact(fd, body, deadline) != ReadResult::kDone) return std::nullopt;
+  std::vector<uint8_t> body;
+  if (ReadBody(fd, header->bodyLength, deadline, &body) != ReadResult::kDone) return std::nullopt;
   return DecodeRequestBody(header->kind, body);
 }
 
@@ -195,6 +236,65 @@ void Serve(int fd) {
   close(fd);
 }
 
+// How many connections are being served, shared by the listener and the
+// threads that serve them, which may outlive it. A thread that ends wakes
+// the listener through an event it may be waiting on.
+class ServedConnections {
+ public:
+  ServedConnections() : ended_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~ServedConnections() {
+    if (ended_ >= 0) close(ended_);
+  }
+  ServedConnections(const ServedConnections&) = delete;
+  ServedConnections& operator=(const ServedConnections&) = delete;
+
+  bool ready() const { return ended_ >= 0; }
+  bool full() const { return count_.load() >= kMaxServedConnections; }
+  int endedEvent() const { return ended_; }
+
+  void Begin() { count_.fetch_add(1); }
+  // One is over, served or refused.
+  void End() {
+    count_.fetch_sub(1);
+    const uint64_t one = 1;
+    while (write(ended_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+  }
+  // Takes the ends told so far, so that the event waits for the next.
+  void TakeEnded() {
+    uint64_t ended = 0;
+    while (read(ended_, &ended, sizeof ended) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  std::atomic<int> count_ = 0;
+  const int ended_;
+};
+
+void RefuseUnserved(ServedConnections& served, int client) {
+  const auto peer = PeerCredentials(client);
+  NKDbgPrintfW(u"Window link: refused a connection from process %d: no thread to serve it\n", peer ? peer->pid : 0);
+  close(client);
+  served.End();
+}
+
+// Serves the connection on a thread of its own; without one, the connection
+// is refused and the listener goes on.
+void ServeOnItsOwnThread(const std::shared_ptr<ServedConnections>& served, int client) {
+  served->Begin();
+  try {
+    std::thread([served, client] {
+      Serve(client);
+      served->End();
+    }).detach();
+  } catch (const std::system_error&) {
+    RefuseUnserved(*served, client);
+  } catch (const std::bad_alloc&) {
+    RefuseUnserved(*served, client);
+  }
+}
+
 class Listener {
  public:
   static std::unique_ptr<Listener> Start() {
@@ -212,10 +312,10 @@ class Listener {
     if (!MakeAddress(final, &address) || !MakeAddress(staging, &address)) return nullptr;
     auto listener = std::unique_ptr<Listener>(new Listener(final));
     listener->fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener->fd_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0) return nullptr;
+    if (listener->fd_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0 || !listener->served_->ready()) return nullptr;
     unlink(staging.c_str());
     if (bind(listener->fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(listener->fd_, 64) != 0 || rename(staging.c_str(), final.c_str()) != 0) {
+        listen(listener->fd_, kListenBacklog) != 0 || rename(staging.c_str(), final.c_str()) != 0) {
       unlink(staging.c_str());
       return nullptr;
     }
@@ -247,13 +347,23 @@ class Listener {
 
   void Run() {
     for (;;) {
-      pollfd ready[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-      if (poll(ready, 2, -1) < 0) {
+      // With every place taken, connections wait in the listen backlog (and
+      // a sender's connect behind it) until a served one ends; one line tells
+      // of each time that begins.
+      const bool full = served_->full();
+      if (full && !holding_) {
+        NKDbgPrintfW(u"Window link: %d connections are being served; the next wait until one ends\n",
+                     kMaxServedConnections);
+      }
+      holding_ = full;
+      pollfd ready[3] = {{stop_[0], POLLIN, 0}, {served_->endedEvent(), POLLIN, 0}, {full ? -1 : fd_, POLLIN, 0}};
+      if (poll(ready, 3, -1) < 0) {
         if (errno == EINTR) continue;
         return;
       }
-      if (ready[1].revents != 0) return;
-      if ((ready[0].revents & POLLIN) == 0) continue;
+      if (ready[0].revents != 0) return;
+      if (ready[1].revents != 0) served_->TakeEnded();
+      if ((ready[2].revents & POLLIN) == 0) continue;
       const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
       if (!PeerIsSameUser(client)) {
@@ -261,7 +371,7 @@ class Listener {
         continue;
       }
       // A window procedure may take its time; other requests must not wait on it.
-      std::thread(Serve, client).detach();
+      ServeOnItsOwnThread(served_, client);
     }
   }
 
@@ -269,6 +379,9 @@ class Listener {
   uint64_t generation_ = DeviceRootGeneration();
   int fd_ = -1;
   int stop_[2] = {-1, -1};
+  std::shared_ptr<ServedConnections> served_ = std::make_shared<ServedConnections>();
+  // Whether the listener was holding connections back at its last turn.
+  bool holding_ = false;
   bool published_ = false;
   std::thread thread_;
 };

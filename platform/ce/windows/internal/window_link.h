@@ -15,6 +15,12 @@
 
 namespace ce::detail {
 
+// Connections a listener serves at once, each on a thread of its own so that
+// one slow window procedure holds up no other sender. Past it, connections
+// wait in the listen backlog until one ends: a flood of them costs the
+// process this many threads and their buffers at most.
+constexpr int kMaxServedConnections = 32;
+
 struct RemoteWindow {
   std::filesystem::path socket;
   uint64_t handle = 0;

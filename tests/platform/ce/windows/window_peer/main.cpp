@@ -18,7 +18,9 @@
 // its own origin's (2 or 1) afterwards; WM_USER + 9 posts its own window
 // WM_USER + 7. With
 // --message NAME it first prints "message <number>" for that name; with
-// --no-loop it never takes a message (a peer that does not answer).
+// --no-loop it never takes a message (a peer that does not answer); with
+// --refuse-threads-while FILE no new thread of its own can start while FILE
+// exists.
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include "platform/ce/text.h"
 #include "platform/ce/windows/message_origin.h"
 #include "platform/ce/windows/windows.h"
+#include "tests/platform/ce/windows/window_peer/thread_refusal.h"
 
 namespace {
 
@@ -103,6 +106,11 @@ int main(int argc, char** argv) {
       loop = false;
     } else if (std::strcmp(argv[i], "--message") == 0 && i + 1 < argc) {
       std::printf("message %u\n", RegisterWindowMessageW(ce::Utf8ToUtf16(argv[++i]).c_str()));
+    } else if (std::strcmp(argv[i], "--refuse-threads-while") == 0 && i + 1 < argc) {
+      if (!RefuseThreadsWhile(argv[++i])) {
+        std::perror("test-window-peer: cannot refuse threads");
+        return 1;
+      }
     }
   }
   const std::u16string className = ce::Utf8ToUtf16(argv[2]);
