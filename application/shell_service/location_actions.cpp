@@ -11,6 +11,7 @@
 #include "platform/ce/windows/windows.h"
 #include "platform/phone/call_log_screen.h"
 #include "platform/shell/new_contact.h"
+#include "platform/shell/web_browser.h"
 
 namespace Velora::Services {
 namespace {
@@ -83,7 +84,7 @@ void RunLocationAction(int32_t location, const std::u16string& argument) {
     case ShellLocation_MissedCallLog: PhoneShowCallLog(0); break;
     case ShellLocation_Settings: OpenSettings(); break;
     case ShellLocation_NewContact: shell::ShowNewContactCard(); break;
-    case ShellLocation_Opera: Start(u"OperaL.exe", argument, 0); break;
+    case ShellLocation_Opera: shell::BrowseTo(argument); break;
     case ShellLocation_Album: OpenAlbum(argument); break;
     case ShellLocation_Camera: Start(CompanionFor(ShellLocation_Camera).program, argument, 0); break;
     case ShellLocation_SIMManager: Start(CompanionFor(ShellLocation_SIMManager).program, argument, 0); break;

@@ -2,10 +2,13 @@
 
 #include <string>
 
-#include "platform/ce/files/journal.h"
+#include "platform/ce/kernel/process.h"
 
 namespace shell {
 
-bool BrowseTo(std::u16string_view address) { return ce::AppendJournalLine(u"browse " + std::u16string(address)); }
+bool BrowseTo(std::u16string_view address) {
+  const std::u16string commandLine(address);
+  return CreateProcessW(u"OperaL.exe", commandLine.c_str(), 0) != FALSE;
+}
 
 }  // namespace shell

@@ -59,7 +59,7 @@ TEST_F(SearchProgramTest, SuggestionsComeFromTheServerAndTheSearchGoesToTheBrows
   ASSERT_TRUE(server.WaitForOutput("GET\t/suggest?client=velora&q=r%26a\t200\n"));
 
   ASSERT_TRUE(Key("13"));
-  EXPECT_TRUE(AwaitJournal("browse https://search.example.invalid/m/search?v=1.0&q=r%26a&aq=f&oq=r%26a"));
+  EXPECT_TRUE(AwaitJournal("launch OperaL.exe https://search.example.invalid/m/search?v=1.0&q=r%26a&aq=f&oq=r%26a"));
 
   // The search is in the history the next query lists.
   ASSERT_TRUE(Key("49"));

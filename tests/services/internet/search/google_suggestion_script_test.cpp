@@ -37,7 +37,7 @@ TEST_F(GoogleSuggestionScriptTest, AQueryCompletesIntoTheScriptsList) {
   EXPECT_EQ(script_.Eval("list:GetCollection():GetItem(3)"), "nil");
   EXPECT_EQ(script_.Eval("swig_type(list:GetCollection())"), "Velora::SimpleCollection<Velora::string > *");
   script_.Run("list:GoogleSearch('ra two', 1)");
-  EXPECT_EQ(LastBrowse(), "browse https://s.invalid/m/search?v=1.0&q=ra%20two&aq=1&oq=ra");
+  EXPECT_EQ(LastBrowse(), "launch OperaL.exe https://s.invalid/m/search?v=1.0&q=ra%20two&aq=1&oq=ra");
 }
 
 TEST_F(GoogleSuggestionScriptTest, TheSwitchesAreWatchedValuesScriptsMayNotReplace) {
@@ -66,9 +66,9 @@ TEST_F(GoogleSuggestionScriptTest, PagesOpenInTheBrowser) {
   SetText(u"GoToGoogle", u"https://s.invalid/m?dc=x_amp_client=y");
   SetText(u"MoreFromGoogle", u"https://s.invalid/?dc=x");
   script_.Run("list = ListGet(); list:GoToGoogle()");
-  EXPECT_EQ(LastBrowse(), "browse https://s.invalid/m?dc=x&client=y");
+  EXPECT_EQ(LastBrowse(), "launch OperaL.exe https://s.invalid/m?dc=x&client=y");
   script_.Run("list:MoreFromGoogle()");
-  EXPECT_EQ(LastBrowse(), "browse https://s.invalid/?dc=x");
+  EXPECT_EQ(LastBrowse(), "launch OperaL.exe https://s.invalid/?dc=x");
 }
 
 }  // namespace

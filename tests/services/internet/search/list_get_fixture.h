@@ -152,11 +152,11 @@ class ListGetTest : public DeviceTest {
     return words;
   }
 
-  // The last "browse" line of the journal.
+  // The journal's last line that started the web browser.
   static std::string LastBrowse() {
     std::string last;
     for (const std::string& line : ce::ReadJournalLines().value_or(std::vector<std::string>{})) {
-      if (line.starts_with("browse ")) last = line;
+      if (line.starts_with("launch OperaL.exe")) last = line;
     }
     return last;
   }

@@ -157,7 +157,7 @@ TEST_F(ListGetTest, ServerErrorsRestTheServerUntilAGoodReply) {
     ASSERT_TRUE(PumpUntil([&] { return errorsCounted() == i; }));
   }
   List().GoogleSearch(Velora::string(u"x"), -1);
-  EXPECT_EQ(LastBrowse(), "browse https://s.invalid/m/search?v=1.0&q=x&aq=o");
+  EXPECT_EQ(LastBrowse(), "launch OperaL.exe https://s.invalid/m/search?v=1.0&q=x&aq=o");
 
   now_ += 599;
   List().Query(Velora::string(u"b"));
@@ -170,7 +170,7 @@ TEST_F(ListGetTest, ServerErrorsRestTheServerUntilAGoodReply) {
   EXPECT_EQ(server_.Queries(), (std::vector<std::string>{"a", "a", "a", "c"}));
   EXPECT_EQ(completions_, 1);
   List().GoogleSearch(Velora::string(u"x"), -1);
-  EXPECT_EQ(LastBrowse(), "browse https://s.invalid/m/search?v=1.0&q=x&aq=f&oq=c");
+  EXPECT_EQ(LastBrowse(), "launch OperaL.exe https://s.invalid/m/search?v=1.0&q=x&aq=f&oq=c");
 }
 
 // Replies the server gives for one query, and what the list then holds.
@@ -229,7 +229,7 @@ TEST_P(ListGetAmpersandTest, GivesTheSameAddresses) {
   ASSERT_TRUE(PumpUntilCompletions(1));
   EXPECT_EQ(server_.Targets(), std::vector<std::string>{"/suggest?client=velora&hl=en&q=w"});
   List().GoogleSearch(Velora::string(u"w two"), 1);
-  EXPECT_EQ(LastBrowse(), "browse https://s.invalid/m/search?a=1&v=1.0&q=w%20two&aq=1&oq=w");
+  EXPECT_EQ(LastBrowse(), "launch OperaL.exe https://s.invalid/m/search?a=1&v=1.0&q=w%20two&aq=1&oq=w");
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, ListGetAmpersandTest,
@@ -248,7 +248,7 @@ TEST_F(ListGetTest, SearchOfATypedTextIsRecordedAndHasHistory) {
   SetSwitches(1, 0);
   EXPECT_FALSE(List().HasHistory());
   List().GoogleSearch(Velora::string(u"  weather\t"), -1);
-  EXPECT_EQ(LastBrowse(), "browse https://s.invalid/m/search?v=1.0&q=weather&aq=x");
+  EXPECT_EQ(LastBrowse(), "launch OperaL.exe https://s.invalid/m/search?v=1.0&q=weather&aq=x");
   EXPECT_TRUE(List().HasHistory());
   List().ClearFile();
   EXPECT_FALSE(List().HasHistory());
