@@ -22,7 +22,16 @@ local function build()
   io.stderr:write(string.format("album: %d items\n", count))
 end
 
-album.OnDBUpdate:Connect(function() build() end)
+local function changed() build() end
+album.OnDBUpdate:Connect(changed)
+
+-- The album holds its listener, and the listener the album: had the page not
+-- let go of it, every showing would build on every change of the index.
+local request = _request
+request.NavigateOutTo:Connect(function()
+  album.OnDBUpdate:Disconnect(changed)
+  request:NavigateComplete()
+end)
 
 function clip:OnReady()
   album:Init(2)

@@ -15,7 +15,17 @@ local function report()
   end
 end
 
-carousel.OnZorb4Update:Connect(function() report() end)
+local function updated() report() end
+carousel.OnZorb4Update:Connect(updated)
+
+-- The carousel hears the favourites program for as long as it lives, and
+-- its listener keeps it alive: it leaves with the page, or every showing
+-- would write every change again.
+local request = _request
+request.NavigateOutTo:Connect(function()
+  carousel.OnZorb4Update:Disconnect(updated)
+  request:NavigateComplete()
+end)
 
 function clip:OnReady() report() end
 function clip:OnKey(type, code)

@@ -31,6 +31,9 @@ local confirm = URL("Velora://Dialogs\\confirm.dialog")
 local choices = URL("Velora://Dialogs\\choices.dialog")
 local samplePicture = "\\My Documents\\My Pictures\\sample.jpg"
 
+-- The list changed with the favourites: draw it.
+local function redraw() nuvex.RequestFrames(1) end
+
 local function openPickedPicture()
   local picture = Shell_PickPicture(true, "\\My Documents\\My Pictures")
   if picture ~= "" then Shell_NavigateTo(ShellLocation_Album, picture) end
@@ -53,9 +56,17 @@ function clip:OnReady()
   favoriteList = nuvex.NewList(clip, favoriteRows)
   favoriteGenerator = LibraryGeneratorPoomContact(favorites, favoriteList:GetMovie(), "Pages", favoriteRow)
   favoriteList:SetGenerator(favoriteGenerator)
-  -- The list changed with the favourites: draw it.
-  favorites.CollectionReset:Connect(function() nuvex.RequestFrames(1) end)
+  favorites.CollectionReset:Connect(redraw)
 end
+
+-- The favourites are the contacts database's own, which lives as long as the
+-- shell: the listener leaves with the page, or every showing would add one
+-- more.
+local request = _request
+request.NavigateOutTo:Connect(function()
+  if favorites ~= nil then favorites.CollectionReset:Disconnect(redraw) end
+  request:NavigateComplete()
+end)
 function clip:OnMouse(message, x, y)
   if message ~= penUp or y >= trayHeight then return false end
   tray:SendEvent(x / trayIconWidth)

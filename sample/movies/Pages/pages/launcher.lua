@@ -18,7 +18,16 @@ local generator = nil
 -- The loaders of the latest listing, kept until they have answered.
 local loaders = {}
 
-composite.OnUpdate:Connect(function(index) updated = index end)
+local function onUpdate(index) updated = index end
+composite.OnUpdate:Connect(onUpdate)
+
+-- The composite launcher lives as long as the shell: the listener leaves
+-- with the page, or every showing would add one more.
+local request = _request
+request.NavigateOutTo:Connect(function()
+  composite.OnUpdate:Disconnect(onUpdate)
+  request:NavigateComplete()
+end)
 
 local function bit(answer) return answer and 1 or 0 end
 

@@ -43,6 +43,15 @@ local function deletionChanged()
   report()
 end
 
+-- The inbox watches the client's flag for as long as the listener is there,
+-- and the listener keeps the inbox alive: it leaves with the page, or every
+-- showing would reload on every deletion.
+local request = _request
+request.NavigateOutTo:Connect(function()
+  if inbox ~= nil then inbox.m_valMsgDeleted.OnValueChanged:Disconnect(deletionChanged) end
+  request:NavigateComplete()
+end)
+
 function clip:OnReady()
   service = TBtbMsgService()
   inbox = service:GetMessages()

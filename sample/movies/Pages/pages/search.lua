@@ -18,12 +18,21 @@ local function text()
   return _application.Store:GetStringValue(Lifetime_Permanent, "Search.SampleText")
 end
 
-suggestions.OnComplete:Connect(function()
+local function completed()
   local list = suggestions:GetCollection()
   local items = {}
   for index = 0, list:GetCount() - 1 do table.insert(items, list:GetItem(index)) end
   io.stderr:write(string.format("search complete %d %d: %s\n", suggestions:GetHistoryCount(),
                                 suggestions:GetSuggestionCount(), table.concat(items, "|")))
+end
+suggestions.OnComplete:Connect(completed)
+
+-- The suggestions hold their listener, and the listener the suggestions: it
+-- leaves with the page, or every showing would keep one more alive.
+local request = _request
+request.NavigateOutTo:Connect(function()
+  suggestions.OnComplete:Disconnect(completed)
+  request:NavigateComplete()
 end)
 
 local function loadFavorites()

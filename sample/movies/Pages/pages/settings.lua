@@ -27,6 +27,15 @@ end
 settings.OnEnabledChanged:Connect(publish)
 publish()
 
+-- The settings follow the radios for as long as they live, and the listener
+-- keeps them alive: it leaves with the page, or every showing would publish
+-- every change again.
+local request = _request
+request.NavigateOutTo:Connect(function()
+  settings.OnEnabledChanged:Disconnect(publish)
+  request:NavigateComplete()
+end)
+
 function clip:OnKey(type, code)
   if type ~= 1 then return false end
   if code == 49 then

@@ -20,9 +20,18 @@ local function report(kind, label)
   end
 end
 
-status.KSTLStockKey.OnValueChanged:Connect(function()
+local function fetched()
   report(KSTLStock_MARKET, "market")
   report(KSTLStock_PERSONAL, "personal")
+end
+status.KSTLStockKey.OnValueChanged:Connect(fetched)
+
+-- The stock key is watched for as long as the listener is there: it leaves
+-- with the page, or every showing would write every fetch again.
+local request = _request
+request.NavigateOutTo:Connect(function()
+  status.KSTLStockKey.OnValueChanged:Disconnect(fetched)
+  request:NavigateComplete()
 end)
 
 function clip:OnReady()

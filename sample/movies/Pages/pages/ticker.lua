@@ -6,11 +6,27 @@ require "RSSReader_svc"
 local clip = ...
 local reader = RSSReader_Registry()
 
-reader.onMessageInfoChange:Connect(function(info)
+local started = false
+
+local function heard(info)
   io.stderr:write(string.format("ticker %s|%s|%s|%s\n", info.strTitle, info.strDescription, info.strOtherInfo,
                                 info.strImagePath))
+end
+reader.onMessageInfoChange:Connect(heard)
+
+-- The reader follows the registry for as long as it runs: it stops and its
+-- listener leaves with the page, or every showing would write every item
+-- again.
+local request = _request
+request.NavigateOutTo:Connect(function()
+  if started then reader:Stop() end
+  reader.onMessageInfoChange:Disconnect(heard)
+  request:NavigateComplete()
 end)
 
 function clip:OnReady()
-  if reader:Init() then reader:Start() end
+  if reader:Init() then
+    reader:Start()
+    started = true
+  end
 end
