@@ -1,10 +1,13 @@
 // Page switches through the test command-line value, as a test harness drives
-// the shell: the CPU time the shell spends per switch, and its resident memory
-// after 8,000 switches against after 100, with the growth per switch. The
-// navigation history keeps every page switched from, a location of about two
-// hundred bytes; nothing else may grow with the switches.
+// the shell, round every page of the sample phone: the CPU time the shell
+// spends per switch, and its resident memory after 8,000 switches against
+// after 100, with the growth per switch. The navigation history keeps every
+// page switched from, a location of about two hundred bytes; nothing else may
+// grow with the switches, neither what a page's script made nor what it
+// connected to the shell's services.
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "bench/shell_process.h"
@@ -15,8 +18,25 @@ constexpr int kWarmUp = 100;
 constexpr int kSwitches = 8000;
 constexpr double kMostBytesPerSwitch = 500;
 
+// Every page of the sample phone but home, whose showings are the start's.
+constexpr const char* kPages[] = {"calls.page",
+                                  "music.page",
+                                  "pictures.page",
+                                  "settings.page",
+                                  "album.page",
+                                  "launcher.page",
+                                  "weather.page",
+                                  "search.page",
+                                  "Stock.page",
+                                  "ticker.page",
+                                  "widgets.page",
+                                  "favourites.page",
+                                  "conversation.page",
+                                  "mms.page",
+                                  "accounts.page"};
+
 bool Switch(velora::bench::BenchShell& shell, int n) {
-  const std::string page = n % 2 == 0 ? "calls.page" : "music.page";
+  const std::string page = kPages[n % std::size(kPages)];
   // The number makes every value a change, even to the same page.
   const std::string line = "--switchtopage Velora://" + page + " --setting round=" + std::to_string(n);
   return shell.Device({"reg", "set", "HKCU", "Software\\Zeq", "VeloraTestCommandLine", "sz", line}) == 0 &&

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -37,14 +38,37 @@ int BenchShell::Device(std::vector<std::string> words) const {
   return RunProgram(words);
 }
 
+namespace {
+
+// A thread's start time (field 22 of its stat): with its number, it names the
+// thread even once the number is given to another.
+std::string StartTime(const std::filesystem::path& task) {
+  std::ifstream stat(task / "stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  if (text.rfind(')') == std::string::npos) return {};
+  // Fields counted after the command's closing parenthesis, which may hold blanks.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+  }
+  return field;
+}
+
+}  // namespace
+
 long BenchShell::WakeUps() const {
-  long total = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid()) + "/task")) {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid()) + "/task", error)) {
+    const std::string thread = task.path().filename().string() + " " + StartTime(task.path());
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+        threadWakeUps_[thread] = std::stol(line.substr(line.find(':') + 1));
+      }
     }
   }
+  long total = 0;
+  for (const auto& [thread, wakeUps] : threadWakeUps_) total += wakeUps;
   return total;
 }
 

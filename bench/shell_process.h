@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ class BenchShell {
   int Device(std::vector<std::string> words) const;
 
   pid_t pid() const { return shell_.pid(); }
-  // Voluntary context switches of all the shell's threads.
+  // Voluntary context switches of all the shell's threads, each at the last
+  // figure read of it: a thread that has ended since it was read keeps its
+  // count, so that the figure never goes back. (A thread that starts and ends
+  // between two readings is not seen.)
   long WakeUps() const;
   // User and system CPU time of the whole process.
   std::chrono::microseconds CpuTime() const;
@@ -49,6 +53,8 @@ class BenchShell {
   std::string root_;
   bool prepared_ = false;
   LoggedProgram shell_;
+  // The last figure read of each thread, by "TID START-TIME".
+  mutable std::map<std::string, long> threadWakeUps_;
 };
 
 }  // namespace velora::bench
