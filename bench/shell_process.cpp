@@ -40,18 +40,22 @@ int BenchShell::Device(std::vector<std::string> words) const {
 
 namespace {
 
-// A thread's start time (field 22 of its stat): with its number, it names the
-// thread even once the number is given to another.
-std::string StartTime(const std::filesystem::path& task) {
-  std::ifstream stat(task / "stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  if (text.rfind(')') == std::string::npos) return {};
-  // Fields counted after the command's closing parenthesis, which may hold blanks.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i <= 22 && fields >> field; ++i) {
-  }
-  return field;
+// The fields of a /proc stat file from the third on, counted after the
+// command's closing parenthesis, since the command may hold blanks; empty
+// when the file cannot be read.
+std::vector<std::string> StatFields(const std::filesystem::path& stat) {
+  std::ifstream file(stat);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t end = text.rfind(')');
+  if (end == std::string::npos) return {};
+  std::istringstream words(text.substr(end + 1));
+  return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+}
+
+// Field `number` of a stat file, as proc(5) numbers them (from 1); empty when
+// there is none.
+std::string StatField(const std::vector<std::string>& fields, size_t number) {
+  return number >= 3 && number - 3 < fields.size() ? fields[number - 3] : std::string();
 }
 
 }  // namespace
@@ -59,7 +63,9 @@ std::string StartTime(const std::filesystem::path& task) {
 long BenchShell::WakeUps() const {
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid()) + "/task", error)) {
-    const std::string thread = task.path().filename().string() + " " + StartTime(task.path());
+    // The start time (field 22) with the number names the thread even once
+    // the number is given to another.
+    const std::string thread = task.path().filename().string() + " " + StatField(StatFields(task.path() / "stat"), 22);
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
@@ -73,14 +79,11 @@ long BenchShell::WakeUps() const {
 }
 
 std::chrono::microseconds BenchShell::CpuTime() const {
-  std::ifstream stat("/proc/" + std::to_string(pid()) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // Fields 14 and 15 (utime, stime), counted after the command's closing parenthesis.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
+  const std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid()) + "/stat");
+  // Fields 14 and 15: utime and stime.
   long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i >= 14) ticks += std::stol(field);
+  for (const size_t number : {14, 15}) {
+    if (const std::string field = StatField(fields, number); !field.empty()) ticks += std::stol(field);
   }
   return std::chrono::microseconds(ticks * 1'000'000 / sysconf(_SC_CLK_TCK));
 }

@@ -81,17 +81,19 @@ std::vector<int> Flood(const std::filesystem::path& listener, size_t connections
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, listener.c_str(), sizeof(address.sun_path) - 1);
-  uint8_t header[ce::detail::kRequestHeaderSize] = {};
-  const uint32_t fields[] = {ce::detail::kFrameMagic, static_cast<uint32_t>(ce::detail::RequestKind::kSend), declared};
-  for (size_t i = 0; i < std::size(fields); ++i) {
-    for (size_t b = 0; b < 4; ++b) header[4 * i + b] = static_cast<uint8_t>(fields[i] >> (8 * b));
-  }
+  // A send's header as the encoder writes it, its body length (the third
+  // little-endian word) made the one declared.
+  ce::detail::Request request;
+  request.kind = ce::detail::RequestKind::kSend;
+  std::vector<uint8_t> header = ce::detail::EncodeRequest(request);
+  header.resize(ce::detail::kRequestHeaderSize);
+  for (size_t b = 0; b < 4; ++b) header[8 + b] = static_cast<uint8_t>(declared >> (8 * b));
   std::vector<int> open;
   for (size_t i = 0; i < connections; ++i) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) break;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        send(fd, header, sizeof header, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof header)) {
+        send(fd, header.data(), header.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(header.size())) {
       // The backlog is full: the listener takes no more for now.
       close(fd);
       continue;
