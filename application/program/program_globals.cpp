@@ -50,6 +50,17 @@ Velora::string g_forecastCachePath;
 void TakeForecastCachePath() { g_forecastCachePath = Services::Weather::ForecastCache::GetDatabasePath(); }
 void ReleaseForecastCachePath() { g_forecastCachePath = Velora::string(); }
 
+// The shell service's OnNavigateTo and its navigation, which the services
+// below the shell open places through, come and go together.
+void MakeShellNavigation() {
+  Services::CreateOnNavigateToEvent();
+  Services::SetLocationNavigator(&Services::Shell::NavigateTo);
+}
+void DestroyShellNavigation() {
+  Services::SetLocationNavigator(nullptr);
+  Services::DestroyOnNavigateToEvent();
+}
+
 constexpr ExitTurn kReversed = ExitTurn::kReversed;
 
 constexpr GlobalStep kSteps[] = {
@@ -86,7 +97,7 @@ constexpr GlobalStep kSteps[] = {
     {28, "dispatcher registry", nullptr, &Dispatcher::ClearInstances, kReversed},
     {29, "timer map", &zentrix::timer::CreateTimerMap, &zentrix::timer::DestroyTimerMap, kReversed},
     {30, "shell channel", nullptr, &Services::Shell::ReleaseLog, kReversed},
-    {31, "OnNavigateTo", &Services::CreateOnNavigateToEvent, &Services::DestroyOnNavigateToEvent, kReversed},
+    {31, "OnNavigateTo", &MakeShellNavigation, &DestroyShellNavigation, kReversed},
     // Made on the UI thread at first use, once the dispatcher and the
     // registry exist; at exit the notification closes and the volume is
     // unmounted.

@@ -1,13 +1,16 @@
-// The places outside the shell that it opens by number, and the shell
-// service's OnNavigateTo event, which fires with the place before it opens.
-// They lie below the shell so that a service that opens a platform screen
-// itself (a message shown in the messaging program) tells the same event
-// the shell's scripts listen to. UI thread only.
+// The places outside the shell that it opens by number, the shell service's
+// OnNavigateTo event, which fires with the place before it opens, and the
+// way into the shell service's navigation for code below the shell. They lie
+// below the shell so that a service that opens a platform screen itself (a
+// message shown in the messaging program) tells the same event the shell's
+// scripts listen to, and a service that opens a place (the search box its
+// result pages) opens it exactly as a script does. UI thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/events/event.h"
+#include "foundation/strings/bstring.h"
 
 namespace Velora::Services {
 
@@ -66,5 +69,15 @@ NavigateToEvent& OnNavigateToEvent();
 // The program's global: made before WinMain and destroyed at exit.
 void CreateOnNavigateToEvent();
 void DestroyOnNavigateToEvent();
+
+// The shell service's NavigateTo by number: its log line, the memory asked
+// for, OnNavigateTo and the place's action, in that order.
+using LocationNavigator = void (*)(int32_t location, const Velora::string& argument);
+// The program gives the shell service's own before anything can navigate;
+// null takes it back.
+void SetLocationNavigator(LocationNavigator navigator);
+// Opens the place through the shell service. With no navigator given it
+// writes a debug line naming the place and opens nothing.
+void NavigateToLocation(int32_t location, const Velora::string& argument);
 
 }  // namespace Velora::Services

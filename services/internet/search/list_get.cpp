@@ -10,7 +10,7 @@
 #include "platform/ce/time/clock.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/net/device_connection_manager.h"
-#include "platform/shell/web_browser.h"
+#include "services/common/shell_navigation.h"
 #include "services/internet/search/search_address.h"
 #include "services/internet/search/search_history.h"
 #include "services/internet/search/web_get.h"
@@ -182,9 +182,9 @@ bool ListGet::HasHistory() {
   return EnableHistory.GetValue() != 0 && !history_->Empty();
 }
 
-void ListGet::GoToGoogle() { shell::BrowseTo(settings_.goToGoogle.view()); }
+void ListGet::GoToGoogle() { NavigateToLocation(ShellLocation_Opera, settings_.goToGoogle); }
 
-void ListGet::MoreFromGoogle() { shell::BrowseTo(settings_.moreFromGoogle.view()); }
+void ListGet::MoreFromGoogle() { NavigateToLocation(ShellLocation_Opera, settings_.moreFromGoogle); }
 
 void ListGet::GoogleSearch(const Velora::string& text, int32_t index) {
   const Velora::string trimmed = TrimmedSearchText(text);
@@ -201,7 +201,7 @@ void ListGet::GoogleSearch(const Velora::string& text, int32_t index) {
   context.queryText = requests_->QueryText();
   const std::u16string address = SearchAddress(settings_.googleSearch, trimmed, context);
   NKDbgPrintfW(u"ListGet::GoogleSearch, url: %s \r\n", address);
-  shell::BrowseTo(address);
+  NavigateToLocation(ShellLocation_Opera, Velora::string(address.data(), static_cast<int32_t>(address.size())));
 }
 
 }  // namespace Velora::Services::google_suggestion

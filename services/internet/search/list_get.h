@@ -3,8 +3,9 @@
 // recent or matching words, the download of suggestions, or both in turn.
 // What a worker found is added on the UI thread, in the completion it
 // posts, and only while its query is still the current one, then
-// OnComplete fires. Searches go to the browser with the result page's
-// address. Scripts make and own it; everything but the workers runs on the
+// OnComplete fires. Searches, the home page and the "more" page open in the
+// browser through the shell's navigation to its browser location, as a
+// script's Shell_NavigateTo(28, address) does. Scripts make and own it; everything but the workers runs on the
 // UI thread.
 #pragma once
 

@@ -1,6 +1,7 @@
 // A suggestion list object against a loopback suggestion server, with the
 // test's thread as the UI thread, a scripted connection manager, a clock
-// the test sets and the settings written for the server.
+// the test sets, the settings written for the server and the shell
+// service's navigation, through which its pages open.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
 #include "services/internet/search/list_get.h"
+#include "tests/support/application/shell_navigation_scope.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
 #include "tests/support/message_pump.h"
@@ -161,6 +163,7 @@ class ListGetTest : public DeviceTest {
     return last;
   }
 
+  ShellNavigationScope navigation_;
   Dispatcher dispatcher_;
   std::optional<UiDispatcherLoop> loop_;
   SuggestServer server_;
