@@ -69,6 +69,9 @@ void HttpFileDownloader::StartDownload() {
 }
 
 void HttpFileDownloader::StopDownload() {
+  // The failure posted for a start that could not make its file is that
+  // start's outcome: after a stop, or the next start, nobody hears it.
+  if (Dispatcher* dispatcher = Dispatcher::TryInstance()) dispatcher->Cancel(m_ownerId);
   if (m_requestId != kNoRequest) m_client->CancelRequest(m_requestId);
 }
 

@@ -37,9 +37,11 @@ class HttpFileDownloader : public zentrix::IGetScriptObject {
   HttpFileDownloader(const HttpFileDownloader&) = delete;
   HttpFileDownloader& operator=(const HttpFileDownloader&) = delete;
 
-  // Stops a running download, then starts one into a fresh temporary file.
+  // Stops a running download, then starts one into a fresh temporary file;
+  // each start ends in one outcome, unless stopped.
   virtual void StartDownload();
-  // Cancels the current request; no event.
+  // Cancels the current request, or the failure of a start that could not
+  // begin; no event.
   virtual void StopDownload();
   // The status callback of the download.
   virtual void HttpDownloadCallback(RequestID id, Status::Value status);
@@ -67,7 +69,8 @@ class HttpFileDownloader : public zentrix::IGetScriptObject {
   // did not reach the disk whole.
   bool Install();
   void DiscardTemporary();
-  // Fires Failed from the dispatcher, not inside StartDownload.
+  // Fires Failed from the dispatcher, not inside StartDownload, under the
+  // downloader's owner id, which StopDownload cancels.
   void FailLater();
   void Complete(FileDownloadStatus outcome);
 

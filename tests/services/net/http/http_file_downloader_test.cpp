@@ -1,7 +1,8 @@
 // The scripts' file downloader against the loopback server: the outcome it
 // reports and what the target file holds afterwards, for an answer of 200,
 // 304, 404, a closed port, a target that cannot be written and one outside
-// the device's file system; a second start while one runs; the temporary
+// the device's file system; a second start while one runs, or after one that
+// could not begin; the temporary
 // files a killed download left, beside those of other processes and tools;
 // and the program's tear-down of the client.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/ce/files/paths.h"
@@ -241,6 +243,47 @@ TEST_F(DownloaderTest, ASecondStartCancelsTheFirstSilentlyUnderANewId) {
   // The second download's completion is the sentinel: the first said nothing.
   EXPECT_EQ(outcome.heard, std::vector<FileDownloadStatus>{FileDownloadStatus_Success});
   EXPECT_EQ(Contents(kTarget), "held body");
+}
+
+// A start that cannot make its file fails from the dispatcher, later; that
+// failure is the start's own, and a stop or a new start before it comes ends
+// it unheard.
+struct RestartCase {
+  const char* name;
+  bool stopFirst;
+};
+
+class RestartAfterAFailedStartTest : public DownloaderTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartAfterAFailedStartTest, TheNewStartEndsOnceAndInstallsItsFile) {
+  const std::u16string target = u"\\Made Later\\download.txt";
+  Outcome outcome;
+  auto downloader = Downloader(Web("/file"), target, outcome);
+  downloader->StartDownload();
+  std::filesystem::create_directories(ce::MapPath(target)->parent_path());
+  if (GetParam().stopFirst) downloader->StopDownload();
+  downloader->StartDownload();
+  ASSERT_TRUE(PumpUntil([&] {
+    return std::find(outcome.heard.begin(), outcome.heard.end(), FileDownloadStatus_Success) != outcome.heard.end();
+  }));
+  EXPECT_EQ(outcome.heard, std::vector<FileDownloadStatus>{FileDownloadStatus_Success});
+  EXPECT_EQ(Contents(target), "new body");
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, RestartAfterAFailedStartTest,
+                         ::testing::Values(RestartCase{"StartedAgain", false}, RestartCase{"StoppedThenStarted", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloaderTest, AStopAfterAFailedStartSilencesItsFailure) {
+  Outcome outcome;
+  auto downloader = Downloader(Web("/file"), u"\\No Such Folder\\download.txt", outcome);
+  downloader->StartDownload();
+  downloader->StopDownload();
+  // Posted after the failure was: once it has run, the failure would have.
+  bool sentinel = false;
+  Dispatcher::Post(Dispatcher::Instance().NewOwnerId(), [&sentinel] { sentinel = true; });
+  ASSERT_TRUE(PumpUntil([&] { return sentinel; }));
+  EXPECT_TRUE(outcome.heard.empty());
 }
 
 TEST_F(DownloaderTest, AStartAfterSuccessDownloadsAgain) {
