@@ -250,20 +250,6 @@ size_t BoundedLength(const char16_t* text, size_t limit) {
   return n;
 }
 
-bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// A precision that ends inside a UTF-8 sequence drops the partial character
-// rather than turn it into replacement characters.
-size_t Utf8Cut(const char* text, size_t n, bool more) {
-  if (!more || !IsContinuation(text[n])) return n;
-  for (size_t k = n; k > 0 && n - k < 3;) {
-    --k;
-    if (static_cast<unsigned char>(text[k]) >= 0xC0) return k;
-    if (!IsContinuation(text[k])) return n;
-  }
-  return n;
-}
-
 // Precision limits the units taken from the argument, in its own encoding.
 void EmitText(Output& out, const Conversion& c, const FormatArg& arg) {
   const size_t limit = c.precision < 0 ? SIZE_MAX : static_cast<size_t>(c.precision);
@@ -279,7 +265,9 @@ void EmitText(Output& out, const Conversion& c, const FormatArg& arg) {
     const auto* text = static_cast<const char*>(arg.address());
     const size_t n = terminated ? strnlen(text, limit) : std::min(arg.size(), limit);
     const bool more = terminated ? text[n] != 0 : n < arg.size();
-    converted = Utf8ToUtf16({text, Utf8Cut(text, n, more)});
+    // A precision that ends inside a UTF-8 sequence drops the partial
+    // character rather than turn it into replacement characters.
+    converted = Utf8ToUtf16({text, Utf8CutLength({text, more ? n + 1 : n}, n)});
     body = converted;
   }
   Layout(out, c, {}, 0, body, c.zero);

@@ -1,5 +1,6 @@
 #include "platform/ce/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ce {
@@ -90,6 +91,8 @@ bool DecodeUtf16(std::u16string_view in, size_t& i, char32_t& cp) {
   return false;
 }
 
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
@@ -158,6 +161,17 @@ std::optional<std::string> TryUtf16ToUtf8(std::u16string_view utf16) {
     AppendUtf8(out, cp);
   }
   return out;
+}
+
+size_t Utf8CutLength(std::string_view utf8, size_t limit) {
+  if (limit >= utf8.size() || !IsContinuation(utf8[limit])) return std::min(limit, utf8.size());
+  // A sequence is at most four bytes: its lead byte is at most three back.
+  for (size_t k = limit; k > 0 && limit - k < 3;) {
+    --k;
+    if (static_cast<unsigned char>(utf8[k]) >= 0xC0) return k;
+    if (!IsContinuation(utf8[k])) return limit;
+  }
+  return limit;
 }
 
 size_t TextLength(const char16_t* text) {

@@ -22,6 +22,11 @@ std::optional<std::string> TryUtf16ToUtf8(std::u16string_view utf16);
 // -1 when any byte does not convert.
 int64_t DecodeUtf8Into(std::string_view utf8, char16_t* out);
 
+// The longest length, at most `limit`, at which `utf8` can be cut without
+// splitting a character: a cut inside a sequence moves back to its lead byte.
+// A continuation byte that no lead byte within reach opens is cut at as given.
+size_t Utf8CutLength(std::string_view utf8, size_t limit);
+
 // Length of a NUL-terminated UTF-16 text.
 size_t TextLength(const char16_t* text);
 

@@ -37,6 +37,32 @@ TEST(Utf16ToUtf8, LoneSurrogateIsReplacedAndStrictFormRefuses) {
   EXPECT_EQ(ce::Utf16ToUtf8(u"\u4E2D\U0001F600"), "\xE4\xB8\xAD\xF0\x9F\x98\x80");
 }
 
+struct CutCase {
+  std::string utf8;
+  size_t limit;
+  size_t length;
+  friend void PrintTo(const CutCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.utf8) << " at " << c.limit;
+  }
+};
+
+class Utf8CutLengthTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(Utf8CutLengthTest, NeverSplitsACharacter) {
+  const CutCase& c = GetParam();
+  EXPECT_EQ(ce::Utf8CutLength(c.utf8, c.limit), c.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8CutLengthTest,
+                         ::testing::Values(CutCase{"abc", 2, 2}, CutCase{"abc", 3, 3}, CutCase{"abc", 9, 3},
+                                           CutCase{"a\xE4\xB8\xAD", 1, 1},  // before 中
+                                           CutCase{"a\xE4\xB8\xAD", 2, 1},  // inside 中
+                                           CutCase{"a\xE4\xB8\xAD", 3, 1}, CutCase{"a\xE4\xB8\xAD", 4, 4},
+                                           CutCase{"\xF0\x9F\x98\x80z", 3, 0},       // inside a 4-byte character
+                                           CutCase{"\xC3\xA4\xC3\xA4", 3, 2},        // ää
+                                           CutCase{"ab\x80\x80", 3, 3},              // stray continuation bytes
+                                           CutCase{"\xE4\x80\x80\x80\x80", 4, 4}));  // lead byte out of reach
+
 TEST(FoldAscii, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(ce::FoldAscii(u"Software\\ZEQ\u00C4"), u"software\\zeq\u00C4");
   EXPECT_TRUE(ce::EqualsIgnoringAsciiCase(u"Velora", u"vELORA"));
