@@ -8,22 +8,63 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "platform/ce/text.h"
+#include "platform/ce/velora_assert.h"
 
 namespace Velora::Services::HTTP {
 namespace {
 
 // What mkstemp puts in place of the X's.
 constexpr size_t kUniqueLength = 6;
+// The hex digits of a shortened name's digest.
+constexpr size_t kDigestDigits = 8;
 // A file made is removed by a clean-up before it is locked only when another
 // download to the same target starts in that instant; a few tries outlast it.
 constexpr int kMakeAttempts = 8;
 
-std::string NamePrefix(std::string_view target) {
-  return "." + std::string(target) + "." + DownloadTemporary::kMark + ".";
+// The longest file name `folder` takes.
+size_t LongestName(const std::filesystem::path& folder) {
+  const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<size_t>(longest) : NAME_MAX;
+}
+
+// FNV-1a (32 bits) of the whole name as eight hex digits. It only tells apart
+// long names that share their first bytes, and it is the same in every build
+// (std::hash need not be), so that a clean-up finds what an earlier build of
+// the program left.
+std::string NameDigest(std::string_view name) {
+  uint32_t hash = 2166136261u;
+  for (const char byte : name) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 16777619u;
+  }
+  char digits[kDigestDigits + 1];
+  std::snprintf(digits, sizeof digits, "%08x", hash);
+  return digits;
+}
+
+// The part of a temporary's name before the X's, for a target `target` in a
+// folder that takes names of up to `longest` bytes. A folder too short for
+// the mark and the digest gets a name it refuses, and so no temporary.
+std::string NamePrefix(std::string_view target, size_t longest) {
+  const std::string marked = "." + std::string(DownloadTemporary::kMark) + ".";
+  const size_t fixed = 1 + marked.size() + kUniqueLength;
+  if (fixed + target.size() <= longest) return "." + std::string(target) + marked;
+  const size_t digest = 1 + kDigestDigits;  // "~" and the digits
+  const size_t room = longest > fixed + digest ? longest - fixed - digest : 0;
+  const std::string prefix =
+      "." + std::string(target.substr(0, ce::Utf8CutLength(target, room))) + "~" + NameDigest(target) + marked;
+  // A shortened name fits any folder that has room for the mark and the digest.
+  VELORA_ASSERT(room == 0 || prefix.size() + kUniqueLength <= longest);
+  return prefix;
 }
 
 bool IsUniquePart(std::string_view part) {
@@ -32,9 +73,8 @@ bool IsUniquePart(std::string_view part) {
          });
 }
 
-// Whether `name` is one that Make gives a file of `target`.
-bool IsTemporaryName(std::string_view name, std::string_view target) {
-  const std::string prefix = NamePrefix(target);
+// Whether `name` is one that Make gives a file whose name starts with `prefix`.
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
   return name.size() == prefix.size() + kUniqueLength && name.starts_with(prefix) &&
          IsUniquePart(name.substr(prefix.size()));
 }
@@ -64,21 +104,26 @@ void RemoveIfAbandoned(const std::filesystem::path& path) {
   ::close(fd);
 }
 
-void RemoveStale(const std::filesystem::path& target) {
-  const std::string targetName = target.filename().string();
+void RemoveStale(const std::filesystem::path& folder, std::string_view prefix) {
   std::error_code error;
-  std::filesystem::directory_iterator entries(target.parent_path(), error);
+  std::filesystem::directory_iterator entries(folder, error);
   if (error) return;
   for (const std::filesystem::directory_entry& entry : entries) {
-    if (IsTemporaryName(entry.path().filename().string(), targetName)) RemoveIfAbandoned(entry.path());
+    if (IsTemporaryName(entry.path().filename().string(), prefix)) RemoveIfAbandoned(entry.path());
   }
 }
 
 }  // namespace
 
 std::optional<DownloadTemporary> DownloadTemporary::Make(const std::filesystem::path& target) {
-  RemoveStale(target);
-  const std::string pattern = (target.parent_path() / (NamePrefix(target.filename().string()) + "XXXXXX")).string();
+  const std::filesystem::path folder = target.parent_path();
+  const std::string targetName = target.filename().string();
+  const size_t longest = LongestName(folder);
+  // Nothing could take the target's place.
+  if (targetName.size() > longest) return std::nullopt;
+  const std::string prefix = NamePrefix(targetName, longest);
+  RemoveStale(folder, prefix);
+  const std::string pattern = (folder / (prefix + "XXXXXX")).string();
   for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
     std::string name = pattern;
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);

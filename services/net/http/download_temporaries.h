@@ -7,6 +7,14 @@
 // leaves its file behind, and nothing else would ever remove it: the next
 // download to the same target removes every file of the marked name whose
 // lock it can take, and nothing else.
+//
+// The marked name is 24 bytes longer than NAME. When that is more than the
+// folder's file system takes in a name (pathconf's _PC_NAME_MAX), NAME gives
+// way to ".CUT~DIGEST.velora-download.XXXXXX": CUT is as many of NAME's first
+// bytes as leave the whole at that length, cut between UTF-8 characters, and
+// DIGEST the FNV-1a hash (32 bits, eight lower-case hex digits) of all of
+// NAME, so that two long targets that share CUT still have names of their
+// own. The clean-up shortens a target's name by the same rule.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +28,8 @@ class DownloadTemporary {
   static constexpr char kMark[] = "velora-download";
 
   // Removes the stale temporaries of `target`, then makes a new empty one,
-  // locked until this object goes; none when the folder takes no file.
+  // locked until this object goes; none when the folder takes no file, or
+  // none of the target's name.
   static std::optional<DownloadTemporary> Make(const std::filesystem::path& target);
 
   // Lets go of the lock; the file itself stays where it is (moved over the

@@ -2,9 +2,9 @@
 // reports and what the target file holds afterwards, for an answer of 200,
 // 304, 404, a closed port, a target that cannot be written and one outside
 // the device's file system; a second start while one runs, or after one that
-// could not begin; the temporary
-// files a killed download left, beside those of other processes and tools;
-// and the program's tear-down of the client.
+// could not begin; the temporary files a killed download left, beside those
+// of other processes and tools, for targets whose names leave the temporary's
+// marked name room or not; and the program's tear-down of the client.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "platform/ce/files/paths.h"
+#include "platform/ce/text.h"
 #include "services/net/http/download_temporaries.h"
 #include "services/net/http/http_file_downloader.h"
 #include "tests/services/net/http/http_client_fixture.h"
@@ -95,11 +97,25 @@ class DownloaderTest : public HttpClientTest {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << contents;
   }
+  static size_t FilesIn(const std::filesystem::path& folder) {
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+    return files;
+  }
   static bool Wait(const Outcome& outcome) {
     return PumpUntil([&] { return outcome.Done(); });
   }
 
   std::string Web(const std::string& path) { return Url(port_, path); }
+
+  // Downloads `url` to `target` with a downloader of its own; what its
+  // listeners heard, nothing when it did not end in time.
+  std::vector<FileDownloadStatus> DownloadOnce(const std::string& url, const std::u16string& target) {
+    Outcome outcome;
+    auto downloader = Downloader(url, target, outcome);
+    downloader->StartDownload();
+    return Wait(outcome) ? outcome.heard : std::vector<FileDownloadStatus>{};
+  }
 
   int port_ = 0;
 };
@@ -140,12 +156,7 @@ TEST_P(DownloadTableTest, TheOutcomeAndTheFile) {
   EXPECT_EQ(Contents(c.target), c.contents);
   // No temporary file is left beside the target.
   if (c.contents) {
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator(ce::MapPath(c.target)->parent_path())) {
-      ++files;
-    }
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(FilesIn(ce::MapPath(c.target)->parent_path()), 1u);
   }
 }
 
@@ -202,6 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadCase{"OutsideTheDevice",
                      "/file",
                      u"\\..\\..\\escaped.txt",
+                     false,
+                     false,
+                     false,
+                     FileDownloadStatus_Failed,
+                     std::nullopt},
+        DownloadCase{"TargetNameLongerThanTheFolderTakes",
+                     "/file",
+                     u"\\" + std::u16string(256, u'a'),
                      false,
                      false,
                      false,
@@ -357,6 +376,14 @@ std::unique_ptr<ForkedHolder> HoldTemporary(const std::filesystem::path& target)
   });
 }
 
+// The file a download of `target` killed in another process left behind;
+// none when that download could not make one.
+std::optional<std::filesystem::path> LeftByAKilledDownload(const std::filesystem::path& target) {
+  const auto killed = HoldTemporary(target);
+  killed->Kill();
+  return killed->report();
+}
+
 TEST_F(DownloaderTest, AStartRemovesAKilledDownloadsFileButNotOneAnotherProcessWritesNorAUsersFile) {
   const std::filesystem::path target = *ce::MapPath(kTarget);
   const std::filesystem::path users = target.parent_path() / ".download.txt.abcdef";
@@ -379,6 +406,79 @@ TEST_F(DownloaderTest, AStartRemovesAKilledDownloadsFileButNotOneAnotherProcessW
   EXPECT_TRUE(std::filesystem::exists(writingPath));
   std::ifstream file(users);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "the user's");
+}
+
+// Target names about as long as a temporary's marked name leaves whole: up to
+// 231 bytes it keeps the name whole, beyond that it keeps what fits of the
+// 255 bytes a name may have. The folder is short so that the device path
+// stays within its 260 units.
+struct LongNameCase {
+  const char* name;
+  std::u16string targetName;
+  bool shortened;
+  friend void PrintTo(const LongNameCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class LongTargetNameTest : public DownloaderTest, public ::testing::WithParamInterface<LongNameCase> {};
+
+constexpr char kMarkedEnd[] = ".velora-download.";
+
+TEST_P(LongTargetNameTest, DownloadsAndAStartRemovesAKilledDownloadsFile) {
+  const LongNameCase& c = GetParam();
+  const std::u16string target = u"\\d\\" + c.targetName;
+  const std::filesystem::path path = *ce::MapPath(target);
+  std::filesystem::create_directories(path.parent_path());
+  const std::optional<std::filesystem::path> killedPath = LeftByAKilledDownload(path);
+  ASSERT_TRUE(killedPath.has_value()) << "no temporary for the target";
+  ASSERT_TRUE(std::filesystem::exists(*killedPath));
+
+  const std::string name = ce::Utf16ToUtf8(c.targetName);
+  const std::string left = killedPath->filename().string();
+  const std::string kept = left.substr(0, left.size() - 6 - std::strlen(kMarkedEnd));
+  EXPECT_EQ(left.substr(kept.size(), std::strlen(kMarkedEnd)), kMarkedEnd) << left;
+  if (c.shortened) {
+    // As much of the name as fits, less at most a partial character, then "~"
+    // and eight hex digits.
+    EXPECT_GE(left.size(), 253u) << left;
+    EXPECT_LE(left.size(), 255u) << left;
+    EXPECT_TRUE(ce::TryUtf8ToUtf16(left).has_value()) << "cut inside a character: " << left;
+    ASSERT_GT(kept.size(), 10u);
+    EXPECT_TRUE(name.starts_with(kept.substr(1, kept.size() - 10))) << left;
+    EXPECT_EQ(kept[kept.size() - 9], '~') << left;
+    EXPECT_EQ(kept.find_first_not_of("0123456789abcdef", kept.size() - 8), std::string::npos) << left;
+  } else {
+    EXPECT_EQ(kept, "." + name) << left;
+  }
+
+  EXPECT_EQ(DownloadOnce(Web("/file"), target), std::vector<FileDownloadStatus>{FileDownloadStatus_Success});
+  EXPECT_EQ(Contents(target), "new body");
+  EXPECT_FALSE(std::filesystem::exists(*killedPath));
+  EXPECT_EQ(FilesIn(path.parent_path()), 1u);
+}
+
+// "ab" and 84 three-byte characters: 254 bytes, where the cut falls inside a
+// character.
+const std::u16string kWideName = u"ab" + std::u16string(84, u'\u4E2D');
+
+INSTANTIATE_TEST_SUITE_P(Names, LongTargetNameTest,
+                         ::testing::Values(LongNameCase{"Of200Bytes", std::u16string(200, u'a'), false},
+                                           LongNameCase{"Of231Bytes", std::u16string(231, u'a'), false},
+                                           LongNameCase{"Of232Bytes", std::u16string(232, u'a'), true},
+                                           LongNameCase{"Of255Bytes", std::u16string(255, u'a'), true},
+                                           LongNameCase{"Of254BytesInThreeByteCharacters", kWideName, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloaderTest, ALongTargetsStartLeavesAnotherLongTargetsFileThatSharesItsFirstBytes) {
+  const std::u16string shared(231, u'n');
+  const std::u16string target = u"\\d\\" + shared + u"-one.txt";
+  const std::filesystem::path other = *ce::MapPath(u"\\d\\" + shared + u"-two.txt");
+  std::filesystem::create_directories(other.parent_path());
+  const std::optional<std::filesystem::path> killedPath = LeftByAKilledDownload(other);
+  ASSERT_TRUE(killedPath.has_value()) << "no temporary for the other target";
+
+  EXPECT_EQ(DownloadOnce(Web("/file"), target), std::vector<FileDownloadStatus>{FileDownloadStatus_Success});
+  EXPECT_EQ(Contents(target), "new body");
+  EXPECT_TRUE(std::filesystem::exists(*killedPath));
 }
 
 TEST_F(DownloaderTest, AStartLeavesTheTemporaryFileOfADownloadStillRunningToTheSameTarget) {
