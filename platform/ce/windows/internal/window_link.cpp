@@ -2,14 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -26,6 +24,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/windows/internal/served_connections.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_lookup.h"
 #include "platform/ce/windows/message_queue.h"
@@ -216,84 +215,39 @@ std::optional<Request> ReadRequest(int fd) {
 // Anything malformed ends the connection without an answer; the listener
 // and every other connection go on. The debug line names the sender, since
 // only a program of the device's own user can have sent it.
-void Serve(int fd) {
+void Serve(ServedConnections& served, ServedConnections::Id id, int fd) {
   if (auto request = ReadRequest(fd); !request) {
     const auto peer = PeerCredentials(fd);
     NKDbgPrintfW(u"Window link: dropped a malformed request from process %d\n", peer ? peer->pid : 0);
-  } else if (request->kind == RequestKind::kPost) {
-    // Answered once queued and before the owner thread can take it: the
-    // sender's next post, or anyone's after it, queues behind this one, and a
-    // message that ends this process does not cost its sender the answer.
-    const MessageRequest& m = request->message;
-    const DWORD error =
-        PostToLocalWindow(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam), [fd] {
-          WriteAll(fd, EncodeReply(Reply{0, 0}));
-        });
-    if (error != 0) WriteAll(fd, EncodeReply(Reply{error, 0}));
   } else {
-    WriteAll(fd, EncodeReply(Answer(*request)));
-  }
-  close(fd);
-}
-
-// How many connections are being served, shared by the listener and the
-// threads that serve them, which may outlive it. A thread that ends wakes
-// the listener through an event it may be waiting on.
-class ServedConnections {
- public:
-  ServedConnections() : ended_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-  ~ServedConnections() {
-    if (ended_ >= 0) close(ended_);
-  }
-  ServedConnections(const ServedConnections&) = delete;
-  ServedConnections& operator=(const ServedConnections&) = delete;
-
-  bool ready() const { return ended_ >= 0; }
-  bool full() const { return count_.load() >= kMaxServedConnections; }
-  int endedEvent() const { return ended_; }
-
-  void Begin() { count_.fetch_add(1); }
-  // One is over, served or refused.
-  void End() {
-    count_.fetch_sub(1);
-    const uint64_t one = 1;
-    while (write(ended_, &one, sizeof one) < 0 && errno == EINTR) {
+    // The answer may wait on a window procedure: a sender that gives up
+    // meanwhile no longer holds a place.
+    served.Watch(id, fd);
+    if (request->kind == RequestKind::kPost) {
+      // Answered once queued and before the owner thread can take it: the
+      // sender's next post, or anyone's after it, queues behind this one, and
+      // a message that ends this process does not cost its sender the answer.
+      const MessageRequest& m = request->message;
+      const DWORD error =
+          PostToLocalWindow(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam), [fd] {
+            WriteAll(fd, EncodeReply(Reply{0, 0}));
+          });
+      if (error != 0) WriteAll(fd, EncodeReply(Reply{error, 0}));
+    } else {
+      WriteAll(fd, EncodeReply(Answer(*request)));
     }
   }
-  // Takes the ends told so far, so that the event waits for the next.
-  void TakeEnded() {
-    uint64_t ended = 0;
-    while (read(ended_, &ended, sizeof ended) < 0 && errno == EINTR) {
-    }
-  }
-
- private:
-  std::atomic<int> count_ = 0;
-  const int ended_;
-};
-
-void RefuseUnserved(ServedConnections& served, int client) {
-  const auto peer = PeerCredentials(client);
-  NKDbgPrintfW(u"Window link: refused a connection from process %d: no thread to serve it\n", peer ? peer->pid : 0);
-  close(client);
-  served.End();
+  served.End(id, fd);
 }
 
-// Serves the connection on a thread of its own; without one, the connection
-// is refused and the listener goes on.
-void ServeOnItsOwnThread(const std::shared_ptr<ServedConnections>& served, int client) {
-  served->Begin();
-  try {
-    std::thread([served, client] {
-      Serve(client);
-      served->End();
-    }).detach();
-  } catch (const std::system_error&) {
-    RefuseUnserved(*served, client);
-  } catch (const std::bad_alloc&) {
-    RefuseUnserved(*served, client);
-  }
-}
+// accept4's errors for a process or system out of descriptors or memory:
+// trying again at once would fail again.
+bool OutOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
+
+// How long the listener leaves the backlog alone when it lacks the
+// descriptors, memory or threads to take a connection, unless a served
+// connection ends first.
+constexpr auto kResourceWait = std::chrono::milliseconds(100);
 
 class Listener {
  public:
@@ -346,33 +300,119 @@ class Listener {
   explicit Listener(std::filesystem::path socket) : socket_(std::move(socket)) {}
 
   void Run() {
-    for (;;) {
-      // With every place taken, connections wait in the listen backlog (and
-      // a sender's connect behind it) until a served one ends; one line tells
-      // of each time that begins.
-      const bool full = served_->full();
-      if (full && !holding_) {
+    while (Turn()) {
+    }
+    EndRefusing();
+  }
+
+  // One wait of the listener and what came of it; false once it is to stop.
+  bool Turn() {
+    const ServedConnections::Room room = served_->room();
+    NoteHolding(room);
+    const auto now = Clock::now();
+    if (resumeAt_ && (now >= *resumeAt_ || served_->ends() != endsAtWait_)) resumeAt_.reset();
+    const bool accepting = room == ServedConnections::Room::kOpen && !resumeAt_;
+    const size_t watched = served_->WatchedSockets(watched_);
+    ready_[0] = pollfd{stop_[0], POLLIN, 0};
+    ready_[1] = pollfd{served_->changedEvent(), POLLIN, 0};
+    ready_[2] = pollfd{accepting ? fd_ : -1, POLLIN, 0};
+    // Only a hang-up is asked for: a sender that merely ended its writing
+    // side still waits for its answer.
+    for (size_t i = 0; i < watched; ++i) ready_[kFirstWatched + i] = pollfd{watched_[i].socket, 0, 0};
+    int waitMs = -1;
+    if (resumeAt_) waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*resumeAt_ - now).count());
+    if (poll(ready_.data(), kFirstWatched + watched, waitMs) < 0) return errno == EINTR;
+    if (ready_[0].revents != 0) return false;
+    if (ready_[1].revents != 0) served_->TakeChanges();
+    for (size_t i = 0; i < watched; ++i) {
+      if (ready_[kFirstWatched + i].revents != 0) served_->Depart(watched_[i].id);
+    }
+    if ((ready_[2].revents & POLLIN) != 0) Accept();
+    return true;
+  }
+
+  // With every place taken, or the departed at their bound, connections wait
+  // in the listen backlog (and a sender's connect behind it) until a served
+  // one ends; one line tells of each time that begins.
+  void NoteHolding(ServedConnections::Room room) {
+    if (room != holding_) {
+      if (room == ServedConnections::Room::kPlacesTaken) {
         NKDbgPrintfW(u"Window link: %d connections are being served; the next wait until one ends\n",
                      kMaxServedConnections);
+      } else if (room == ServedConnections::Room::kDepartedAtBound) {
+        NKDbgPrintfW(
+            u"Window link: %d threads still serve senders that hung up; the next connections wait until one "
+            u"ends\n",
+            kMaxDepartedServings);
       }
-      holding_ = full;
-      pollfd ready[3] = {{stop_[0], POLLIN, 0}, {served_->endedEvent(), POLLIN, 0}, {full ? -1 : fd_, POLLIN, 0}};
-      if (poll(ready, 3, -1) < 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (ready[0].revents != 0) return;
-      if (ready[1].revents != 0) served_->TakeEnded();
-      if ((ready[2].revents & POLLIN) == 0) continue;
-      const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
-      if (!PeerIsSameUser(client)) {
-        close(client);
-        continue;
-      }
-      // A window procedure may take its time; other requests must not wait on it.
-      ServeOnItsOwnThread(served_, client);
     }
+    holding_ = room;
+  }
+
+  void Accept() {
+    const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) {
+      const int error = errno;
+      if (!OutOfResources(error)) return;
+      if (!shortOfResources_) {
+        NKDbgPrintfW(
+            u"Window link: cannot accept a connection (%s); trying again when a served one ends or in "
+            u"%d ms\n",
+            std::strerror(error),
+            static_cast<int>(kResourceWait.count()));
+      }
+      shortOfResources_ = true;
+      WaitForResources();
+      return;
+    }
+    shortOfResources_ = false;
+    if (!PeerIsSameUser(client)) {
+      close(client);
+      return;
+    }
+    // A window procedure may take its time; other requests must not wait on it.
+    ServeOnItsOwnThread(client);
+  }
+
+  // Without a thread to serve it, the connection is refused and the listener
+  // waits as it does without descriptors. One line tells when refusing
+  // begins and one how many were refused when it ends.
+  void ServeOnItsOwnThread(int client) {
+    const ServedConnections::Id id = served_->Begin();
+    if (StartServing(id, client)) {
+      EndRefusing();
+      return;
+    }
+    if (refused_ == 0) {
+      const auto peer = PeerCredentials(client);
+      NKDbgPrintfW(u"Window link: refused a connection from process %d: no thread to serve it\n", peer ? peer->pid : 0);
+    }
+    ++refused_;
+    close(client);
+    served_->Cancel(id);
+    WaitForResources();
+  }
+
+  // Whether a thread of its own took the connection.
+  bool StartServing(ServedConnections::Id id, int client) {
+    try {
+      std::thread([served = served_, id, client] { Serve(*served, id, client); }).detach();
+      return true;
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return false;
+  }
+
+  void EndRefusing() {
+    if (refused_ == 0) return;
+    NKDbgPrintfW(u"Window link: refused %d connections: no thread to serve them\n", refused_);
+    refused_ = 0;
+  }
+
+  void WaitForResources() {
+    resumeAt_ = Clock::now() + kResourceWait;
+    endsAtWait_ = served_->ends();
   }
 
   std::filesystem::path socket_;
@@ -380,10 +420,23 @@ class Listener {
   int fd_ = -1;
   int stop_[2] = {-1, -1};
   std::shared_ptr<ServedConnections> served_ = std::make_shared<ServedConnections>();
-  // Whether the listener was holding connections back at its last turn.
-  bool holding_ = false;
   bool published_ = false;
   std::thread thread_;
+  // The rest is the listener thread's own.
+  // The stop pipe, the changed event, the listening socket, then the watched.
+  static constexpr size_t kFirstWatched = 3;
+  std::array<pollfd, kFirstWatched + kMaxServedConnections> ready_{};
+  ServedConnections::WatchList watched_{};
+  // What held connections back at the listener's last turn.
+  ServedConnections::Room holding_ = ServedConnections::Room::kOpen;
+  // Since the last accept failed for want of descriptors or memory.
+  bool shortOfResources_ = false;
+  // Connections refused for want of a thread since the last one served.
+  int refused_ = 0;
+  // While set, the backlog is left alone until then or until a served
+  // connection ends (their count moves from endsAtWait_).
+  std::optional<Clock::time_point> resumeAt_;
+  uint64_t endsAtWait_ = 0;
 };
 
 // This process's listener for the device root in force.

@@ -20,6 +20,11 @@ namespace ce::detail {
 // wait in the listen backlog until one ends: a flood of them costs the
 // process this many threads and their buffers at most.
 constexpr int kMaxServedConnections = 32;
+// Threads still serving senders that hung up (gave up waiting) while a
+// window procedure keeps their requests: they hold no place, so that a
+// window that never answers cannot lock other senders out, but have a bound
+// of their own, past which the listener takes no connection either.
+constexpr int kMaxDepartedServings = 4 * kMaxServedConnections;
 
 struct RemoteWindow {
   std::filesystem::path socket;

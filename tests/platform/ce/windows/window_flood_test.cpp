@@ -1,8 +1,14 @@
 // A flood of connections to a second process's window listener, as a
 // hostile program of the same user would open them: the listener serves a
 // bounded number at once, holds only the bytes that came, survives threads
-// that cannot start, and answers a send once the flood is over.
+// that cannot start and descriptors that run out (waiting, not spinning,
+// and telling of each once), and answers a send once the flood is over.
+// Senders that give up on a window that never answers, as a program's
+// SendMessageTimeout to a hung program does, hang up while the threads
+// serving them still wait on the window procedure: they hold no place, so
+// that others are served, and those threads stay within a bound of their own.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,12 +18,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,54 +35,27 @@
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/process_status.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
+using ce::detail::kMaxDepartedServings;
+using ce::detail::kMaxServedConnections;
 using velora::testing::ChildProcess;
+using velora::testing::PollUntil;
 using velora::testing::ProgramPath;
+using velora::testing::StatusField;
+using velora::testing::ThreadPeak;
 
 constexpr UINT kAddNumbers = WM_USER + 2;
 constexpr size_t kFloodConnections = 300;
 // Threads beyond the served connections: one that has ended its connection
 // but not yet returned, while the next one starts.
 constexpr long kThreadSlack = 8;
+// How long a sender to a window that never answers waits before it gives up.
+constexpr UINT kGiveUpMs = 100;
 constexpr long kMemorySlackKb = 16 * 1024;
-
-// A field of /proc/PID/status in its own unit (kB for memory); none when the
-// process is gone.
-std::optional<long> StatusField(pid_t pid, const std::string& name) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
-  }
-  return std::nullopt;
-}
-
-// The highest thread count of a process, read over and over until stopped.
-class ThreadPeak {
- public:
-  explicit ThreadPeak(pid_t pid)
-      : reader_([this, pid] {
-          while (!stop_) {
-            if (const auto threads = StatusField(pid, "Threads")) peak_ = std::max(peak_.load(), *threads);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-        }) {}
-  ~ThreadPeak() { Stop(); }
-  ThreadPeak(const ThreadPeak&) = delete;
-  ThreadPeak& operator=(const ThreadPeak&) = delete;
-
-  long Stop() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    return peak_;
-  }
-
- private:
-  std::atomic<bool> stop_ = false;
-  std::atomic<long> peak_ = 0;
-  std::thread reader_;
-};
 
 // Opens connections without waiting for a full backlog, each sending only a
 // request header that declares `declared` body bytes; none of the body follows.
@@ -101,6 +83,12 @@ std::vector<int> Flood(const std::filesystem::path& listener, size_t connections
     open.push_back(fd);
   }
   return open;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
 }
 
 struct FloodCase {
@@ -146,7 +134,7 @@ TEST_P(WindowFloodTest, ThePeerStaysBoundedAndAnswersASendOnceTheFloodEnds) {
   } else {
     // Every place is taken by a connection that sends nothing more, and the
     // rest wait.
-    ASSERT_TRUE(peer.WaitForErrorOutput("Window link: " + std::to_string(ce::detail::kMaxServedConnections) +
+    ASSERT_TRUE(peer.WaitForErrorOutput("Window link: " + std::to_string(kMaxServedConnections) +
                                         " connections are being served; the next wait until one ends\n"))
         << peer.ErrorOutput();
   }
@@ -159,8 +147,16 @@ TEST_P(WindowFloodTest, ThePeerStaysBoundedAndAnswersASendOnceTheFloodEnds) {
   const long threadPeak = peak.Stop();
 
   EXPECT_EQ(sent, 5);
+  if (c.refuseThreads) {
+    // One line when refusing began, one with the count once a thread served
+    // again, however often the backlog's connections were tried meanwhile.
+    ASSERT_TRUE(peer.WaitForErrorOutput(" connections: no thread to serve them\n")) << peer.ErrorOutput();
+    EXPECT_EQ(Occurrences(peer.ErrorOutput(), "Window link: refused a connection from process "), 1u)
+        << peer.ErrorOutput();
+    EXPECT_EQ(Occurrences(peer.ErrorOutput(), "Window link: refused "), 2u) << peer.ErrorOutput();
+  }
   EXPECT_TRUE(peer.Running());
-  EXPECT_LE(threadPeak, idleThreads + ce::detail::kMaxServedConnections + kThreadSlack) << "idle " << idleThreads;
+  EXPECT_LE(threadPeak, idleThreads + kMaxServedConnections + kThreadSlack) << "idle " << idleThreads;
   EXPECT_LE(StatusField(peer.pid(), "VmHWM").value_or(0), idleKb + kMemorySlackKb) << "idle " << idleKb << " kB";
   SendMessageW(window, WM_CLOSE, 0, 0);
   const auto result = peer.Wait();
@@ -173,5 +169,117 @@ INSTANTIATE_TEST_SUITE_P(
                       FloodCase{"StalledConnectionsDeclaringAFewBytes", 8, false},
                       FloodCase{"ConnectionsWhileNoThreadCanStart", 8, true}),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return info.param.name; });
+
+// The descriptor limit under which the process can open `more` descriptors
+// than it has open: a new one takes the lowest number free, and fails at the
+// limit.
+rlim_t LimitLeaving(pid_t pid, int more) {
+  std::set<int> open;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    open.insert(std::stoi(entry.path().filename().string()));
+  }
+  int limit = 0;
+  for (int left = more; left > 0; ++limit) {
+    if (open.count(limit) == 0) --left;
+  }
+  return static_cast<rlim_t>(limit);
+}
+
+using WindowFloodWithoutDescriptorsTest = velora::testing::DeviceTest;
+
+TEST_F(WindowFloodWithoutDescriptorsTest, TheListenerWaitsForDescriptorsAndAnswersOnceTheyAreFree) {
+  ChildProcess peer({ProgramPath("test-window-peer"), device_.path().string(), "VeloraPeer", "Start"});
+  ASSERT_TRUE(peer.WaitForOutput("ready")) << peer.Wait().err;
+  const HWND window = FindWindowW(u"VeloraPeer", u"Start");
+  ASSERT_NE(window, nullptr);
+  // A few descriptors more than the peer holds: the flood's first
+  // connections take them, and every accept after fails.
+  constexpr int kFewDescriptors = 4;
+  rlimit usual{};
+  ASSERT_EQ(prlimit(peer.pid(), RLIMIT_NOFILE, nullptr, &usual), 0) << std::strerror(errno);
+  const rlimit few{LimitLeaving(peer.pid(), kFewDescriptors), usual.rlim_max};
+  ASSERT_EQ(prlimit(peer.pid(), RLIMIT_NOFILE, &few, nullptr), 0) << std::strerror(errno);
+
+  std::vector<int> flood = Flood(ce::detail::WindowSocketPath(peer.pid()), kFloodConnections, 8);
+  ASSERT_FALSE(flood.empty());
+  // The backlog stays full meanwhile: a listener that tried accepting again
+  // at once would take a whole core.
+  const auto measured = std::chrono::seconds(3);
+  const auto cpuBefore = velora::testing::CpuTime(peer.pid());
+  const auto wallBefore = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(measured);
+  const auto cpuAfter = velora::testing::CpuTime(peer.pid());
+  const auto wall = std::chrono::steady_clock::now() - wallBefore;
+  ASSERT_TRUE(cpuBefore && cpuAfter);
+  EXPECT_LT(*cpuAfter - *cpuBefore, wall * 3 / 10)
+      << (*cpuAfter - *cpuBefore).count() << " ms of CPU in "
+      << std::chrono::ceil<std::chrono::milliseconds>(wall).count() << " ms";
+  // One line when a wait begins, not one a try (some 30 over that time).
+  const std::string waiting = "Window link: cannot accept a connection (" + std::string(std::strerror(EMFILE)) + ")";
+  ASSERT_TRUE(peer.WaitForErrorOutput(waiting)) << peer.ErrorOutput();
+  EXPECT_LT(Occurrences(peer.ErrorOutput(), waiting), 10u) << peer.ErrorOutput();
+
+  ASSERT_EQ(prlimit(peer.pid(), RLIMIT_NOFILE, &usual, nullptr), 0) << std::strerror(errno);
+  for (const int fd : flood) close(fd);
+  DWORD_PTR sum = 0;
+  EXPECT_NE(SendMessageTimeoutW(window, kAddNumbers, 2, 3, SMTO_NORMAL, velora::testing::TestDeadlineMs(), &sum), 0);
+  EXPECT_EQ(sum, 5u);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  const auto result = peer.Wait();
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+class DepartedSendersTest : public velora::testing::DeviceTest {
+ protected:
+  void SetUp() override {
+    peer_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+        ProgramPath("test-window-peer"), device_.path().string(), "VeloraPeer", "Start", "--no-loop"});
+    ASSERT_TRUE(peer_->WaitForOutput("ready")) << peer_->Wait().err;
+    idleThreads_ = StatusField(peer_->pid(), "Threads").value_or(0);
+    window_ = FindWindowW(u"VeloraPeer", u"Start");
+    ASSERT_NE(window_, nullptr);
+  }
+
+  // Sends `count` messages at once to the window, which never answers, each
+  // given up after kGiveUpMs; how many of them were answered.
+  size_t SendAndGiveUp(size_t count) {
+    std::atomic<size_t> answered = 0;
+    std::vector<std::thread> senders;
+    for (size_t i = 0; i < count; ++i) {
+      senders.emplace_back([this, &answered] {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutW(window_, kAddNumbers, 2, 3, SMTO_NORMAL, kGiveUpMs, &result) != 0) ++answered;
+      });
+    }
+    for (auto& sender : senders) sender.join();
+    return answered;
+  }
+
+  long ThreadBound() const { return idleThreads_ + kMaxServedConnections + kMaxDepartedServings + kThreadSlack; }
+
+  std::unique_ptr<ChildProcess> peer_;
+  HWND window_ = nullptr;
+  long idleThreads_ = 0;
+};
+
+TEST_F(DepartedSendersTest, SendersThatGaveUpLeaveTheirPlacesToTheNext) {
+  ThreadPeak peak(peer_->pid());
+  EXPECT_EQ(SendAndGiveUp(kMaxServedConnections + 8), 0u);
+  // The peer's listener answers this itself, once it has a place for it.
+  EXPECT_TRUE(PollUntil([this] { return GetWindowThreadProcessId(window_, nullptr) != 0; })) << peer_->ErrorOutput();
+  EXPECT_LE(peak.Stop(), ThreadBound()) << "idle " << idleThreads_;
+}
+
+TEST_F(DepartedSendersTest, TheThreadsLeftServingSendersThatGaveUpStayWithinTheirBound) {
+  ThreadPeak peak(peer_->pid());
+  EXPECT_EQ(SendAndGiveUp(kMaxServedConnections + kMaxDepartedServings + kMaxServedConnections), 0u);
+  ASSERT_TRUE(peer_->WaitForErrorOutput("Window link: " + std::to_string(kMaxDepartedServings) +
+                                        " threads still serve senders that hung up; the next connections wait "
+                                        "until one ends\n"))
+      << peer_->ErrorOutput();
+  EXPECT_LE(peak.Stop(), ThreadBound()) << "idle " << idleThreads_;
+  EXPECT_LE(StatusField(peer_->pid(), "Threads").value_or(0), ThreadBound()) << "idle " << idleThreads_;
+}
 
 }  // namespace

@@ -1,0 +1,38 @@
+// What /proc tells of another running process: its status fields, the most
+// threads it had over a stretch of time, the CPU time it has used.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace velora::testing {
+
+// A field of /proc/PID/status in its own unit (kB for memory); none when the
+// process is gone.
+std::optional<long> StatusField(pid_t pid, const std::string& name);
+
+// User and system time the process has run so far; none when it is gone.
+std::optional<std::chrono::milliseconds> CpuTime(pid_t pid);
+
+// The highest thread count of a process, read over and over until stopped.
+class ThreadPeak {
+ public:
+  explicit ThreadPeak(pid_t pid);
+  ~ThreadPeak();
+  ThreadPeak(const ThreadPeak&) = delete;
+  ThreadPeak& operator=(const ThreadPeak&) = delete;
+
+  long Stop();
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::atomic<long> peak_ = 0;
+  std::thread reader_;
+};
+
+}  // namespace velora::testing
