@@ -15,6 +15,7 @@
 #include "platform/ce/kernel/process.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/velora_assert.h"
+#include "platform/ce/windows/window_process.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/lua/fast_alloc.h"
 #include "platform/shell/app_notification.h"
@@ -129,11 +130,13 @@ void OpenHelp(HWND window) {
 }
 
 // A control's message goes back to the control, under the number it answers
-// to; a handle that names no window gets no message and answers 0.
+// to. The shell's controls are its own windows: a handle that names another
+// process's window (which may never answer, and a send waits on it without
+// limit) or no window at all gets no message and answers 0.
 LRESULT Reflect(UINT message, WPARAM wParam, LPARAM lParam) {
   constexpr UINT kReflected = 0xBC00;
   const HWND control = reinterpret_cast<HWND>(lParam);
-  if (control == nullptr || !IsWindow(control)) return 0;
+  if (!ce::IsWindowOfThisProcess(control)) return 0;
   return SendMessageW(control, message + kReflected, wParam, lParam);
 }
 

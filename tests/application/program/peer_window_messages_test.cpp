@@ -1,9 +1,14 @@
 // Another program of the phone sends or posts the shell's windows messages
 // whose lParam is an address when the shell's own code sends them, with a
 // number in its place, or tells the menu bar it is destroyed: the shell
-// answers as the default procedure would and goes on.
+// answers as the default procedure would and goes on. A control's message
+// naming a window that is not the shell's (a hung program's, or none) is
+// reflected to nothing: the shell answers it at once and keeps answering
+// everyone else, with no thread left waiting on that window.
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,11 +16,16 @@
 #include "platform/ce/registry/registry.h"
 #include "platform/shell/menu_bar.h"
 #include "tests/application/program/program_fixture.h"
+#include "tests/support/process_status.h"
 #include "tests/support/test_deadline.h"
 
 namespace {
 
 using velora::testing::ChildProcess;
+using velora::testing::ProgramPath;
+using velora::testing::StatusField;
+using velora::testing::TestDeadlineMs;
+using velora::testing::ThreadPeak;
 namespace Messages = Velora::WindowMessages;
 
 // What a hostile peer puts where an address would be.
@@ -113,6 +123,62 @@ TEST_P(PeerAddressMessageTest, PostedIsHandledAsByTheDefaultProcedure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PeerMessages, PeerAddressMessageTest, ::testing::ValuesIn(kAddressMessages),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A number below the first window handle: it names no window of the device.
+constexpr LPARAM kNotAWindow = 12345;
+// How many the shell's window listener serves at once.
+constexpr long kServedAtOnce = 32;
+// Threads of the shell beyond those serving: one that has ended its
+// connection but not yet returned, while the next one starts.
+constexpr long kShellThreadSlack = 8;
+
+struct ForeignControl {
+  const char* label;
+  UINT message;
+  bool hungWindow;  // a window of a program that never takes a message, else kNotAWindow
+};
+
+void PrintTo(const ForeignControl& c, std::ostream* out) { *out << c.label; }
+
+class ForeignControlMessageTest : public PeerWindowMessageTest, public ::testing::WithParamInterface<ForeignControl> {};
+
+TEST_P(ForeignControlMessageTest, IsAnsweredAtOnceAndTheShellGoesOnAnsweringOthers) {
+  const ForeignControl& c = GetParam();
+  ChildProcess hung(
+      {ProgramPath("test-window-peer"), device_.path().string(), "VeloraHungProgram", "Hung", "--no-loop"});
+  ASSERT_TRUE(hung.WaitForOutput("ready")) << hung.Wait().err;
+  const HWND hungWindow = FindWindowW(u"VeloraHungProgram", u"Hung");
+  ASSERT_NE(hungWindow, nullptr);
+  const LPARAM control = c.hungWindow ? reinterpret_cast<LPARAM>(hungWindow) : kNotAWindow;
+
+  const long idleThreads = StatusField(shell_->pid(), "Threads").value_or(0);
+  ThreadPeak peak(shell_->pid());
+  constexpr size_t kSends = 40;
+  std::atomic<size_t> answeredZero = 0;
+  std::vector<std::thread> senders;
+  for (size_t i = 0; i < kSends; ++i) {
+    senders.emplace_back([&] {
+      DWORD_PTR result = 1;
+      if (SendMessageTimeoutW(main_, c.message, 0, control, SMTO_NORMAL, TestDeadlineMs(), &result) != 0 &&
+          result == 0) {
+        ++answeredZero;
+      }
+    });
+  }
+  for (auto& sender : senders) sender.join();
+  EXPECT_EQ(answeredZero, kSends);
+
+  const velora::testing::ProcessResult next = Device({"send", "message", "0", "0", "0"});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_EQ(next.out, "0\n");
+  EXPECT_LE(peak.Stop(), idleThreads + kServedAtOnce + kShellThreadSlack) << "idle " << idleThreads;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ForeignControlMessageTest,
+                         ::testing::Values(ForeignControl{"CommandNamingAHungProgramsWindow", WM_COMMAND, true},
+                                           ForeignControl{"EditColourNamingAHungProgramsWindow", WM_CTLCOLOREDIT, true},
+                                           ForeignControl{"CommandNamingNoWindow", WM_COMMAND, false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PeerWindowMessageTest, AMenuBarToldItIsDestroyedStillAnswersItsMessages) {

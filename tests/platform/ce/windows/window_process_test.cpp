@@ -19,6 +19,7 @@
 #include "platform/ce/text.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_link.h"
+#include "platform/ce/windows/window_process.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
@@ -352,7 +353,8 @@ TEST_F(WindowProcessTest, AConnectionFromAnotherUserIsRefused) {
 
 // A handle the peer hands out as a number (as it would through shared
 // memory) names its window here too, though this process never looked the
-// window up; this process's own windows never take a number of the peer's.
+// window up; this process's own windows never take a number of the peer's,
+// and only they are this process's own.
 TEST_F(WindowProcessTest, AWindowHandleIsTheSameNumberInEveryProcess) {
   auto peer = StartPeer();
   ASSERT_TRUE(peer->WaitForErrorOutput("\n"));
@@ -371,7 +373,12 @@ TEST_F(WindowProcessTest, AWindowHandleIsTheSameNumberInEveryProcess) {
   ASSERT_NE(RegisterClassW(&windowClass), 0);
   const HWND own = CreateWindowExW(0, u"VeloraOwn", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   EXPECT_NE(own, handed);
+  // Which of the two is this process's own is known here, without asking.
+  EXPECT_TRUE(ce::IsWindowOfThisProcess(own));
+  EXPECT_FALSE(ce::IsWindowOfThisProcess(handed));
+  EXPECT_FALSE(ce::IsWindowOfThisProcess(nullptr));
   DestroyWindow(own);
+  EXPECT_FALSE(ce::IsWindowOfThisProcess(own));
   UnregisterClassW(u"VeloraOwn", nullptr);
   Close(*peer, handed);
 }
