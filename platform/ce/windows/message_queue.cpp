@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 
-#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/time/fake_clock_waiter.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/internal/procedure_call.h"
 #include "platform/ce/windows/internal/window_lookup.h"
@@ -18,22 +18,6 @@ namespace {
 constexpr UINT kShortestTimer = 10;
 
 std::atomic<uintptr_t> g_nextThreadTimer{1};
-
-// Every thread's queue, so that a move of the fake clock wakes them all.
-Mutex g_queuesMutex;
-std::vector<std::weak_ptr<MessageQueue>> g_queues GUARDED_BY(g_queuesMutex);
-
-void WakeAllQueues() {
-  std::vector<std::shared_ptr<MessageQueue>> live;
-  {
-    MutexLock lock(g_queuesMutex);
-    std::erase_if(g_queues, [](const auto& q) { return q.expired(); });
-    for (const auto& q : g_queues) {
-      if (auto queue = q.lock()) live.push_back(std::move(queue));
-    }
-  }
-  for (const auto& queue : live) queue->Wake();
-}
 
 bool InRange(UINT message, UINT first, UINT last) {
   return (first == 0 && last == 0) || (message >= first && message <= last);
@@ -58,10 +42,7 @@ void AnswerSent(SentMessage& sent, LRESULT result) {
 
 std::shared_ptr<MessageQueue> MessageQueue::Create() {
   auto queue = std::make_shared<MessageQueue>();
-  static std::once_flag clockListener;
-  std::call_once(clockListener, [] { OnFakeClockAdvanced(WakeAllQueues); });
-  MutexLock lock(g_queuesMutex);
-  g_queues.push_back(queue);
+  WakeOnFakeClockMoves(queue);
   return queue;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ce/time/fake_clock_waiter.h"
 #include "platform/ce/windows/windows.h"
 
 namespace ce::detail {
@@ -33,7 +34,9 @@ struct SentMessage {
 // Hands the result to the sender and wakes its queue.
 void AnswerSent(SentMessage& sent, LRESULT result);
 
-class MessageQueue {
+// Woken at every move of a fake clock from its making until it ends, with the
+// last thread that holds it.
+class MessageQueue final : public FakeClockWaiter {
  public:
   // A queue no thread owns yet.
   static std::shared_ptr<MessageQueue> Create();
@@ -67,7 +70,7 @@ class MessageQueue {
   bool KillTimer(HWND window, uintptr_t id);
   // A destroyed window's timers and queued messages go; its senders get 0.
   void Forget(HWND window);
-  void Wake();
+  void Wake() override;
 
  private:
   struct Timer {
