@@ -1,40 +1,12 @@
 #include "platform/ce/kernel/msg_queue.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
 
 namespace ce {
-namespace {
-
-// Every queue made, so that a move of the fake clock reaches their readers.
-Mutex g_queuesMutex;
-std::vector<std::weak_ptr<MsgQueue>> g_queues GUARDED_BY(g_queuesMutex);
-
-void WakeAllQueues() {
-  std::vector<std::shared_ptr<MsgQueue>> queues;
-  {
-    MutexLock lock(g_queuesMutex);
-    for (const auto& weak : g_queues) {
-      if (auto queue = weak.lock()) queues.push_back(std::move(queue));
-    }
-  }
-  for (const auto& queue : queues) queue->Wake();
-}
-
-void Track(const std::shared_ptr<MsgQueue>& queue) {
-  static std::once_flag clockListener;
-  std::call_once(clockListener, [] { OnFakeClockAdvanced(WakeAllQueues); });
-  MutexLock lock(g_queuesMutex);
-  std::erase_if(g_queues, [](const std::weak_ptr<MsgQueue>& weak) { return weak.expired(); });
-  g_queues.push_back(queue);
-}
-
-}  // namespace
 
 MsgQueue::MsgQueue(DWORD maxMessages, DWORD maxMessageSize)
     : maxMessages_(maxMessages), maxMessageSize_(maxMessageSize) {}
@@ -111,7 +83,7 @@ HANDLE CreateMsgQueue(const char16_t* name, const MSGQUEUEOPTIONS* options) {
     return nullptr;
   }
   auto queue = std::make_shared<ce::MsgQueue>(options->dwMaxMessages, options->cbMaxMessage);
-  ce::Track(queue);
+  ce::WakeOnFakeClockMoves(queue);
   return ce::AddHandle(std::move(queue));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/kernel/handles.h"
+#include "platform/ce/time/fake_clock_waiter.h"
 #include "platform/ce/types.h"
 
 struct MSGQUEUEOPTIONS {
@@ -39,7 +40,7 @@ BOOL CloseMsgQueue(HANDLE queue);
 
 namespace ce {
 
-class MsgQueue : public KernelObject {
+class MsgQueue final : public KernelObject, public FakeClockWaiter {
  public:
   MsgQueue(DWORD maxMessages, DWORD maxMessageSize);
 
@@ -55,7 +56,7 @@ class MsgQueue : public KernelObject {
 
   void Closed() override;
   // A fake clock moved: timed reads look at the time again.
-  void Wake();
+  void Wake() override;
 
  private:
   const DWORD maxMessages_;

@@ -1,9 +1,9 @@
-// What waits on the tick count, such as a thread's message queue. The real
-// clock ends a timed wait by itself; a fake one only moves when a test
-// advances it, so each such object is woken at every move. An object is
-// listed from WakeOnFakeClockMoves until its destructor, so that one that
-// ends (a thread's queue, with its thread) leaves nothing behind, however
-// many come and go.
+// What waits on the tick count: a thread's message queue, a kernel message
+// queue. The real clock ends a timed wait by itself; a fake one only moves
+// when a test advances it, so each such object is woken at every move. An
+// object is listed from WakeOnFakeClockMoves until its destructor, so that
+// one that ends (a thread's queue, with its thread) leaves nothing behind,
+// however many come and go.
 #pragma once
 
 #include <cstddef>

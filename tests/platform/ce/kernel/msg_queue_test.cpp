@@ -7,6 +7,7 @@
 #include "platform/ce/kernel/named_mutex.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
+#include "platform/ce/time/fake_clock_waiter.h"
 
 namespace {
 
@@ -105,6 +106,16 @@ TEST(MsgQueueTest, ClosingWakesABlockedReader) {
   });
   ASSERT_TRUE(CloseMsgQueue(handle));
   EXPECT_EQ(read.get(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST(MsgQueueTest, ClosedQueuesLeaveTheFakeClocksListAtOnce) {
+  const size_t listed = ce::detail::ListedFakeClockWaiters();
+  {
+    Queue first(Options(0, 16));
+    Queue second(Options(0, 16));
+  }
+  // Not at the next queue's making: nothing of a closed queue stays until then.
+  EXPECT_LE(ce::detail::ListedFakeClockWaiters(), listed);
 }
 
 TEST(MsgQueueTest, CreationRefusesWhatItCannotServe) {
