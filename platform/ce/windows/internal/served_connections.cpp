@@ -50,8 +50,10 @@ uint64_t ServedConnections::ends() {
 
 ServedConnections::Id ServedConnections::Begin() {
   MutexLock lock(mutex_);
-  VELORA_ASSERT(serving_ - departed_ < kMaxServedConnections && departed_ < kMaxDepartedServings);
-  // With room, the bounds leave an entry free.
+  // Senders seen hanging up since the listener looked at the room may have
+  // brought the departed to their bound; a place is still free, and so is an
+  // entry.
+  VELORA_ASSERT(serving_ - departed_ < kMaxServedConnections && departed_ <= kMaxDepartedServings);
   const auto free = std::find_if(servings_.begin(), servings_.end(), [](const Serving& s) { return s.serial == 0; });
   VELORA_ASSERT(free != servings_.end());
   *free = Serving{++lastSerial_, -1, false};

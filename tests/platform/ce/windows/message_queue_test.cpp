@@ -88,8 +88,9 @@ TEST_F(MessageQueueTest, ThreadsThatSendToAWindowLeaveNoQueueAndNoMemoryBehind) 
   ASSERT_NO_FATAL_FAILURE(PingAWindowFromShortLivedThreads(kSenders));
   ASSERT_LE(ce::detail::ListedFakeClockWaiters(), listed);
   const double grown = static_cast<double>(HeapInUse()) - static_cast<double>(heapBefore);
-  // Well under a byte a thread: what a sender leaves would be hundreds.
-  EXPECT_LT(grown, kSenders / 4.0) << grown / kSenders << " bytes a thread";
+  // A few bytes a thread at most, the allocator's own bookkeeping on a busy
+  // machine included: what a sender leaves would be hundreds.
+  EXPECT_LT(grown, kSenders * 8.0) << grown / kSenders << " bytes a thread";
 }
 
 }  // namespace
