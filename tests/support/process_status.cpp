@@ -1,11 +1,15 @@
 #include "tests/support/process_status.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 #include <vector>
 
 namespace velora::testing {
@@ -18,27 +22,59 @@ std::optional<long> StatusField(pid_t pid, const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<std::chrono::milliseconds> CpuTime(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  // The fields after the name, which may hold spaces and ends at the last
-  // parenthesis: the state is field 3, utime and stime are fields 14 and 15.
+namespace {
+
+// The fields of a /proc stat file after the name, which may hold spaces and
+// ends at the last parenthesis: the first is field 3, the state. None when
+// the file cannot be read, as when its task has just gone (the stream's read
+// would throw then).
+std::vector<std::string> StatFields(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::array<char, 1024> buffer{};
+  const ssize_t got = read(fd, buffer.data(), buffer.size() - 1);
+  close(fd);
+  if (got <= 0) return {};
+  const std::string text(buffer.data(), static_cast<size_t>(got));
   const size_t nameEnd = text.rfind(')');
-  if (nameEnd == std::string::npos) return std::nullopt;
+  if (nameEnd == std::string::npos) return {};
   std::istringstream words(text.substr(nameEnd + 1));
-  const std::vector<std::string> fields{std::istream_iterator<std::string>(words),
-                                        std::istream_iterator<std::string>()};
-  constexpr size_t kUserTime = 14 - 3;
-  constexpr size_t kSystemTime = 15 - 3;
+  return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+}
+
+constexpr size_t kFirstStatField = 3;
+
+}  // namespace
+
+std::optional<std::chrono::milliseconds> CpuTime(pid_t pid) {
+  // utime and stime are fields 14 and 15.
+  constexpr size_t kUserTime = 14 - kFirstStatField;
+  constexpr size_t kSystemTime = 15 - kFirstStatField;
+  const std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid) + "/stat");
   if (fields.size() <= kSystemTime) return std::nullopt;
   const long ticks = std::stol(fields[kUserTime]) + std::stol(fields[kSystemTime]);
   return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
 }
 
+std::optional<long> LiveThreads(pid_t pid) {
+  constexpr size_t kFlags = 9 - kFirstStatField;
+  constexpr unsigned long kExiting = 0x4;  // PF_EXITING
+  std::error_code error;
+  std::filesystem::directory_iterator task("/proc/" + std::to_string(pid) + "/task", error);
+  if (error) return std::nullopt;
+  long live = 0;
+  // A task that goes while it is read is simply not counted.
+  for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
+    const std::vector<std::string> fields = StatFields(task->path() / "stat");
+    if (fields.size() > kFlags && (std::stoul(fields[kFlags]) & kExiting) == 0) ++live;
+  }
+  return live;
+}
+
 ThreadPeak::ThreadPeak(pid_t pid)
     : reader_([this, pid] {
         while (!stop_) {
-          if (const auto threads = StatusField(pid, "Threads")) peak_ = std::max(peak_.load(), *threads);
+          if (const auto threads = LiveThreads(pid)) peak_ = std::max(peak_.load(), *threads);
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
       }) {}

@@ -19,7 +19,14 @@ std::optional<long> StatusField(pid_t pid, const std::string& name);
 // User and system time the process has run so far; none when it is gone.
 std::optional<std::chrono::milliseconds> CpuTime(pid_t pid);
 
-// The highest thread count of a process, read over and over until stopped.
+// The threads of a process that have not begun to exit (their kernel task
+// lacks PF_EXITING); none when it is gone. Unlike the status field
+// "Threads", it leaves out a thread already joined whose task the kernel has
+// yet to take away, which a loaded machine can take a while over.
+std::optional<long> LiveThreads(pid_t pid);
+
+// The highest count of live threads of a process, read over and over until
+// stopped.
 class ThreadPeak {
  public:
   explicit ThreadPeak(pid_t pid);

@@ -4,15 +4,30 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <string>
+
+#include "platform/ce/windows/internal/window_frame.h"
+#include "platform/ce/windows/internal/window_link.h"
+#include "tests/support/test_deadline.h"
 
 namespace velora::testing {
+namespace {
 
-std::vector<uint8_t> TalkToWindowSocket(const std::filesystem::path& socketPath, const std::vector<uint8_t>& bytes) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+sockaddr_un AddressOf(const std::filesystem::path& socketPath) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+  return address;
+}
+
+}  // namespace
+
+std::vector<uint8_t> TalkToWindowSocket(const std::filesystem::path& socketPath, const std::vector<uint8_t>& bytes) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_un address = AddressOf(socketPath);
   std::vector<uint8_t> answer;
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
     send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -23,6 +38,34 @@ std::vector<uint8_t> TalkToWindowSocket(const std::filesystem::path& socketPath,
   }
   close(fd);
   return answer;
+}
+
+bool FillWindowLink(ChildProcess& peer, HWND window) {
+  const std::string holding = "Window link: " + std::to_string(ce::detail::kMaxDepartedServings) +
+                              " threads still serve senders that hung up; the next connections wait until one ends\n";
+  ce::detail::Request request;
+  request.kind = ce::detail::RequestKind::kSend;
+  request.message.window = reinterpret_cast<uintptr_t>(window);
+  request.message.message = WM_USER;
+  const std::vector<uint8_t> bytes = ce::detail::EncodeRequest(request);
+  const sockaddr_un address = AddressOf(ce::detail::WindowSocketPath(peer.pid()));
+  const auto deadline = std::chrono::steady_clock::now() + TestDeadline();
+  // Once the listener holds connections back, the threads serving the
+  // senders wait for ever and nothing leaves the backlog any more: a backlog
+  // found full after that stays full. One found full before may still drain.
+  bool held = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    const int error = errno;
+    if (connected) send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    close(fd);
+    if (connected) continue;
+    if (error != EAGAIN) return false;
+    if (held) return true;
+    held = peer.WaitForErrorOutput(holding, std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 }  // namespace velora::testing

@@ -6,10 +6,21 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/ce/windows/windows.h"
+#include "tests/support/process.h"
+
 namespace velora::testing {
 
 // Connects, writes `bytes`, ends the writing side and answers what came back
 // before the listener closed the connection (nothing when it cannot connect).
 std::vector<uint8_t> TalkToWindowSocket(const std::filesystem::path& socket, const std::vector<uint8_t>& bytes);
+
+// Brings the listener of `peer`, whose window never answers (a
+// test-window-peer run with --no-loop), to where it takes no connection at
+// all, as senders that give up on a hung program do: each connects, sends a
+// request for a send to `window` and hangs up, until every place and
+// departed serving there is taken and the listen backlog is full. False when
+// the backlog is not full for good by the test deadline.
+bool FillWindowLink(ChildProcess& peer, HWND window);
 
 }  // namespace velora::testing

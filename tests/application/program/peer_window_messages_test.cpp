@@ -22,8 +22,8 @@
 namespace {
 
 using velora::testing::ChildProcess;
+using velora::testing::LiveThreads;
 using velora::testing::ProgramPath;
-using velora::testing::StatusField;
 using velora::testing::TestDeadlineMs;
 using velora::testing::ThreadPeak;
 namespace Messages = Velora::WindowMessages;
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(PeerMessages, PeerAddressMessageTest, ::testing::Values
 constexpr LPARAM kNotAWindow = 12345;
 // How many the shell's window listener serves at once.
 constexpr long kServedAtOnce = 32;
-// Threads of the shell beyond those serving: one that has ended its
-// connection but not yet returned, while the next one starts.
+// Threads of the shell beyond those serving its window link: its own
+// workers, which may start while the sends come.
 constexpr long kShellThreadSlack = 8;
 
 struct ForeignControl {
@@ -152,7 +152,7 @@ TEST_P(ForeignControlMessageTest, IsAnsweredAtOnceAndTheShellGoesOnAnsweringOthe
   ASSERT_NE(hungWindow, nullptr);
   const LPARAM control = c.hungWindow ? reinterpret_cast<LPARAM>(hungWindow) : kNotAWindow;
 
-  const long idleThreads = StatusField(shell_->pid(), "Threads").value_or(0);
+  const long idleThreads = LiveThreads(shell_->pid()).value_or(0);
   ThreadPeak peak(shell_->pid());
   constexpr size_t kSends = 40;
   std::atomic<size_t> answeredZero = 0;

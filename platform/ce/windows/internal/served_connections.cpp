@@ -79,6 +79,13 @@ void ServedConnections::Watch(Id id, int socket) {
   Tell();
 }
 
+void ServedConnections::Unwatch(Id id) {
+  MutexLock lock(mutex_);
+  Serving* serving = Find(id);
+  VELORA_ASSERT(serving != nullptr);
+  serving->watchedSocket = -1;
+}
+
 size_t ServedConnections::WatchedSockets(WatchList& list) {
   MutexLock lock(mutex_);
   if (departed_ >= kMaxDepartedServings) return 0;
@@ -102,6 +109,11 @@ void ServedConnections::Depart(Id id) {
   if (departed_ >= kMaxDepartedServings) return;
   serving->departed = true;
   ++departed_;
+}
+
+bool ServedConnections::HasEnded(Id id) {
+  MutexLock lock(mutex_);
+  return Find(id) == nullptr;
 }
 
 void ServedConnections::End(Id id, int socket) {

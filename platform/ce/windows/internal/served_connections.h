@@ -43,6 +43,9 @@ class ServedConnections {
   // Only connections that hold a place are watched.
   using WatchList = std::array<Watched, kMaxServedConnections>;
 
+  // Entries of the table: one for each connection that may be served at once.
+  static constexpr size_t kEntries = kMaxServedConnections + kMaxDepartedServings;
+
   ServedConnections();
   ~ServedConnections();
   ServedConnections(const ServedConnections&) = delete;
@@ -67,12 +70,18 @@ class ServedConnections {
   // The request is read and its answer may wait on a window procedure:
   // from now on the sender hanging up gives the place back.
   void Watch(Id id, int socket);
+  // The answer is there: the sender hanging up no longer gives anything
+  // back, and what the connection holds (its place, or its count among the
+  // departed) it keeps until it ends.
+  void Unwatch(Id id);
   // Fills `list` with the sockets to watch and answers how many there are;
   // none while the departed are at their bound.
   size_t WatchedSockets(WatchList& list);
   // The listener saw the sender hang up. Ignored for a connection that has
   // ended meanwhile, and while the departed are at their bound.
   void Depart(Id id);
+  // Whether the connection has ended (End was called for it).
+  bool HasEnded(Id id);
   // The connection is over: its socket is closed here, once it is no longer
   // watched, and the listener is woken.
   void End(Id id, int socket);
@@ -90,7 +99,7 @@ class ServedConnections {
 
   // The connections being served and the counts of them.
   Mutex mutex_;
-  std::array<Serving, kMaxServedConnections + kMaxDepartedServings> servings_ GUARDED_BY(mutex_);
+  std::array<Serving, kEntries> servings_ GUARDED_BY(mutex_);
   int serving_ GUARDED_BY(mutex_) = 0;
   int departed_ GUARDED_BY(mutex_) = 0;
   uint64_t lastSerial_ GUARDED_BY(mutex_) = 0;

@@ -24,6 +24,8 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/velora_assert.h"
+#include "platform/ce/windows/internal/link_exchange.h"
 #include "platform/ce/windows/internal/served_connections.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_lookup.h"
@@ -34,7 +36,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A listener is reached at once; only a window procedure may take long.
+// A listener is reached and answers at once; only a window procedure may
+// take long. A process that cannot be reached, or does not answer, within
+// this is taken for one without the window asked about.
 constexpr auto kPromptAnswer = std::chrono::seconds(5);
 // A sender writes its whole request as soon as it is connected; a connection
 // that has not brought it by then is dropped. Connections stalled ahead of a
@@ -47,33 +51,6 @@ static_assert(kListenBacklog / kMaxServedConnections * kRequestArrival < kPrompt
 enum class ReadResult { kDone, kClosed, kTimeout };
 
 std::filesystem::path WindowsDirectory() { return RunDirectory() / "windows"; }
-
-bool MakeAddress(const std::filesystem::path& path, sockaddr_un* address) {
-  const std::string& text = path.native();
-  if (text.size() >= sizeof(address->sun_path)) return false;
-  std::memset(address, 0, sizeof(*address));
-  address->sun_family = AF_UNIX;
-  std::memcpy(address->sun_path, text.c_str(), text.size() + 1);
-  return true;
-}
-
-// -1 with errno set when nobody listens there.
-int Connect(const std::filesystem::path& path) {
-  sockaddr_un address{};
-  if (!MakeAddress(path, &address)) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
-}
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
@@ -88,16 +65,12 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
 
 // Some of `bytes` (at least one), waiting for them until the deadline;
 // `got` is how many came.
-ReadResult ReadSome(int fd, std::span<uint8_t> bytes, std::optional<Clock::time_point> deadline, size_t* got) {
+ReadResult ReadSome(int fd, std::span<uint8_t> bytes, Clock::time_point deadline, size_t* got) {
   for (;;) {
-    int waitMs = -1;
-    if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-      if (left <= 0) return ReadResult::kTimeout;
-      waitMs = static_cast<int>(std::min<int64_t>(left, INT32_MAX));
-    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return ReadResult::kTimeout;
     pollfd ready{fd, POLLIN, 0};
-    const int polled = poll(&ready, 1, waitMs);
+    const int polled = poll(&ready, 1, static_cast<int>(std::min<int64_t>(left, INT32_MAX)));
     if (polled < 0 && errno == EINTR) continue;
     if (polled < 0) return ReadResult::kClosed;
     if (polled == 0) return ReadResult::kTimeout;
@@ -109,7 +82,7 @@ ReadResult ReadSome(int fd, std::span<uint8_t> bytes, std::optional<Clock::time_
   }
 }
 
-ReadResult ReadExact(int fd, std::span<uint8_t> bytes, std::optional<Clock::time_point> deadline) {
+ReadResult ReadExact(int fd, std::span<uint8_t> bytes, Clock::time_point deadline) {
   size_t done = 0;
   while (done < bytes.size()) {
     size_t got = 0;
@@ -137,30 +110,25 @@ ReadResult ReadBody(int fd, size_t length, Clock::time_point deadline, std::vect
   return ReadResult::kDone;
 }
 
-// One request over a connection that it then closes; 0 or an error code.
-DWORD ExchangeOn(int fd, const Request& request, std::optional<Clock::time_point> deadline, Reply* reply) {
-  DWORD error = ERROR_INVALID_HANDLE;
-  std::array<uint8_t, kReplySize> bytes{};
-  if (WriteAll(fd, EncodeRequest(request))) {
-    switch (ReadExact(fd, bytes, deadline)) {
-      case ReadResult::kDone:
-        if (const auto decoded = DecodeReply(bytes)) {
-          *reply = *decoded;
-          error = 0;
-        }
-        break;
-      case ReadResult::kTimeout: error = ERROR_TIMEOUT; break;
-      case ReadResult::kClosed: break;
-    }
-  }
-  close(fd);
-  return error;
+// A request to one process, reached by the answer's deadline or, for an
+// answer that may take as long as the peer lives, within kPromptAnswer; 0 or
+// an error code.
+DWORD Exchange(const std::filesystem::path& socket, const Request& request, std::optional<Clock::time_point> answerBy,
+               Reply* reply) {
+  const LinkOutcome outcome =
+      ExchangeWith(socket, request, LinkDeadlines{answerBy.value_or(Clock::now() + kPromptAnswer), answerBy});
+  if (outcome.error == 0) *reply = outcome.reply;
+  return outcome.error;
 }
 
-DWORD Exchange(const std::filesystem::path& socket, const Request& request, std::optional<Clock::time_point> deadline,
-               Reply* reply) {
-  const int fd = Connect(socket);
-  return fd < 0 ? ERROR_INVALID_HANDLE : ExchangeOn(fd, request, deadline, reply);
+// A look-up's answer: the first process to name a window, whichever of them
+// answers first.
+std::optional<size_t> FirstWindowNamed(LinkOutcomes outcomes) {
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    const auto& outcome = outcomes[i];
+    if (outcome && outcome->error == 0 && outcome->reply.error == 0 && outcome->reply.value != 0) return i;
+  }
+  return std::nullopt;
 }
 
 HWND LocalHandle(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
@@ -219,23 +187,24 @@ void Serve(ServedConnections& served, ServedConnections::Id id, int fd) {
   if (auto request = ReadRequest(fd); !request) {
     const auto peer = PeerCredentials(fd);
     NKDbgPrintfW(u"Window link: dropped a malformed request from process %d\n", peer ? peer->pid : 0);
+  } else if (request->kind == RequestKind::kPost) {
+    // Answered once queued and before the owner thread can take it: the
+    // sender's next post, or anyone's after it, queues behind this one, and
+    // a message that ends this process does not cost its sender the answer.
+    const MessageRequest& m = request->message;
+    const DWORD error =
+        PostToLocalWindow(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam), [fd] {
+          WriteAll(fd, EncodeReply(Reply{0, 0}));
+        });
+    if (error != 0) WriteAll(fd, EncodeReply(Reply{error, 0}));
   } else {
     // The answer may wait on a window procedure: a sender that gives up
-    // meanwhile no longer holds a place.
+    // meanwhile no longer holds a place. One that hangs up once it has its
+    // answer leaves nothing waiting, so the place is kept to the end.
     served.Watch(id, fd);
-    if (request->kind == RequestKind::kPost) {
-      // Answered once queued and before the owner thread can take it: the
-      // sender's next post, or anyone's after it, queues behind this one, and
-      // a message that ends this process does not cost its sender the answer.
-      const MessageRequest& m = request->message;
-      const DWORD error =
-          PostToLocalWindow(LocalHandle(m.window), m.message, m.wParam, static_cast<LPARAM>(m.lParam), [fd] {
-            WriteAll(fd, EncodeReply(Reply{0, 0}));
-          });
-      if (error != 0) WriteAll(fd, EncodeReply(Reply{error, 0}));
-    } else {
-      WriteAll(fd, EncodeReply(Answer(*request)));
-    }
+    const Reply reply = Answer(*request);
+    served.Unwatch(id);
+    WriteAll(fd, EncodeReply(reply));
   }
   served.End(id, fd);
 }
@@ -263,7 +232,7 @@ class Listener {
     const std::filesystem::path final = WindowSocketPath(getpid());
     const std::filesystem::path staging = dir / (std::to_string(getpid()) + ".new");
     sockaddr_un address{};
-    if (!MakeAddress(final, &address) || !MakeAddress(staging, &address)) return nullptr;
+    if (!MakeSocketAddress(final, &address) || !MakeSocketAddress(staging, &address)) return nullptr;
     auto listener = std::unique_ptr<Listener>(new Listener(final));
     listener->fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener->fd_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0 || !listener->served_->ready()) return nullptr;
@@ -284,6 +253,12 @@ class Listener {
       while (write(stop_[1], &stop, 1) < 0 && errno == EINTR) {
       }
       thread_.join();
+    }
+    // Threads still waiting on a window procedure may wait for ever; they
+    // keep the table they share alive.
+    JoinEnded();
+    for (ServingThread& serving : serving_) {
+      if (serving.thread.joinable()) serving.thread.detach();
     }
     if (published_) unlink(socket_.c_str());
     for (const int fd : {fd_, stop_[0], stop_[1]}) {
@@ -321,13 +296,38 @@ class Listener {
     for (size_t i = 0; i < watched; ++i) ready_[kFirstWatched + i] = pollfd{watched_[i].socket, 0, 0};
     int waitMs = -1;
     if (resumeAt_) waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*resumeAt_ - now).count());
-    if (poll(ready_.data(), kFirstWatched + watched, waitMs) < 0) return errno == EINTR;
+    if (poll(ready_.data(), kFirstWatched + watched, waitMs) < 0) return errno == EINTR || WaitAfterFailedWait(errno);
+    failingWait_ = false;
     if (ready_[0].revents != 0) return false;
     if (ready_[1].revents != 0) served_->TakeChanges();
     for (size_t i = 0; i < watched; ++i) {
       if (ready_[kFirstWatched + i].revents != 0) served_->Depart(watched_[i].id);
     }
     if ((ready_[2].revents & POLLIN) != 0) Accept();
+    return true;
+  }
+
+  // A wait that fails (no memory for it, or more sockets to watch than the
+  // process may now have descriptors) is tried again once a served
+  // connection ends or kResourceWait has passed, as an accept that runs
+  // short is; one line tells when such a spell begins. False once the
+  // listener is to stop.
+  bool WaitAfterFailedWait(int error) {
+    if (!failingWait_) {
+      NKDbgPrintfW(u"Window link: cannot wait for connections (%s); trying again when a served one ends or in %d ms\n",
+                   std::strerror(error),
+                   static_cast<int>(kResourceWait.count()));
+    }
+    failingWait_ = true;
+    std::array<pollfd, 2> few{pollfd{stop_[0], POLLIN, 0}, pollfd{served_->changedEvent(), POLLIN, 0}};
+    const int waitMs = static_cast<int>(kResourceWait.count());
+    if (poll(few.data(), few.size(), waitMs) < 0) {
+      // Not even these two can be waited on: the time alone is waited.
+      std::this_thread::sleep_for(kResourceWait);
+      return true;
+    }
+    if (few[0].revents != 0) return false;
+    if (few[1].revents != 0) served_->TakeChanges();
     return true;
   }
 
@@ -379,6 +379,7 @@ class Listener {
   // begins and one how many were refused when it ends.
   void ServeOnItsOwnThread(int client) {
     const ServedConnections::Id id = served_->Begin();
+    JoinEnded();
     if (StartServing(id, client)) {
       EndRefusing();
       return;
@@ -396,12 +397,25 @@ class Listener {
   // Whether a thread of its own took the connection.
   bool StartServing(ServedConnections::Id id, int client) {
     try {
-      std::thread([served = served_, id, client] { Serve(*served, id, client); }).detach();
+      ServingThread& serving = serving_[id.entry];
+      VELORA_ASSERT(!serving.thread.joinable());
+      serving.id = id;
+      serving.thread = std::thread([served = served_, id, client] { Serve(*served, id, client); });
       return true;
     } catch (const std::system_error&) {
     } catch (const std::bad_alloc&) {
     }
     return false;
+  }
+
+  // Threads whose connections have ended are joined once the next
+  // connection has its place and before its thread starts, so that the
+  // threads alive are never more than the connections being served: one that
+  // ends after this look held its place when the next one took its own.
+  void JoinEnded() {
+    for (ServingThread& serving : serving_) {
+      if (serving.thread.joinable() && served_->HasEnded(serving.id)) serving.thread.join();
+    }
   }
 
   void EndRefusing() {
@@ -433,6 +447,15 @@ class Listener {
   bool shortOfResources_ = false;
   // Connections refused for want of a thread since the last one served.
   int refused_ = 0;
+  // Since the last wait failed.
+  bool failingWait_ = false;
+  // The thread started for each entry of the table of served connections,
+  // joined once its connection has ended.
+  struct ServingThread {
+    ServedConnections::Id id{};
+    std::thread thread;
+  };
+  std::array<ServingThread, ServedConnections::kEntries> serving_{};
   // While set, the backlog is left alone until then or until a served
   // connection ends (their count moves from endsAtWait_).
   std::optional<Clock::time_point> resumeAt_;
@@ -467,18 +490,18 @@ std::optional<RemoteWindow> FindRemoteWindow(const std::optional<std::u16string>
   Request request;
   request.kind = RequestKind::kFind;
   request.find = FindRequest{className, title};
-  for (const auto& socket : sockets) {
-    const int fd = Connect(socket);
-    if (fd < 0) {
-      // Nobody listens: the process ended without removing its socket.
-      if (errno == ECONNREFUSED) unlink(socket.c_str());
-      continue;
-    }
-    Reply reply;
-    if (ExchangeOn(fd, request, Clock::now() + kPromptAnswer, &reply) == 0 && reply.error == 0 && reply.value != 0) {
-      return RemoteWindow{socket, reply.value};
-    }
+  // Every process is asked at once: one that cannot be reached within the
+  // time is taken for one without the window, and costs the others nothing.
+  const auto deadline = Clock::now() + kPromptAnswer;
+  const auto outcomes = ExchangeWithEach(sockets, request, LinkDeadlines{deadline, deadline}, [](LinkOutcomes so) {
+    return FirstWindowNamed(so).has_value();
+  });
+  for (size_t i = 0; i < sockets.size(); ++i) {
+    // Nobody listens: the process ended without removing its socket.
+    if (outcomes[i] && outcomes[i]->gone) unlink(sockets[i].c_str());
   }
+  if (const auto found = FirstWindowNamed(outcomes))
+    return RemoteWindow{sockets[*found], outcomes[*found]->reply.value};
   return std::nullopt;
 }
 

@@ -1,6 +1,9 @@
 // Windows seen across the processes of one device root. Each process with a
 // top-level window listens on run/windows/<pid>.sock; finding a window asks
-// every live listener, a dead one's socket is removed on the way.
+// every live listener at once, a dead one's socket is removed on the way.
+// Every call to another process has a time limit (link_exchange.h), but for
+// the answer to a send without a time-out, which waits as long as the peer
+// lives.
 #pragma once
 
 #include <sys/socket.h>
@@ -55,8 +58,10 @@ DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active);
 // ShowWindow there; `wasVisible` gets its answer. 0 or an error code.
 DWORD ShowRemoteWindow(const RemoteWindow& window, int command, BOOL* wasVisible);
 
-// 0 or an error code; no timeout waits for as long as the peer lives. A
-// WM_COPYDATA carries its data word and bytes (ERROR_INVALID_PARAMETER
+// 0 or an error code. A process not reached within the time-out, or within
+// 5 s without one, gives ERROR_TIMEOUT; once reached, no time-out waits for
+// the answer as long as the peer lives, and the thread that carries a timed
+// send ends by its time-out. A WM_COPYDATA carries its data word and bytes (ERROR_INVALID_PARAMETER
 // without them), other messages only numbers.
 DWORD SendToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam, LPARAM lParam,
                          std::optional<std::chrono::milliseconds> timeout, LRESULT* result);

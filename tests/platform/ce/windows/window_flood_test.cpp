@@ -7,6 +7,12 @@
 // SendMessageTimeout to a hung program does, hang up while the threads
 // serving them still wait on the window procedure: they hold no place, so
 // that others are served, and those threads stay within a bound of their own.
+// A listener that cannot even wait (more sockets to watch than descriptors
+// allowed) waits and goes on once it can.
+//
+// The thread figures are exact: the listener joins the threads of ended
+// connections before it starts another, so that one on its way out, however
+// slowly a loaded machine lets it go, never counts beside its successor.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -37,12 +43,15 @@
 #include "tests/support/process.h"
 #include "tests/support/process_status.h"
 #include "tests/support/test_deadline.h"
+#include "tests/support/window_socket.h"
 
 namespace {
 
 using ce::detail::kMaxDepartedServings;
 using ce::detail::kMaxServedConnections;
 using velora::testing::ChildProcess;
+using velora::testing::FillWindowLink;
+using velora::testing::LiveThreads;
 using velora::testing::PollUntil;
 using velora::testing::ProgramPath;
 using velora::testing::StatusField;
@@ -50,9 +59,6 @@ using velora::testing::ThreadPeak;
 
 constexpr UINT kAddNumbers = WM_USER + 2;
 constexpr size_t kFloodConnections = 300;
-// Threads beyond the served connections: one that has ended its connection
-// but not yet returned, while the next one starts.
-constexpr long kThreadSlack = 8;
 // How long a sender to a window that never answers waits before it gives up.
 constexpr UINT kGiveUpMs = 100;
 constexpr long kMemorySlackKb = 16 * 1024;
@@ -114,7 +120,7 @@ TEST_P(WindowFloodTest, ThePeerStaysBoundedAndAnswersASendOnceTheFloodEnds) {
   }
   // Counted before the window is looked up: the look-up starts a thread
   // there that may not have ended yet.
-  const long idleThreads = StatusField(peer.pid(), "Threads").value_or(0);
+  const long idleThreads = LiveThreads(peer.pid()).value_or(0);
   const HWND window = FindWindowW(u"VeloraPeer", u"Start");
   ASSERT_NE(window, nullptr);
   // Clears the peak of the resident set, so that VmHWM is the flood's own.
@@ -156,7 +162,7 @@ TEST_P(WindowFloodTest, ThePeerStaysBoundedAndAnswersASendOnceTheFloodEnds) {
     EXPECT_EQ(Occurrences(peer.ErrorOutput(), "Window link: refused "), 2u) << peer.ErrorOutput();
   }
   EXPECT_TRUE(peer.Running());
-  EXPECT_LE(threadPeak, idleThreads + kMaxServedConnections + kThreadSlack) << "idle " << idleThreads;
+  EXPECT_LE(threadPeak, idleThreads + kMaxServedConnections) << "idle " << idleThreads;
   EXPECT_LE(StatusField(peer.pid(), "VmHWM").value_or(0), idleKb + kMemorySlackKb) << "idle " << idleKb << " kB";
   SendMessageW(window, WM_CLOSE, 0, 0);
   const auto result = peer.Wait();
@@ -186,30 +192,57 @@ rlim_t LimitLeaving(pid_t pid, int more) {
   return static_cast<rlim_t>(limit);
 }
 
-using WindowFloodWithoutDescriptorsTest = velora::testing::DeviceTest;
+// A peer whose descriptor limit the tests lower from outside.
+class WindowFloodWithoutDescriptorsTest : public velora::testing::DeviceTest {
+ protected:
+  void SetUp() override {
+    peer_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{ProgramPath("test-window-peer"), device_.path().string(), "VeloraPeer", "Start"});
+    ASSERT_TRUE(peer_->WaitForOutput("ready")) << peer_->Wait().err;
+    window_ = FindWindowW(u"VeloraPeer", u"Start");
+    ASSERT_NE(window_, nullptr);
+    ASSERT_EQ(prlimit(peer_->pid(), RLIMIT_NOFILE, nullptr, &usual_), 0) << std::strerror(errno);
+  }
+
+  bool LimitDescriptors(rlim_t limit) {
+    const rlimit lowered{limit, usual_.rlim_max};
+    return prlimit(peer_->pid(), RLIMIT_NOFILE, &lowered, nullptr) == 0;
+  }
+
+  bool RestoreDescriptors() { return prlimit(peer_->pid(), RLIMIT_NOFILE, &usual_, nullptr) == 0; }
+
+  // The peer answers a send, then ends with exit code 0 when told to close;
+  // all it wrote on its standard error.
+  std::string AnswersThenCloses() {
+    DWORD_PTR sum = 0;
+    EXPECT_NE(SendMessageTimeoutW(window_, kAddNumbers, 2, 3, SMTO_NORMAL, velora::testing::TestDeadlineMs(), &sum), 0);
+    EXPECT_EQ(sum, 5u);
+    SendMessageW(window_, WM_CLOSE, 0, 0);
+    const auto result = peer_->Wait();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return result.err;
+  }
+
+  std::unique_ptr<ChildProcess> peer_;
+  HWND window_ = nullptr;
+  rlimit usual_{};
+};
 
 TEST_F(WindowFloodWithoutDescriptorsTest, TheListenerWaitsForDescriptorsAndAnswersOnceTheyAreFree) {
-  ChildProcess peer({ProgramPath("test-window-peer"), device_.path().string(), "VeloraPeer", "Start"});
-  ASSERT_TRUE(peer.WaitForOutput("ready")) << peer.Wait().err;
-  const HWND window = FindWindowW(u"VeloraPeer", u"Start");
-  ASSERT_NE(window, nullptr);
   // A few descriptors more than the peer holds: the flood's first
   // connections take them, and every accept after fails.
   constexpr int kFewDescriptors = 4;
-  rlimit usual{};
-  ASSERT_EQ(prlimit(peer.pid(), RLIMIT_NOFILE, nullptr, &usual), 0) << std::strerror(errno);
-  const rlimit few{LimitLeaving(peer.pid(), kFewDescriptors), usual.rlim_max};
-  ASSERT_EQ(prlimit(peer.pid(), RLIMIT_NOFILE, &few, nullptr), 0) << std::strerror(errno);
+  ASSERT_TRUE(LimitDescriptors(LimitLeaving(peer_->pid(), kFewDescriptors))) << std::strerror(errno);
 
-  std::vector<int> flood = Flood(ce::detail::WindowSocketPath(peer.pid()), kFloodConnections, 8);
+  std::vector<int> flood = Flood(ce::detail::WindowSocketPath(peer_->pid()), kFloodConnections, 8);
   ASSERT_FALSE(flood.empty());
   // The backlog stays full meanwhile: a listener that tried accepting again
   // at once would take a whole core.
   const auto measured = std::chrono::seconds(3);
-  const auto cpuBefore = velora::testing::CpuTime(peer.pid());
+  const auto cpuBefore = velora::testing::CpuTime(peer_->pid());
   const auto wallBefore = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(measured);
-  const auto cpuAfter = velora::testing::CpuTime(peer.pid());
+  const auto cpuAfter = velora::testing::CpuTime(peer_->pid());
   const auto wall = std::chrono::steady_clock::now() - wallBefore;
   ASSERT_TRUE(cpuBefore && cpuAfter);
   EXPECT_LT(*cpuAfter - *cpuBefore, wall * 3 / 10)
@@ -217,17 +250,30 @@ TEST_F(WindowFloodWithoutDescriptorsTest, TheListenerWaitsForDescriptorsAndAnswe
       << std::chrono::ceil<std::chrono::milliseconds>(wall).count() << " ms";
   // One line when a wait begins, not one a try (some 30 over that time).
   const std::string waiting = "Window link: cannot accept a connection (" + std::string(std::strerror(EMFILE)) + ")";
-  ASSERT_TRUE(peer.WaitForErrorOutput(waiting)) << peer.ErrorOutput();
-  EXPECT_LT(Occurrences(peer.ErrorOutput(), waiting), 10u) << peer.ErrorOutput();
+  ASSERT_TRUE(peer_->WaitForErrorOutput(waiting)) << peer_->ErrorOutput();
+  EXPECT_LT(Occurrences(peer_->ErrorOutput(), waiting), 10u) << peer_->ErrorOutput();
 
-  ASSERT_EQ(prlimit(peer.pid(), RLIMIT_NOFILE, &usual, nullptr), 0) << std::strerror(errno);
+  ASSERT_TRUE(RestoreDescriptors()) << std::strerror(errno);
   for (const int fd : flood) close(fd);
-  DWORD_PTR sum = 0;
-  EXPECT_NE(SendMessageTimeoutW(window, kAddNumbers, 2, 3, SMTO_NORMAL, velora::testing::TestDeadlineMs(), &sum), 0);
-  EXPECT_EQ(sum, 5u);
-  SendMessageW(window, WM_CLOSE, 0, 0);
-  const auto result = peer.Wait();
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  AnswersThenCloses();
+}
+
+TEST_F(WindowFloodWithoutDescriptorsTest, AListenerThatCannotWaitWaitsAndAnswersOnceItCan) {
+  // Fewer descriptors than the listener's wait watches sockets: the wait
+  // itself fails. A connection wakes the listener into its next one.
+  ASSERT_TRUE(LimitDescriptors(2)) << std::strerror(errno);
+  const std::vector<int> waking = Flood(ce::detail::WindowSocketPath(peer_->pid()), 1, 8);
+  ASSERT_FALSE(waking.empty());
+  for (const int fd : waking) close(fd);
+  const std::string cannotWait =
+      "Window link: cannot wait for connections (" + std::string(std::strerror(EINVAL)) + ")";
+  ASSERT_TRUE(peer_->WaitForErrorOutput(cannotWait)) << peer_->ErrorOutput();
+  // Long enough for a few more tries, each of which fails as the first did.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  ASSERT_TRUE(RestoreDescriptors()) << std::strerror(errno);
+  const std::string said = AnswersThenCloses();
+  EXPECT_EQ(Occurrences(said, cannotWait), 1u) << said;
 }
 
 class DepartedSendersTest : public velora::testing::DeviceTest {
@@ -236,7 +282,7 @@ class DepartedSendersTest : public velora::testing::DeviceTest {
     peer_ = std::make_unique<ChildProcess>(std::vector<std::string>{
         ProgramPath("test-window-peer"), device_.path().string(), "VeloraPeer", "Start", "--no-loop"});
     ASSERT_TRUE(peer_->WaitForOutput("ready")) << peer_->Wait().err;
-    idleThreads_ = StatusField(peer_->pid(), "Threads").value_or(0);
+    idleThreads_ = LiveThreads(peer_->pid()).value_or(0);
     window_ = FindWindowW(u"VeloraPeer", u"Start");
     ASSERT_NE(window_, nullptr);
   }
@@ -256,7 +302,7 @@ class DepartedSendersTest : public velora::testing::DeviceTest {
     return answered;
   }
 
-  long ThreadBound() const { return idleThreads_ + kMaxServedConnections + kMaxDepartedServings + kThreadSlack; }
+  long ThreadBound() const { return idleThreads_ + kMaxServedConnections + kMaxDepartedServings; }
 
   std::unique_ptr<ChildProcess> peer_;
   HWND window_ = nullptr;
@@ -273,13 +319,11 @@ TEST_F(DepartedSendersTest, SendersThatGaveUpLeaveTheirPlacesToTheNext) {
 
 TEST_F(DepartedSendersTest, TheThreadsLeftServingSendersThatGaveUpStayWithinTheirBound) {
   ThreadPeak peak(peer_->pid());
-  EXPECT_EQ(SendAndGiveUp(kMaxServedConnections + kMaxDepartedServings + kMaxServedConnections), 0u);
-  ASSERT_TRUE(peer_->WaitForErrorOutput("Window link: " + std::to_string(kMaxDepartedServings) +
-                                        " threads still serve senders that hung up; the next connections wait "
-                                        "until one ends\n"))
-      << peer_->ErrorOutput();
+  // Senders that give up come until the listener takes no more: a listener
+  // with no bound would take every one of them.
+  ASSERT_TRUE(FillWindowLink(*peer_, window_)) << peer_->ErrorOutput();
   EXPECT_LE(peak.Stop(), ThreadBound()) << "idle " << idleThreads_;
-  EXPECT_LE(StatusField(peer_->pid(), "Threads").value_or(0), ThreadBound()) << "idle " << idleThreads_;
+  EXPECT_LE(LiveThreads(peer_->pid()).value_or(0), ThreadBound()) << "idle " << idleThreads_;
 }
 
 }  // namespace

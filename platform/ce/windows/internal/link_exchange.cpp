@@ -1,0 +1,213 @@
+#include "platform/ce/windows/internal/link_exchange.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+
+namespace ce::detail {
+namespace {
+
+// How soon a connection is tried again while the listen backlog is full: a
+// listening socket tells nobody that room has come.
+constexpr auto kConnectRetry = std::chrono::milliseconds(10);
+
+// One request on its way to one process, taken a step at a time on a
+// non-blocking socket so that a caller can wait for many at once.
+class PeerExchange {
+ public:
+  PeerExchange(const std::filesystem::path& socket, std::span<const uint8_t> request)
+      : socket_(socket), request_(request) {}
+  ~PeerExchange() { CloseSocket(); }
+  PeerExchange(const PeerExchange&) = delete;
+  PeerExchange& operator=(const PeerExchange&) = delete;
+
+  const std::optional<LinkOutcome>& outcome() const { return outcome_; }
+
+  // Takes every step that needs no waiting; ends the exchange once the
+  // deadline of the step it is at has passed.
+  void Advance(LinkClock::time_point now, const LinkDeadlines& deadlines) {
+    while (!outcome_) {
+      if (const auto deadline = Deadline(deadlines); deadline && now >= *deadline) {
+        End(ERROR_TIMEOUT);
+      } else if (!Step(now)) {
+        return;
+      }
+    }
+  }
+
+  // What it waits for on its socket; nothing while it waits to try
+  // connecting again.
+  std::optional<pollfd> Awaited() const {
+    if (stage_ == Stage::kConnecting) return std::nullopt;
+    return pollfd{fd_, static_cast<short>(stage_ == Stage::kWriting ? POLLOUT : POLLIN), 0};
+  }
+
+  // When it must be advanced whatever its socket says; none when only its
+  // socket can move it on.
+  std::optional<LinkClock::time_point> WakeAt(const LinkDeadlines& deadlines) const {
+    const auto deadline = Deadline(deadlines);
+    if (stage_ != Stage::kConnecting) return deadline;
+    return deadline ? std::min(*deadline, retryAt_) : retryAt_;
+  }
+
+ private:
+  enum class Stage { kConnecting, kWriting, kReading };
+
+  std::optional<LinkClock::time_point> Deadline(const LinkDeadlines& deadlines) const {
+    return stage_ == Stage::kReading ? deadlines.answer : std::optional(deadlines.reach);
+  }
+
+  // False when the exchange has to wait before its next step.
+  bool Step(LinkClock::time_point now) {
+    switch (stage_) {
+      case Stage::kConnecting: return Connect(now);
+      case Stage::kWriting: return Write();
+      case Stage::kReading: return Read();
+    }
+    return false;
+  }
+
+  // A local socket connects at once or not at all: it is queued in the
+  // listen backlog, or the backlog is full (EAGAIN), never in progress.
+  bool Connect(LinkClock::time_point now) {
+    if (now < retryAt_) return false;
+    sockaddr_un address{};
+    if (!MakeSocketAddress(socket_, &address)) return End(ERROR_INVALID_HANDLE);
+    if (fd_ < 0) fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) return End(ERROR_INVALID_HANDLE);
+    if (connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+      stage_ = Stage::kWriting;
+      return true;
+    }
+    switch (errno) {
+      case EINTR: return true;
+      case EAGAIN: retryAt_ = now + kConnectRetry; return false;
+      case ECONNREFUSED: gone_ = true; return End(ERROR_INVALID_HANDLE);
+      default: return End(ERROR_INVALID_HANDLE);
+    }
+  }
+
+  bool Write() {
+    const size_t left = request_.size() - written_;
+    const ssize_t n = send(fd_, request_.data() + written_, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) return Retried(errno);
+    written_ += static_cast<size_t>(n);
+    if (written_ == request_.size()) stage_ = Stage::kReading;
+    return true;
+  }
+
+  bool Read() {
+    const ssize_t n = recv(fd_, answer_.data() + got_, answer_.size() - got_, MSG_DONTWAIT);
+    if (n < 0) return Retried(errno);
+    if (n == 0) return End(ERROR_INVALID_HANDLE);
+    got_ += static_cast<size_t>(n);
+    if (got_ < answer_.size()) return true;
+    const auto decoded = DecodeReply(answer_);
+    if (!decoded) return End(ERROR_INVALID_HANDLE);
+    reply_ = *decoded;
+    return End(0);
+  }
+
+  // After a socket call failed: true to try it again at once, false to wait
+  // for the socket; any other failure ends the exchange.
+  bool Retried(int error) {
+    if (error == EINTR) return true;
+    if (error == EAGAIN || error == EWOULDBLOCK) return false;
+    return End(ERROR_INVALID_HANDLE);
+  }
+
+  // True: an ended exchange has no step left to wait for.
+  bool End(DWORD error) {
+    outcome_ = LinkOutcome{error, gone_, reply_};
+    CloseSocket();
+    return true;
+  }
+
+  void CloseSocket() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+  const std::filesystem::path& socket_;
+  const std::span<const uint8_t> request_;
+  Stage stage_ = Stage::kConnecting;
+  int fd_ = -1;
+  LinkClock::time_point retryAt_{};
+  size_t written_ = 0;
+  std::array<uint8_t, kReplySize> answer_{};
+  size_t got_ = 0;
+  Reply reply_;
+  bool gone_ = false;
+  std::optional<LinkOutcome> outcome_;
+};
+
+int MillisecondsUntil(std::optional<LinkClock::time_point> at, LinkClock::time_point now) {
+  if (!at) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*at - now).count();
+  return static_cast<int>(std::clamp<int64_t>(left, 0, INT32_MAX));
+}
+
+}  // namespace
+
+bool MakeSocketAddress(const std::filesystem::path& path, sockaddr_un* address) {
+  const std::string& text = path.native();
+  if (text.size() >= sizeof(address->sun_path)) return false;
+  std::memset(address, 0, sizeof(*address));
+  address->sun_family = AF_UNIX;
+  std::memcpy(address->sun_path, text.c_str(), text.size() + 1);
+  return true;
+}
+
+LinkOutcome ExchangeWith(const std::filesystem::path& socket, const Request& request, const LinkDeadlines& deadlines) {
+  const auto outcomes = ExchangeWithEach(std::span(&socket, 1), request, deadlines, [](LinkOutcomes) { return false; });
+  return *outcomes.front();
+}
+
+std::vector<std::optional<LinkOutcome>> ExchangeWithEach(std::span<const std::filesystem::path> sockets,
+                                                         const Request& request, const LinkDeadlines& deadlines,
+                                                         const std::function<bool(LinkOutcomes)>& enough) {
+  const std::vector<uint8_t> bytes = EncodeRequest(request);
+  // A deque, as an exchange owns its socket and never moves.
+  std::deque<PeerExchange> exchanges;
+  for (const auto& socket : sockets) exchanges.emplace_back(socket, bytes);
+  std::vector<std::optional<LinkOutcome>> outcomes(sockets.size());
+  std::vector<pollfd> awaited;
+  for (;;) {
+    const auto now = LinkClock::now();
+    awaited.clear();
+    std::optional<LinkClock::time_point> wakeAt;
+    bool came = false;
+    for (size_t i = 0; i < exchanges.size(); ++i) {
+      if (outcomes[i]) continue;
+      PeerExchange& exchange = exchanges[i];
+      exchange.Advance(now, deadlines);
+      if (exchange.outcome()) {
+        outcomes[i] = exchange.outcome();
+        came = true;
+        continue;
+      }
+      if (const auto socket = exchange.Awaited()) awaited.push_back(*socket);
+      if (const auto at = exchange.WakeAt(deadlines)) wakeAt = wakeAt ? std::min(*wakeAt, *at) : *at;
+    }
+    const bool underWay = std::any_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return !o; });
+    if (!underWay || (came && enough(outcomes))) break;
+    // An exchange under way either waits on its socket or has a time to be
+    // woken at, so this wait ends.
+    if (poll(awaited.data(), awaited.size(), MillisecondsUntil(wakeAt, now)) < 0 && errno != EINTR) {
+      // No memory for the wait, say: the exchanges' deadlines still end it.
+      std::this_thread::sleep_for(kConnectRetry);
+    }
+  }
+  return outcomes;
+}
+
+}  // namespace ce::detail

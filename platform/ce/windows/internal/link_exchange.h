@@ -1,0 +1,59 @@
+// Requests to other processes' window listeners, with a time limit on every
+// step: making the connection, writing the request and reading the answer.
+// A listener that takes no connection (its process hung or stopped with its
+// backlog full) or reads nothing is a process out of reach once its time is
+// up, never a wait without end; a process that is merely slow to accept is
+// still reached within the time.
+#pragma once
+
+#include <sys/un.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/windows/internal/window_frame.h"
+
+namespace ce::detail {
+
+using LinkClock = std::chrono::steady_clock;
+
+struct LinkDeadlines {
+  // The connection made and the whole request written.
+  LinkClock::time_point reach;
+  // The answer read; none waits for it for as long as the peer lives.
+  std::optional<LinkClock::time_point> answer;
+};
+
+// What became of a request to one process.
+struct LinkOutcome {
+  // 0 once `reply` came; ERROR_TIMEOUT when a deadline passed first;
+  // ERROR_INVALID_HANDLE when the peer cannot be reached or ended the
+  // connection without a well-formed answer.
+  DWORD error = ERROR_INVALID_HANDLE;
+  // Nobody listens on the socket: its process ended without removing it.
+  bool gone = false;
+  Reply reply;
+};
+
+// The outcomes so far, in the order of the sockets; none for those under way.
+using LinkOutcomes = std::span<const std::optional<LinkOutcome>>;
+
+// The address of a socket file; false when the path does not fit one.
+bool MakeSocketAddress(const std::filesystem::path& path, sockaddr_un* address);
+
+LinkOutcome ExchangeWith(const std::filesystem::path& socket, const Request& request, const LinkDeadlines& deadlines);
+
+// The same request to each socket at once, so that a process out of reach
+// costs the others nothing. `enough` is asked whenever an outcome comes;
+// once it says so, or every outcome has come, the exchanges still under way
+// are dropped.
+std::vector<std::optional<LinkOutcome>> ExchangeWithEach(std::span<const std::filesystem::path> sockets,
+                                                         const Request& request, const LinkDeadlines& deadlines,
+                                                         const std::function<bool(LinkOutcomes)>& enough);
+
+}  // namespace ce::detail
