@@ -31,6 +31,13 @@ ForkedHolder::ForkedHolder(const std::function<std::optional<std::string>()>& ta
 
 ForkedHolder::~ForkedHolder() { Kill(); }
 
+void ForkedHolder::Stop() {
+  if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) return;
+  int status = 0;
+  // A child that had ended is gone now: nothing is left to kill.
+  if (waitpid(pid_, &status, WUNTRACED) == pid_ && !WIFSTOPPED(status)) pid_ = -1;
+}
+
 void ForkedHolder::Kill() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);

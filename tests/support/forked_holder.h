@@ -22,6 +22,9 @@ class ForkedHolder {
   ForkedHolder& operator=(const ForkedHolder&) = delete;
 
   const std::optional<std::string>& report() const { return report_; }
+  // Stops the child as a debugger or Ctrl-Z does, holding what it took;
+  // returns once it has stopped. Kill still ends it.
+  void Stop();
   // Kills the child at once, whatever it holds, and waits for its end.
   void Kill();
 

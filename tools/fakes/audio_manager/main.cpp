@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
 #include "platform/ce/files/run_lock.h"
@@ -161,8 +162,12 @@ int main(int argc, char** argv) {
   ce::SetModuleFileName(melvane::kAudioManagerProgram);
   g_quitMessage = RegisterWindowMessageW(velora::device::kAudioManagerQuitMessage);
 
-  // Held until the window exists, so that of two starts at once one ends.
+  // Held until the window exists, so that of two starts at once one ends. The
+  // first holds it for as long as its start-up takes, which --start-delay may
+  // make as long as it likes; nobody waits for a second start, so it waits as
+  // long as that.
   std::optional<ce::RunLock> startLock(std::in_place, "audio-manager.lock");
+  while (startLock->error() == static_cast<DWORD>(ERROR_TIMEOUT)) startLock.emplace("audio-manager.lock");
   if (!startLock->held()) return Fail("cannot take the start lock");
   // Said in the journal: a second start comes up at its own pace, and whoever
   // started it learns there that it has gone.

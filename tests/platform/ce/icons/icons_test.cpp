@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
+#include "platform/ce/debug_output.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/icons/icons.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/stopped_lock_holder.h"
 
 namespace {
 
@@ -46,6 +49,26 @@ TEST_F(IconsTest, HandlesNeverGivenOutNameNothing) {
   for (const uintptr_t value : {uintptr_t{0}, uintptr_t{0x20001}, uintptr_t{0x20004}, uintptr_t{0xFFFFFFFF}}) {
     EXPECT_EQ(ce::IconPicture(reinterpret_cast<HICON>(value)), std::nullopt) << value;
   }
+}
+
+// A process stopped while it holds the table's lock costs a new picture its
+// handle for the while, not the pictures this process already knows.
+TEST_F(IconsTest, AStoppedHolderOfTheTableCostsANewPictureItsHandleOnly) {
+  const HICON mail = ce::IconForPicture(u"\\mail.png");
+  ASSERT_NE(mail, nullptr);
+  velora::testing::StoppedLockHolder holder(ce::RunDirectory() / "icons.lock");
+  ASSERT_TRUE(holder.held());
+  const ce::DebugOutputCapture debug(true);
+  HICON clock = nullptr;
+  EXPECT_TRUE(holder.ReturnsWhileHeld([&] { clock = ce::IconForPicture(u"\\clock.png"); }));
+  EXPECT_EQ(clock, nullptr);
+  EXPECT_EQ(ce::IconForPicture(u"\\mail.png"), mail);
+  EXPECT_EQ(ce::IconPicture(mail), u"\\mail.png");
+
+  holder.Kill();
+  clock = ce::IconForPicture(u"\\clock.png");
+  EXPECT_NE(clock, nullptr);
+  EXPECT_NE(clock, mail);
 }
 
 }  // namespace
