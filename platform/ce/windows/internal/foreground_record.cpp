@@ -48,7 +48,7 @@ std::optional<ForegroundRecord> ReadForegroundRecord() {
 
 DWORD SwapForegroundRecord(const ForegroundRecord& record, std::optional<ForegroundRecord>* previous) {
   const RunLock lock("foreground.lock");
-  if (!lock.held()) return ERROR_PATH_NOT_FOUND;
+  if (!lock.held()) return lock.error();
   *previous = ReadForegroundRecord();
   if (*previous == record) return 0;
   ByteWriter writer;

@@ -23,7 +23,8 @@ ForegroundRecord LocalForegroundRecord(HWND window);
 // nullopt when there is none, or what is there is no record.
 std::optional<ForegroundRecord> ReadForegroundRecord();
 // Makes `record` the foreground, handing back the record it replaced; 0 or
-// an error code.
+// an error code (ERROR_TIMEOUT when another process kept the lock for the
+// whole wait: the record stays as it was).
 DWORD SwapForegroundRecord(const ForegroundRecord& record, std::optional<ForegroundRecord>* previous);
 // Removes the record when it names this window of this process; true when it did.
 bool ClearForegroundRecord(HWND window);

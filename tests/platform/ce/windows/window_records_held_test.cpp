@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/ce/debug_output.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/stopped_lock_holder.h"
@@ -61,6 +63,30 @@ TEST_F(WindowRecordsHeldTest, AWindowIsMadeAndAnswersWhileTheHandleCountOrTheLis
     holder.Kill();
     EXPECT_TRUE(DestroyWindow(window)) << lock;
   }
+}
+
+// Moving the foreground fails as a call to a hung window does, and the
+// device's foreground stays where it was.
+TEST_F(WindowRecordsHeldTest, TheForegroundStaysAndAMoveFailsWithATimeoutWhileItsRecordIsHeld) {
+  const HWND first = Make();
+  const HWND second = Make();
+  ASSERT_TRUE(SetForegroundWindow(first));
+  velora::testing::StoppedLockHolder holder(ce::RunDirectory() / "foreground.lock");
+  ASSERT_TRUE(holder.held());
+  const ce::DebugOutputCapture debug(true);
+  BOOL moved = TRUE;
+  DWORD error = 0;
+  EXPECT_TRUE(holder.ReturnsWhileHeld([&] {
+    moved = SetForegroundWindow(second);
+    error = GetLastError();
+  }));
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_EQ(GetForegroundWindow(), first);
+
+  holder.Kill();
+  EXPECT_TRUE(SetForegroundWindow(second));
+  EXPECT_EQ(GetForegroundWindow(), second);
 }
 
 }  // namespace
