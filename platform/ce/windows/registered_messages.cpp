@@ -1,11 +1,8 @@
 // RegisterWindowMessageW: one table per device root in run/window-messages,
 // read and extended under an exclusive lock and replaced whole by rename, so
-// that a process killed while writing leaves the previous table intact.
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+// that a process killed while writing leaves the previous table intact. One
+// stopped while it holds the lock costs the others a number for the lock's
+// wait (run_lock.h), not the table.
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -16,6 +13,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/replace_file.h"
+#include "platform/ce/files/run_lock.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows/windows.h"
@@ -84,17 +82,14 @@ UINT RegisterWindowMessageW(LPCWSTR name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const std::filesystem::path run = ce::RunDirectory();
-  const int lock = open((run / "window-messages.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (lock < 0) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
+  const ce::RunLock lock("window-messages.lock");
+  if (!lock.held()) {
+    SetLastError(lock.error());
     return 0;
   }
-  while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
-  }
   DWORD error = 0;
-  const UINT number = NumberFor(run / "window-messages", ce::FoldAscii(std::u16string_view(name)), &error);
-  close(lock);
+  const UINT number =
+      NumberFor(ce::RunDirectory() / "window-messages", ce::FoldAscii(std::u16string_view(name)), &error);
   if (number == 0) SetLastError(error);
   return number;
 }

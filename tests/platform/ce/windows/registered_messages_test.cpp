@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/stopped_lock_holder.h"
 
 namespace {
 
@@ -52,6 +55,25 @@ TEST_F(RegisteredMessagesTest, NoRunFolderAndEmptyNamesGiveNoNumber) {
   std::filesystem::remove_all(device_.path() / "run");
   EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(RegisteredMessagesTest, AStoppedHolderOfTheTableFailsANewNameWithATimeoutAndLeavesTheNumbers) {
+  ASSERT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), 0xC000u);
+  velora::testing::StoppedLockHolder holder(ce::RunDirectory() / "window-messages.lock");
+  ASSERT_TRUE(holder.held());
+  const ce::DebugOutputCapture debug(true);
+  UINT number = 1;
+  DWORD error = 0;
+  EXPECT_TRUE(holder.ReturnsWhileHeld([&] {
+    number = RegisterWindowMessageW(u"WMVeloraAppPing");
+    error = GetLastError();
+  }));
+  EXPECT_EQ(number, 0u);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
+
+  holder.Kill();
+  EXPECT_EQ(RegisterWindowMessageW(u"WMVeloraAppPing"), 0xC001u);
+  EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), 0xC000u);
 }
 
 }  // namespace
