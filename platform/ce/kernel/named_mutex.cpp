@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/files/run_lock.h"
 #include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
 
@@ -20,6 +21,8 @@ namespace {
 
 // Longest host file name (NAME_MAX) less the room for the prefix.
 constexpr size_t kLongestEscapedName = 240;
+// The folder of run/ that holds the names' files.
+constexpr char kMutexFolder[] = "mutexes";
 
 // The named mutexes of this process by lock file, and every mutex's count of
 // handles.
@@ -62,22 +65,28 @@ class MutexHandle : public ce::KernelObject {
 };
 
 // Answers whether another process holds the name, leaving a shared lock on
-// `fd` either way. The guard makes the test-then-share step atomic among
-// creators: an exclusive lock that succeeds proves nobody else holds the
-// name, and flock's conversion to shared is not atomic on its own.
-std::optional<bool> JoinName(const std::filesystem::path& directory, int fd) {
-  const int guard = open((directory / ".guard").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (guard < 0) return std::nullopt;
-  std::optional<bool> existed;
-  if (flock(guard, LOCK_EX) == 0) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      existed = false;
-    } else if (errno == EWOULDBLOCK) {
-      existed = true;
-    }
-    if (existed && flock(fd, LOCK_SH) != 0) existed.reset();
+// `fd` either way; nullopt with the error CreateMutexW fails with. The guard
+// makes the test-then-share step atomic among creators: an exclusive lock
+// that succeeds proves nobody else holds the name, and flock's conversion to
+// shared is not atomic on its own. The guard is waited for as long as any
+// lock under run/ (run_lock.h): a creator stopped inside this step fails the
+// others' creates with ERROR_TIMEOUT. The shared lock is never waited for:
+// only a creator inside this step holds a name's file exclusively, and it
+// holds the guard meanwhile.
+std::optional<bool> JoinName(int fd, DWORD* error) {
+  const ce::RunLock guard(std::string(kMutexFolder) + "/.guard");
+  if (!guard.held()) {
+    *error = guard.error() == static_cast<DWORD>(ERROR_TIMEOUT) ? ERROR_TIMEOUT : ERROR_ACCESS_DENIED;
+    return std::nullopt;
   }
-  close(guard);
+  std::optional<bool> existed;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    existed = false;
+  } else if (errno == EWOULDBLOCK) {
+    existed = true;
+  }
+  if (existed && flock(fd, LOCK_SH) != 0) existed.reset();
+  if (!existed) *error = ERROR_ACCESS_DENIED;
   return existed;
 }
 
@@ -137,7 +146,7 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return nullptr;
   }
-  const auto directory = ce::PrivateRunFolder("mutexes");
+  const auto directory = ce::PrivateRunFolder(kMutexFolder);
   if (!directory) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
@@ -155,10 +164,11 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  const auto existed = JoinName(*directory, fd);
+  DWORD joinError = 0;
+  const auto existed = JoinName(fd, &joinError);
   if (!existed) {
     close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(joinError);
     return nullptr;
   }
   const int ownerFd = open((lockFile + ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -19,7 +19,10 @@ constexpr LONG ERROR_NOT_OWNER = 288;
 // Null name or empty name: a mutex of its own. For a name that exists the
 // answer is another handle to it, with last error ERROR_ALREADY_EXISTS and
 // initialOwner ignored; for a new one, last error 0. A name whose lock file
-// would not fit a host file name fails with ERROR_FILENAME_EXCED_RANGE.
+// would not fit a host file name fails with ERROR_FILENAME_EXCED_RANGE. A
+// name this process has no handle to fails with ERROR_TIMEOUT when another
+// process, stopped or hung while it created or opened a name, keeps the
+// names' guard past the wait of a lock under run/ (run_lock.h).
 HANDLE CreateMutexW(void* security, BOOL initialOwner, const char16_t* name);
 
 constexpr DWORD WAIT_OBJECT_0 = 0;

@@ -4,12 +4,14 @@
 #include <string>
 #include <thread>
 
+#include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/named_mutex.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/forked_holder.h"
+#include "tests/support/stopped_lock_holder.h"
 
 namespace {
 
@@ -177,6 +179,25 @@ TEST_F(NamedMutexTest, ClosedOrForeignHandlesAreRefused) {
     EXPECT_FALSE(ReleaseMutex(handle));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   }
+}
+
+// A process stopped while it joins a name (a debugger, Ctrl-Z) fails the
+// other processes' creates for the while instead of stopping them; the names
+// this process already has need no other process.
+TEST_F(NamedMutexTest, AStoppedCreatorFailsNewNamesWithATimeoutUntilItHasGone) {
+  HANDLE held = nullptr;
+  ASSERT_EQ(CreateError(u"Velora", &held), static_cast<DWORD>(ERROR_SUCCESS));
+  velora::testing::StoppedLockHolder creator(ce::RunDirectory() / "mutexes" / ".guard");
+  ASSERT_TRUE(creator.held());
+  const ce::DebugOutputCapture debug(true);
+  DWORD error = 0;
+  EXPECT_TRUE(creator.ReturnsWhileHeld([&] { error = CreateError(u"Other"); }));
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
+  EXPECT_EQ(CreateError(u"Velora"), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
+  creator.Kill();
+  EXPECT_EQ(CreateError(u"Other"), static_cast<DWORD>(ERROR_SUCCESS));
+  CloseHandle(held);
 }
 
 }  // namespace
