@@ -176,20 +176,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FloodCase{"ConnectionsWhileNoThreadCanStart", 8, true}),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return info.param.name; });
 
-// The descriptor limit under which the process can open `more` descriptors
-// than it has open: a new one takes the lowest number free, and fails at the
-// limit.
-rlim_t LimitLeaving(pid_t pid, int more) {
+// The lowest descriptor number the process has free: as its limit, it can
+// open no descriptor more, since a new one takes the lowest number free.
+rlim_t FirstFreeDescriptor(pid_t pid) {
   std::set<int> open;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
     open.insert(std::stoi(entry.path().filename().string()));
   }
-  int limit = 0;
-  for (int left = more; left > 0; ++limit) {
-    if (open.count(limit) == 0) --left;
-  }
-  return static_cast<rlim_t>(limit);
+  int free = 0;
+  while (open.count(free) != 0) ++free;
+  return static_cast<rlim_t>(free);
 }
 
 // A peer whose descriptor limit the tests lower from outside.
@@ -199,8 +196,13 @@ class WindowFloodWithoutDescriptorsTest : public velora::testing::DeviceTest {
     peer_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{ProgramPath("test-window-peer"), device_.path().string(), "VeloraPeer", "Start"});
     ASSERT_TRUE(peer_->WaitForOutput("ready")) << peer_->Wait().err;
+    const long idleThreads = LiveThreads(peer_->pid()).value_or(0);
     window_ = FindWindowW(u"VeloraPeer", u"Start");
     ASSERT_NE(window_, nullptr);
+    // The thread that served the look-up is gone before a limit comes: a
+    // thread that starts with no descriptor free fails the sanitizers' own
+    // checks.
+    ASSERT_TRUE(PollUntil([&] { return LiveThreads(peer_->pid()) == idleThreads; }));
     ASSERT_EQ(prlimit(peer_->pid(), RLIMIT_NOFILE, nullptr, &usual_), 0) << std::strerror(errno);
   }
 
@@ -229,10 +231,10 @@ class WindowFloodWithoutDescriptorsTest : public velora::testing::DeviceTest {
 };
 
 TEST_F(WindowFloodWithoutDescriptorsTest, TheListenerWaitsForDescriptorsAndAnswersOnceTheyAreFree) {
-  // A few descriptors more than the peer holds: the flood's first
-  // connections take them, and every accept after fails.
-  constexpr int kFewDescriptors = 4;
-  ASSERT_TRUE(LimitDescriptors(LimitLeaving(peer_->pid(), kFewDescriptors))) << std::strerror(errno);
+  // Not one descriptor to spare: every accept fails. (With a few, the flood's
+  // first connections would take them, and the threads serving those would
+  // start with none left.)
+  ASSERT_TRUE(LimitDescriptors(FirstFreeDescriptor(peer_->pid()))) << std::strerror(errno);
 
   std::vector<int> flood = Flood(ce::detail::WindowSocketPath(peer_->pid()), kFloodConnections, 8);
   ASSERT_FALSE(flood.empty());
@@ -259,9 +261,10 @@ TEST_F(WindowFloodWithoutDescriptorsTest, TheListenerWaitsForDescriptorsAndAnswe
 }
 
 TEST_F(WindowFloodWithoutDescriptorsTest, AListenerThatCannotWaitWaitsAndAnswersOnceItCan) {
-  // Fewer descriptors than the listener's wait watches sockets: the wait
-  // itself fails. A connection wakes the listener into its next one.
-  ASSERT_TRUE(LimitDescriptors(2)) << std::strerror(errno);
+  // No descriptor at all, fewer than the listener's wait watches sockets:
+  // the wait itself fails, and no connection is taken meanwhile. A
+  // connection wakes the listener into its next wait.
+  ASSERT_TRUE(LimitDescriptors(0)) << std::strerror(errno);
   const std::vector<int> waking = Flood(ce::detail::WindowSocketPath(peer_->pid()), 1, 8);
   ASSERT_FALSE(waking.empty());
   for (const int fd : waking) close(fd);
