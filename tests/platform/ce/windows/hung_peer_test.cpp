@@ -92,9 +92,8 @@ TEST_P(HungPeerCallTest, ReturnsWithinItsBoundAsForAMissingWindow) {
   std::future<bool> answered = call.get_future();
   const auto start = std::chrono::steady_clock::now();
   std::thread(std::move(call), window_).detach();
-  ASSERT_EQ(answered.wait_for(TestDeadline()), std::future_status::ready)
-      << "the call never returned\n"
-      << (hung_->WaitForErrorOutput("\n", 10ms), hung_->ErrorOutput());
+  ASSERT_EQ(answered.wait_for(TestDeadline()), std::future_status::ready) << "the call never returned\n"
+                                                                          << hung_->ErrorOutput();
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(answered.get());
   EXPECT_LT(took, c.bound + kLateness) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
