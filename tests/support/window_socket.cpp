@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <string>
 
+#include "platform/ce/windows/internal/link_exchange.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "tests/support/test_deadline.h"
@@ -18,8 +18,7 @@ namespace {
 
 sockaddr_un AddressOf(const std::filesystem::path& socketPath) {
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+  ce::detail::MakeSocketAddress(socketPath, &address);
   return address;
 }
 

@@ -500,9 +500,9 @@ std::optional<RemoteWindow> FindRemoteWindow(const std::optional<std::u16string>
     // Nobody listens: the process ended without removing its socket.
     if (outcomes[i] && outcomes[i]->gone) unlink(sockets[i].c_str());
   }
-  if (const auto found = FirstWindowNamed(outcomes))
-    return RemoteWindow{sockets[*found], outcomes[*found]->reply.value};
-  return std::nullopt;
+  const auto found = FirstWindowNamed(outcomes);
+  if (!found) return std::nullopt;
+  return RemoteWindow{sockets[*found], outcomes[*found]->reply.value};
 }
 
 pid_t WindowSocketProcess(const std::filesystem::path& socket) {

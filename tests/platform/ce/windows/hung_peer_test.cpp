@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
@@ -23,6 +22,7 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/windows/internal/link_exchange.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
@@ -154,8 +154,7 @@ TEST_F(StoppedPeerTest, AProgramStoppedWithItsBacklogFullIsReachedOnceItGoesOn) 
   // Connections that send nothing and hang up fill the backlog of the
   // stopped listener; it drops each once it goes on.
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, ce::detail::WindowSocketPath(peer.pid()).c_str(), sizeof(address.sun_path) - 1);
+  ASSERT_TRUE(ce::detail::MakeSocketAddress(ce::detail::WindowSocketPath(peer.pid()), &address));
   ASSERT_TRUE(PollUntil([&] {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const bool full = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 && errno == EAGAIN;

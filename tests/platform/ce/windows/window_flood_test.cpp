@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ce/windows/internal/link_exchange.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/windows.h"
@@ -67,8 +68,7 @@ constexpr long kMemorySlackKb = 16 * 1024;
 // request header that declares `declared` body bytes; none of the body follows.
 std::vector<int> Flood(const std::filesystem::path& listener, size_t connections, uint32_t declared) {
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, listener.c_str(), sizeof(address.sun_path) - 1);
+  ce::detail::MakeSocketAddress(listener, &address);
   // A send's header as the encoder writes it, its body length (the third
   // little-endian word) made the one declared.
   ce::detail::Request request;
