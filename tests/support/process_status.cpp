@@ -46,6 +46,11 @@ constexpr size_t kFirstStatField = 3;
 
 }  // namespace
 
+bool IsStopped(pid_t pid) {
+  const std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid) + "/stat");
+  return !fields.empty() && fields[0] == "T";
+}
+
 std::optional<std::chrono::milliseconds> CpuTime(pid_t pid) {
   // utime and stime are fields 14 and 15.
   constexpr size_t kUserTime = 14 - kFirstStatField;

@@ -16,6 +16,9 @@ namespace velora::testing {
 // process is gone.
 std::optional<long> StatusField(pid_t pid, const std::string& name);
 
+// Whether the process is stopped by a signal (SIGSTOP, Ctrl-Z).
+bool IsStopped(pid_t pid);
+
 // User and system time the process has run so far; none when it is gone.
 std::optional<std::chrono::milliseconds> CpuTime(pid_t pid);
 

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "platform/ce/windows/internal/link_exchange.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_link.h"
@@ -65,6 +67,24 @@ bool FillWindowLink(ChildProcess& peer, HWND window) {
     held = peer.WaitForErrorOutput(holding, std::chrono::milliseconds(10));
   }
   return false;
+}
+
+std::unique_ptr<ChildProcess> StartHungProgram(const std::filesystem::path& root, const std::string& className,
+                                               const std::string& title) {
+  auto hung = std::make_unique<ChildProcess>(
+      std::vector<std::string>{ProgramPath("test-window-peer"), root.string(), className, title, "--no-loop"});
+  if (!hung->WaitForOutput("ready")) {
+    ADD_FAILURE() << "the hung program did not come up: " << hung->ErrorOutput();
+    return nullptr;
+  }
+  const std::u16string classText(className.begin(), className.end());
+  const std::u16string titleText(title.begin(), title.end());
+  const HWND window = FindWindowW(classText.c_str(), titleText.c_str());
+  if (window == nullptr || !FillWindowLink(*hung, window)) {
+    ADD_FAILURE() << "the hung program's link could not be filled: " << hung->ErrorOutput();
+    return nullptr;
+  }
+  return hung;
 }
 
 }  // namespace velora::testing

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ce/windows/windows.h"
@@ -22,5 +24,11 @@ std::vector<uint8_t> TalkToWindowSocket(const std::filesystem::path& socket, con
 // departed serving there is taken and the listen backlog is full. False when
 // the backlog is not full for good by the test deadline.
 bool FillWindowLink(ChildProcess& peer, HWND window);
+
+// A test-window-peer on the device root with a window of that class and
+// title that never answers and a link filled as above: a hung program.
+// Null, with the reason as a test failure, when it could not be made so.
+std::unique_ptr<ChildProcess> StartHungProgram(const std::filesystem::path& root, const std::string& className,
+                                               const std::string& title);
 
 }  // namespace velora::testing

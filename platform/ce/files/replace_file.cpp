@@ -1,10 +1,13 @@
 #include "platform/ce/files/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+
+#include "platform/ce/change_points.h"
 
 namespace ce {
 namespace {
@@ -22,9 +25,13 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
   return 0;
 }
 
-}  // namespace
+enum class Placing { kRename, kLink };
 
-int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+// Writes the bytes to a new file beside `path` (named after it, with a unique
+// suffix) and puts it there: renamed over what is there, or linked where
+// nothing is (the temporary name then goes). Answers 0 or an errno; no
+// temporary file is left.
+int WriteBeside(const std::filesystem::path& path, std::span<const uint8_t> bytes, Placing placing) {
   if (!path.has_filename()) return ENOENT;
   std::string temporary = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
   // Made private (0600), as every file of the device root is.
@@ -32,9 +39,47 @@ int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8
   if (fd < 0) return errno;
   int error = WriteAll(fd, bytes);
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) unlink(temporary.c_str());
+  ReachChangePoint("file written beside");
+  if (error == 0 && placing == Placing::kRename) {
+    if (rename(temporary.c_str(), path.c_str()) == 0) return 0;
+    error = errno;
+  }
+  if (error == 0 && link(temporary.c_str(), path.c_str()) != 0) error = errno;
+  unlink(temporary.c_str());
   return error;
+}
+
+}  // namespace
+
+int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  return WriteBeside(path, bytes, Placing::kRename);
+}
+
+int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  // A link, unlike a rename, never replaces what is there.
+  return WriteBeside(path, bytes, Placing::kLink);
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t limit) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::vector<uint8_t>> bytes;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+      static_cast<uint64_t>(info.st_size) <= limit) {
+    bytes.emplace(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    // The file is never written in place, so its size stays what fstat said.
+    while (done < bytes->size()) {
+      const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    if (done != bytes->size()) bytes.reset();
+  }
+  close(fd);
+  return bytes;
 }
 
 }  // namespace ce

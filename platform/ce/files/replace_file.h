@@ -1,10 +1,12 @@
-// Replacing a file of the device root whole: readers see the old content or
+// Writing a file of the device root whole: readers see the old content or
 // the new, never a part.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace ce {
 
@@ -13,5 +15,16 @@ namespace ce {
 // failure. Answers 0 or the errno of the step that failed (ENOENT for a path
 // without a file name).
 int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Makes `path` with the bytes, written beside it first and linked into place,
+// unless something is there already (EEXIST): of processes that make the same
+// file at once, exactly one does, and nobody sees it half written. Answers 0
+// or the errno of the step that failed.
+int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// The bytes of a regular file of this user, read at most `limit` bytes long;
+// nullopt for anything else (none there, a link, another user's, longer),
+// since run/ may hold what others' programs put there.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t limit);
 
 }  // namespace ce

@@ -1,5 +1,5 @@
 // Icons of the device: a handle stands for a picture file of the phone's file
-// system. Handles are 32-bit and device-wide, kept in run/icons, so that a
+// system. Handles are 32-bit and device-wide, kept in run/icon-pictures, so that a
 // handle one program writes into shared memory names the same icon in
 // every other. The same path (compared exactly) always gets the same handle
 // on a device root; a handle stays valid while the root lives.

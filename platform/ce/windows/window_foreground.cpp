@@ -5,12 +5,14 @@
 #include <optional>
 #include <thread>
 
+#include "platform/ce/change_points.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/internal/foreground_record.h"
 #include "platform/ce/windows/internal/procedure_call.h"
 #include "platform/ce/windows/internal/window_link.h"
+#include "platform/ce/windows/internal/window_list.h"
 #include "platform/ce/windows/internal/window_lookup.h"
 #include "platform/ce/windows/internal/window_table.h"
 #include "platform/ce/windows/windows.h"
@@ -25,12 +27,13 @@ HWND LocalHandle(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uin
 // Tells the window that held the foreground that it lost it.
 void Deactivate(const ForegroundRecord& previous) {
   if (previous.pid == static_cast<uint32_t>(getpid())) {
-    ce::detail::DeliverActivate(LocalHandle(previous.window), MAKEWPARAM(WA_INACTIVE, 0));
+    ce::detail::DeliverActivate(LocalHandle(previous.handle), MAKEWPARAM(WA_INACTIVE, 0));
     return;
   }
-  // A process that has ended has nobody left to tell.
-  ce::detail::ActivateRemoteWindow(
-      RemoteWindow{ce::detail::WindowSocketPath(static_cast<pid_t>(previous.pid)), previous.window}, false);
+  // A process that has ended has nobody left to tell; one stopped or hung
+  // holds up no foreground move.
+  ce::detail::TellRemoteWindowDeactivated(
+      RemoteWindow{ce::detail::WindowSocketPath(static_cast<pid_t>(previous.pid)), previous.handle});
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
     }
   }
   RemoteWindow remote;
-  const DWORD error = ce::detail::LookUpRemoteWindow(hwnd, &remote) ? ce::detail::ActivateRemoteWindow(remote, true)
+  const DWORD error = ce::detail::LookUpRemoteWindow(hwnd, &remote) ? ce::detail::ActivateRemoteWindow(remote)
                                                                     : ce::detail::ActivateLocalWindow(hwnd, true);
   if (error != 0) {
     SetLastError(error);
@@ -56,21 +59,20 @@ BOOL SetForegroundWindow(HWND hwnd) {
 HWND GetForegroundWindow() {
   const auto record = ce::detail::ReadForegroundRecord();
   if (!record) return nullptr;
-  if (record->pid == static_cast<uint32_t>(getpid())) {
-    const HWND local = LocalHandle(record->window);
-    return ce::detail::IsLocalWindow(local) ? local : nullptr;
-  }
-  const RemoteWindow remote{ce::detail::WindowSocketPath(static_cast<pid_t>(record->pid)), record->window};
-  return ce::detail::RemoteWindowAlive(remote) ? ce::detail::HandleForRemote(remote) : nullptr;
+  const HWND window = LocalHandle(record->handle);
+  if (record->pid == static_cast<uint32_t>(getpid())) return ce::detail::IsLocalWindow(window) ? window : nullptr;
+  // A window of a process that has ended, or that it destroyed, has it no more.
+  const auto listed = ce::detail::FindListedWindow(record->handle);
+  return listed && listed->window.pid == record->pid ? window : nullptr;
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   DWORD thread = ce::detail::LocalWindowThread(hwnd);
   DWORD process = static_cast<DWORD>(getpid());
-  RemoteWindow remote;
-  if (thread == 0 && ce::detail::LookUpRemoteWindow(hwnd, &remote)) {
-    thread = ce::detail::RemoteWindowThread(remote);
-    process = static_cast<DWORD>(ce::detail::WindowSocketProcess(remote.socket));
+  if (thread == 0) {
+    const auto listed = ce::detail::FindListedWindow(reinterpret_cast<uintptr_t>(hwnd));
+    process = listed ? listed->window.pid : 0;
+    thread = listed ? listed->thread : 0;
   }
   if (processId != nullptr) *processId = thread != 0 ? process : 0;
   return thread;
@@ -96,8 +98,8 @@ DWORD ActivateLocalWindow(HWND hwnd, bool active) {
   }
   if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
   const ForegroundRecord mine = LocalForegroundRecord(hwnd);
-  std::optional<ForegroundRecord> previous;
-  if (const DWORD error = SwapForegroundRecord(mine, &previous); error != 0) return error;
+  const std::optional<ForegroundRecord> previous = SwapForegroundRecord(mine);
+  ce::ReachChangePoint("foreground");
   if (previous == mine) return 0;
   if (previous) Deactivate(*previous);
   DeliverActivate(hwnd, MAKEWPARAM(WA_ACTIVE, 0));

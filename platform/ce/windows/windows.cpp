@@ -18,9 +18,10 @@
 #include "platform/ce/windows/idle_hook.h"
 #include "platform/ce/windows/internal/foreground_record.h"
 #include "platform/ce/windows/internal/procedure_call.h"
-#include "platform/ce/windows/internal/window_handles.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/internal/window_lookup.h"
+#include "platform/ce/windows/internal/window_numbers.h"
+#include "platform/ce/windows/internal/window_records.h"
 #include "platform/ce/windows/internal/window_table.h"
 #include "platform/ce/windows/message_queue.h"
 
@@ -33,25 +34,30 @@ using ce::detail::RemoteWindow;
 using ce::detail::ShowState;
 using Window = ce::detail::LocalWindow;
 
-// The window table: classes, this process's windows, the handles of other
-// processes' windows and the next handle and atom. Never held while calling
-// into a message queue: a queue asks for windows to paint with its own lock
-// held.
+// The window table: classes, this process's windows and the next atom.
+// Never held while calling into a message queue: a queue asks for windows to
+// paint with its own lock held; nor while writing this process's record.
 ce::Mutex g_mutex;
 std::unordered_map<std::u16string, WNDCLASSW> g_classes GUARDED_BY(g_mutex);  // by folded name
 std::unordered_map<HWND, Window> g_windows GUARDED_BY(g_mutex);
-// Windows of other processes met here, by their device-wide handles.
-std::unordered_map<HWND, RemoteWindow> g_remoteWindows GUARDED_BY(g_mutex);
-// The last handle this process gave out.
-uint32_t g_lastWindow GUARDED_BY(g_mutex) = 0;
 ATOM g_nextAtom GUARDED_BY(g_mutex) = 0xC000;
+
+// Orders the writes of this process's record of its windows, so that the
+// last one written holds every change made before it; taken before g_mutex.
+ce::Mutex g_recordMutex;
 
 std::u16string ClassKey(LPCWSTR name) { return ce::FoldAscii(std::u16string_view(name)); }
 
-HWND NewHandleLocked() REQUIRES(g_mutex) {
-  g_mutex.AssertHeld();
-  g_lastWindow = ce::detail::NextWindowHandle(g_lastWindow);
-  return reinterpret_cast<HWND>(static_cast<uintptr_t>(g_lastWindow));
+uint64_t HandleValue(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
+uint32_t Pid() { return static_cast<uint32_t>(getpid()); }
+ce::detail::OrderKey OrderKeyOf(HWND hwnd) {
+  return ce::detail::OrderKey{Pid(), static_cast<uint32_t>(HandleValue(hwnd))};
+}
+
+// Tells the device's other processes what this one's windows are now.
+void PublishRecord() EXCLUDES(g_mutex) {
+  ce::MutexLock write(g_recordMutex);
+  ce::detail::WriteOwnRecord(ce::detail::OwnWindowRecords());
 }
 
 std::optional<std::u16string> OptionalText(LPCWSTR text) {
@@ -88,25 +94,6 @@ DWORD Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::optional<
   return ERROR_INVALID_HANDLE;
 }
 
-uint64_t HandleValue(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
-
-// Lists the window device-wide: a top-level one on top of the z-order with
-// its owner, a child with its parent.
-void ListWindow(HWND hwnd, LPCWSTR className, HWND parent, bool topLevel) {
-  ce::detail::WindowListEntry entry;
-  entry.window = ce::detail::WindowId{static_cast<uint32_t>(getpid()), HandleValue(hwnd)};
-  if (parent != nullptr) {
-    if (topLevel) {
-      entry.owner = ce::detail::IdOfWindow(parent).value_or(ce::detail::WindowId{});
-    } else {
-      entry.parent = HandleValue(parent);
-    }
-  }
-  entry.className = className;
-  entry.module = ce::ModuleFileName();
-  ce::detail::AddToWindowList(entry);
-}
-
 }  // namespace
 
 ATOM RegisterClassW(const WNDCLASSW* windowClass) {
@@ -131,9 +118,8 @@ BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
   if (className == nullptr) return nullptr;
-  HWND hwnd;
   WNDPROC procedure;
-  const bool topLevel = parent == nullptr || (style & WS_CHILD) == 0;
+  std::u16string classKey;
   {
     ce::MutexLock lock(g_mutex);
     const auto it = g_classes.find(ClassKey(className));
@@ -142,21 +128,34 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
       return nullptr;
     }
     procedure = it->second.lpfnWndProc;
-    hwnd = NewHandleLocked();
+    classKey = it->first;
+  }
+  const bool topLevel = parent == nullptr || (style & WS_CHILD) == 0;
+  const HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(ce::detail::NextWindowHandle()));
+  ce::detail::WindowId ownerId;
+  if (topLevel && parent != nullptr) ownerId = ce::detail::IdOfWindow(parent).value_or(ce::detail::WindowId{});
+  // A new top-level window goes on top of the device's z-order.
+  const uint32_t orderSlot = topLevel ? ce::detail::ClaimOrderSlot(OrderKeyOf(hwnd)) : ce::detail::kNoOrderSlot;
+  {
+    ce::MutexLock lock(g_mutex);
     g_windows.emplace(hwnd,
                       Window{procedure,
                              MessageQueue::ForThisThread(),
                              std::this_thread::get_id(),
                              static_cast<DWORD>(gettid()),
                              RECT{x, y, x + width, y + height},
-                             it->first,
+                             std::move(classKey),
+                             className,
                              windowName == nullptr ? std::u16string() : std::u16string(windowName),
+                             std::u16string(ce::ModuleFileName()),
                              topLevel,
                              parent,
+                             ownerId,
+                             orderSlot,
                              (style & WS_VISIBLE) != 0 ? ShowState::kShown : ShowState::kHidden,
                              true});
   }
-  ListWindow(hwnd, className, parent, topLevel);
+  PublishRecord();
   if (topLevel) ce::detail::PublishWindows();
   CREATESTRUCTW create{
       param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
@@ -176,28 +175,27 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   ce::detail::CallWindowProcedure(window.procedure, MSG{hwnd, WM_DESTROY, 0, 0, GetTickCount(), {0, 0}}, false);
   ce::detail::ClearForegroundRecord(hwnd);
-  ce::detail::RemoveFromWindowList(ce::detail::WindowId{static_cast<uint32_t>(getpid()), HandleValue(hwnd)});
   if (GetCapture() == hwnd) ReleaseCapture();
   window.queue->Forget(hwnd);
-  ce::MutexLock lock(g_mutex);
-  g_windows.erase(hwnd);
+  {
+    ce::MutexLock lock(g_mutex);
+    g_windows.erase(hwnd);
+  }
+  PublishRecord();
+  // Once no record names the window, its place may go to another.
+  ce::detail::ReleaseOrderSlot(window.orderSlot, OrderKeyOf(hwnd));
   return TRUE;
 }
 
 BOOL IsWindow(HWND hwnd) {
   if (ce::detail::IsLocalWindow(hwnd)) return TRUE;
   RemoteWindow remote;
-  return LookUpRemoteWindow(hwnd, &remote) && ce::detail::RemoteWindowAlive(remote) ? TRUE : FALSE;
+  return LookUpRemoteWindow(hwnd, &remote) ? TRUE : FALSE;
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-  const auto classText = OptionalText(className);
-  const auto title = OptionalText(windowName);
-  if (const HWND local = ce::detail::FindLocalWindow(classText, title)) return local;
-  if (const auto remote = ce::detail::FindRemoteWindow(classText, title)) {
-    return ce::detail::HandleForRemote(*remote);
-  }
-  return nullptr;
+  const auto found = ce::detail::FindTopLevelWindow(OptionalText(className), OptionalText(windowName));
+  return found ? ce::detail::HandleOfWindow(*found) : nullptr;
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
@@ -328,7 +326,7 @@ bool ChangeWindow(HWND hwnd, const std::function<void(LocalWindow&)>& change) {
 HWND WindowToPaint(HWND filter) {
   const std::thread::id self = std::this_thread::get_id();
   ce::MutexLock lock(g_mutex);
-  // The oldest first, as FindLocalWindow does: the map's order is no order.
+  // The oldest first: the map's order is no order.
   HWND found = nullptr;
   for (const auto& [hwnd, window] : g_windows) {
     if (window.owner != self || !window.invalid || window.show != ShowState::kShown ||
@@ -340,57 +338,38 @@ HWND WindowToPaint(HWND filter) {
   return found;
 }
 
-bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
-  {
-    ce::MutexLock lock(g_mutex);
-    const auto it = g_remoteWindows.find(hwnd);
-    if (it != g_remoteWindows.end()) {
-      *window = it->second;
-      return true;
-    }
+std::vector<WindowRecord> OwnWindowRecords() {
+  std::vector<WindowRecord> records;
+  ce::MutexLock lock(g_mutex);
+  for (const auto& [hwnd, window] : g_windows) {
+    if (!window.topLevel && g_windows.count(window.parent) == 0) continue;
+    records.push_back(WindowRecord{HandleValue(hwnd),
+                                   window.ownerThread,
+                                   window.topLevel ? 0 : HandleValue(window.parent),
+                                   window.ownerId,
+                                   window.orderSlot,
+                                   window.className,
+                                   window.title,
+                                   window.module});
   }
-  // A handle another process wrote somewhere: the device's list says whose.
+  return records;
+}
+
+bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
   const auto listed = FindListedWindow(HandleValue(hwnd));
-  if (!listed || listed->pid == static_cast<uint32_t>(getpid())) return false;
-  *window = RemoteWindow{WindowSocketPath(static_cast<pid_t>(listed->pid)), listed->handle};
-  HandleForRemote(*window);
+  if (!listed || listed->window.pid == Pid()) return false;
+  *window = RemoteWindow{WindowSocketPath(static_cast<pid_t>(listed->window.pid)), listed->window.handle};
   return true;
 }
 
-HWND HandleForRemote(const RemoteWindow& remote) {
-  const HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(remote.handle));
-  ce::MutexLock lock(g_mutex);
-  g_remoteWindows.insert_or_assign(hwnd, remote);
-  return hwnd;
-}
-
 std::optional<WindowId> IdOfWindow(HWND hwnd) {
-  if (IsLocalWindow(hwnd)) return WindowId{static_cast<uint32_t>(getpid()), HandleValue(hwnd)};
-  RemoteWindow remote;
-  if (!LookUpRemoteWindow(hwnd, &remote)) return std::nullopt;
-  return WindowId{static_cast<uint32_t>(WindowSocketProcess(remote.socket)), remote.handle};
+  if (IsLocalWindow(hwnd)) return WindowId{Pid(), HandleValue(hwnd)};
+  const auto listed = FindListedWindow(HandleValue(hwnd));
+  if (!listed) return std::nullopt;
+  return listed->window;
 }
 
-HWND HandleOfWindow(const WindowId& window) {
-  if (window.pid == static_cast<uint32_t>(getpid())) return reinterpret_cast<HWND>(window.handle);
-  return HandleForRemote(RemoteWindow{WindowSocketPath(static_cast<pid_t>(window.pid)), window.handle});
-}
-
-HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::optional<std::u16string>& title) {
-  const std::optional<std::u16string> classKey =
-      className ? std::optional<std::u16string>(ClassKey(className->c_str())) : std::nullopt;
-  ce::MutexLock lock(g_mutex);
-  // The oldest match, as the handles grow.
-  HWND found = nullptr;
-  for (const auto& [hwnd, window] : g_windows) {
-    if (!window.topLevel || (classKey && window.classKey != *classKey) ||
-        (title && !EqualsIgnoringAsciiCase(window.title, *title))) {
-      continue;
-    }
-    if (found == nullptr || reinterpret_cast<uintptr_t>(hwnd) < reinterpret_cast<uintptr_t>(found)) found = hwnd;
-  }
-  return found;
-}
+HWND HandleOfWindow(const WindowId& window) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window.handle)); }
 
 bool IsLocalWindow(HWND hwnd) {
   ce::MutexLock lock(g_mutex);

@@ -101,8 +101,7 @@ TEST_F(AccountsPageProgramTest, AnEarlierRecordMovesToTheProductsKeyAtStart) {
   EXPECT_EQ(Device({"reg", "get", "HKCU", kRecord, "Pellam"}).out, "Correo Pellam\n");
   EXPECT_EQ(Device({"reg", "list", "HKCU", earlier}).exitCode, 1) << "the old key is gone";
   ASSERT_EQ(RunProgram(Velora({"--switchtopage", "Velora://accounts.page"})).exitCode, 0);
-  EXPECT_TRUE(shell.WaitForErrorOutput("accounts 2 Correo Pellam|ann@op.example.invalid\n"))
-      << shell.ErrorOutput();
+  EXPECT_TRUE(shell.WaitForErrorOutput("accounts 2 Correo Pellam|ann@op.example.invalid\n")) << shell.ErrorOutput();
 
   shell.Kill(SIGTERM);
   EXPECT_EQ(shell.Wait().exitCode, 0);

@@ -28,8 +28,8 @@ TEST_F(AlbumProgramTest, TheIndexerFillsThePageUntilTheShellCloses) {
   ASSERT_TRUE(AwaitJournal("launch \\Windows\\velora-media-indexer.exe"));
   ASSERT_TRUE(shell.WaitForErrorOutput("album: 0 items\n")) << shell.ErrorOutput();
 
-  ChildProcess indexer(std::vector<std::string>{velora::testing::ProgramPath("velora-device"), "--device",
-                                               device_.path().string(), "media-indexer", "run"});
+  ChildProcess indexer(std::vector<std::string>{
+      velora::testing::ProgramPath("velora-device"), "--device", device_.path().string(), "media-indexer", "run"});
   ASSERT_TRUE(indexer.WaitForOutput("indexed ")) << indexer.ErrorOutput();
   // The sample's clip and the picture made above.
   ASSERT_TRUE(shell.WaitForErrorOutput("album: 2 items\n")) << shell.ErrorOutput();

@@ -21,12 +21,8 @@ using velora::testing::ProgramPath;
 class HungProgramTest : public velora::testing::ProgramTest {
  protected:
   void SetUp() override {
-    hung_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        ProgramPath("test-window-peer"), device_.path().string(), "VeloraHungProgram", "Hung", "--no-loop"});
-    ASSERT_TRUE(hung_->WaitForOutput("ready")) << hung_->Wait().err;
-    const HWND window = FindWindowW(u"VeloraHungProgram", u"Hung");
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(velora::testing::FillWindowLink(*hung_, window)) << hung_->ErrorOutput();
+    hung_ = velora::testing::StartHungProgram(device_.path(), "VeloraHungProgram", "Hung");
+    ASSERT_NE(hung_, nullptr);
   }
 
   void TearDown() override {

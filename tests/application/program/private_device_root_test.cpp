@@ -69,7 +69,9 @@ TEST_F(PrivateDeviceRootTest, EverythingAUsedRootHoldsIsItsUsersAlone) {
                   {"run/journal", "0600"},
                   {"run/scene", "0600"},
                   {"run/softkeys", "0600"},
-                  {"run/window-messages", "0600"},
+                  {"run/registered-messages", "0700"},
+                  {"run/registered-messages/count", "0600"},
+                  {"run/window_numbers", "0600"},
                   {"run/windows", "0700"}};
   for (const auto& row : expected) {
     EXPECT_EQ(ModeOf(Root() / row.path), row.mode) << row.path;

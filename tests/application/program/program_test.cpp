@@ -143,12 +143,16 @@ TEST_F(ProgramTest, TheForwardedCommandLineIsTheTextWithItsByteCountAndDataWordO
 TEST_F(ProgramTest, CopyDataFromAnotherProgramArrivesAsDataAndAFrameWithoutItIsDropped) {
   ChildProcess shell(Velora());
   ASSERT_NE(StartFirst(shell), nullptr);
-  const auto window = ce::detail::FindRemoteWindow(std::u16string(Messages::kClassName), std::nullopt);
-  ASSERT_TRUE(window.has_value());
+  const HWND window = FindWindowW(Messages::kClassName, nullptr);
+  DWORD pid = 0;
+  ASSERT_NE(GetWindowThreadProcessId(window, &pid), 0u);
   ce::detail::Request request;
   request.kind = ce::detail::RequestKind::kSend;
-  request.message = ce::detail::MessageRequest{window->handle, WM_COPYDATA, 0, 12345, std::nullopt, {}};
-  EXPECT_TRUE(velora::testing::TalkToWindowSocket(window->socket, ce::detail::EncodeRequest(request)).empty());
+  request.message =
+      ce::detail::MessageRequest{reinterpret_cast<uintptr_t>(window), WM_COPYDATA, 0, 12345, std::nullopt, {}};
+  EXPECT_TRUE(velora::testing::TalkToWindowSocket(ce::detail::WindowSocketPath(static_cast<pid_t>(pid)),
+                                                  ce::detail::EncodeRequest(request))
+                  .empty());
   EXPECT_TRUE(shell.WaitForErrorOutput("Window link: dropped a malformed request from process " +
                                        std::to_string(getpid()) + "\n"))
       << shell.ErrorOutput();

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/base/exit_handlers.h"
 #include "foundation/events/event_handler.h"
@@ -21,6 +25,8 @@
 #include "services/media/audio_manager_mailbox.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/foundation/ui_dispatcher_fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/process_status.h"
 
 namespace {
 
@@ -181,6 +187,29 @@ TEST_F(LaunchAudioTest, WithoutTheAudioManagerItGivesUpAfterFiftySleeps) {
   EXPECT_TRUE(Journalled());
   EXPECT_FALSE(PlayerController::Instance().IsAduioEngin());
   EXPECT_NE(debug_.Text().find(u"-[PlayerController::IsAduioEngin] Exist? 0\r\n"), std::u16string::npos);
+}
+
+// Its fifty looks read what the device records of its windows and ask no
+// program: beside stopped programs, each of which a look that asked would
+// wait 5 s for, it still gives up after the same sleeps and no more.
+TEST_F(LaunchAudioTest, BesideStoppedProgramsItGivesUpAfterTheSameFiftySleeps) {
+  std::vector<std::unique_ptr<velora::testing::ChildProcess>> stopped;
+  for (int i = 0; i < 3; ++i) {
+    stopped.push_back(std::make_unique<velora::testing::ChildProcess>(
+        std::vector<std::string>{velora::testing::ProgramPath("test-window-peer"),
+                                 ce::DeviceRoot().string(),
+                                 "StoppedBesideLaunch" + std::to_string(i),
+                                 "Stopped"}));
+    ASSERT_TRUE(stopped.back()->WaitForOutput("ready")) << stopped.back()->ErrorOutput();
+    stopped.back()->Kill(SIGSTOP);
+    ASSERT_TRUE(velora::testing::PollUntil([&] { return velora::testing::IsStopped(stopped.back()->pid()); }));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(PlayerController::LaunchAudio(), 0);
+  // A tenth of one look that asked a stopped program.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(GetTickCount(), 1000u + 50 * 100);
+  for (const auto& program : stopped) program->Kill(SIGCONT);
 }
 
 TEST_F(LaunchAudioTest, WhileItRunsItStartsItAgainAndSucceedsAtTheFirstLook) {

@@ -18,7 +18,8 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
-#include "platform/ce/files/run_lock.h"
+#include "platform/ce/kernel/handles.h"
+#include "platform/ce/kernel/named_mutex.h"
 #include "platform/ce/module.h"
 #include "platform/ce/registry/registry_notify.h"
 #include "platform/ce/text.h"
@@ -34,6 +35,7 @@ namespace melvane = Velora::Services::Melvane;
 using velora::fakes::HeardCommand;
 
 constexpr UINT kCommandsHeard = WM_USER + 1;
+constexpr char16_t kStartMutex[] = u"MELVANE_ENG start";
 
 std::atomic<HWND> g_window{nullptr};
 UINT g_quitMessage = 0;
@@ -162,13 +164,14 @@ int main(int argc, char** argv) {
   ce::SetModuleFileName(melvane::kAudioManagerProgram);
   g_quitMessage = RegisterWindowMessageW(velora::device::kAudioManagerQuitMessage);
 
-  // Held until the window exists, so that of two starts at once one ends. The
-  // first holds it for as long as its start-up takes, which --start-delay may
-  // make as long as it likes; nobody waits for a second start, so it waits as
-  // long as that.
-  std::optional<ce::RunLock> startLock(std::in_place, "audio-manager.lock");
-  while (startLock->error() == static_cast<DWORD>(ERROR_TIMEOUT)) startLock.emplace("audio-manager.lock");
-  if (!startLock->held()) return Fail("cannot take the start lock");
+  // Owned until the window exists, so that of two starts at once one ends.
+  // The first owns it for as long as its start-up takes, which --start-delay
+  // may make as long as it likes; nobody waits for a second start, so it
+  // waits as long as that.
+  const HANDLE startMutex = CreateMutexW(nullptr, FALSE, kStartMutex);
+  if (startMutex == nullptr || WaitForMutex(startMutex, INFINITE) == WAIT_FAILED) {
+    return Fail("cannot take the start mutex");
+  }
   // Said in the journal: a second start comes up at its own pace, and whoever
   // started it learns there that it has gone.
   if (FindWindowW(nullptr, melvane::kAudioManagerWindow) != nullptr) {
@@ -189,7 +192,8 @@ int main(int argc, char** argv) {
       0, melvane::kAudioManagerWindow, melvane::kAudioManagerWindow, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   if (window == nullptr) return Fail("cannot make the window");
   g_window.store(window);
-  startLock.reset();
+  ReleaseMutex(startMutex);
+  CloseHandle(startMutex);
   // Whatever came between the watch and the window.
   PostMessageW(window, kCommandsHeard, 0, 0);
   MSG message;

@@ -38,7 +38,7 @@ class PeerExchange {
     while (!outcome_) {
       if (const auto deadline = Deadline(deadlines); deadline && now >= *deadline) {
         End(ERROR_TIMEOUT);
-      } else if (!Step(now)) {
+      } else if (!Step(now, deadlines)) {
         return;
       }
     }
@@ -67,10 +67,10 @@ class PeerExchange {
   }
 
   // False when the exchange has to wait before its next step.
-  bool Step(LinkClock::time_point now) {
+  bool Step(LinkClock::time_point now, const LinkDeadlines& deadlines) {
     switch (stage_) {
       case Stage::kConnecting: return Connect(now);
-      case Stage::kWriting: return Write();
+      case Stage::kWriting: return Write(deadlines.answerAwaited);
       case Stage::kReading: return Read();
     }
     return false;
@@ -96,12 +96,14 @@ class PeerExchange {
     }
   }
 
-  bool Write() {
+  bool Write(bool answerAwaited) {
     const size_t left = request_.size() - written_;
     const ssize_t n = send(fd_, request_.data() + written_, left, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) return Retried(errno);
     written_ += static_cast<size_t>(n);
-    if (written_ == request_.size()) stage_ = Stage::kReading;
+    if (written_ < request_.size()) return true;
+    if (!answerAwaited) return End(0);
+    stage_ = Stage::kReading;
     return true;
   }
 

@@ -27,6 +27,9 @@ struct LinkDeadlines {
   LinkClock::time_point reach;
   // The answer read; none waits for it for as long as the peer lives.
   std::optional<LinkClock::time_point> answer;
+  // False for a request that is only told: the exchange ends, with no reply,
+  // once the request is written.
+  bool answerAwaited = true;
 };
 
 // What became of a request to one process.

@@ -7,21 +7,6 @@
 namespace ce::detail {
 namespace {
 
-void PutOptionalText(ByteWriter& out, const std::optional<std::u16string>& text) {
-  out.Put8(text ? 1 : 0);
-  if (text) out.PutText(*text);
-}
-
-// nullopt for malformed input; an absent text is an engaged inner nullopt.
-std::optional<std::optional<std::u16string>> GetOptionalText(ByteReader& in) {
-  const auto present = in.Get8();
-  if (!present || *present > 1) return std::nullopt;
-  if (*present == 0) return std::optional<std::u16string>{};
-  auto text = in.GetText();
-  if (!text) return std::nullopt;
-  return std::optional<std::u16string>{std::move(*text)};
-}
-
 void PutMessage(ByteWriter& out, const MessageRequest& m, bool withData) {
   out.Put64(m.window);
   out.Put32(m.message);
@@ -66,13 +51,8 @@ std::optional<MessageRequest> GetMessageFields(ByteReader& in, RequestKind kind)
 std::vector<uint8_t> EncodeRequest(const Request& request) {
   ByteWriter body;
   switch (request.kind) {
-    case RequestKind::kFind:
-      PutOptionalText(body, request.find.className);
-      PutOptionalText(body, request.find.title);
-      break;
     case RequestKind::kSend: PutMessage(body, request.message, true); break;
     case RequestKind::kPost: PutMessage(body, request.message, false); break;
-    case RequestKind::kAlive: body.Put64(request.message.window); break;
     case RequestKind::kActivate:
       body.Put64(request.activate.window);
       body.Put8(request.activate.active ? 1 : 0);
@@ -95,11 +75,14 @@ std::optional<RequestHeader> DecodeRequestHeader(std::span<const uint8_t, kReque
   const auto magic = in.Get32();
   const auto kind = in.Get32();
   const auto length = in.Get32();
-  if (!magic || *magic != kFrameMagic || !kind || *kind < 1 || *kind > static_cast<uint32_t>(RequestKind::kShow) ||
-      !length || *length > kMaxRequestBody) {
-    return std::nullopt;
+  if (!magic || *magic != kFrameMagic || !kind || !length || *length > kMaxRequestBody) return std::nullopt;
+  switch (static_cast<RequestKind>(*kind)) {
+    case RequestKind::kSend:
+    case RequestKind::kPost:
+    case RequestKind::kActivate:
+    case RequestKind::kShow: return RequestHeader{static_cast<RequestKind>(*kind), *length};
   }
-  return RequestHeader{static_cast<RequestKind>(*kind), *length};
+  return std::nullopt;
 }
 
 std::optional<Request> DecodeRequestBody(RequestKind kind, std::span<const uint8_t> body) {
@@ -107,25 +90,11 @@ std::optional<Request> DecodeRequestBody(RequestKind kind, std::span<const uint8
   Request request;
   request.kind = kind;
   switch (kind) {
-    case RequestKind::kFind: {
-      auto className = GetOptionalText(in);
-      if (!className) return std::nullopt;
-      auto title = GetOptionalText(in);
-      if (!title) return std::nullopt;
-      request.find = FindRequest{std::move(*className), std::move(*title)};
-      break;
-    }
     case RequestKind::kSend:
     case RequestKind::kPost: {
       auto message = GetMessageFields(in, kind);
       if (!message) return std::nullopt;
       request.message = std::move(*message);
-      break;
-    }
-    case RequestKind::kAlive: {
-      const auto window = in.Get64();
-      if (!window) return std::nullopt;
-      request.message.window = *window;
       break;
     }
     case RequestKind::kActivate: {

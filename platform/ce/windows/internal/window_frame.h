@@ -23,18 +23,13 @@ constexpr size_t kReplySize = 16;
 constexpr uint32_t kMaxCopyData = 1u << 20;
 constexpr uint32_t kMaxRequestBody = kMaxCopyData + 64 * 1024;
 
+// Only what must reach a window's thread; finding a window asks no process.
+// 1 and 4 were look-ups and are refused.
 enum class RequestKind : uint32_t {
-  kFind = 1,      // body: class, title (each: present u8, then text) -> value: handle or 0
   kSend = 2,      // body: message fields -> value: the procedure's result
   kPost = 3,      // body: message fields (no data) -> value: 0
-  kAlive = 4,     // body: handle u64 -> error 0 and the owner's thread number when the window exists
   kActivate = 5,  // body: handle u64, active u8 (0 or 1) -> value: 0
   kShow = 6,      // body: handle u64, command u32 -> value: ShowWindow's answer
-};
-
-struct FindRequest {
-  std::optional<std::u16string> className;  // nullopt matches any
-  std::optional<std::u16string> title;
 };
 
 // Message fields: handle u64, message u32, wParam u64, lParam u64, has data u8,
@@ -64,9 +59,8 @@ struct ShowRequest {
 };
 
 struct Request {
-  RequestKind kind = RequestKind::kFind;
-  FindRequest find;
-  MessageRequest message;  // kSend, kPost; kAlive uses only `window`
+  RequestKind kind = RequestKind::kSend;
+  MessageRequest message;  // kSend, kPost
   ActivateRequest activate;
   ShowRequest show;
 };

@@ -48,6 +48,10 @@ constexpr auto kRequestArrival = std::chrono::seconds(2);
 constexpr int kListenBacklog = 64;
 static_assert(kListenBacklog / kMaxServedConnections * kRequestArrival < kPromptAnswer);
 
+// A process that is only told something is reached at once, or, with its
+// listen backlog full, within this; it is not waited for longer.
+constexpr auto kTellReach = std::chrono::milliseconds(100);
+
 enum class ReadResult { kDone, kClosed, kTimeout };
 
 std::filesystem::path WindowsDirectory() { return RunDirectory() / "windows"; }
@@ -121,28 +125,12 @@ DWORD Exchange(const std::filesystem::path& socket, const Request& request, std:
   return outcome.error;
 }
 
-// A look-up's answer: the first process to name a window, whichever of them
-// answers first.
-std::optional<size_t> FirstWindowNamed(LinkOutcomes outcomes) {
-  for (size_t i = 0; i < outcomes.size(); ++i) {
-    const auto& outcome = outcomes[i];
-    if (outcome && outcome->error == 0 && outcome->reply.error == 0 && outcome->reply.value != 0) return i;
-  }
-  return std::nullopt;
-}
-
 HWND LocalHandle(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(value)); }
 
 Reply Answer(Request& request) {
   MessageRequest& m = request.message;
   const HWND window = LocalHandle(m.window);
   switch (request.kind) {
-    case RequestKind::kFind:
-      return Reply{0, reinterpret_cast<uintptr_t>(FindLocalWindow(request.find.className, request.find.title))};
-    case RequestKind::kAlive: {
-      const DWORD thread = LocalWindowThread(window);
-      return Reply{thread != 0 ? 0u : static_cast<uint32_t>(ERROR_INVALID_HANDLE), thread};
-    }
     case RequestKind::kActivate:
       return Reply{ActivateLocalWindow(LocalHandle(request.activate.window), request.activate.active), 0};
     case RequestKind::kShow: {
@@ -477,34 +465,6 @@ void PublishWindows() {
 
 std::filesystem::path WindowSocketPath(pid_t pid) { return WindowsDirectory() / (std::to_string(pid) + ".sock"); }
 
-std::optional<RemoteWindow> FindRemoteWindow(const std::optional<std::u16string>& className,
-                                             const std::optional<std::u16string>& title) {
-  std::vector<std::filesystem::path> sockets;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(WindowsDirectory(), ec)) {
-    if (entry.path().extension() == ".sock" && entry.path() != WindowSocketPath(getpid())) {
-      sockets.push_back(entry.path());
-    }
-  }
-  std::sort(sockets.begin(), sockets.end());
-  Request request;
-  request.kind = RequestKind::kFind;
-  request.find = FindRequest{className, title};
-  // Every process is asked at once: one that cannot be reached within the
-  // time is taken for one without the window, and costs the others nothing.
-  const auto deadline = Clock::now() + kPromptAnswer;
-  const auto outcomes = ExchangeWithEach(sockets, request, LinkDeadlines{deadline, deadline}, [](LinkOutcomes so) {
-    return FirstWindowNamed(so).has_value();
-  });
-  for (size_t i = 0; i < sockets.size(); ++i) {
-    // Nobody listens: the process ended without removing its socket.
-    if (outcomes[i] && outcomes[i]->gone) unlink(sockets[i].c_str());
-  }
-  const auto found = FirstWindowNamed(outcomes);
-  if (!found) return std::nullopt;
-  return RemoteWindow{sockets[*found], outcomes[*found]->reply.value};
-}
-
 pid_t WindowSocketProcess(const std::filesystem::path& socket) {
   if (socket.extension() != ".sock") return 0;
   const std::string stem = socket.stem().string();
@@ -513,24 +473,20 @@ pid_t WindowSocketProcess(const std::filesystem::path& socket) {
   return error == std::errc() && end == stem.data() + stem.size() && pid > 0 ? pid : 0;
 }
 
-bool RemoteWindowAlive(const RemoteWindow& window) { return RemoteWindowThread(window) != 0; }
-
-DWORD RemoteWindowThread(const RemoteWindow& window) {
-  Request request;
-  request.kind = RequestKind::kAlive;
-  request.message.window = window.handle;
-  Reply reply;
-  if (Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply) != 0 || reply.error != 0) return 0;
-  return static_cast<DWORD>(reply.value);
-}
-
-DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active) {
+DWORD ActivateRemoteWindow(const RemoteWindow& window) {
   Request request;
   request.kind = RequestKind::kActivate;
-  request.activate = ActivateRequest{window.handle, active};
+  request.activate = ActivateRequest{window.handle, true};
   Reply reply;
   const DWORD error = Exchange(window.socket, request, Clock::now() + kPromptAnswer, &reply);
   return error != 0 ? error : reply.error;
+}
+
+void TellRemoteWindowDeactivated(const RemoteWindow& window) {
+  Request request;
+  request.kind = RequestKind::kActivate;
+  request.activate = ActivateRequest{window.handle, false};
+  ExchangeWith(window.socket, request, LinkDeadlines{Clock::now() + kTellReach, std::nullopt, false});
 }
 
 DWORD ShowRemoteWindow(const RemoteWindow& window, int command, BOOL* wasVisible) {

@@ -1,6 +1,6 @@
-// Windows seen across the processes of one device root. Each process with a
-// top-level window listens on run/windows/<pid>.sock; finding a window asks
-// every live listener at once, a dead one's socket is removed on the way.
+// What must reach another process's window thread: sends, posts, showing and
+// activating. Each process with a top-level window listens on
+// run/windows/<pid>.sock. Finding a window asks no process (window_list.h).
 // Every call to another process has a time limit (link_exchange.h), but for
 // the answer to a send without a time-out, which waits as long as the peer
 // lives.
@@ -45,15 +45,13 @@ std::filesystem::path WindowSocketPath(pid_t pid);
 // other name.
 pid_t WindowSocketProcess(const std::filesystem::path& socket);
 
-// A window of another process of this device root.
-std::optional<RemoteWindow> FindRemoteWindow(const std::optional<std::u16string>& className,
-                                             const std::optional<std::u16string>& title);
-bool RemoteWindowAlive(const RemoteWindow& window);
-// The owner's thread number there; 0 when the window or its process is gone.
-DWORD RemoteWindowThread(const RemoteWindow& window);
-// Asks the window's process to make it the foreground window (active), or
-// tells it that the window lost the foreground; 0 or an error code.
-DWORD ActivateRemoteWindow(const RemoteWindow& window, bool active);
+// Asks the window's process to make it the foreground window; 0 or an error
+// code.
+DWORD ActivateRemoteWindow(const RemoteWindow& window);
+// Tells the window's process that the window lost the foreground, waiting
+// for no answer: a process stopped or hung meanwhile hears it when it goes
+// on, one whose listen backlog stays full does not hear it.
+void TellRemoteWindowDeactivated(const RemoteWindow& window);
 
 // ShowWindow there; `wasVisible` gets its answer. 0 or an error code.
 DWORD ShowRemoteWindow(const RemoteWindow& window, int command, BOOL* wasVisible);

@@ -1,8 +1,9 @@
-// The device's windows as every process of the device root sees them, in
-// run/window_list: top-level windows in z-order (top first), each with its
-// owner, and child windows with their parent; each with its class and its
-// process's module. The list is replaced whole under run/window_list.lock;
-// a reader leaves out the windows of processes that have ended.
+// The device's windows as every process of the device root sees them: this
+// process's own and the records of the others (window_records.h), the
+// windows of ended processes left out. Top-level windows come first, in
+// z-order, top first: the top-most band above the rest, in each band the
+// latest stamp first (window_numbers.h); then child windows. Nothing here
+// asks another process or waits for one.
 #pragma once
 
 #include <cstdint>
@@ -10,41 +11,36 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/windows/internal/window_numbers.h"
+#include "platform/ce/windows/internal/window_records.h"
+
 namespace ce::detail {
-
-// A window as its process names it.
-struct WindowId {
-  uint32_t pid = 0;
-  uint64_t handle = 0;
-
-  bool operator==(const WindowId&) const = default;
-};
 
 struct WindowListEntry {
   WindowId window;
   // A top-level window's owner; pid 0 for none.
   WindowId owner;
-  // A child window's parent, a window of the same process; 0 for a top-level
-  // window.
-  uint64_t parent = 0;
-  std::u16string className;
-  std::u16string module;
-  // A top-level window in the top-most band, which stays above every other
+  // A child window's parent, a window of the same process; 0 for a
   // top-level window.
-  bool topMost = false;
+  uint64_t parent = 0;
+  uint32_t thread = 0;
+  uint32_t orderSlot = kNoOrderSlot;
+  OrderPlace place;
+  std::u16string className;
+  std::u16string title;
+  std::u16string module;
 };
 
-// Top-level windows first, top first (the top-most band above the rest),
-// then child windows.
 std::vector<WindowListEntry> ReadWindowList();
 std::optional<WindowListEntry> FindWindowListEntry(const WindowId& window);
 // The listed window with that handle, of whichever process: handles are
-// device-wide (window_handles.h).
-std::optional<WindowId> FindListedWindow(uint64_t handle);
-// A top-level window goes on top.
-void AddToWindowList(const WindowListEntry& entry);
-// Takes the window's children with it.
-void RemoveFromWindowList(const WindowId& window);
+// device-wide (window_numbers.h).
+std::optional<WindowListEntry> FindListedWindow(uint64_t handle);
+// The top-level window nearest the top of the z-order with that class and
+// title (ASCII letters compared without regard to case); nullopt for either
+// matches any.
+std::optional<WindowId> FindTopLevelWindow(const std::optional<std::u16string>& className,
+                                           const std::optional<std::u16string>& title);
 // Moves the top-level window into the top-most band or out of it, on top of
 // the band it joins; false when the window is not listed.
 bool SetTopMostInWindowList(const WindowId& window, bool topMost);

@@ -11,8 +11,6 @@
 
 namespace ce::detail {
 
-// A top-level window of this process; a null class or title matches any.
-HWND FindLocalWindow(const std::optional<std::u16string>& className, const std::optional<std::u16string>& title);
 bool IsLocalWindow(HWND window);
 // The owner's thread number; 0 when the handle is no window of this process.
 DWORD LocalWindowThread(HWND window);

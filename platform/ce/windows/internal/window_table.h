@@ -1,6 +1,5 @@
 // The windows of this process as the window calls share them: each window's
-// record, kept by windows.cpp, and the handles that stand here for windows of
-// other processes.
+// record, kept by windows.cpp, and what names windows of other processes.
 #pragma once
 
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/internal/window_list.h"
+#include "platform/ce/windows/internal/window_records.h"
 #include "platform/ce/windows/message_queue.h"
 #include "platform/ce/windows/windows.h"
 
@@ -24,11 +24,17 @@ struct LocalWindow {
   std::thread::id owner;
   DWORD ownerThread;  // the owner's number, as GetWindowThreadProcessId tells it
   RECT rect;
-  std::u16string classKey;
+  std::u16string classKey;   // folded, as classes are found
+  std::u16string className;  // as the window was made with it
   std::u16string title;
+  std::u16string module;  // its process's module when it was made
   bool topLevel;
   // A child's parent, a top-level window's owner (maybe another process's).
   HWND parent;
+  // The owner as the device names it; pid 0 for none or a child.
+  WindowId ownerId;
+  // Its slot of the device's z-order; kNoOrderSlot for a child.
+  uint32_t orderSlot;
   ShowState show;
   bool invalid;  // needs painting
 };
@@ -43,13 +49,16 @@ bool ChangeWindow(HWND window, const std::function<void(LocalWindow&)>& change);
 // filter (null takes any); null when there is none.
 HWND WindowToPaint(HWND filter);
 
+// This process's windows as the device's other processes read them: a
+// child whose parent is gone is left out.
+std::vector<WindowRecord> OwnWindowRecords();
+
+// Another process's window, found in the device's records.
 bool LookUpRemoteWindow(HWND window, RemoteWindow* remote);
 // The window as the device's window list names it; nullopt for no window.
 std::optional<WindowId> IdOfWindow(HWND window);
-// This process's handle for a window the list names.
+// The handle of a window the list names: handles are device-wide.
 HWND HandleOfWindow(const WindowId& window);
-// The same window of another process always gets the same handle here.
-HWND HandleForRemote(const RemoteWindow& remote);
 
 // WM_ACTIVATE to a window of this process: its procedure at once on the owner
 // thread, else posted to that thread's queue.

@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <string>
 
-#include "platform/ce/debug_output.h"
-#include "platform/ce/files/device_root.h"
 #include "platform/ce/icons/icons.h"
 #include "tests/support/device_fixture.h"
-#include "tests/support/stopped_lock_holder.h"
 
 namespace {
 
@@ -51,24 +50,19 @@ TEST_F(IconsTest, HandlesNeverGivenOutNameNothing) {
   }
 }
 
-// A process stopped while it holds the table's lock costs a new picture its
-// handle for the while, not the pictures this process already knows.
-TEST_F(IconsTest, AStoppedHolderOfTheTableCostsANewPictureItsHandleOnly) {
-  const HICON mail = ce::IconForPicture(u"\\mail.png");
-  ASSERT_NE(mail, nullptr);
-  velora::testing::StoppedLockHolder holder(ce::RunDirectory() / "icons.lock");
-  ASSERT_TRUE(holder.held());
-  const ce::DebugOutputCapture debug(true);
-  HICON clock = nullptr;
-  EXPECT_TRUE(holder.ReturnsWhileHeld([&] { clock = ce::IconForPicture(u"\\clock.png"); }));
-  EXPECT_EQ(clock, nullptr);
-  EXPECT_EQ(ce::IconForPicture(u"\\mail.png"), mail);
-  EXPECT_EQ(ce::IconPicture(mail), u"\\mail.png");
-
-  holder.Kill();
-  clock = ce::IconForPicture(u"\\clock.png");
-  EXPECT_NE(clock, nullptr);
-  EXPECT_NE(clock, mail);
+// Paths are compared exactly, whatever their length.
+TEST_F(IconsTest, PathsThatDifferOnlyInCaseOrPastAFileNamesLengthKeepTheirOwnHandles) {
+  const std::u16string deep = u"\\" + std::u16string(600, u'd') + u".png";
+  const std::u16string deeper = u"\\" + std::u16string(601, u'd') + u".png";
+  const HICON lower = ce::IconForPicture(u"\\m.png");
+  const HICON upper = ce::IconForPicture(u"\\M.png");
+  const HICON deepIcon = ce::IconForPicture(deep);
+  const HICON deeperIcon = ce::IconForPicture(deeper);
+  const std::set<HICON> icons{lower, upper, deepIcon, deeperIcon, nullptr};
+  EXPECT_EQ(icons.size(), 5u);
+  EXPECT_EQ(ce::IconPicture(deepIcon), deep);
+  EXPECT_EQ(ce::IconForPicture(deeper), deeperIcon);
+  EXPECT_EQ(ce::IconPicture(upper), u"\\M.png");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // A program whose window never answers and whose window listener takes no
 // connection any more (every place and departed serving taken, its listen
 // backlog full), as a hung program's is once senders have given up on it:
-// each call another program makes to it returns within its bound with the
-// answer a missing window gets and leaves no thread behind, and a look-up
-// still finds a third program's window. A program stopped for a while with
-// its backlog full is still reached once it goes on.
+// looking its window up asks it nothing and finds the window, each call that
+// must reach it returns within its bound with the answer a missing window
+// gets and leaves no thread behind, and a look-up still finds a third
+// program's window. A program stopped for a while with its backlog full is
+// still reached once it goes on.
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -43,7 +44,7 @@ using namespace std::chrono_literals;
 
 // test-window-peer answers it with wParam + lParam.
 constexpr UINT kHungPeerSum = WM_USER + 2;
-// A look-up and the calls answered by the listener itself wait this long.
+// The calls answered by the listener itself wait this long.
 constexpr auto kPromptBound = 5s;
 constexpr UINT kTimedSendMs = 1000;
 // How late past its bound a call may return on a loaded machine: a call
@@ -60,12 +61,9 @@ HWND PrintedHandle(const std::string& errorOutput) {
 class HungPeerTest : public velora::testing::DeviceTest {
  protected:
   void SetUp() override {
-    hung_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-        ProgramPath("test-window-peer"), device_.path().string(), "VeloraHung", "Hung", "--no-loop"});
-    ASSERT_TRUE(hung_->WaitForOutput("ready")) << hung_->Wait().err;
+    hung_ = velora::testing::StartHungProgram(device_.path(), "VeloraHung", "Hung");
+    ASSERT_NE(hung_, nullptr);
     window_ = FindWindowW(u"VeloraHung", u"Hung");
-    ASSERT_NE(window_, nullptr);
-    ASSERT_TRUE(velora::testing::FillWindowLink(*hung_, window_)) << hung_->ErrorOutput();
   }
 
   std::unique_ptr<ChildProcess> hung_;
@@ -102,29 +100,36 @@ TEST_P(HungPeerCallTest, ReturnsWithinItsBoundAsForAMissingWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, HungPeerCallTest,
-    ::testing::Values(
-        HungCall{"LookUp", kPromptBound, [](HWND) { return FindWindowW(u"VeloraHung", u"Hung") == nullptr; }},
-        HungCall{"IsWindow", kPromptBound, [](HWND w) { return IsWindow(w) == FALSE; }},
-        HungCall{"ThreadLookUp",
-                 kPromptBound,
-                 [](HWND w) {
-                   DWORD process = 1;
-                   return GetWindowThreadProcessId(w, &process) == 0 && process == 0;
-                 }},
-        HungCall{"Show", kPromptBound, [](HWND w) { return ShowWindow(w, SW_SHOW) == FALSE; }},
-        HungCall{"Activate", kPromptBound, [](HWND w) { return SetForegroundWindow(w) == FALSE; }},
-        HungCall{"Post", kPromptBound, [](HWND w) { return PostMessageW(w, WM_USER + 1, 1, 2) == FALSE; }},
-        HungCall{"TimedSend",
-                 std::chrono::milliseconds(kTimedSendMs),
-                 [](HWND w) {
-                   DWORD_PTR result = 1;
-                   return SendMessageTimeoutW(w, kHungPeerSum, 2, 3, SMTO_NORMAL, kTimedSendMs, &result) == 0 &&
-                          GetLastError() == static_cast<DWORD>(ERROR_TIMEOUT);
-                 }},
-        // A send with no time-out waits for an answer, but not
-        // for a connection that is never taken.
-        HungCall{"Send", kPromptBound, [](HWND w) { return SendMessageW(w, kHungPeerSum, 2, 3) == 0; }}),
+    ::testing::Values(HungCall{"Show", kPromptBound, [](HWND w) { return ShowWindow(w, SW_SHOW) == FALSE; }},
+                      HungCall{"Activate", kPromptBound, [](HWND w) { return SetForegroundWindow(w) == FALSE; }},
+                      HungCall{
+                          "Post", kPromptBound, [](HWND w) { return PostMessageW(w, WM_USER + 1, 1, 2) == FALSE; }},
+                      HungCall{"TimedSend",
+                               std::chrono::milliseconds(kTimedSendMs),
+                               [](HWND w) {
+                                 DWORD_PTR result = 1;
+                                 return SendMessageTimeoutW(
+                                            w, kHungPeerSum, 2, 3, SMTO_NORMAL, kTimedSendMs, &result) == 0 &&
+                                        GetLastError() == static_cast<DWORD>(ERROR_TIMEOUT);
+                               }},
+                      // A send with no time-out waits for an answer, but not
+                      // for a connection that is never taken.
+                      HungCall{"Send", kPromptBound, [](HWND w) { return SendMessageW(w, kHungPeerSum, 2, 3) == 0; }}),
     [](const ::testing::TestParamInfo<HungCall>& info) { return std::string(info.param.name); });
+
+// What the device records of the window answers, however the program fares.
+TEST_F(HungPeerTest, LookUpsFindTheHungWindowWithoutAskingIt) {
+  const HWND printed = PrintedHandle(hung_->ErrorOutput());
+  EXPECT_EQ(window_, printed);
+  EXPECT_EQ(FindWindowW(nullptr, u"Hung"), printed);
+  EXPECT_TRUE(IsWindow(window_));
+  DWORD process = 0;
+  EXPECT_NE(GetWindowThreadProcessId(window_, &process), 0u);
+  EXPECT_EQ(process, static_cast<DWORD>(hung_->pid()));
+  char16_t name[32] = {};
+  EXPECT_EQ(GetClassNameW(window_, name, 32), 10);
+  EXPECT_EQ(std::u16string(name), u"VeloraHung");
+}
 
 TEST_F(HungPeerTest, ALookUpFindsAThirdProgramsWindow) {
   ChildProcess third({ProgramPath("test-window-peer"), device_.path().string(), "VeloraThird", "Third"});

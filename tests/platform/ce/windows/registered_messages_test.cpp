@@ -1,26 +1,39 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/shared_words.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
-#include "tests/support/stopped_lock_holder.h"
+#include "tests/support/process.h"
 
 namespace {
 
-class RegisteredMessagesTest : public velora::testing::DeviceTest {
- protected:
-  void WriteTable(const std::string& bytes) {
-    std::ofstream(device_.path() / "run" / "window-messages", std::ios::binary) << bytes;
+using velora::testing::ChildProcess;
+using velora::testing::ProgramPath;
+
+using RegisteredMessagesTest = velora::testing::DeviceTest;
+
+// The number in the `index`th "message N" line a program printed; 0 for none.
+uint64_t PrintedMessage(const std::string& output, size_t index) {
+  size_t at = 0;
+  for (size_t i = 0; i <= index; ++i) {
+    at = output.find("message ", i == 0 ? 0 : at + 1);
+    if (at == std::string::npos) return 0;
   }
-};
+  return std::stoull(output.substr(at + 8));
+}
 
 TEST_F(RegisteredMessagesTest, NumbersAreStableDistinctAndIgnoreAsciiCase) {
   const UINT first = RegisterWindowMessageW(u"SHWMAppNotify");
@@ -31,49 +44,88 @@ TEST_F(RegisteredMessagesTest, NumbersAreStableDistinctAndIgnoreAsciiCase) {
   EXPECT_EQ(RegisterWindowMessageW(u"WMVeloraAppPing"), second);
 }
 
-// A damaged table must not be started afresh: numbers already handed out
-// would then be given to other names.
-TEST_F(RegisteredMessagesTest, ADamagedTableIsRefusedNotRenumbered) {
-  const std::vector<std::string> damaged = {
-      std::string("JUNK"),
-      std::string("VWMN\x01\x00\x00\x00", 8),                   // one name promised, none there
-      std::string("VWMN\x01\x00\x00\x00\x05\x00\x00\x00", 12),  // name longer than the file
-      std::string("VWMN\x00\x00\x00\x00\x01", 9),               // trailing byte
-  };
-  for (const auto& bytes : damaged) {
-    WriteTable(bytes);
-    SetLastError(0);
-    EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), 0u) << bytes.size() << " bytes";
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+// Whatever else is put into the folder (a damaged or foreign file where a
+// name's number would lie), a number is never given to a second name: the
+// names get new numbers in a program that did not know them.
+TEST_F(RegisteredMessagesTest, FilesOfTheFolderThatHoldNoNumberArePassedOver) {
+  const UINT first = RegisterWindowMessageW(u"SHWMAppNotify");
+  const UINT second = RegisterWindowMessageW(u"WMVeloraAppPing");
+  const auto folder = ce::RunDirectory() / "registered-messages";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() == "count" || entry.path().filename().string().find('-') == std::string::npos) {
+      continue;
+    }
+    std::filesystem::remove(entry.path());
+    std::ofstream(entry.path(), std::ios::binary) << "JUNK";
   }
+  ChildProcess other({ProgramPath("test-window-peer"),
+                      device_.path().string(),
+                      "Renumbering",
+                      "R",
+                      "--message",
+                      "SHWMAppNotify",
+                      "--message",
+                      "WMVeloraAppPing"});
+  ASSERT_TRUE(other.WaitForOutput("ready")) << other.ErrorOutput();
+  other.Kill(SIGTERM);
+  const std::set<uint64_t> numbers{first, second, PrintedMessage(other.Output(), 0), PrintedMessage(other.Output(), 1)};
+  EXPECT_EQ(numbers.size(), 4u) << "a number was given twice: " << other.Output();
+  EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), first) << "kept where it was known";
 }
 
-TEST_F(RegisteredMessagesTest, NoRunFolderAndEmptyNamesGiveNoNumber) {
+TEST_F(RegisteredMessagesTest, ANameBeyondTheLastNumberGetsNoneAndKnownNamesKeepTheirs) {
+  const UINT known = RegisterWindowMessageW(u"SHWMAppNotify");
+  // As if every number but the last had been given.
+  ce::SharedWords::Of("registered-messages/count", 1)->Word(0).store(0xFFFF - 0xC000);
+  EXPECT_EQ(RegisterWindowMessageW(u"Last"), 0xFFFFu);
+  SetLastError(0);
+  EXPECT_EQ(RegisterWindowMessageW(u"OneTooMany"), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), known);
+  EXPECT_EQ(RegisterWindowMessageW(u"last"), 0xFFFFu);
+}
+
+TEST_F(RegisteredMessagesTest, WithoutAPrivateRunFolderOrANameThereIsNoNumber) {
   SetLastError(0);
   EXPECT_EQ(RegisterWindowMessageW(u""), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  // Numbers other users could write would be given twice.
+  ASSERT_EQ(chmod(ce::RunDirectory().c_str(), 0777), 0);
+  EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   std::filesystem::remove_all(device_.path() / "run");
   EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 
-TEST_F(RegisteredMessagesTest, AStoppedHolderOfTheTableFailsANewNameWithATimeoutAndLeavesTheNumbers) {
-  ASSERT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), 0xC000u);
-  velora::testing::StoppedLockHolder holder(ce::RunDirectory() / "window-messages.lock");
-  ASSERT_TRUE(holder.held());
-  const ce::DebugOutputCapture debug(true);
-  UINT number = 1;
-  DWORD error = 0;
-  EXPECT_TRUE(holder.ReturnsWhileHeld([&] {
-    number = RegisterWindowMessageW(u"WMVeloraAppPing");
-    error = GetLastError();
-  }));
-  EXPECT_EQ(number, 0u);
-  EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
-
-  holder.Kill();
-  EXPECT_EQ(RegisterWindowMessageW(u"WMVeloraAppPing"), 0xC001u);
-  EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), 0xC000u);
+// Programs that register the same new names at once agree on each name's
+// number, and no two names share one.
+TEST_F(RegisteredMessagesTest, ProgramsRegisteringAtOnceAgreeOnEveryNumber) {
+  const std::vector<std::string> names = {"Alpha", "Beta", "Gamma", "Delta"};
+  std::vector<std::unique_ptr<ChildProcess>> programs;
+  for (int i = 0; i < 8; ++i) {
+    std::vector<std::string> argv = {ProgramPath("test-window-peer"), device_.path().string(), "Registering", "R"};
+    for (const auto& name : names) argv.insert(argv.end(), {"--message", name});
+    programs.push_back(std::make_unique<ChildProcess>(argv));
+  }
+  std::set<std::string> answers;
+  for (const auto& program : programs) {
+    ASSERT_TRUE(program->WaitForOutput("ready")) << program->ErrorOutput();
+    const std::string& out = program->Output();
+    answers.insert(out.substr(0, out.find("ready")));
+    program->Kill(SIGTERM);
+  }
+  EXPECT_EQ(answers.size(), 1u) << "the programs disagree";
+  std::set<UINT> numbers;
+  for (const auto& name : names)
+    numbers.insert(RegisterWindowMessageW(std::u16string(name.begin(), name.end()).c_str()));
+  EXPECT_EQ(numbers.size(), names.size());
+  std::string mine;
+  for (const auto& name : names) {
+    mine +=
+        "message " + std::to_string(RegisterWindowMessageW(std::u16string(name.begin(), name.end()).c_str())) + "\n";
+  }
+  EXPECT_EQ(*answers.begin(), mine);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -84,8 +85,13 @@ TEST_F(WindowForegroundProcessTest, BringingThePeersWindowForwardDeactivatesThis
   ASSERT_TRUE(SetForegroundWindow(caller_));
   ASSERT_TRUE(SetForegroundWindow(peerWindow_));
   EXPECT_TRUE(peer_->WaitForOutput("activate 1 0\n"));
-  DispatchQueued();
+  // The peer tells this process without waiting for it, so that a program
+  // stopped or hung here would hold no foreground move up.
   const std::vector<WPARAM> expected = {MAKEWPARAM(WA_ACTIVE, 0), MAKEWPARAM(WA_INACTIVE, 0)};
+  EXPECT_TRUE(velora::testing::PollUntil([&] {
+    DispatchQueued();
+    return g_activations.size() >= expected.size();
+  }));
   EXPECT_EQ(g_activations, expected);
   EXPECT_EQ(GetForegroundWindow(), peerWindow_) << "the handle FindWindowW gave";
   EXPECT_EQ(SendMessageW(peerWindow_, kWhichForeground, 0, 0), kPeers);

@@ -27,22 +27,6 @@ std::optional<Request> RoundTrip(const Request& request) {
   return DecodeRequestBody(header->kind, std::span(frame).subspan(kRequestHeaderSize));
 }
 
-TEST(WindowFrameTest, FindKeepsAbsentAndEmptyTextsApart) {
-  Request request;
-  request.kind = RequestKind::kFind;
-  request.find = {std::u16string(u"Velora"), std::nullopt};
-  auto decoded = RoundTrip(request);
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(decoded->find.className, std::optional<std::u16string>(u"Velora"));
-  EXPECT_FALSE(decoded->find.title.has_value());
-
-  request.find = {std::nullopt, std::u16string()};
-  decoded = RoundTrip(request);
-  ASSERT_TRUE(decoded);
-  EXPECT_FALSE(decoded->find.className.has_value());
-  EXPECT_EQ(decoded->find.title, std::optional<std::u16string>(u""));
-}
-
 TEST(WindowFrameTest, SendCarriesFullWidthParametersAndTheData) {
   Request request;
   request.kind = RequestKind::kSend;
@@ -62,13 +46,7 @@ TEST(WindowFrameTest, SendCarriesFullWidthParametersAndTheData) {
   EXPECT_EQ(decoded->message.data, request.message.data);
 }
 
-TEST(WindowFrameTest, FieldsAreLittleEndianAtFixedOffsets) {
-  Request request;
-  request.kind = RequestKind::kAlive;
-  request.message.window = 0x0102030405060708ull;
-  const std::vector<uint8_t> expected = {0x56, 0x57, 0x4D, 0x31, 4,    0,    0,    0,    8,    0,
-                                         0,    0,    0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
-  EXPECT_EQ(EncodeRequest(request), expected);
+TEST(WindowFrameTest, RepliesAreLittleEndianAtFixedOffsets) {
   const auto reply = EncodeReply({1460, 0x0A0B});
   const std::array<uint8_t, 16> expectedReply = {
       0x56, 0x57, 0x4D, 0x31, 0xB4, 0x05, 0, 0, 0x0B, 0x0A, 0, 0, 0, 0, 0, 0};
@@ -97,9 +75,12 @@ TEST(WindowFrameTest, ActivateCarriesTheHandleAndTheStateAtFixedOffsets) {
 
 TEST(WindowFrameTest, MalformedHeadersAreRefused) {
   const std::vector<std::array<uint8_t, kRequestHeaderSize>> cases = {
-      {0x56, 0x57, 0x4D, 0x32, 1, 0, 0, 0, 0, 0, 0, 0},              // wrong magic
-      {0x56, 0x57, 0x4D, 0x31, 0, 0, 0, 0, 0, 0, 0, 0},              // kind 0
-      {0x56, 0x57, 0x4D, 0x31, 7, 0, 0, 0, 0, 0, 0, 0},              // unknown kind
+      {0x56, 0x57, 0x4D, 0x32, 1, 0, 0, 0, 0, 0, 0, 0},  // wrong magic
+      {0x56, 0x57, 0x4D, 0x31, 0, 0, 0, 0, 0, 0, 0, 0},  // kind 0
+      {0x56, 0x57, 0x4D, 0x31, 7, 0, 0, 0, 0, 0, 0, 0},  // unknown kind
+      // Look-ups, which read the device's records and ask no process.
+      {0x56, 0x57, 0x4D, 0x31, 1, 0, 0, 0, 0, 0, 0, 0},
+      {0x56, 0x57, 0x4D, 0x31, 4, 0, 0, 0, 8, 0, 0, 0},
       {0x56, 0x57, 0x4D, 0x31, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},  // body beyond the limit
   };
   for (const auto& header : cases) EXPECT_FALSE(DecodeRequestHeader(header)) << int(header[4]);
@@ -133,13 +114,6 @@ TEST(WindowFrameTest, MalformedBodiesAreRefused) {
     std::vector<uint8_t> body;
   };
   const std::vector<Case> cases = {
-      {"empty find", RequestKind::kFind, {}},
-      {"presence byte not 0 or 1", RequestKind::kFind, {2, 0}},
-      {"text longer than the body", RequestKind::kFind, {1, 0xFF, 0xFF, 0xFF, 0x7F, 0x41, 0x00}},
-      {"text cut inside a unit", RequestKind::kFind, {1, 1, 0, 0, 0, 0x41}},
-      {"trailing byte", RequestKind::kFind, {0, 0, 9}},
-      {"alive too short", RequestKind::kAlive, {1, 2, 3}},
-      {"alive too long", RequestKind::kAlive, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {"activate without its state", RequestKind::kActivate, {1, 2, 3, 4, 5, 6, 7, 8}},
       {"activate state not 0 or 1", RequestKind::kActivate, {1, 2, 3, 4, 5, 6, 7, 8, 2}},
       {"activate with a trailing byte", RequestKind::kActivate, {1, 2, 3, 4, 5, 6, 7, 8, 1, 0}},

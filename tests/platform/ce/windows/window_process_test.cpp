@@ -62,9 +62,11 @@ class WindowProcessTest : public velora::testing::DeviceTest {
   }
 };
 
-std::vector<uint8_t> FindFrame() {
+// A well-formed request any listener answers: showing no window.
+std::vector<uint8_t> ShowNoWindowFrame() {
   ce::detail::Request request;
-  request.kind = ce::detail::RequestKind::kFind;
+  request.kind = ce::detail::RequestKind::kShow;
+  request.show = ce::detail::ShowRequest{0, SW_SHOW};
   return ce::detail::EncodeRequest(request);
 }
 
@@ -191,11 +193,11 @@ TEST_F(WindowProcessTest, RegisteredMessagesAgreeAcrossProcesses) {
 TEST_F(WindowProcessTest, MalformedFramesAreDroppedAndThePeerGoesOn) {
   auto peer = StartPeer();
   const auto socketPath = ce::detail::WindowSocketPath(peer->pid());
-  auto oversized = FindFrame();
+  auto oversized = ShowNoWindowFrame();
   oversized[8] = 0xFF;
   oversized[9] = 0xFF;
   oversized[10] = 0xFF;
-  auto lying = FindFrame();
+  auto lying = ShowNoWindowFrame();
   lying[8] = 40;  // claims more body than is sent
   auto sendWithNoWindow = std::vector<uint8_t>{0x56, 0x57, 0x4D, 0x31, 2, 0, 0, 0, 3, 0, 0, 0, 1, 2, 3};
   const std::vector<std::vector<uint8_t>> garbage = {
@@ -208,7 +210,7 @@ TEST_F(WindowProcessTest, MalformedFramesAreDroppedAndThePeerGoesOn) {
   };
   for (const auto& bytes : garbage)
     EXPECT_TRUE(TalkToWindowSocket(socketPath, bytes).empty()) << bytes.size() << " bytes";
-  EXPECT_EQ(TalkToWindowSocket(socketPath, FindFrame()).size(), ce::detail::kReplySize)
+  EXPECT_EQ(TalkToWindowSocket(socketPath, ShowNoWindowFrame()).size(), ce::detail::kReplySize)
       << "a well-formed frame is answered";
   const HWND window = FindWindowW(u"VeloraPeer", u"Start");
   ASSERT_NE(window, nullptr);
@@ -220,11 +222,11 @@ TEST_F(WindowProcessTest, MalformedFramesAreDroppedAndThePeerGoesOn) {
 // encoder writes what it is told, as a program of the same user could.
 std::vector<uint8_t> MessageFrame(ce::detail::RequestKind kind, UINT message, LPARAM lParam,
                                   std::optional<uint64_t> dataWord, std::vector<uint8_t> data) {
-  const auto peer = ce::detail::FindRemoteWindow(u"VeloraPeer", u"Start");
+  const HWND peer = FindWindowW(u"VeloraPeer", u"Start");
   ce::detail::Request request;
   request.kind = kind;
   request.message = ce::detail::MessageRequest{
-      peer ? peer->handle : 0, message, 0, static_cast<uint64_t>(lParam), dataWord, std::move(data)};
+      reinterpret_cast<uintptr_t>(peer), message, 0, static_cast<uint64_t>(lParam), dataWord, std::move(data)};
   return ce::detail::EncodeRequest(request);
 }
 
@@ -337,7 +339,7 @@ TEST_F(WindowProcessTest, AConnectionFromAnotherUserIsRefused) {
     if (child == 0) {
       if (uid != 0 && (setresuid(uid, uid, 0) != 0)) _exit(3);
       setfsuid(0);
-      _exit(TalkToWindowSocket(socketPath, FindFrame()).size() == ce::detail::kReplySize ? 0 : 1);
+      _exit(TalkToWindowSocket(socketPath, ShowNoWindowFrame()).size() == ce::detail::kReplySize ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

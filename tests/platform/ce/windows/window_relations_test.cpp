@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/module.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
@@ -211,53 +214,80 @@ TEST_F(WindowRelationsTest, AWindowReportsTheModuleItsProcessHadWhenItWasMade) {
   EXPECT_EQ(std::u16string(name), u"\\Program Files\\Velora\\velora.exe");
 }
 
-// A list of one window of this process: pid, handle 0x10, no owner, no
-// parent, class "A", module "M".
-std::vector<uint8_t> OneWindowList() {
-  std::vector<uint8_t> bytes = {0x56, 0x57, 0x4C, 0x32, 1, 0, 0, 0};
-  const uint32_t pid = static_cast<uint32_t>(getpid());
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(pid >> (8 * i)));
-  const std::vector<uint8_t> rest = {0x10, 0, 0, 0, 0,   0, 0, 0,  // handle
-                                     0,    0, 0, 0,                // owner pid
-                                     0,    0, 0, 0, 0,   0, 0, 0,  // owner
-                                     0,    0, 0, 0, 0,   0, 0, 0,  // parent
-                                     1,    0, 0, 0, 'A', 0,        // class
-                                     1,    0, 0, 0, 'M', 0,        // module
-                                     0,    0, 0, 0};               // top-most
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
-  return bytes;
+// Another process's record of one window: handle 0x10, no owner, no
+// parent, class "A", title "T", module "M", no place in the z-order.
+std::vector<uint8_t> OneWindowRecord() {
+  return {0x56, 0x57, 0x52, 0x31,                // magic
+          1,    0,    0,    0,                   // count
+          0x10, 0,    0,    0,    0,   0, 0, 0,  // handle
+          7,    0,    0,    0,                   // thread
+          0,    0,    0,    0,    0,   0, 0, 0,  // parent
+          0,    0,    0,    0,                   // owner pid
+          0,    0,    0,    0,    0,   0, 0, 0,  // owner
+          0xFF, 0xFF, 0xFF, 0xFF,                // order slot
+          1,    0,    0,    0,    'A', 0,        // class
+          1,    0,    0,    0,    'T', 0,        // title
+          1,    0,    0,    0,    'M', 0};       // module
 }
 
-TEST_F(WindowRelationsTest, ADamagedListIsAnEmptyOneAndANewWindowStartsItAgain) {
-  const auto path = device_.path() / "run" / "window_list";
+// The record file of a running process (this one's parent): the name the
+// reader keeps.
+std::filesystem::path RunningProcessRecord() {
+  std::ifstream stat("/proc/" + std::to_string(getppid()) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string start;
+  for (int field = 3; field <= 22; ++field) fields >> start;
+  return ce::RunDirectory() / "windows" / (std::to_string(getppid()) + "-" + start + ".windows");
+}
+
+TEST_F(WindowRelationsTest, ADamagedRecordOfAnotherProcessNamesNoWindow) {
+  const auto path = RunningProcessRecord();
   std::filesystem::create_directories(path.parent_path());
+  std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all);
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
   };
   std::vector<Case> cases = {{"empty", {}},
-                             {"wrong magic", OneWindowList()},
-                             {"count beyond the windows", OneWindowList()},
-                             {"cut in the last field", OneWindowList()},
-                             {"trailing byte", OneWindowList()}};
-  cases[1].bytes[3] = 0x31;
+                             {"wrong magic", OneWindowRecord()},
+                             {"count beyond the windows", OneWindowRecord()},
+                             {"cut in the last field", OneWindowRecord()},
+                             {"trailing byte", OneWindowRecord()}};
+  cases[1].bytes[3] = 0x32;
   cases[2].bytes[4] = 2;
   cases[3].bytes.pop_back();
   cases[4].bytes.push_back(0);
-  {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(OneWindowList().data()),
-               static_cast<std::streamsize>(OneWindowList().size()));
-    ASSERT_EQ(TopLevel().size(), 1u) << "the well-formed list";
-  }
-  for (const Case& c : cases) {
+  const auto write = [&path](const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write(OneWindowRecord());
+  ASSERT_EQ(TopLevel(), std::vector<HWND>{reinterpret_cast<HWND>(uintptr_t{0x10})}) << "the well-formed record";
+  DWORD process = 0;
+  EXPECT_EQ(GetWindowThreadProcessId(reinterpret_cast<HWND>(uintptr_t{0x10}), &process), 7u);
+  EXPECT_EQ(process, static_cast<DWORD>(getppid()));
+  EXPECT_EQ(FindWindowW(u"a", u"t"), reinterpret_cast<HWND>(uintptr_t{0x10}));
+  for (const Case& c : cases) {
+    write(c.bytes);
     EXPECT_TRUE(TopLevel().empty()) << c.what;
-    const HWND window = Make();
-    EXPECT_EQ(TopLevel(), std::vector<HWND>{window}) << c.what;
-    DestroyWindow(window);
+    EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(uintptr_t{0x10}))) << c.what;
   }
+  std::filesystem::remove(path);
+}
+
+// A record whose process has ended is left out and removed, whatever it says.
+TEST_F(WindowRelationsTest, TheRecordOfAnEndedProcessIsLeftOutAndRemoved) {
+  const auto running = RunningProcessRecord();
+  std::filesystem::create_directories(running.parent_path());
+  std::filesystem::permissions(running.parent_path(), std::filesystem::perms::owner_all);
+  // The same process id with another start: a process that had the id before.
+  const std::string name = running.filename().string();
+  const auto ended = running.parent_path() / (name.substr(0, name.find('-')) + "-1.windows");
+  const std::vector<uint8_t> bytes = OneWindowRecord();
+  std::ofstream(ended, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  EXPECT_TRUE(TopLevel().empty());
+  EXPECT_FALSE(std::filesystem::exists(ended));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/windows/internal/window_numbers.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 
@@ -171,7 +172,7 @@ TEST_F(WindowShowTest, HidingOrDestroyingTheForegroundWindowLeavesNone) {
   ASSERT_TRUE(SetForegroundWindow(destroyed));
   ASSERT_TRUE(DestroyWindow(destroyed));
   EXPECT_EQ(GetForegroundWindow(), nullptr);
-  EXPECT_FALSE(std::filesystem::exists(ce::RunDirectory() / "foreground"));
+  EXPECT_EQ(ce::detail::ReadForegroundWord(), 0u);
 }
 
 TEST_F(WindowShowTest, SetForegroundFromAnotherThreadPostsTheActivation) {
@@ -223,41 +224,28 @@ TEST_F(WindowShowTest, TheOwnerIsThisProcessAndTheCreatingThread) {
   EXPECT_NE(thereThread, hereThread);
 }
 
-// What is in run/foreground when something else wrote it must not name a window.
-TEST_F(WindowShowTest, AForegroundFileThatIsNoRecordNamesNoWindow) {
+// A foreground word that names no window of a running process, as one whose
+// window has gone since leaves it, names no window.
+TEST_F(WindowShowTest, AForegroundThatNamesNoLiveWindowNamesNone) {
   const HWND window = Make(WS_VISIBLE);
   ASSERT_TRUE(SetForegroundWindow(window));
-  const auto path = ce::RunDirectory() / "foreground";
-  std::vector<char> record;
-  {
-    std::ifstream in(path, std::ios::binary);
-    record.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  ASSERT_EQ(record.size(), 16u);
-  auto changed = [&record](size_t at, char value) {
-    auto copy = record;
-    copy[at] = value;
-    return copy;
+  const uint64_t handle = reinterpret_cast<uintptr_t>(window);
+  const uint64_t self = static_cast<uint64_t>(getpid()) << 32;
+  const struct {
+    const char* what;
+    uint64_t word;
+  } cases[] = {
+      {"process 0", handle},
+      {"this process, no such window", self | (handle + 4)},
+      {"a process that does not run", (uint64_t{0x7FFFFFF0} << 32) | handle},
+      {"another running process, this process's window", (static_cast<uint64_t>(getppid()) << 32) | handle},
   };
-  auto withTail = record;
-  withTail.push_back(0);
-  const std::vector<std::vector<char>> cases = {
-      {},                                                   // empty
-      std::vector<char>(record.begin(), record.end() - 1),  // cut short
-      withTail,                                             // a byte too many
-      changed(0, 'X'),                                      // wrong magic
-      [&] {                                                 // process 0
-        auto copy = record;
-        std::fill(copy.begin() + 4, copy.begin() + 8, 0);
-        return copy;
-      }(),
-      changed(8, static_cast<char>(record[8] + 4)),  // this process, no such window
-  };
-  for (const auto& bytes : cases) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_EQ(GetForegroundWindow(), nullptr) << bytes.size() << " bytes";
+  for (const auto& c : cases) {
+    ce::detail::ExchangeForegroundWord(c.word);
+    EXPECT_EQ(GetForegroundWindow(), nullptr) << c.what;
   }
+  ce::detail::ExchangeForegroundWord(self | handle);
+  EXPECT_EQ(GetForegroundWindow(), window);
 }
 
 TEST_F(WindowShowTest, PaintComesWhenNothingElseWaitsAndUntilTheWindowIsValidated) {

@@ -1,0 +1,56 @@
+// The device's window numbers, words of run/window_numbers shared by every
+// process of the device root (shared_words.h): the handle count, the
+// z-order (a stamp count, and a slot for each top-level window holding its
+// band and its latest stamp) and the foreground window. Each change is one
+// atomic step, so that a process stopped at any instant holds nothing: no
+// other process waits, and no handle or stamp is given twice or lost.
+#pragma once
+
+#include <cstdint>
+
+namespace ce::detail {
+
+// A 32-bit handle that no window of the device root has. The count starts
+// again low after about a billion windows: by then the early ones are long
+// gone.
+uint32_t NextWindowHandle();
+
+// A top-level window's place in the z-order: the top-most band lies above
+// the rest, and in a band a later stamp lies above an earlier one. Stamp 0
+// is a window without a place, below every placed one.
+struct OrderPlace {
+  bool topMost = false;
+  uint64_t stamp = 0;
+
+  bool operator==(const OrderPlace&) const = default;
+};
+
+// The window a slot is claimed for: its process and handle.
+struct OrderKey {
+  uint32_t pid = 0;
+  uint32_t handle = 0;
+};
+
+constexpr uint32_t kNoOrderSlot = UINT32_MAX;
+
+// A slot for the window, placed on top of the band below the top-most one;
+// kNoOrderSlot when every slot is held by a window of a running process.
+uint32_t ClaimOrderSlot(OrderKey window);
+void ReleaseOrderSlot(uint32_t slot, OrderKey window);
+// The window's place; stamp 0 when the slot is not the window's.
+OrderPlace ReadOrderPlace(uint32_t slot, OrderKey window);
+// `count` stamps above every one given so far: the first, then each next one
+// above it.
+uint64_t TakeStamps(uint64_t count);
+// Moves the window to `place`, unless a move with a later stamp came first;
+// false when the slot is not the window's.
+bool MoveInOrder(uint32_t slot, OrderKey window, OrderPlace place);
+
+// The foreground word: 0 for none.
+uint64_t ReadForegroundWord();
+// Makes `word` the foreground, answering the one it replaced.
+uint64_t ExchangeForegroundWord(uint64_t word);
+// Clears the foreground if it is `expected`; true when it did.
+bool ClearForegroundWord(uint64_t expected);
+
+}  // namespace ce::detail

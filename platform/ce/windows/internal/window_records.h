@@ -1,0 +1,55 @@
+// Each process's windows as the device's other processes see them: one file
+// a process, run/windows/PID-START.windows (START: when the process started,
+// process_start.h), written by that process alone and replaced whole whenever
+// one of its windows is made, destroyed or changed, so that it is read
+// without any lock and a process stopped while writing leaves the last whole
+// record. Finding a window reads these records and asks no process; a
+// reader leaves out, and removes, the files of processes that have ended.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ce::detail {
+
+// A window as its process names it.
+struct WindowId {
+  uint32_t pid = 0;
+  uint64_t handle = 0;
+
+  bool operator==(const WindowId&) const = default;
+};
+
+struct WindowRecord {
+  uint64_t handle = 0;
+  // The owner thread's number, as GetWindowThreadProcessId tells it.
+  uint32_t thread = 0;
+  // A child window's parent, a window of the same process; 0 for a
+  // top-level window.
+  uint64_t parent = 0;
+  // A top-level window's owner, maybe another process's; pid 0 for none.
+  WindowId owner;
+  // Its slot of the device's z-order (window_numbers.h).
+  uint32_t orderSlot = 0;
+  std::u16string className;
+  std::u16string title;
+  // Its process's module when it was made, a CE path.
+  std::u16string module;
+
+  bool operator==(const WindowRecord&) const = default;
+};
+
+struct ProcessRecord {
+  uint32_t pid = 0;
+  std::vector<WindowRecord> windows;
+};
+
+// Replaces this process's record; with no windows, removes it. Nothing is
+// written where other users could reach it (run/ or run/windows not
+// private): the windows then stay private. Calls come one at a time.
+void WriteOwnRecord(const std::vector<WindowRecord>& windows);
+// The records of every other running process of the device root.
+std::vector<ProcessRecord> ReadOtherRecords();
+
+}  // namespace ce::detail

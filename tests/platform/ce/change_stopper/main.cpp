@@ -1,0 +1,142 @@
+// A program that stops itself (SIGSTOP, as a debugger or Ctrl-Z stops one)
+// the first time it reaches a change point (platform/ce/change_points.h)
+// while it changes what the device's processes share, for tests that show
+// the others neither wait nor lose anything meanwhile. It says "at POINT"
+// before it stops; once continued it finishes its one action and says what
+// came of it:
+//   window CLASS   makes a top-level window ("handle N"), then takes its
+//                  messages until WM_CLOSE
+//   forward CLASS  the same, and makes the window the foreground one
+//   message NAME   registers the window message ("message N") and ends
+//   icon PATH      numbers the picture's icon ("icon N") and ends
+//   mutex NAME     makes the named mutex ("mutex new" or "mutex exists")
+//                  and holds it until it is killed
+//   churn COUNT    makes COUNT top-level windows of class "Churn", destroying
+//                  every other one once the next is made; says "gone N" of
+//                  each destroyed one and "live N" of each left, then "done",
+//                  and keeps them until it is killed
+//   find CLASS     with no more than 24 descriptors, looks the class's
+//                  window up ("found N", 0 for none)
+// POINT "none" names no point.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/ce/change_points.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/icons/icons.h"
+#include "platform/ce/kernel/named_mutex.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/text.h"
+#include "platform/ce/windows/windows.h"
+
+namespace {
+
+const char* g_point = "";
+bool g_stopped = false;
+
+void StopAtPoint(std::string_view point) {
+  if (g_stopped || point != g_point) return;
+  g_stopped = true;
+  std::printf("at %s\n", g_point);
+  std::fflush(stdout);
+  raise(SIGSTOP);
+}
+
+LRESULT StopperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int HoldWindow(const std::u16string& className, bool forward) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = StopperProc;
+  windowClass.lpszClassName = className.c_str();
+  if (RegisterClassW(&windowClass) == 0) return 1;
+  const HWND window = CreateWindowExW(
+      0, className.c_str(), className.c_str(), WS_VISIBLE, 0, 0, 480, 536, nullptr, nullptr, nullptr, nullptr);
+  if (window == nullptr || (forward && !SetForegroundWindow(window))) return 1;
+  std::printf("handle %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+  std::fflush(stdout);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  return 0;
+}
+
+LRESULT ChurnProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int Churn(int count) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = ChurnProc;
+  windowClass.lpszClassName = u"Churn";
+  if (RegisterClassW(&windowClass) == 0) return 1;
+  HWND previous = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const HWND window = CreateWindowExW(0, u"Churn", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr) return 1;
+    const bool keep = i % 2 == 1;
+    if (previous != nullptr && !keep) {
+      if (!DestroyWindow(previous)) return 1;
+      std::printf("gone %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(previous)));
+    } else if (previous != nullptr) {
+      std::printf("live %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(previous)));
+    }
+    previous = window;
+  }
+  if (previous != nullptr) std::printf("live %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(previous)));
+  std::puts("done");
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
+int FindWithFewDescriptors(const std::u16string& className) {
+  const rlimit few{24, 24};
+  if (setrlimit(RLIMIT_NOFILE, &few) != 0) return 1;
+  const HWND found = FindWindowW(className.c_str(), nullptr);
+  std::printf("found %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(found)));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: test-change-stopper DEVICE_ROOT POINT ACTION ARGUMENT\n");
+    return 2;
+  }
+  ce::SetDeviceRoot(argv[1]);
+  g_point = argv[2];
+  ce::SetChangePointHook(&StopAtPoint);
+  const std::string_view action = argv[3];
+  const std::u16string argument = ce::Utf8ToUtf16(argv[4]);
+  if (action == "window" || action == "forward") return HoldWindow(argument, action == "forward");
+  if (action == "churn") return Churn(std::atoi(argv[4]));
+  if (action == "find") return FindWithFewDescriptors(argument);
+  if (action == "message") {
+    std::printf("message %u\n", RegisterWindowMessageW(argument.c_str()));
+    return 0;
+  }
+  if (action == "icon") {
+    std::printf("icon %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(ce::IconForPicture(argument))));
+    return 0;
+  }
+  if (action == "mutex") {
+    if (CreateMutexW(nullptr, FALSE, argument.c_str()) == nullptr) return 1;
+    std::printf("mutex %s\n", GetLastError() == static_cast<DWORD>(ERROR_ALREADY_EXISTS) ? "exists" : "new");
+    std::fflush(stdout);
+    for (;;) pause();
+  }
+  return 2;
+}
