@@ -4,6 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "tests/support/test_deadline.h"
+
 namespace velora::testing {
 
 ForkedHolder::ForkedHolder(const std::function<std::optional<std::string>()>& take) {
@@ -43,6 +49,27 @@ void ForkedHolder::Kill() {
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
+}
+
+bool ForkedHolder::ReturnsWhileHeld(const std::function<void()>& call) {
+  std::mutex mutex;  // guards returned and killed
+  std::condition_variable changed;
+  bool returned = false;
+  bool killed = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (changed.wait_for(lock, TestDeadline(), [&] { return returned; })) return;
+    Kill();
+    killed = true;
+  });
+  call();
+  {
+    const std::lock_guard lock(mutex);
+    returned = true;
+  }
+  changed.notify_all();
+  watchdog.join();
+  return !killed;
 }
 
 }  // namespace velora::testing

@@ -27,6 +27,10 @@ class ForkedHolder {
   void Stop();
   // Kills the child at once, whatever it holds, and waits for its end.
   void Kill();
+  // Runs `call` on this thread; whether it came back by itself within the
+  // suite's deadline. When it has not by then, the child is killed, so that a
+  // call waiting for what it holds returns and the test can fail.
+  bool ReturnsWhileHeld(const std::function<void()>& call);
 
  private:
   pid_t pid_ = -1;

@@ -1,11 +1,15 @@
-// A forked copy of the test program that takes an exclusive lock (flock) on a
-// file and is then stopped, as a debugger or Ctrl-Z stops a program while it
-// holds a lock that every process of the device takes. Killed when it goes,
-// which lets go of the lock.
+// A forked copy of the test program that takes an exclusive lock on a file
+// (flock) or on one byte of it (an open file description's write lock, fcntl
+// F_OFD_SETLKW) and is then stopped, as a debugger or Ctrl-Z stops a program
+// while it holds a lock that every process of the device takes. Killed when
+// it goes, which lets go of the lock.
 #pragma once
+
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +21,7 @@ class StoppedLockHolder {
  public:
   // Returns once the child holds the lock and has stopped, or has failed to
   // take it (held() is then false).
-  explicit StoppedLockHolder(std::filesystem::path file);
+  explicit StoppedLockHolder(std::filesystem::path file, std::optional<off_t> byte = std::nullopt);
 
   bool held() const { return holder_.report().has_value(); }
   // Runs `call` on this thread; success when it came back by itself within
@@ -30,6 +34,7 @@ class StoppedLockHolder {
 
  private:
   std::filesystem::path file_;
+  std::optional<off_t> byte_;  // none: the whole file
   ForkedHolder holder_;
 };
 
