@@ -20,7 +20,7 @@ inline constexpr std::chrono::seconds kRunLockWait{5};
 
 class RunLock {
  public:
-  // NAME may lead into a folder of run/ ("mutexes/.guard").
+  // NAME may lead into a folder of run/ that exists ("folder/NAME").
   explicit RunLock(std::string_view name);
   ~RunLock();
   RunLock(const RunLock&) = delete;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +11,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/ce/annotated_mutex.h"
-#include "platform/ce/files/run_lock.h"
+#include "platform/ce/debug_output.h"
 #include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
 
@@ -29,8 +31,9 @@ constexpr char kMutexFolder[] = "mutexes";
 ce::Mutex g_namesMutex;
 
 // One mutex of this process, shared by all its handles. A named one holds a
-// shared lock on its file while this process has a handle to it: that lock is
-// what other processes see, and the kernel drops it when the process dies.
+// read lock on its file while this process has a handle to it (JoinName):
+// that lock is what other processes see, and the kernel drops it when the
+// process dies.
 struct MutexState {
   std::string lockFile;  // empty for an unnamed mutex
   int presenceFd = -1;
@@ -64,30 +67,77 @@ class MutexHandle : public ce::KernelObject {
   std::shared_ptr<MutexState> state_;
 };
 
-// Answers whether another process holds the name, leaving a shared lock on
-// `fd` either way; nullopt with the error CreateMutexW fails with. The guard
-// makes the test-then-share step atomic among creators: an exclusive lock
-// that succeeds proves nobody else holds the name, and flock's conversion to
-// shared is not atomic on its own. The guard is waited for as long as any
-// lock under run/ (run_lock.h): a creator stopped inside this step fails the
-// others' creates with ERROR_TIMEOUT. The shared lock is never waited for:
-// only a creator inside this step holds a name's file exclusively, and it
-// holds the guard meanwhile.
-std::optional<bool> JoinName(int fd, DWORD* error) {
-  const ce::RunLock guard(std::string(kMutexFolder) + "/.guard");
-  if (!guard.held()) {
-    *error = guard.error() == static_cast<DWORD>(ERROR_TIMEOUT) ? ERROR_TIMEOUT : ERROR_ACCESS_DENIED;
-    return std::nullopt;
+// A name's file is never written: its bytes 1 and 2 carry locks of open file
+// descriptions (fcntl F_OFD_*), which the kernel drops when the last
+// descriptor of the description closes, however the process ends. Every
+// process with a handle holds a read lock on the presence byte, or on the
+// overflow byte when it joined while a creator was stalled. A joiner takes
+// the write lock on the presence byte only to learn that nobody holds that
+// byte, and turns it into a read lock at once; the kernel does so in one
+// step, so no other process ever finds the byte free meanwhile.
+constexpr off_t kPresenceByte = 1;
+constexpr off_t kOverflowByte = 2;
+// How often a joiner looks again at a presence byte a creator has
+// write-locked, and how long it looks before it takes that creator for
+// stopped (a debugger, Ctrl-Z) or hung: its write lock lasts microseconds.
+constexpr auto kLookAgain = std::chrono::milliseconds(1);
+constexpr auto kStalledCreator = std::chrono::milliseconds(100);
+
+struct flock ByteLock(short type, off_t byte) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
+  lock.l_pid = 0;  // open file description locks require it
+  return lock;
+}
+
+enum class Take { kTaken, kHeldElsewhere, kFailed };
+
+Take TryLock(int fd, short type, off_t byte) {
+  struct flock lock = ByteLock(type, byte);
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return Take::kTaken;
+  return errno == EAGAIN || errno == EACCES ? Take::kHeldElsewhere : Take::kFailed;
+}
+
+// Whether another open file description holds any lock on `byte`.
+std::optional<bool> LockedElsewhere(int fd, off_t byte) {
+  struct flock lock = ByteLock(F_WRLCK, byte);
+  if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return std::nullopt;
+  return lock.l_type != F_UNLCK;
+}
+
+// Answers whether another process holds the name, leaving a read lock on
+// `fd` either way; nullopt when the file cannot be locked. Exactly one of the
+// processes that join a name at once finds it new: the one whose write lock
+// on the presence byte succeeds while nobody holds the overflow byte. The
+// overflow byte is looked at before the write lock is tried, so a joiner that
+// comes to it while that creator is stalled cannot change the creator's
+// answer; and a stalled creator never makes another process wait longer
+// than kStalledCreator.
+std::optional<bool> JoinName(int fd, std::u16string_view name) {
+  const auto stalled = std::chrono::steady_clock::now() + kStalledCreator;
+  for (;;) {
+    const auto overflow = LockedElsewhere(fd, kOverflowByte);
+    if (!overflow) return std::nullopt;
+    const Take write = TryLock(fd, F_WRLCK, kPresenceByte);
+    if (write == Take::kTaken) {
+      if (TryLock(fd, F_RDLCK, kPresenceByte) != Take::kTaken) return std::nullopt;
+      return *overflow;
+    }
+    if (write == Take::kFailed) return std::nullopt;
+    const Take read = TryLock(fd, F_RDLCK, kPresenceByte);
+    if (read == Take::kTaken) return true;
+    if (read == Take::kFailed) return std::nullopt;
+    if (std::chrono::steady_clock::now() >= stalled) {
+      // Nobody write-locks the overflow byte: a read lock fails for no lock.
+      if (TryLock(fd, F_RDLCK, kOverflowByte) != Take::kTaken) return std::nullopt;
+      NKDbgPrintfW(u"Named mutex: another process stopped while it made %s; taken as existing\n", name);
+      return true;
+    }
+    std::this_thread::sleep_for(kLookAgain);
   }
-  std::optional<bool> existed;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    existed = false;
-  } else if (errno == EWOULDBLOCK) {
-    existed = true;
-  }
-  if (existed && flock(fd, LOCK_SH) != 0) existed.reset();
-  if (!existed) *error = ERROR_ACCESS_DENIED;
-  return existed;
 }
 
 HANDLE NewHandle(const std::shared_ptr<MutexState>& state) REQUIRES(g_namesMutex) {
@@ -164,11 +214,10 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  DWORD joinError = 0;
-  const auto existed = JoinName(fd, &joinError);
+  const auto existed = JoinName(fd, nameText);
   if (!existed) {
     close(fd);
-    SetLastError(joinError);
+    SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
   const int ownerFd = open((lockFile + ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -3,6 +3,12 @@
 // it ends, lets go of its handles, so a later start creates the name afresh.
 // Names are compared exactly (case matters), as the platform does.
 //
+// Whether a name exists is told by locks on its file under run/mutexes/ that
+// every holding process keeps and the kernel drops as it ends. No process,
+// stopped (a debugger, Ctrl-Z) or hung at any point, makes another wait for
+// that answer beyond a tenth of a second or get it wrong: one stopped while it
+// creates a name counts as holding it.
+//
 // Ownership of a named mutex is device-wide: the owning process holds an
 // exclusive lock on the name's owner file and writes its id into it, clearing
 // it on release. A process that dies while owning leaves the id behind, so
@@ -19,10 +25,8 @@ constexpr LONG ERROR_NOT_OWNER = 288;
 // Null name or empty name: a mutex of its own. For a name that exists the
 // answer is another handle to it, with last error ERROR_ALREADY_EXISTS and
 // initialOwner ignored; for a new one, last error 0. A name whose lock file
-// would not fit a host file name fails with ERROR_FILENAME_EXCED_RANGE. A
-// name this process has no handle to fails with ERROR_TIMEOUT when another
-// process, stopped or hung while it created or opened a name, keeps the
-// names' guard past the wait of a lock under run/ (run_lock.h).
+// would not fit a host file name fails with ERROR_FILENAME_EXCED_RANGE, one
+// whose file under run/ cannot be made or locked with ERROR_ACCESS_DENIED.
 HANDLE CreateMutexW(void* security, BOOL initialOwner, const char16_t* name);
 
 constexpr DWORD WAIT_OBJECT_0 = 0;

@@ -1,17 +1,30 @@
+#include <poll.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/named_mutex.h"
+#include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/forked_holder.h"
 #include "tests/support/stopped_lock_holder.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -29,6 +42,8 @@ class MutexHolder {
 
   // 0xFFFFFFFE when the child did not report.
   DWORD error() const { return holder_.report() ? static_cast<DWORD>(std::stoul(*holder_.report())) : 0xFFFFFFFEu; }
+  void Stop() { holder_.Stop(); }
+  bool ReturnsWhileHeld(const std::function<void()>& call) { return holder_.ReturnsWhileHeld(call); }
   void Kill() { holder_.Kill(); }
 
  private:
@@ -48,6 +63,61 @@ DWORD CreateError(const char16_t* name, HANDLE* keep = nullptr) {
     CloseHandle(mutex);
   }
   return error;
+}
+
+// The byte of a name's file whose lock every holder shares and a creator
+// write-locks while it makes the name.
+constexpr off_t kPresenceByte = 1;
+
+// Forks `count` copies of this test program that create `name` together, all
+// released at once by the end of one pipe, and keep their handles until they
+// are killed, so that none leaves the name before all have answered. Answers
+// their last errors as they came, fewer when some did not answer within the
+// suite's deadline.
+std::vector<DWORD> CreateTogether(const char16_t* name, size_t count) {
+  int start[2];
+  int report[2];
+  if (pipe(start) != 0) return {};
+  if (pipe(report) != 0) {
+    close(start[0]);
+    close(start[1]);
+    return {};
+  }
+  std::vector<pid_t> children;
+  for (size_t i = 0; i < count; ++i) {
+    const pid_t child = fork();
+    if (child < 0) break;
+    if (child == 0) {
+      close(start[1]);
+      close(report[0]);
+      char go = 0;
+      if (read(start[0], &go, 1) != 0) _exit(1);
+      const HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+      const DWORD error = mutex == nullptr ? 0xFFFFFFFFu : GetLastError();
+      if (write(report[1], &error, sizeof error) != sizeof error) _exit(1);
+      for (;;) pause();
+    }
+    children.push_back(child);
+  }
+  close(start[0]);
+  close(report[1]);
+  close(start[1]);
+  std::vector<DWORD> errors;
+  const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
+  while (errors.size() < children.size()) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd ready{report[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    DWORD error = 0;
+    // Each answer is written whole: a pipe never splits a write this short.
+    if (read(report[0], &error, sizeof error) != sizeof error) break;
+    errors.push_back(error);
+  }
+  close(report[0]);
+  for (const pid_t child : children) kill(child, SIGKILL);
+  for (const pid_t child : children) waitpid(child, nullptr, 0);
+  return errors;
 }
 
 TEST_F(NamedMutexTest, SecondCreateInThisProcessFindsTheName) {
@@ -181,23 +251,63 @@ TEST_F(NamedMutexTest, ClosedOrForeignHandlesAreRefused) {
   }
 }
 
-// A process stopped while it joins a name (a debugger, Ctrl-Z) fails the
-// other processes' creates for the while instead of stopping them; the names
-// this process already has need no other process.
-TEST_F(NamedMutexTest, AStoppedCreatorFailsNewNamesWithATimeoutUntilItHasGone) {
-  HANDLE held = nullptr;
-  ASSERT_EQ(CreateError(u"Velora", &held), static_cast<DWORD>(ERROR_SUCCESS));
-  velora::testing::StoppedLockHolder creator(ce::RunDirectory() / "mutexes" / ".guard");
+// A process stopped (a debugger, Ctrl-Z) between finding a name new and
+// turning its write lock on the name's presence byte into a read lock counts
+// as the name's holder: the others find the name existing within a moment
+// instead of waiting for it or taking it as new, and one that joined
+// meanwhile keeps the name existing after the stopped one has gone.
+TEST_F(NamedMutexTest, ACreatorStoppedWhileItMakesANameCountsAsItsHolder) {
+  const auto folder = ce::PrivateRunFolder("mutexes");
+  ASSERT_TRUE(folder);
+  velora::testing::StoppedLockHolder creator(*folder / ce::EscapedObjectName(u"Velora"), kPresenceByte);
   ASSERT_TRUE(creator.held());
   const ce::DebugOutputCapture debug(true);
-  DWORD error = 0;
-  EXPECT_TRUE(creator.ReturnsWhileHeld([&] { error = CreateError(u"Other"); }));
-  EXPECT_EQ(error, static_cast<DWORD>(ERROR_TIMEOUT));
-  EXPECT_EQ(CreateError(u"Velora"), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  DWORD stalled = 0;
+  DWORD other = 0;
+  EXPECT_TRUE(creator.ReturnsWhileHeld([&] {
+    stalled = CreateError(u"Velora");
+    other = CreateError(u"Other");
+  }));
+  EXPECT_EQ(stalled, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(other, static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_NE(debug.Text().find(u"Velora"), std::u16string::npos) << ce::Utf16ToUtf8(debug.Text());
 
+  // Forked while this process has no handle, so that it joins through the
+  // files as another start of the program would.
+  MutexHolder joiner(u"Velora");
+  EXPECT_EQ(joiner.error(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   creator.Kill();
-  EXPECT_EQ(CreateError(u"Other"), static_cast<DWORD>(ERROR_SUCCESS));
-  CloseHandle(held);
+  EXPECT_EQ(CreateError(u"Velora"), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  joiner.Kill();
+  EXPECT_EQ(CreateError(u"Velora"), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// A holder stopped while it has a handle stops nobody: the lock that tells
+// the others the name exists is one they share.
+TEST_F(NamedMutexTest, AStoppedHolderStillMakesTheNameExist) {
+  MutexHolder holder(u"Velora");
+  ASSERT_EQ(holder.error(), static_cast<DWORD>(ERROR_SUCCESS));
+  holder.Stop();
+  const ce::DebugOutputCapture debug(true);
+  DWORD error = 0;
+  EXPECT_TRUE(holder.ReturnsWhileHeld([&] { error = CreateError(u"Velora"); }));
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  // Not taken for a creator stopped while it makes the name.
+  EXPECT_EQ(debug.Text(), u"");
+}
+
+// However the processes that create a new name at once interleave, exactly one
+// of them finds it new.
+TEST_F(NamedMutexTest, OfProcessesCreatingANameAtOnceOneFindsItNew) {
+  constexpr size_t kCreators = 8;
+  constexpr std::ptrdiff_t kJoiners = kCreators - 1;
+  for (const char16_t* name : {u"Together1", u"Together2", u"Together3", u"Together4", u"Together5"}) {
+    const std::vector<DWORD> errors = CreateTogether(name, kCreators);
+    ASSERT_EQ(errors.size(), kCreators) << ce::Utf16ToUtf8(name);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), static_cast<DWORD>(ERROR_SUCCESS)), 1) << ce::Utf16ToUtf8(name);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)), kJoiners)
+        << ce::Utf16ToUtf8(name);
+  }
 }
 
 }  // namespace
