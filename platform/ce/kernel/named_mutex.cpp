@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/change_points.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
@@ -123,6 +124,7 @@ std::optional<bool> JoinName(int fd, std::u16string_view name) {
     if (!overflow) return std::nullopt;
     const Take write = TryLock(fd, F_WRLCK, kPresenceByte);
     if (write == Take::kTaken) {
+      ce::ReachChangePoint("named mutex");
       if (TryLock(fd, F_RDLCK, kPresenceByte) != Take::kTaken) return std::nullopt;
       return *overflow;
     }

@@ -126,7 +126,8 @@ TEST_F(SecondStartBesideStoppedTest, ItHandsItsCommandLineOverBesideAProgramStop
   ASSERT_TRUE(shell.WaitForErrorOutput("Navigate in complete: Velora://home.page")) << shell.ErrorOutput();
   const std::vector<std::vector<std::string>> points = {{"window handle", "window", "StoppedMidChange"},
                                                         {"file written beside", "window", "StoppedMidChange"},
-                                                        {"name number", "message", "StoppedMidChange"}};
+                                                        {"name number", "message", "StoppedMidChange"},
+                                                        {"named mutex", "mutex", "StoppedMidChange"}};
   for (const auto& point : points) {
     ChildProcess stopped({ProgramPath("test-change-stopper"), device_.path().string(), point[0], point[1], point[2]});
     ASSERT_TRUE(stopped.WaitForOutput("at " + point[0])) << stopped.ErrorOutput();

@@ -2,7 +2,7 @@
 // device's processes share: a window handle or z-order stamp taken and not yet
 // recorded, its record or a name's number written beside its place and not
 // yet put there, the foreground moved and nobody told yet, a registered
-// message's or an icon's number taken. Meanwhile the other programs make,
+// message's or an icon's number taken, a named mutex being made. Meanwhile the other programs make,
 // find, list, raise and close windows, register messages, number icons and
 // make mutexes, each within a second; no handle is given twice, and once the
 // stopped program goes on it finishes with what the others see.
@@ -149,8 +149,16 @@ TEST_P(StoppedChangeTest, OthersNeitherWaitNorLoseAnythingAndItFinishesOnceItGoe
   EXPECT_LT(Took([&] { icon = ce::IconForPicture(kStoppedPicture); }), kPromptCall);
   EXPECT_NE(icon, nullptr);
   HANDLE mutex = nullptr;
-  EXPECT_LT(Took([&] { mutex = CreateMutexW(nullptr, FALSE, kStoppedMutex); }), kPromptCall);
+  DWORD mutexError = 0;
+  EXPECT_LT(Took([&] {
+              mutex = CreateMutexW(nullptr, FALSE, kStoppedMutex);
+              mutexError = GetLastError();
+            }),
+            kPromptCall);
   ASSERT_NE(mutex, nullptr);
+  const std::string action = p.action;
+  // Only a program making the same name holds it, stopped or not.
+  EXPECT_EQ(mutexError, static_cast<DWORD>(action == "mutex" ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS));
   std::vector<HWND> listed;
   EXPECT_LT(Took([&] { listed = ListedWindows(); }), kPromptCall);
   EXPECT_NE(std::find(listed.begin(), listed.end(), own), listed.end());
@@ -158,7 +166,6 @@ TEST_P(StoppedChangeTest, OthersNeitherWaitNorLoseAnythingAndItFinishesOnceItGoe
   EXPECT_EQ(std::find(listed.begin(), listed.end(), passing), listed.end());
 
   stopped.Kill(SIGCONT);
-  const std::string action = p.action;
   if (action == "window" || action == "forward") {
     ASSERT_TRUE(stopped.WaitForOutput("handle ")) << stopped.ErrorOutput();
     const HWND its = reinterpret_cast<HWND>(static_cast<uintptr_t>(PrintedNumber(stopped.Output(), "handle")));
@@ -173,6 +180,8 @@ TEST_P(StoppedChangeTest, OthersNeitherWaitNorLoseAnythingAndItFinishesOnceItGoe
     EXPECT_EQ(PrintedNumber(stopped.Wait().out, "message"), shared) << "the name kept its number";
   } else if (action == "icon") {
     EXPECT_EQ(PrintedNumber(stopped.Wait().out, "icon"), reinterpret_cast<uintptr_t>(icon));
+  } else if (action == "mutex") {
+    EXPECT_TRUE(stopped.WaitForOutput("mutex new")) << "it was making the name when it stopped";
   }
   EXPECT_EQ(RegisterWindowMessageW(kStoppedShared), shared);
   EXPECT_EQ(RegisterWindowMessageW(u"StoppedChangeFresh"), fresh);
@@ -189,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StopPoint{"ForegroundMoved", "foreground", "forward", "StoppedChangeStopped"},
                       StopPoint{"MessageNumberTaken", "name number", "message", "StoppedChangeShared"},
                       StopPoint{"MessageNameBeside", "file written beside", "message", "StoppedChangeShared"},
-                      StopPoint{"IconNumberTaken", "name number", "icon", "\\My Documents\\stopped.png"}),
+                      StopPoint{"IconNumberTaken", "name number", "icon", "\\My Documents\\stopped.png"},
+                      StopPoint{"MutexBeingMade", "named mutex", "mutex", "StoppedChangeMutex"}),
     [](const ::testing::TestParamInfo<StopPoint>& info) { return std::string(info.param.name); });
 
 }  // namespace
