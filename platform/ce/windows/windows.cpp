@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ using Window = ce::detail::LocalWindow;
 ce::Mutex g_mutex;
 std::unordered_map<std::u16string, WNDCLASSW> g_classes GUARDED_BY(g_mutex);  // by folded name
 std::unordered_map<HWND, Window> g_windows GUARDED_BY(g_mutex);
+// The last handle this process gave out.
+uint32_t g_lastWindow GUARDED_BY(g_mutex) = 0;
 ATOM g_nextAtom GUARDED_BY(g_mutex) = 0xC000;
 
 // Orders the writes of this process's record of its windows, so that the
@@ -52,6 +55,23 @@ uint64_t HandleValue(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
 uint32_t Pid() { return static_cast<uint32_t>(getpid()); }
 ce::detail::OrderKey OrderKeyOf(HWND hwnd) {
   return ce::detail::OrderKey{Pid(), static_cast<uint32_t>(HandleValue(hwnd))};
+}
+
+// A handle for a new window: the device's next, and none that a window of
+// this process has, whatever device root that window was made on.
+HWND TakeHandle() EXCLUDES(g_mutex) {
+  for (;;) {
+    uint32_t last = 0;
+    {
+      ce::MutexLock lock(g_mutex);
+      last = g_lastWindow;
+    }
+    const uint32_t handle = ce::detail::NextWindowHandle(last);
+    const HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+    ce::MutexLock lock(g_mutex);
+    g_lastWindow = std::max(g_lastWindow, handle);
+    if (g_windows.count(hwnd) == 0) return hwnd;
+  }
 }
 
 // Tells the device's other processes what this one's windows are now.
@@ -131,7 +151,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     classKey = it->first;
   }
   const bool topLevel = parent == nullptr || (style & WS_CHILD) == 0;
-  const HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(ce::detail::NextWindowHandle()));
+  const HWND hwnd = TakeHandle();
   ce::detail::WindowId ownerId;
   if (topLevel && parent != nullptr) ownerId = ce::detail::IdOfWindow(parent).value_or(ce::detail::WindowId{});
   // A new top-level window goes on top of the device's z-order.

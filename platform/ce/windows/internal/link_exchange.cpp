@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <thread>
 
@@ -21,7 +20,7 @@ namespace {
 constexpr auto kConnectRetry = std::chrono::milliseconds(10);
 
 // One request on its way to one process, taken a step at a time on a
-// non-blocking socket so that a caller can wait for many at once.
+// non-blocking socket, so that each step can have its deadline.
 class PeerExchange {
  public:
   PeerExchange(const std::filesystem::path& socket, std::span<const uint8_t> request)
@@ -91,7 +90,6 @@ class PeerExchange {
     switch (errno) {
       case EINTR: return true;
       case EAGAIN: retryAt_ = now + kConnectRetry; return false;
-      case ECONNREFUSED: gone_ = true; return End(ERROR_INVALID_HANDLE);
       default: return End(ERROR_INVALID_HANDLE);
     }
   }
@@ -129,7 +127,7 @@ class PeerExchange {
 
   // True: an ended exchange has no step left to wait for.
   bool End(DWORD error) {
-    outcome_ = LinkOutcome{error, gone_, reply_};
+    outcome_ = LinkOutcome{error, reply_};
     CloseSocket();
     return true;
   }
@@ -148,7 +146,6 @@ class PeerExchange {
   std::array<uint8_t, kReplySize> answer_{};
   size_t got_ = 0;
   Reply reply_;
-  bool gone_ = false;
   std::optional<LinkOutcome> outcome_;
 };
 
@@ -170,46 +167,21 @@ bool MakeSocketAddress(const std::filesystem::path& path, sockaddr_un* address) 
 }
 
 LinkOutcome ExchangeWith(const std::filesystem::path& socket, const Request& request, const LinkDeadlines& deadlines) {
-  const auto outcomes = ExchangeWithEach(std::span(&socket, 1), request, deadlines, [](LinkOutcomes) { return false; });
-  return *outcomes.front();
-}
-
-std::vector<std::optional<LinkOutcome>> ExchangeWithEach(std::span<const std::filesystem::path> sockets,
-                                                         const Request& request, const LinkDeadlines& deadlines,
-                                                         const std::function<bool(LinkOutcomes)>& enough) {
   const std::vector<uint8_t> bytes = EncodeRequest(request);
-  // A deque, as an exchange owns its socket and never moves.
-  std::deque<PeerExchange> exchanges;
-  for (const auto& socket : sockets) exchanges.emplace_back(socket, bytes);
-  std::vector<std::optional<LinkOutcome>> outcomes(sockets.size());
-  std::vector<pollfd> awaited;
+  PeerExchange exchange(socket, bytes);
   for (;;) {
     const auto now = LinkClock::now();
-    awaited.clear();
-    std::optional<LinkClock::time_point> wakeAt;
-    bool came = false;
-    for (size_t i = 0; i < exchanges.size(); ++i) {
-      if (outcomes[i]) continue;
-      PeerExchange& exchange = exchanges[i];
-      exchange.Advance(now, deadlines);
-      if (exchange.outcome()) {
-        outcomes[i] = exchange.outcome();
-        came = true;
-        continue;
-      }
-      if (const auto socket = exchange.Awaited()) awaited.push_back(*socket);
-      if (const auto at = exchange.WakeAt(deadlines)) wakeAt = wakeAt ? std::min(*wakeAt, *at) : *at;
-    }
-    const bool underWay = std::any_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return !o; });
-    if (!underWay || (came && enough(outcomes))) break;
+    exchange.Advance(now, deadlines);
+    if (exchange.outcome()) return *exchange.outcome();
     // An exchange under way either waits on its socket or has a time to be
     // woken at, so this wait ends.
-    if (poll(awaited.data(), awaited.size(), MillisecondsUntil(wakeAt, now)) < 0 && errno != EINTR) {
-      // No memory for the wait, say: the exchanges' deadlines still end it.
+    auto awaited = exchange.Awaited();
+    if (poll(awaited ? &*awaited : nullptr, awaited ? 1 : 0, MillisecondsUntil(exchange.WakeAt(deadlines), now)) < 0 &&
+        errno != EINTR) {
+      // No memory for the wait, say: the exchange's deadlines still end it.
       std::this_thread::sleep_for(kConnectRetry);
     }
   }
-  return outcomes;
 }
 
 }  // namespace ce::detail

@@ -10,10 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <span>
-#include <vector>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/windows/internal/window_frame.h"
@@ -38,25 +35,12 @@ struct LinkOutcome {
   // ERROR_INVALID_HANDLE when the peer cannot be reached or ended the
   // connection without a well-formed answer.
   DWORD error = ERROR_INVALID_HANDLE;
-  // Nobody listens on the socket: its process ended without removing it.
-  bool gone = false;
   Reply reply;
 };
-
-// The outcomes so far, in the order of the sockets; none for those under way.
-using LinkOutcomes = std::span<const std::optional<LinkOutcome>>;
 
 // The address of a socket file; false when the path does not fit one.
 bool MakeSocketAddress(const std::filesystem::path& path, sockaddr_un* address);
 
 LinkOutcome ExchangeWith(const std::filesystem::path& socket, const Request& request, const LinkDeadlines& deadlines);
-
-// The same request to each socket at once, so that a process out of reach
-// costs the others nothing. `enough` is asked whenever an outcome comes;
-// once it says so, or every outcome has come, the exchanges still under way
-// are dropped.
-std::vector<std::optional<LinkOutcome>> ExchangeWithEach(std::span<const std::filesystem::path> sockets,
-                                                         const Request& request, const LinkDeadlines& deadlines,
-                                                         const std::function<bool(LinkOutcomes)>& enough);
 
 }  // namespace ce::detail

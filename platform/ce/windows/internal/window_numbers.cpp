@@ -38,8 +38,13 @@ bool HeldByRunningProcess(uint64_t key) {
 
 }  // namespace
 
-uint32_t NextWindowHandle() {
-  const uint64_t count = Words()->Word(kHandleCount).fetch_add(1);
+uint32_t NextWindowHandle(uint32_t above) {
+  auto counted = Words()->Word(kHandleCount);
+  const uint64_t past = above >= kFirstHandle ? (above - kFirstHandle) / kHandleStep + 1 : 0;
+  uint64_t seen = counted.load();
+  while (seen < past && !counted.compare_exchange_weak(seen, past)) {
+  }
+  const uint64_t count = counted.fetch_add(1);
   ReachChangePoint("window handle");
   return kFirstHandle + kHandleStep * static_cast<uint32_t>(count % kHandles);
 }

@@ -10,10 +10,11 @@
 
 namespace ce::detail {
 
-// A 32-bit handle that no window of the device root has. The count starts
-// again low after about a billion windows: by then the early ones are long
-// gone.
-uint32_t NextWindowHandle();
+// A 32-bit handle that no window of the device root has, above `above`
+// (the last this process gave out, whose windows may outlive the device
+// root they were made on). The count starts again low after about a billion
+// windows: by then the early ones are long gone.
+uint32_t NextWindowHandle(uint32_t above);
 
 // A top-level window's place in the z-order: the top-most band lies above
 // the rest, and in a band a later stamp lies above an earlier one. Stamp 0

@@ -96,4 +96,30 @@ TEST_F(WindowRecordsTest, ACallerWithFewDescriptorsFindsTheWindowOfTheLastOfMany
   for (const auto& peer : peers) peer->Kill(SIGTERM);
 }
 
+LRESULT OutlivingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) return static_cast<LRESULT>(wParam) * 2;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A device root's handle count starts afresh, but a window this process made
+// on another root still has its handle here: a new window never takes it.
+TEST_F(WindowRecordsTest, AWindowThatOutlivesItsDeviceRootKeepsItsHandleApartFromNewOnes) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = OutlivingProc;
+  windowClass.lpszClassName = u"Outliving";
+  ASSERT_NE(RegisterClassW(&windowClass), 0);
+  const HWND older = CreateWindowExW(0, u"Outliving", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND newer = nullptr;
+  {
+    velora::testing::TempDeviceRoot next;
+    newer = CreateWindowExW(0, u"Outliving", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(newer, older);
+    EXPECT_EQ(SendMessageW(newer, WM_USER, 4, 0), 8);
+    EXPECT_EQ(SendMessageW(older, WM_USER, 5, 0), 10);
+    DestroyWindow(newer);
+  }
+  DestroyWindow(older);
+  UnregisterClassW(u"Outliving", nullptr);
+}
+
 }  // namespace
