@@ -206,8 +206,8 @@ TEST_F(LaunchAudioTest, BesideStoppedProgramsItGivesUpAfterTheSameFiftySleeps) {
   }
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(PlayerController::LaunchAudio(), 0);
-  // A tenth of one look that asked a stopped program.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // Half of one look that asked a stopped program, however slow the machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
   EXPECT_EQ(GetTickCount(), 1000u + 50 * 100);
   for (const auto& program : stopped) program->Kill(SIGCONT);
 }

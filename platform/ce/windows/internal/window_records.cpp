@@ -102,11 +102,17 @@ std::vector<uint8_t> Encode(const std::vector<WindowRecord>& windows) {
   return out.bytes();
 }
 
-// This process's record file; nullopt when its start cannot be read.
+// This process's record file; nullopt when its start cannot be read. Calls
+// come one at a time (WriteOwnRecord); a forked child is a process of its own.
 std::optional<fs::path> OwnRecordPath() {
-  const auto start = ProcessStartTime(getpid());
+  static pid_t known = 0;
+  static std::optional<uint64_t> start;
+  if (known != getpid()) {
+    known = getpid();
+    start = ProcessStartTime(known);
+  }
   if (!start) return std::nullopt;
-  return WindowsFolder() / (std::to_string(getpid()) + "-" + std::to_string(*start) + std::string(kSuffix));
+  return WindowsFolder() / (std::to_string(known) + "-" + std::to_string(*start) + std::string(kSuffix));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 //   mutex NAME     makes the named mutex ("mutex new" or "mutex exists")
 //                  and holds it until it is killed
 //   churn COUNT    makes COUNT top-level windows of class "Churn", destroying
-//                  every other one once the next is made; says "gone N" of
+//                  nine in ten once the next is made; says "gone N" of
 //                  each destroyed one and "live N" of each left, then "done",
 //                  and keeps them until it is killed
 //   find CLASS     with no more than 24 descriptors, looks the class's
@@ -86,7 +86,7 @@ int Churn(int count) {
   for (int i = 0; i < count; ++i) {
     const HWND window = CreateWindowExW(0, u"Churn", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     if (window == nullptr) return 1;
-    const bool keep = i % 2 == 1;
+    const bool keep = i % 10 == 1;
     if (previous != nullptr && !keep) {
       if (!DestroyWindow(previous)) return 1;
       std::printf("gone %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(previous)));
