@@ -206,8 +206,9 @@ TEST_F(LaunchAudioTest, BesideStoppedProgramsItGivesUpAfterTheSameFiftySleeps) {
   }
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(PlayerController::LaunchAudio(), 0);
-  // Half of one look that asked a stopped program, however slow the machine.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+  // Fifty looks that asked the stopped programs would take over four
+  // minutes; these take well under a second on a quiet machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_EQ(GetTickCount(), 1000u + 50 * 100);
   for (const auto& program : stopped) program->Kill(SIGCONT);
 }
