@@ -46,7 +46,8 @@ struct NameFile {
 // nullopt when nothing is there; a file that holds no name's number reads as
 // a name of its own (none), so that the place is passed over.
 std::optional<NameFile> ReadNameFile(const std::filesystem::path& path, bool* present) {
-  *present = std::filesystem::is_symlink(path) || std::filesystem::exists(path);
+  std::error_code ec;
+  *present = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
   const auto bytes = ReadWholeFile(path, kLongestFile);
   if (!bytes) return std::nullopt;
   detail::ByteReader reader(*bytes);

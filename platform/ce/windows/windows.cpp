@@ -139,7 +139,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                      int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
   if (className == nullptr) return nullptr;
   WNDPROC procedure;
-  std::u16string classKey;
   {
     ce::MutexLock lock(g_mutex);
     const auto it = g_classes.find(ClassKey(className));
@@ -148,7 +147,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
       return nullptr;
     }
     procedure = it->second.lpfnWndProc;
-    classKey = it->first;
   }
   const bool topLevel = parent == nullptr || (style & WS_CHILD) == 0;
   const HWND hwnd = TakeHandle();
@@ -164,7 +162,6 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                              std::this_thread::get_id(),
                              static_cast<DWORD>(gettid()),
                              RECT{x, y, x + width, y + height},
-                             std::move(classKey),
                              className,
                              windowName == nullptr ? std::u16string() : std::u16string(windowName),
                              std::u16string(ce::ModuleFileName()),

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -464,14 +463,6 @@ void PublishWindows() {
 }
 
 std::filesystem::path WindowSocketPath(pid_t pid) { return WindowsDirectory() / (std::to_string(pid) + ".sock"); }
-
-pid_t WindowSocketProcess(const std::filesystem::path& socket) {
-  if (socket.extension() != ".sock") return 0;
-  const std::string stem = socket.stem().string();
-  pid_t pid = 0;
-  const auto [end, error] = std::from_chars(stem.data(), stem.data() + stem.size(), pid);
-  return error == std::errc() && end == stem.data() + stem.size() && pid > 0 ? pid : 0;
-}
 
 DWORD ActivateRemoteWindow(const RemoteWindow& window) {
   Request request;

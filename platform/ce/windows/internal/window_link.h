@@ -41,9 +41,6 @@ struct RemoteWindow {
 void PublishWindows();
 
 std::filesystem::path WindowSocketPath(pid_t pid);
-// The process that listens on a socket WindowSocketPath names; 0 for any
-// other name.
-pid_t WindowSocketProcess(const std::filesystem::path& socket);
 
 // Asks the window's process to make it the foreground window; 0 or an error
 // code.

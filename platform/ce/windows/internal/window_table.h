@@ -24,7 +24,6 @@ struct LocalWindow {
   std::thread::id owner;
   DWORD ownerThread;  // the owner's number, as GetWindowThreadProcessId tells it
   RECT rect;
-  std::u16string classKey;   // folded, as classes are found
   std::u16string className;  // as the window was made with it
   std::u16string title;
   std::u16string module;  // its process's module when it was made
