@@ -1,6 +1,9 @@
 #include "platform/ce/debug_output.h"
 
 #include <cstdio>
+#include <deque>
+#include <set>
+#include <string>
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/text.h"
@@ -15,7 +18,37 @@ constinit Mutex g_mutex;
 constinit DebugOutputCapture* g_captures GUARDED_BY(g_mutex) = nullptr;
 constinit size_t g_quietCaptures GUARDED_BY(g_mutex) = 0;
 
+// The keys of WriteDebugTextOnce: what was told, and in which order. Made
+// on first use and never destroyed, for threads that write while the
+// program exits.
+constexpr size_t kToldKeys = 256;
+struct Told {
+  Mutex mutex;  // guards the rest
+  std::set<std::string, std::less<>> keys GUARDED_BY(mutex);
+  std::deque<std::string> order GUARDED_BY(mutex);
+};
+
+Told& TheTold() {
+  static Told* const told = new Told;
+  return *told;
+}
+
 }  // namespace
+
+void WriteDebugTextOnce(std::string_view key, std::u16string_view text) {
+  Told& told = TheTold();
+  {
+    MutexLock lock(told.mutex);
+    if (told.keys.find(key) != told.keys.end()) return;
+    if (told.order.size() == kToldKeys) {
+      told.keys.erase(told.order.front());
+      told.order.pop_front();
+    }
+    told.keys.emplace(key);
+    told.order.emplace_back(key);
+  }
+  WriteDebugText(text);
+}
 
 void WriteDebugText(std::u16string_view text) {
   MutexLock lock(g_mutex);

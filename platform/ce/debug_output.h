@@ -12,6 +12,12 @@ namespace ce {
 // Writes one debug text as a whole, never interleaved with another thread's.
 void WriteDebugText(std::u16string_view text);
 
+// Writes the text unless this process wrote one under `key` already, so that
+// a damaged file or a full disk met on every call is named once. The key says
+// what the text is about (a file as it is now, say): another key is told
+// again. The keys remembered are bounded; past that the oldest are forgotten.
+void WriteDebugTextOnce(std::string_view key, std::u16string_view text);
+
 // Collects every debug text written by any thread while it lives, in write
 // order. A quiet capture keeps the texts off stderr meanwhile.
 class DebugOutputCapture {

@@ -60,25 +60,39 @@ int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> 
   return WriteBeside(path, bytes, Placing::kLink);
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t limit) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t limit, int* error) {
+  int failed = 0;
   std::optional<std::vector<uint8_t>> bytes;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-      static_cast<uint64_t>(info.st_size) <= limit) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  struct stat info {};
+  if (fd < 0) {
+    failed = errno;
+  } else if (fstat(fd, &info) != 0) {
+    failed = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    failed = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  } else if (info.st_uid != geteuid()) {
+    failed = EPERM;
+  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+    failed = EFBIG;
+  } else {
     bytes.emplace(static_cast<size_t>(info.st_size));
     size_t done = 0;
     // The file is never written in place, so its size stays what fstat said.
     while (done < bytes->size()) {
       const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed = errno;
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
-    if (done != bytes->size()) bytes.reset();
+    if (done != bytes->size()) {
+      if (failed == 0) failed = EIO;
+      bytes.reset();
+    }
   }
-  close(fd);
+  if (fd >= 0) close(fd);
+  if (error != nullptr) *error = failed;
   return bytes;
 }
 

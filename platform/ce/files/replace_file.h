@@ -24,7 +24,11 @@ int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> 
 
 // The bytes of a regular file of this user, read at most `limit` bytes long;
 // nullopt for anything else (none there, a link, another user's, longer),
-// since run/ may hold what others' programs put there.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t limit);
+// since run/ may hold what others' programs put there. `error`, when given,
+// gets 0 or why not: the errno of the step that failed (ENOENT for none there,
+// ELOOP for a link, EMFILE ...), EISDIR or EINVAL for no regular file, EPERM
+// for another user's, EFBIG for a longer one.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t limit,
+                                                  int* error = nullptr);
 
 }  // namespace ce

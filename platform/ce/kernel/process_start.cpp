@@ -3,39 +3,72 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <string>
 #include <string_view>
 
 namespace ce {
+namespace {
 
-std::optional<uint64_t> ProcessStartTime(pid_t pid) {
-  if (pid <= 0) return std::nullopt;
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  char buffer[1024];
-  const ssize_t n = read(fd, buffer, sizeof buffer - 1);
-  close(fd);
-  if (n <= 0) return std::nullopt;
-  // "pid (command) state ..." where the command may hold anything, spaces
-  // and parentheses too: the fields go on after its last ')'.
-  const std::string_view stat(buffer, static_cast<size_t>(n));
+ProcessStart Ended() { return ProcessStart{ProcessStart::State::kEnded, 0, 0}; }
+ProcessStart Unknown(int error) { return ProcessStart{ProcessStart::State::kUnknown, 0, error}; }
+
+// "pid (command) state ..." where the command may hold anything, spaces and
+// parentheses too: the fields go on after its last ')'.
+ProcessStart ParseStat(std::string_view stat) {
   const size_t commandEnd = stat.rfind(')');
-  if (commandEnd == std::string_view::npos || commandEnd + 2 >= stat.size()) return std::nullopt;
+  if (commandEnd == std::string_view::npos || commandEnd + 2 >= stat.size()) return Unknown(EIO);
   const char state = stat[commandEnd + 2];
-  if (state == 'Z' || state == 'X' || state == 'x') return std::nullopt;
+  if (state == 'Z' || state == 'X' || state == 'x') return Ended();
   // The state is field 3; the start time field 22.
   size_t at = commandEnd + 2;
   for (int field = 3; field < 22; ++field) {
     at = stat.find(' ', at);
-    if (at == std::string_view::npos) return std::nullopt;
+    if (at == std::string_view::npos) return Unknown(EIO);
     ++at;
   }
   uint64_t start = 0;
   const auto [end, error] = std::from_chars(stat.data() + at, stat.data() + stat.size(), start);
-  if (error != std::errc()) return std::nullopt;
-  return start;
+  if (error != std::errc()) return Unknown(EIO);
+  return ProcessStart{ProcessStart::State::kRunning, start, 0};
+}
+
+}  // namespace
+
+ProcessStart ReadProcessStart(pid_t pid) {
+  if (pid <= 0) return Ended();
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // /proc has no entry for an id no process holds; anything else (no
+  // descriptor, no memory) says nothing about the process.
+  if (fd < 0) return errno == ENOENT || errno == ESRCH ? Ended() : Unknown(errno);
+  char buffer[1024];
+  ssize_t n = 0;
+  do {
+    n = read(fd, buffer, sizeof buffer - 1);
+  } while (n < 0 && errno == EINTR);
+  const int readError = errno;
+  close(fd);
+  // A process reaped between the open and the read reads as ESRCH.
+  if (n < 0) return readError == ESRCH ? Ended() : Unknown(readError);
+  if (n == 0) return Ended();
+  return ParseStat(std::string_view(buffer, static_cast<size_t>(n)));
+}
+
+std::optional<uint64_t> OwnProcessStart() {
+  // The start is stored before the pid that it belongs to, so that a pid
+  // read as this process's comes with its start.
+  static std::atomic<pid_t> knownPid{0};
+  static std::atomic<uint64_t> knownStart{0};
+  const pid_t self = getpid();
+  if (knownPid.load(std::memory_order_acquire) == self) return knownStart.load(std::memory_order_relaxed);
+  const ProcessStart own = ReadProcessStart(self);
+  if (!own.running()) return std::nullopt;
+  knownStart.store(own.start, std::memory_order_relaxed);
+  knownPid.store(self, std::memory_order_release);
+  return own.start;
 }
 
 }  // namespace ce

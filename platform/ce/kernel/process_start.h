@@ -10,8 +10,27 @@
 
 namespace ce {
 
-// nullopt when no such process runs: none has the id, or it has ended and
-// only waits to be reaped.
-std::optional<uint64_t> ProcessStartTime(pid_t pid);
+struct ProcessStart {
+  enum class State : uint8_t {
+    kRunning,  // `start` is its start
+    kEnded,    // no process has the id, or it has ended and only waits to be reaped
+    kUnknown,  // it could not be looked at: `error` says why (EMFILE, ENOMEM ...)
+  };
+  State state = State::kUnknown;
+  uint64_t start = 0;
+  int error = 0;
+
+  bool running() const { return state == State::kRunning; }
+  bool ended() const { return state == State::kEnded; }
+};
+
+// What /proc tells of the process now. Only kEnded says that it has gone: a
+// reader short of descriptors or memory learns nothing (kUnknown), and must
+// not take a running process for an ended one.
+ProcessStart ReadProcessStart(pid_t pid);
+
+// This process's start, read until it is once known (a process out of
+// descriptors cannot read it yet); a forked child reads its own.
+std::optional<uint64_t> OwnProcessStart();
 
 }  // namespace ce

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -74,10 +75,14 @@ HWND TakeHandle() EXCLUDES(g_mutex) {
   }
 }
 
+// Why the last record written did not reach the device's other processes;
+// ERROR_SUCCESS when it did.
+std::atomic<DWORD> g_recordError{ERROR_SUCCESS};
+
 // Tells the device's other processes what this one's windows are now.
 void PublishRecord() EXCLUDES(g_mutex) {
   ce::MutexLock write(g_recordMutex);
-  ce::detail::WriteOwnRecord(ce::detail::OwnWindowRecords());
+  g_recordError.store(ce::detail::WriteOwnRecord(ce::detail::OwnWindowRecords()));
 }
 
 std::optional<std::u16string> OptionalText(LPCWSTR text) {
@@ -203,6 +208,8 @@ BOOL DestroyWindow(HWND hwnd) {
   ce::detail::ReleaseOrderSlot(window.orderSlot, OrderKeyOf(hwnd));
   return TRUE;
 }
+
+DWORD GetWindowRecordError() { return g_recordError.load(); }
 
 BOOL IsWindow(HWND hwnd) {
   if (ce::detail::IsLocalWindow(hwnd)) return TRUE;

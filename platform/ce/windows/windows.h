@@ -199,6 +199,12 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 BOOL GetWindowRect(HWND window, RECT* rect);
 
+// ERROR_SUCCESS while the device's other processes see this process's
+// windows as they are; otherwise why they do not (ERROR_DISK_FULL when run/
+// has no room for its record, ERROR_ACCESS_DENIED when run/ is open to other
+// users ...), until a later change of its windows reaches them.
+DWORD GetWindowRecordError();
+
 // A top-level window of this process, else of another process of the device
 // root (whose handle then works here for sending and posting). Class and
 // title ignore ASCII case; a null one matches any.

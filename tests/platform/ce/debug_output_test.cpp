@@ -143,3 +143,18 @@ TEST(DebugOutput, WritesFromManyThreadsStayWhole) {
 }
 
 }  // namespace
+
+TEST(DebugOutput, AKeyedTextIsToldOnceAndTheOldestKeysAreForgottenPastTheBound) {
+  ce::DebugOutputCapture capture(true);
+  ce::WriteDebugTextOnce("file a", u"a damaged\n");
+  ce::WriteDebugTextOnce("file a", u"a damaged again\n");
+  ce::WriteDebugTextOnce("file b", u"b damaged\n");
+  EXPECT_EQ(capture.Text(), u"a damaged\nb damaged\n");
+
+  // Far more keys than are remembered: "file a" is among the oldest.
+  for (int i = 0; i < 1000; ++i) ce::WriteDebugTextOnce("other " + std::to_string(i), u"");
+  capture.Clear();
+  ce::WriteDebugTextOnce("file a", u"a told again\n");
+  ce::WriteDebugTextOnce("other 999", u"the newest is still known\n");
+  EXPECT_EQ(capture.Text(), u"a told again\n");
+}

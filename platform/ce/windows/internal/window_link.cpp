@@ -20,6 +20,7 @@
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
@@ -195,10 +196,6 @@ void Serve(ServedConnections& served, ServedConnections::Id id, int fd) {
   }
   served.End(id, fd);
 }
-
-// accept4's errors for a process or system out of descriptors or memory:
-// trying again at once would fail again.
-bool OutOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM; }
 
 // How long the listener leaves the backlog alone when it lacks the
 // descriptors, memory or threads to take a connection, unless a served

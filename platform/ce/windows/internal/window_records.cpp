@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "platform/ce/byte_record.h"
+#include "platform/ce/errno_errors.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/replace_file.h"
@@ -102,32 +104,26 @@ std::vector<uint8_t> Encode(const std::vector<WindowRecord>& windows) {
   return out.bytes();
 }
 
-// This process's record file; nullopt when its start cannot be read. Calls
-// come one at a time (WriteOwnRecord); a forked child is a process of its own.
+// This process's record file; nullopt while its start cannot be read.
 std::optional<fs::path> OwnRecordPath() {
-  static pid_t known = 0;
-  static std::optional<uint64_t> start;
-  if (known != getpid()) {
-    known = getpid();
-    start = ProcessStartTime(known);
-  }
+  const auto start = OwnProcessStart();
   if (!start) return std::nullopt;
-  return WindowsFolder() / (std::to_string(known) + "-" + std::to_string(*start) + std::string(kSuffix));
+  return WindowsFolder() / (std::to_string(getpid()) + "-" + std::to_string(*start) + std::string(kSuffix));
 }
 
 }  // namespace
 
-void WriteOwnRecord(const std::vector<WindowRecord>& windows) {
+DWORD WriteOwnRecord(const std::vector<WindowRecord>& windows) {
   const auto path = OwnRecordPath();
-  if (!path || !IsPrivateFolder(RunDirectory()) || !MakePrivateFolder(WindowsFolder()) ||
-      !IsPrivateFolder(WindowsFolder())) {
-    return;
+  if (!path) return ERROR_TOO_MANY_OPEN_FILES;
+  if (!IsPrivateFolder(RunDirectory()) || !MakePrivateFolder(WindowsFolder()) || !IsPrivateFolder(WindowsFolder())) {
+    return ERROR_ACCESS_DENIED;
   }
   if (windows.empty()) {
     unlink(path->c_str());
-    return;
+    return ERROR_SUCCESS;
   }
-  ReplaceFileContents(*path, Encode(windows));
+  return ErrorFromErrno(ReplaceFileContents(*path, Encode(windows)));
 }
 
 std::vector<ProcessRecord> ReadOtherRecords() {
@@ -140,12 +136,12 @@ std::vector<ProcessRecord> ReadOtherRecords() {
     const std::string name = entry.path().filename().string();
     const auto writer = WriterOf(name);
     if (!writer || writer->pid == getpid()) continue;
-    const auto start = ProcessStartTime(writer->pid);
-    if (start != writer->start) {
+    const ProcessStart process = ReadProcessStart(writer->pid);
+    if (!process.running() || process.start != writer->start) {
       // Its process has ended, and no other ever writes a file of this name.
       unlink(entry.path().c_str());
       // Nobody listens on its socket either, unless a new process has its id.
-      if (!start && writer->record) unlink(WindowSocketPath(writer->pid).c_str());
+      if (!process.running() && writer->record) unlink(WindowSocketPath(writer->pid).c_str());
       continue;
     }
     if (!writer->record) continue;

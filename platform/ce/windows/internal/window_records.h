@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/types.h"
+
 namespace ce::detail {
 
 // A window as its process names it.
@@ -48,7 +50,8 @@ struct ProcessRecord {
 // Replaces this process's record; with no windows, removes it. Nothing is
 // written where other users could reach it (run/ or run/windows not
 // private): the windows then stay private. Calls come one at a time.
-void WriteOwnRecord(const std::vector<WindowRecord>& windows);
+// ERROR_SUCCESS, or why the record could not be written.
+DWORD WriteOwnRecord(const std::vector<WindowRecord>& windows);
 // The records of every other running process of the device root.
 std::vector<ProcessRecord> ReadOtherRecords();
 
