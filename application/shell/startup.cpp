@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "application/app/application.h"
+#include "application/shell/command_line_handover.h"
 #include "application/shell/main_loop.h"
 #include "application/shell/shell_state.h"
 #include "application/shell/window_procedure.h"
@@ -75,16 +76,6 @@ bool ContainsSwitchToPage(const Velora::string& commandLine) {
 void ReleaseSingleInstance(HANDLE mutex) {
   ReleaseMutex(mutex);
   CloseHandle(mutex);
-}
-
-void SendCommandLine(const Velora::string& commandLine) {
-  const HWND window = FindWindowW(WindowMessages::kClassName, nullptr);
-  COPYDATASTRUCT data{};
-  data.dwData = WindowMessages::kCommandLineDataWord;
-  data.cbData = static_cast<DWORD>(commandLine.length() * sizeof(char16_t));
-  data.lpData = const_cast<char16_t*>(commandLine.c_str());
-  // Bounded: a running shell whose backlight is off handles no message.
-  SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, kSecondStartWait, nullptr);
 }
 
 void OpenPowerQueue(ShellState& shell) {
@@ -265,7 +256,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
       commandLine = Velora::string(u" --home ") + commandLine;
     }
   }
-  if (commandLine.length() != 0) SendCommandLine(commandLine);
+  // A first instance finds its own window at once. A second one hands its
+  // command line to the running shell, whose window may come only later;
+  // with none it still looks, so that a start that found no shell says so.
+  if (secondInstance || commandLine.length() != 0) {
+    HandOverCommandLine(std::u16string_view(commandLine.c_str(), commandLine.length()), kSecondStartWait);
+  }
 
   if (!secondInstance) {
     ShellState& shell = GetShellState();

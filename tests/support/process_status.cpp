@@ -51,6 +51,21 @@ bool IsStopped(pid_t pid) {
   return !fields.empty() && fields[0] == "T";
 }
 
+bool HasFileOpen(pid_t pid, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::weakly_canonical(file, error);
+  if (error) return false;
+  // The listing ends with an error, not an exception, when the process goes
+  // while it is read.
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
+       !error && it != end;
+       it.increment(error)) {
+    std::error_code linkError;
+    if (std::filesystem::read_symlink(it->path(), linkError) == wanted) return true;
+  }
+  return false;
+}
+
 std::optional<std::chrono::milliseconds> CpuTime(pid_t pid) {
   // utime and stime are fields 14 and 15.
   constexpr size_t kUserTime = 14 - kFirstStatField;

@@ -1,11 +1,13 @@
-// What /proc tells of another running process: its status fields, the most
-// threads it had over a stretch of time, the CPU time it has used.
+// What /proc tells of another running process: its status fields, the files
+// it has open, the most threads it had over a stretch of time, the CPU time
+// it has used.
 #pragma once
 
 #include <sys/types.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +20,10 @@ std::optional<long> StatusField(pid_t pid, const std::string& name);
 
 // Whether the process is stopped by a signal (SIGSTOP, Ctrl-Z).
 bool IsStopped(pid_t pid);
+
+// Whether the process holds a descriptor of `file` open now; false when it
+// is gone.
+bool HasFileOpen(pid_t pid, const std::filesystem::path& file);
 
 // User and system time the process has run so far; none when it is gone.
 std::optional<std::chrono::milliseconds> CpuTime(pid_t pid);

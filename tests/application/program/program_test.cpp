@@ -4,11 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +20,7 @@
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/application/program/program_fixture.h"
+#include "tests/application/program/stand_in_shell.h"
 #include "tests/support/test_deadline.h"
 #include "tests/support/window_socket.h"
 
@@ -76,64 +75,18 @@ TEST_F(ProgramTest, AFirstStartGivenHomeItselfStillLandsHome) {
   EXPECT_EQ(shell.Wait().exitCode, 0);
 }
 
-// What a stand-in first instance received.
-struct Received {
-  std::mutex mutex;  // everything below, written by the window's thread
-  ULONG_PTR dataWord = 0;
-  DWORD byteCount = 0;
-  std::u16string text;
-  int copies = 0;
-};
-Received g_received;
-
-LRESULT FirstInstanceProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COPYDATA) {
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    std::lock_guard lock(g_received.mutex);
-    g_received.dataWord = data->dwData;
-    g_received.byteCount = data->cbData;
-    g_received.text.assign(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
-    ++g_received.copies;
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
 TEST_F(ProgramTest, TheForwardedCommandLineIsTheTextWithItsByteCountAndDataWordOne) {
-  {
-    std::lock_guard lock(g_received.mutex);
-    g_received.copies = 0;
-    g_received.text.clear();
-  }
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Velora");
   ASSERT_EQ(GetLastError(), 0u);
-  std::atomic<bool> stop{false};
-  std::atomic<HWND> window{nullptr};
-  std::thread firstInstance([&] {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = FirstInstanceProcedure;
-    windowClass.lpszClassName = Messages::kClassName;
-    RegisterClassW(&windowClass);
-    window = CreateWindowExW(0, Messages::kClassName, u"Start", 0, 0, 52, 480, 536, nullptr, nullptr, nullptr, nullptr);
-    MSG message;
-    while (!stop && GetMessageW(&message, nullptr, 0, 0)) DispatchMessageW(&message);
-    DestroyWindow(window);
-    UnregisterClassW(Messages::kClassName, nullptr);
-  });
-  while (window.load() == nullptr) std::this_thread::sleep_for(1ms);
+  velora::testing::StandInShell firstInstance;
 
   const ProcessResult second = RunProgram(Velora({"--switchtopage", "Velora://Page"}));
   EXPECT_EQ(second.exitCode, 0) << second.err;
-  {
-    std::lock_guard lock(g_received.mutex);
-    EXPECT_EQ(g_received.copies, 1);
-    EXPECT_EQ(g_received.dataWord, 1u);
-    EXPECT_EQ(g_received.text, u"--switchtopage Velora://Page");
-    EXPECT_EQ(g_received.byteCount, 2 * g_received.text.size());
-  }
-  stop = true;
-  PostMessageW(window, WM_NULL, 0, 0);
-  firstInstance.join();
+  const std::vector<velora::testing::HandedOver> received = firstInstance.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].dataWord, 1u);
+  EXPECT_EQ(received[0].text, u"--switchtopage Velora://Page");
+  EXPECT_EQ(received[0].byteCount, 2 * received[0].text.size());
   CloseHandle(mutex);
 }
 

@@ -1,0 +1,19 @@
+// A second start's command line, handed to the running shell's window. That
+// window may come only later than the second start (a first start on a loaded
+// phone, or one held in a debugger, before its window) or go between the
+// look-up and the send, so the hand-over looks again until a shell takes the
+// text or its wait is over, and then says on the debug channel why none did.
+#pragma once
+
+#include <string_view>
+
+#include "platform/ce/types.h"
+
+namespace Velora {
+
+// Waits at most about `waitMs` in all. An empty text is not sent: the
+// hand-over only looks for the running shell then. True once a shell's
+// window took the text (or, for an empty one, was found).
+bool HandOverCommandLine(std::u16string_view commandLine, UINT waitMs);
+
+}  // namespace Velora
