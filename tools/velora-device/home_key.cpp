@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/windows/windows.h"
 
@@ -38,13 +39,20 @@ std::vector<std::pair<std::u16string, UINT>> Registrations() {
 
 }  // namespace
 
-int PostHomeKey() {
-  int posted = 0;
+HomeKeyPress PostHomeKey() {
+  HomeKeyPress press;
   for (const auto& [className, message] : Registrations()) {
+    // A null window with last error 0 is a program that is not running.
+    SetLastError(ERROR_SUCCESS);
     const HWND window = FindWindowW(className.c_str(), nullptr);
-    if (window != nullptr && PostMessageW(window, message, 0, 0)) ++posted;
+    if (window == nullptr) {
+      if (const DWORD error = GetLastError(); error != ERROR_SUCCESS) press.missed.push_back({className, true, error});
+      continue;
+    }
+    if (PostMessageW(window, message, 0, 0)) ++press.posted;
+    else press.missed.push_back({className, false, GetLastError()});
   }
-  return posted;
+  return press;
 }
 
 }  // namespace velora::device

@@ -39,10 +39,22 @@ int Backlight(const std::vector<std::string>& args, std::ostream& err) {
   return kExitOk;
 }
 
+// Why the Home key did not reach one registered program.
+std::string HomeKeyMissText(const HomeKeyMiss& miss) {
+  const std::string program = "the program registered for the Home key (" + ce::Utf16ToUtf8(miss.className) + ")";
+  if (miss.lookUpFailed) return "cannot look for " + program + " (error " + std::to_string(miss.error) + ")";
+  if (miss.error == static_cast<DWORD>(ERROR_TIMEOUT)) return program + " is running but did not answer in time";
+  return "cannot post the Home key to " + program + " (error " + std::to_string(miss.error) + ")";
+}
+
+// Every program the key did not reach is named; the press fails only when
+// it reached none.
 int Home(const std::vector<std::string>& args, std::ostream& err) {
   if (!args.empty()) return Usage(err);
-  if (PostHomeKey() == 0) return Fail(err, "no program registered for the Home key is running");
-  return kExitOk;
+  const HomeKeyPress press = PostHomeKey();
+  if (press.posted == 0 && press.missed.empty()) return Fail(err, "no program registered for the Home key is running");
+  for (const HomeKeyMiss& miss : press.missed) err << "velora-device: " << HomeKeyMissText(miss) << "\n";
+  return press.posted > 0 ? kExitOk : kExitFailed;
 }
 
 // What `send key|tap|flick|close` posts; nullopt for wrong arguments.

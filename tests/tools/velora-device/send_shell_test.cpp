@@ -1,5 +1,7 @@
 // velora-device send home|key|tap|flick|close|message|copydata against stand-in
 // shells (test-shell-peer), each in its own process on the test's device root.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,6 +17,8 @@
 #include "platform/shell/input_panel.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/process_status.h"
+#include "tests/support/test_deadline.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/home_key.h"
 
@@ -313,6 +317,34 @@ TEST_F(SendShellTest, HomeWithNoRegisteredWindowRunningFails) {
   EXPECT_EQ(notRunning.exitCode, 1);
   EXPECT_EQ(notRunning.err, "velora-device: no program registered for the Home key is running\n");
   EXPECT_EQ(Received(*shell), "");
+}
+
+// A registered program stopped (a debugger, Ctrl-Z) is running but takes no
+// post: the press names it apart from one that is not running, and still
+// reaches the others.
+TEST_F(SendShellTest, HomeNamesARegisteredProgramThatIsStoppedAndStillReachesTheOthers) {
+  const auto* key = velora::device::kHomeKeyRegistrations;
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, key, u"Dialer", 0xC123), S_OK);
+  auto dialer = StartPeer("Dialer");
+  dialer->Kill(SIGSTOP);
+  ASSERT_TRUE(velora::testing::PollUntil([&] { return velora::testing::IsStopped(dialer->pid()); }));
+  const std::string stopped =
+      "velora-device: the program registered for the Home key (Dialer) is running but did not answer in time\n";
+
+  const auto alone = Run({"home"});
+  EXPECT_EQ(alone.exitCode, 1);
+  EXPECT_EQ(alone.err, stopped);
+
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, key, u"Velora", Velora::WindowMessages::kHomeKey), S_OK);
+  auto shell = StartPeer();
+  const auto beside = Run({"home"});
+  EXPECT_EQ(beside.exitCode, 0);
+  EXPECT_EQ(beside.err, stopped);
+  EXPECT_EQ(Received(*shell), "102037 0 0\n");
+
+  dialer->Kill(SIGCONT);
+  // What the stopped peer takes of the posts once it goes on is not looked at.
+  Received(*dialer, u"Dialer");
 }
 
 }  // namespace
