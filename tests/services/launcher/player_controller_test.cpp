@@ -193,8 +193,9 @@ TEST_F(LaunchAudioTest, WithoutTheAudioManagerItGivesUpAfterFiftySleeps) {
 // program: beside stopped programs, each of which a look that asked would
 // wait 5 s for, it still gives up after the same sleeps and no more.
 TEST_F(LaunchAudioTest, BesideStoppedProgramsItGivesUpAfterTheSameFiftySleeps) {
+  constexpr int kStoppedPrograms = 10;
   std::vector<std::unique_ptr<velora::testing::ChildProcess>> stopped;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kStoppedPrograms; ++i) {
     stopped.push_back(std::make_unique<velora::testing::ChildProcess>(
         std::vector<std::string>{velora::testing::ProgramPath("test-window-peer"),
                                  ce::DeviceRoot().string(),
@@ -206,9 +207,9 @@ TEST_F(LaunchAudioTest, BesideStoppedProgramsItGivesUpAfterTheSameFiftySleeps) {
   }
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(PlayerController::LaunchAudio(), 0);
-  // Fifty looks that asked the stopped programs would take over four
-  // minutes; these take well under a second on a quiet machine.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  // A single look that asked a stopped program would wait 5 s; fifty looks
+  // that read the records take a few milliseconds each, even loaded.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ(GetTickCount(), 1000u + 50 * 100);
   for (const auto& program : stopped) program->Kill(SIGCONT);
 }
