@@ -89,14 +89,23 @@ void OpenPowerQueue(ShellState& shell) {
 }
 
 // A device root the shell would otherwise run on half-working, silently: a
-// run folder others may enter keeps the window from being published, so no
-// other program reaches the shell; without its registry it has no settings.
+// run folder others may enter, or one that cannot hold the window's record
+// (full, or its windows/ taken by a file), keeps the window from being
+// published, so no other program reaches the shell; without its registry it
+// has no settings. Called once the main window exists, whose record tells.
 void ReportDeviceRoot() {
   const std::filesystem::path run = ce::RunDirectory();
+  const std::u16string runText = ce::Utf8ToUtf16(run.string());
+  Velora::string line;
   if (!ce::IsPrivateFolder(run)) {
-    Velora::string line;
     line.format(u"The run folder %s is not private to its user (0700): no other program can reach the shell",
-                ce::Utf8ToUtf16(run.string()).c_str());
+                runText.c_str());
+    WriteMainError(line.c_str());
+  } else if (const DWORD error = GetWindowRecordError(); error != ERROR_SUCCESS) {
+    line.format(
+        u"The run folder %s cannot hold the shell's window records (error %u): no other program can reach the shell",
+        runText.c_str(),
+        error);
     WriteMainError(line.c_str());
   }
   switch (ce::CheckRegistry()) {

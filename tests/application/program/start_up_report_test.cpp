@@ -59,7 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "The registry (registry.db) cannot be opened: the shell runs without it"},
         DamagedRoot{"RunOpenToOthers",
                     [](const fs::path& root) { chmod((root / "run").c_str(), 0755); },
-                    "/run is not private to its user (0700): no other program can reach the shell"}),
+                    "/run is not private to its user (0700): no other program can reach the shell"},
+        DamagedRoot{"RunWindowsIsAFile",
+                    [](const fs::path& root) {
+                      fs::remove_all(root / "run" / "windows");
+                      std::ofstream(root / "run" / "windows") << "taken";
+                    },
+                    "/run cannot hold the shell's window records (error 5): no other program can reach the shell"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
