@@ -6,8 +6,19 @@
 // Whether a name exists is told by locks on its file under run/mutexes/ that
 // every holding process keeps and the kernel drops as it ends. No process,
 // stopped (a debugger, Ctrl-Z) or hung at any point, makes another wait for
-// that answer beyond a tenth of a second or get it wrong: one stopped while it
-// creates a name counts as holding it.
+// that answer beyond a tenth of a second: one stopped while it creates a name
+// counts as holding it, and those that join meanwhile are told it exists.
+//
+// The answer is exact but in one window, which takes two processes stalled
+// at once while they join a name and one of them ended there: a joiner that
+// has found no such meanwhile-joiner and stalls before it tries the stalled
+// creator's place is told the name is new if that creator is killed before
+// it goes on, although a process told "exists" meanwhile still holds the
+// name. Closing it would need the joiner to look again once it has the
+// creator's place, and that second look cannot tell those who joined during
+// the dead creator's stall from those who joined during its own: a creator
+// merely held up for a tenth of a second would then be told "exists" along
+// with everyone else, so that no process at all found the name new.
 //
 // Ownership of a named mutex is device-wide: the owning process holds an
 // exclusive lock on the name's owner file and writes its id into it, clearing

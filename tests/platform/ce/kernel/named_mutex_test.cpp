@@ -297,7 +297,8 @@ TEST_F(NamedMutexTest, AStoppedHolderStillMakesTheNameExist) {
 }
 
 // However the processes that create a new name at once interleave, exactly one
-// of them finds it new.
+// of them finds it new: none of them is killed while it joins, which only
+// then may tell a second one the name is new (named_mutex.h).
 TEST_F(NamedMutexTest, OfProcessesCreatingANameAtOnceOneFindsItNew) {
   constexpr size_t kCreators = 8;
   constexpr std::ptrdiff_t kJoiners = kCreators - 1;
