@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/files/backed_file.h"
 #include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
 
@@ -76,11 +78,15 @@ HANDLE CreateFileMappingW(HANDLE file, void* /*security*/, DWORD /*protect*/, DW
   if (!path) return nullptr;
   bool existed = false;
   const int fd = OpenRegionFile(*path, &existed);
-  struct stat status {};
-  if (fd < 0 || fstat(fd, &status) != 0 ||
-      (static_cast<size_t>(status.st_size) < size && ftruncate(fd, static_cast<off_t>(size)) != 0)) {
-    if (fd >= 0) close(fd);
+  if (fd < 0) {
     SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  // Every byte a view may write has its block, so that a full disk fails
+  // the creation here instead of a write through the view later.
+  if (const int error = ce::BackFile(fd, static_cast<off_t>(size)); error != 0) {
+    close(fd);
+    SetLastError(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);
     return nullptr;
   }
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

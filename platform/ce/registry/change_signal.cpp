@@ -3,10 +3,11 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+
+#include "platform/ce/files/backed_file.h"
 
 namespace ce::registry {
 namespace {
@@ -30,9 +31,9 @@ ChangeSignal::ChangeSignal(const std::filesystem::path& databaseFile)
     : fd_(OpenSignalFile(ChangeSignalFile(databaseFile))) {
   if (fd_ < 0) return;
   // Processes that open a new file at once both grow it to the same size; a
-  // mapping past the file's end would fault.
-  struct stat status {};
-  if (fstat(fd_, &status) != 0 || (status.st_size < kFileSize && ftruncate(fd_, kFileSize) != 0)) return;
+  // mapping past the file's end, or over a block a full disk could not give,
+  // would fault. Without the count, the signal byte still wakes the watchers.
+  if (BackFile(fd_, kFileSize) != 0) return;
   void* mapped = mmap(nullptr, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (mapped != MAP_FAILED) count_ = static_cast<uint64_t*>(mapped);
 }

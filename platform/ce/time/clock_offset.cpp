@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/files/backed_file.h"
 #include "platform/ce/files/device_root.h"
 
 namespace ce {
@@ -30,10 +30,9 @@ void Map(bool create) REQUIRES(g_mutex) {
   const std::string file = (DeviceRoot() / kClockFile).string();
   const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
   if (fd < 0) return;
-  struct stat status {};
-  // Growing the file only adds zeros, so two processes that both make it agree.
-  if (fstat(fd, &status) == 0 &&
-      (status.st_size >= static_cast<off_t>(sizeof(int64_t)) || ftruncate(fd, sizeof(int64_t)) == 0)) {
+  // Growing the file only adds zeros, so two processes that both make it
+  // agree; a block the disk could not give would fault at the first write.
+  if (BackFile(fd, sizeof(int64_t)) == 0) {
     void* at = mmap(nullptr, sizeof(int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (at != MAP_FAILED) g_offset = static_cast<int64_t*>(at);
   }

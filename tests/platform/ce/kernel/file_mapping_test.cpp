@@ -15,6 +15,7 @@
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/last_error.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/small_filesystem.h"
 
 namespace {
 
@@ -138,3 +139,35 @@ TEST_F(FileMappingTest, OpeningTakesAnExistingRegionAtTheSizeItHasNow) {
 }
 
 }  // namespace
+
+// A region is given its blocks when it is made, so that a full run/ fails
+// the creation with ERROR_DISK_FULL instead of killing the program (SIGBUS)
+// at its first write through a view; a region made before the disk filled
+// stays whole and writable.
+TEST_F(FileMappingTest, AFullRunFolderFailsTheCreationAndLeavesMadeRegionsWritable) {
+  velora::testing::SmallFilesystem run(ce::RunDirectory(), 256 * 1024);
+  if (!run.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+  const HANDLE early = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64 * 1024, u"Early");
+  ASSERT_NE(early, nullptr) << GetLastError();
+  auto* earlyView = static_cast<uint8_t*>(MapViewOfFile(early, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(earlyView, nullptr);
+
+  EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1024 * 1024, u"TooLarge"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  run.Fill();
+  EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, u"Small"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+  for (size_t i = 0; i < 64 * 1024; ++i) earlyView[i] = static_cast<uint8_t>(i);
+  EXPECT_EQ(earlyView[64 * 1024 - 1], 0xFF);
+
+  run.Free();
+  const HANDLE small = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, u"Small");
+  ASSERT_NE(small, nullptr) << GetLastError();
+  auto* smallView = static_cast<uint8_t*>(MapViewOfFile(small, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(smallView, nullptr);
+  smallView[4095] = 1;
+  UnmapViewOfFile(smallView);
+  UnmapViewOfFile(earlyView);
+  CloseHandle(small);
+  CloseHandle(early);
+}
