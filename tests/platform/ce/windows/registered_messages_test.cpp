@@ -44,20 +44,25 @@ TEST_F(RegisteredMessagesTest, NumbersAreStableDistinctAndIgnoreAsciiCase) {
   EXPECT_EQ(RegisterWindowMessageW(u"WMVeloraAppPing"), second);
 }
 
-// Whatever else is put into the folder (a damaged or foreign file where a
-// name's number would lie), a number is never given to a second name: the
-// names get new numbers in a program that did not know them.
-TEST_F(RegisteredMessagesTest, FilesOfTheFolderThatHoldNoNumberArePassedOver) {
-  const UINT first = RegisterWindowMessageW(u"SHWMAppNotify");
-  const UINT second = RegisterWindowMessageW(u"WMVeloraAppPing");
+// A damaged or foreign file where a name's number lies is named once on the
+// debug channel and passed over: a program that did not know the name yet
+// gives it the number its number's file names, the one running programs use,
+// and a name whose number's file is gone too gets a new number, never one
+// given to another name.
+TEST_F(RegisteredMessagesTest, ADamagedNameFileLeavesTheNameTheNumberProgramsUse) {
+  const UINT kept = RegisterWindowMessageW(u"SHWMAppNotify");
+  const UINT lost = RegisterWindowMessageW(u"WMVeloraAppPing");
   const auto folder = ce::RunDirectory() / "registered-messages";
+  std::vector<std::filesystem::path> damaged;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename() == "count" || entry.path().filename().string().find('-') == std::string::npos) {
-      continue;
-    }
-    std::filesystem::remove(entry.path());
-    std::ofstream(entry.path(), std::ios::binary) << "JUNK";
+    if (entry.path().filename().string().find('-') != std::string::npos) damaged.push_back(entry.path());
   }
+  ASSERT_EQ(damaged.size(), 2u);
+  for (const auto& path : damaged) {
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << "JUNK";
+  }
+  ASSERT_TRUE(std::filesystem::remove(folder / std::to_string(lost - 0xC000)));
   ChildProcess other({ProgramPath("test-window-peer"),
                       device_.path().string(),
                       "Renumbering",
@@ -68,9 +73,19 @@ TEST_F(RegisteredMessagesTest, FilesOfTheFolderThatHoldNoNumberArePassedOver) {
                       "WMVeloraAppPing"});
   ASSERT_TRUE(other.WaitForOutput("ready")) << other.ErrorOutput();
   other.Kill(SIGTERM);
-  const std::set<uint64_t> numbers{first, second, PrintedMessage(other.Output(), 0), PrintedMessage(other.Output(), 1)};
-  EXPECT_EQ(numbers.size(), 4u) << "a number was given twice: " << other.Output();
-  EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), first) << "kept where it was known";
+  EXPECT_EQ(PrintedMessage(other.Output(), 0), kept) << other.Output();
+  const uint64_t renumbered = PrintedMessage(other.Output(), 1);
+  EXPECT_NE(renumbered, 0u);
+  EXPECT_NE(renumbered, kept);
+  EXPECT_NE(renumbered, lost) << "a number given before was given again";
+  for (const auto& path : damaged) {
+    const std::string said = path.string() + ": holds no name's number";
+    const std::string& err = other.ErrorOutput();
+    const size_t at = err.find(said);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "said more than once: " << err;
+  }
+  EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), kept) << "kept where it was known";
 }
 
 TEST_F(RegisteredMessagesTest, ANameBeyondTheLastNumberGetsNoneAndKnownNamesKeepTheirs) {
