@@ -25,6 +25,7 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/listed_windows.h"
 #include "tests/support/process.h"
 #include "tests/support/process_status.h"
 #include "tests/support/test_deadline.h"
@@ -33,6 +34,7 @@ namespace {
 
 using velora::testing::ChildProcess;
 using velora::testing::IsStopped;
+using velora::testing::ListedWindows;
 using velora::testing::PollUntil;
 using velora::testing::ProgramPath;
 
@@ -62,17 +64,6 @@ std::chrono::milliseconds Took(const std::function<void()>& call) {
   const auto start = std::chrono::steady_clock::now();
   call();
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-}
-
-std::vector<HWND> ListedWindows() {
-  std::vector<HWND> windows;
-  EnumWindows(
-      [](HWND window, LPARAM into) {
-        reinterpret_cast<std::vector<HWND>*>(into)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
-  return windows;
 }
 
 bool IsListedWindow(HWND window) {
