@@ -54,7 +54,7 @@ std::optional<std::u16string> ReadNumberFile(const std::filesystem::path& folder
 std::optional<uint64_t> FindNumberFile(const std::filesystem::path& folder, std::u16string_view name) {
   std::optional<uint64_t> found;
   ForEachNumberFile(folder, [&](uint64_t number) {
-    if ((!found || number < *found) && ReadNumberFile(folder, number) == name) found = number;
+    if ((!found || number > *found) && ReadNumberFile(folder, number) == name) found = number;
   });
   return found;
 }

@@ -19,8 +19,10 @@ int WriteNumberFile(const std::filesystem::path& folder, uint64_t number, std::u
 // read, a file there that holds no name being named on the debug channel.
 std::optional<std::u16string> ReadNumberFile(const std::filesystem::path& folder, uint64_t number);
 
-// The lowest number whose file holds `name`: the one programs use, as a
-// number whose name lost the race to another's is given back.
+// The highest number whose file holds `name`: the one programs use. A
+// number whose name lost a race to another's is given back, and a writer
+// killed before it linked its name left a lower number than the one the name
+// got afterwards.
 std::optional<uint64_t> FindNumberFile(const std::filesystem::path& folder, std::u16string_view name);
 
 // One past the highest number below `limit` with a file; 0 for none. A file

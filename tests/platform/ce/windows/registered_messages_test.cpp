@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,10 +14,13 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/shared_words.h"
+#include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/process_status.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -86,6 +90,41 @@ TEST_F(RegisteredMessagesTest, ADamagedNameFileLeavesTheNameTheNumberProgramsUse
     EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "said more than once: " << err;
   }
   EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), kept) << "kept where it was known";
+}
+
+// A program killed after writing a name's file beside its place, before it
+// linked it, leaves its temporary; the next process to number a name removes
+// it, and leaves what is not such a temporary or is a running writer's.
+TEST_F(RegisteredMessagesTest, AKilledWritersTemporaryGoesAtTheNextNumbering) {
+  ChildProcess killed({ProgramPath("test-change-stopper"), device_.path().string(), "file written beside#2", "message",
+                       "KilledWhileLinking"});
+  ASSERT_TRUE(killed.WaitForOutput("at file written beside#2")) << killed.ErrorOutput();
+  ASSERT_TRUE(velora::testing::PollUntil([&] { return velora::testing::IsStopped(killed.pid()); }));
+  const std::string writer = "." + std::to_string(killed.pid()) + "-";
+  killed.Kill(SIGKILL);
+  killed.Wait();
+  const auto folder = ce::RunDirectory() / "registered-messages";
+  const auto temporaries = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().filename().string().find(writer) != std::string::npos) found.push_back(entry.path().string());
+    }
+    return found;
+  };
+  ASSERT_EQ(temporaries().size(), 1u);
+  const auto start = ce::OwnProcessStart();
+  ASSERT_TRUE(start);
+  const std::string running = "0." + std::to_string(getpid()) + "-" + std::to_string(*start) + ".Abc123";
+  const std::vector<std::string> kept = {"notes.txt", "0.AbCdEf", "0.12-34", "0.x-34.AbCdEf", running};
+  for (const auto& name : kept) std::ofstream(folder / name) << "foreign";
+
+  const UINT after = RegisterWindowMessageW(u"AfterTheKill");
+  EXPECT_NE(after, 0u);
+  EXPECT_TRUE(temporaries().empty());
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  // The number the killed program took stays given; its name gets another.
+  const std::set<UINT> numbers{0xC000u, after, RegisterWindowMessageW(u"KilledWhileLinking")};
+  EXPECT_EQ(numbers.size(), 3u);
 }
 
 TEST_F(RegisteredMessagesTest, ANameBeyondTheLastNumberGetsNoneAndKnownNamesKeepTheirs) {
