@@ -98,21 +98,29 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
     const auto it = g_mapped.find(name);
     if (it != g_mapped.end() && it->second.generation == generation) {
       VELORA_ASSERT(it->second.words->count() == count);
-      if (!it->second.words->shared() || it->second.words->Whole()) return it->second.words;
-      // Cut or replaced: mapped again, the cut file grown with room.
-      g_mapped.erase(it);
+      if (!it->second.words->shared()) return it->second.words;
+      if (it->second.words->Whole()) {
+        words = it->second.words;
+      } else {
+        // Cut or replaced: mapped again, the cut file grown with room.
+        g_mapped.erase(it);
+      }
     }
-    const std::string key(name);
-    if (!IsPrivateFolder(RunDirectory())) {
-      words.reset(new SharedWords(new uint64_t[count + 1](), count, -1, {}));
-    } else {
-      words = Map(key, count, error);
-      if (!words) return nullptr;
+    if (!words) {
+      const std::string key(name);
+      if (!IsPrivateFolder(RunDirectory())) {
+        words.reset(new SharedWords(new uint64_t[count + 1](), count, -1, {}));
+      } else {
+        words = Map(key, count, error);
+        if (!words) return nullptr;
+      }
+      g_mapped.insert_or_assign(key, Mapped{generation, words});
     }
-    g_mapped.insert_or_assign(key, Mapped{generation, words});
   }
   // Outside the lock: a raise may read what takes locks of its own, whose
-  // holders may want shared words meanwhile.
+  // holders may want shared words meanwhile. Words this process mapped
+  // before may have been cut and grown again by another process that has not
+  // raised them yet: whoever finds them unready raises them before use.
   if (words->shared()) words->MakeReady(raise);
   return words;
 }
