@@ -1,23 +1,30 @@
 #include "platform/ce/files/name_numbers.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/ce/byte_record.h"
 #include "platform/ce/change_points.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/file_trouble.h"
+#include "platform/ce/files/number_files.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/replace_file.h"
 #include "platform/ce/files/shared_words.h"
+#include "platform/ce/files/writer_temporaries.h"
 #include "platform/ce/kernel/object_names.h"
 
 namespace ce {
 namespace {
 
-// A name's file: number u64, then the name. A number's file: the name.
+// A name's file: number u64, then the name.
 constexpr size_t kLongestFile = 64 * 1024;
 // Names whose digests meet take the next places after it; so many can only
 // be a folder that something else filled.
@@ -43,24 +50,42 @@ struct NameFile {
   std::u16string name;
 };
 
-// nullopt when nothing is there; a file that holds no name's number reads as
-// a name of its own (none), so that the place is passed over.
-std::optional<NameFile> ReadNameFile(const std::filesystem::path& path, bool* present) {
-  std::error_code ec;
-  *present = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-  const auto bytes = ReadWholeFile(path, kLongestFile);
-  if (!bytes) return std::nullopt;
+// What a place holds: nothing (ENOENT), a name's number, or a file that
+// holds none (damaged or foreign: passed over, and named once on the debug
+// channel). `error` is the errno of a read that failed.
+struct Place {
+  std::optional<NameFile> file;
+  int error = 0;
+
+  bool empty() const { return error == ENOENT; }
+  bool damaged() const { return !file && !empty(); }
+};
+
+Place ReadPlace(const std::filesystem::path& path) {
+  Place place;
+  const auto bytes = ReadWholeFile(path, kLongestFile, &place.error);
+  if (!bytes) {
+    if (!place.empty() && !OutOfResources(place.error)) {
+      TellFileTroubleOnce(path, "holds no name's number", place.error);
+    }
+    return place;
+  }
   detail::ByteReader reader(*bytes);
   const auto number = reader.Get64();
   auto name = reader.GetText();
-  if (!number || !name || !reader.AtEnd()) return std::nullopt;
-  return NameFile{*number, std::move(*name)};
+  if (number && name && reader.AtEnd()) {
+    place.file = NameFile{*number, std::move(*name)};
+  } else {
+    TellFileTroubleOnce(path, "holds no name's number", 0);
+  }
+  return place;
 }
 
-int WriteNumberFile(const std::filesystem::path& folder, uint64_t number, std::u16string_view name) {
-  detail::ByteWriter writer;
-  writer.PutText(name);
-  return CreateFileWhole(folder / std::to_string(number), writer.bytes());
+// Why a file of the folder could not be written: a full disk said so, the
+// rest ERROR_CANTWRITE.
+DWORD WriteError(int error) {
+  const DWORD mapped = ErrorFromErrno(error);
+  return mapped == ERROR_DISK_FULL ? mapped : static_cast<DWORD>(ERROR_CANTWRITE);
 }
 
 }  // namespace
@@ -71,13 +96,17 @@ void NameNumbers::ForgetOtherRoots() {
   generation_ = DeviceRootGeneration();
   numbers_.clear();
   names_.clear();
+  swept_ = false;
 }
 
 std::optional<uint64_t> NameNumbers::NumberOf(std::u16string_view name, DWORD* error) {
+  bool sweep = false;
   {
     MutexLock lock(mutex_);
     ForgetOtherRoots();
     if (const auto known = numbers_.find(std::u16string(name)); known != numbers_.end()) return known->second;
+    sweep = !swept_;
+    swept_ = true;
   }
   // Numbers another user could write, or the words of this process alone,
   // would be given twice.
@@ -86,27 +115,57 @@ std::optional<uint64_t> NameNumbers::NumberOf(std::u16string_view name, DWORD* e
     return std::nullopt;
   }
   const auto folder = PrivateRunFolder(folder_);
-  const std::shared_ptr<SharedWords> counter = folder ? SharedWords::Of(folder_ + "/count", 1) : nullptr;
-  if (!counter || !counter->shared()) {
+  if (!folder) {
     *error = ERROR_ACCESS_DENIED;
     return std::nullopt;
   }
+  if (sweep) RemoveEndedWritersTemporaries(*folder);
+  // A counter made afresh (new, or cut) goes on past every number given.
+  const auto raise = [folder = *folder, limit = limit_](const SharedWords& words) {
+    words.RaiseTo(0, CountPastNumberFiles(folder, limit));
+  };
+  int failed = 0;
+  const std::shared_ptr<SharedWords> counter = SharedWords::Of(folder_ + "/count", 1, raise, &failed);
+  if (!counter || !counter->shared()) {
+    *error = counter ? static_cast<DWORD>(ERROR_ACCESS_DENIED) : ErrorFromErrno(failed);
+    return std::nullopt;
+  }
   const std::string digest = DigestOf(name);
-  // A number taken by this call and written as the name's, not yet linked to
-  // the name: used for whichever place the name gets.
+  // A number for the name, written as its number's, not yet linked to the
+  // name: used for whichever place the name gets.
   std::optional<uint64_t> taken;
+  // Whether `taken` is a number this call took, whose file goes when another
+  // process links the name first.
+  bool takenHere = false;
+  // A place passed over that may have held the name: its number is then
+  // looked for among the number files before a new one is taken.
+  bool damagedPassed = false;
+  // A number taken here whose name went elsewhere or nowhere: its file goes,
+  // so that the number files name each name by one number.
+  const auto giveBack = [&](std::optional<uint64_t> kept) {
+    if (takenHere && taken != kept) unlink((*folder / std::to_string(*taken)).c_str());
+  };
   for (unsigned place = 0; place < kPlacesPerDigest;) {
     const std::filesystem::path path = *folder / (digest + "-" + std::to_string(place));
-    bool present = false;
-    if (const auto file = ReadNameFile(path, &present); file && file->name == name) {
+    const Place read = ReadPlace(path);
+    if (read.file && read.file->name == name) {
+      giveBack(read.file->number);
       MutexLock lock(mutex_);
-      numbers_.insert_or_assign(std::u16string(name), file->number);
-      return file->number;
+      numbers_.insert_or_assign(std::u16string(name), read.file->number);
+      return read.file->number;
     }
-    if (present) {
+    if (read.damaged() && OutOfResources(read.error)) {
+      giveBack(std::nullopt);
+      *error = ErrorFromErrno(read.error);
+      return std::nullopt;
+    }
+    if (!read.empty()) {
+      damagedPassed = damagedPassed || read.damaged();
       ++place;
       continue;
     }
+    // Running programs keep the number they know the name by.
+    if (!taken && damagedPassed) taken = FindNumberFile(*folder, name);
     if (!taken) {
       const uint64_t number = counter->Word(0).fetch_add(1);
       ReachChangePoint("name number");
@@ -114,11 +173,12 @@ std::optional<uint64_t> NameNumbers::NumberOf(std::u16string_view name, DWORD* e
         *error = ERROR_NOT_ENOUGH_MEMORY;
         return std::nullopt;
       }
-      if (WriteNumberFile(*folder, number, name) != 0) {
-        *error = ERROR_CANTWRITE;
+      if (const int written = WriteNumberFile(*folder, number, name); written != 0) {
+        *error = WriteError(written);
         return std::nullopt;
       }
       taken = number;
+      takenHere = true;
     }
     detail::ByteWriter writer;
     writer.Put64(*taken);
@@ -131,10 +191,12 @@ std::optional<uint64_t> NameNumbers::NumberOf(std::u16string_view name, DWORD* e
     }
     // Another process linked the place first: it is read again.
     if (written != EEXIST) {
-      *error = ERROR_CANTWRITE;
+      giveBack(std::nullopt);
+      *error = WriteError(written);
       return std::nullopt;
     }
   }
+  giveBack(std::nullopt);
   *error = ERROR_CANTWRITE;
   return std::nullopt;
 }
@@ -146,11 +208,8 @@ std::optional<std::u16string> NameNumbers::NameOf(uint64_t number) {
     if (const auto known = names_.find(number); known != names_.end()) return known->second;
   }
   if (number >= limit_) return std::nullopt;
-  const auto bytes = ReadWholeFile(RunDirectory() / folder_ / std::to_string(number), kLongestFile);
-  if (!bytes) return std::nullopt;
-  detail::ByteReader reader(*bytes);
-  auto name = reader.GetText();
-  if (!name || !reader.AtEnd()) return std::nullopt;
+  const auto name = ReadNumberFile(RunDirectory() / folder_, number);
+  if (!name) return std::nullopt;
   MutexLock lock(mutex_);
   names_.insert_or_assign(number, *name);
   return name;

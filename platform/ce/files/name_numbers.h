@@ -4,7 +4,9 @@
 // and the others read its number; a number's file names its name. Numbers
 // come from a counter in shared words (shared_words.h). So no process waits
 // on another, and one stopped at any instant costs at most the number it had
-// taken: a name keeps its number and no number is given twice.
+// taken: a name keeps its number and no number is given twice. A name's file
+// found damaged leaves the name the number its number's file gives it, and a
+// counter cut or lost goes on past every number with a file.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +29,9 @@ class NameNumbers {
   // exactly); nullopt with `error`: ERROR_NOT_ENOUGH_MEMORY once every number
   // is given, ERROR_PATH_NOT_FOUND without a private run/ (missing, or open
   // to other users), ERROR_ACCESS_DENIED when run/ cannot hold the folder,
-  // ERROR_CANTWRITE when a file cannot be written.
+  // ERROR_DISK_FULL when run/ is full, ERROR_CANTWRITE when a file cannot be
+  // written otherwise. The first numbering of a process and device root
+  // removes the temporaries writers that have ended left in the folder.
   std::optional<uint64_t> NumberOf(std::u16string_view name, DWORD* error);
   // The name with that number; nullopt for a number no name was given.
   std::optional<std::u16string> NameOf(uint64_t number);
@@ -43,6 +47,8 @@ class NameNumbers {
   uint64_t generation_ GUARDED_BY(mutex_) = 0;
   std::unordered_map<std::u16string, uint64_t> numbers_ GUARDED_BY(mutex_);
   std::unordered_map<uint64_t, std::u16string> names_ GUARDED_BY(mutex_);
+  // Whether this process numbered a name of the device root in force yet.
+  bool swept_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace ce

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ce/change_points.h"
+#include "platform/ce/files/writer_temporaries.h"
 
 namespace ce {
 namespace {
@@ -27,13 +28,12 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
 
 enum class Placing { kRename, kLink };
 
-// Writes the bytes to a new file beside `path` (named after it, with a unique
-// suffix) and puts it there: renamed over what is there, or linked where
-// nothing is (the temporary name then goes). Answers 0 or an errno; no
-// temporary file is left.
-int WriteBeside(const std::filesystem::path& path, std::span<const uint8_t> bytes, Placing placing) {
-  if (!path.has_filename()) return ENOENT;
-  std::string temporary = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
+// Writes the bytes to a new file beside `path` (named by the mkstemp
+// template `temporary`) and puts it there: renamed over what is there, or
+// linked where nothing is (the temporary name then goes). Answers 0 or an
+// errno; no temporary file is left.
+int WriteBeside(const std::filesystem::path& path, std::span<const uint8_t> bytes, Placing placing,
+                std::string temporary) {
   // Made private (0600), as every file of the device root is.
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return errno;
@@ -52,12 +52,16 @@ int WriteBeside(const std::filesystem::path& path, std::span<const uint8_t> byte
 }  // namespace
 
 int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  return WriteBeside(path, bytes, Placing::kRename);
+  if (!path.has_filename()) return ENOENT;
+  return WriteBeside(path, bytes, Placing::kRename, path.string() + ".XXXXXX");
 }
 
 int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  // A link, unlike a rename, never replaces what is there.
-  return WriteBeside(path, bytes, Placing::kLink);
+  if (!path.has_filename()) return ENOENT;
+  // A link, unlike a rename, never replaces what is there. The temporary
+  // names its writer: one killed before it linked leaves it for others to
+  // remove.
+  return WriteBeside(path, bytes, Placing::kLink, WriterTemporaryTemplate(path));
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t limit, int* error) {

@@ -16,7 +16,8 @@ namespace ce {
 // without a file name).
 int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
-// Makes `path` with the bytes, written beside it first and linked into place,
+// Makes `path` with the bytes, written beside it first (the temporary named
+// after this process, writer_temporaries.h) and linked into place,
 // unless something is there already (EEXIST): of processes that make the same
 // file at once, exactly one does, and nobody sees it half written. Answers 0
 // or the errno of the step that failed.

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <map>
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/file_trouble.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/velora_assert.h"
 
@@ -18,23 +21,24 @@ namespace {
 
 static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "words shared by processes need lock-free steps");
 
-// The words of run/NAME, or nullptr when run/ cannot hold them.
-uint64_t* MapWords(const std::string& name, size_t count) {
-  const std::filesystem::path run = RunDirectory();
-  if (!IsPrivateFolder(run)) return nullptr;
-  const int fd = open((run / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return nullptr;
-  const off_t size = static_cast<off_t>(count * sizeof(uint64_t));
-  struct stat info {};
-  void* words = MAP_FAILED;
-  // Growing only: two processes that make the file at once both make it
-  // this size, and a larger file (a later program's) keeps its words.
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-      (info.st_size >= size || ftruncate(fd, size) == 0)) {
-    words = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  }
-  close(fd);
-  return words == MAP_FAILED ? nullptr : static_cast<uint64_t*>(words);
+std::atomic<int> g_roomFailure{0};
+
+// Room on the disk for the first `size` bytes of the file, which grows to
+// that size if shorter. Never ftruncate: a file grown without room would
+// look whole to the other processes, and kill the first that writes there.
+// Cheap once every page has room. 0 or an errno.
+int GiveRoom(int fd, off_t size) {
+  if (const int failure = g_roomFailure.load(); failure != 0) return failure;
+  return posix_fallocate(fd, 0, size);
+}
+
+// Nonzero, and another each time: one process's words made afresh twice, or
+// two processes' at once, get epochs of their own.
+uint64_t NewEpoch() {
+  static std::atomic<uint64_t> made{0};
+  const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const uint64_t epoch = (uint64_t{static_cast<uint32_t>(getpid())} << 32) ^ now ^ (made.fetch_add(1) << 48);
+  return epoch == 0 ? 1 : epoch;
 }
 
 struct Mapped {
@@ -48,35 +52,120 @@ std::map<std::string, Mapped, std::less<>> g_mapped GUARDED_BY(g_mappedMutex);
 
 }  // namespace
 
-std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count) {
-  VELORA_ASSERT(count > 0);
-  const uint64_t generation = DeviceRootGeneration();
-  MutexLock lock(g_mappedMutex);
-  auto it = g_mapped.find(name);
-  if (it != g_mapped.end() && it->second.generation == generation) {
-    VELORA_ASSERT(it->second.words->count() == count);
-    return it->second.words;
+void FailSharedWordsRoomForTest(int error) { g_roomFailure.store(error); }
+
+std::shared_ptr<SharedWords> SharedWords::Map(const std::string& name, size_t count, int* error) {
+  const std::filesystem::path path = RunDirectory() / name;
+  const size_t bytes = (count + 1) * sizeof(uint64_t);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    *error = errno;
+    TellFileTroubleOnce(path, "cannot be opened to share its words", *error);
+    return nullptr;
   }
-  const std::string key(name);
-  uint64_t* words = MapWords(key, count);
-  const bool mapped = words != nullptr;
-  if (!mapped) words = new uint64_t[count]();
-  std::shared_ptr<SharedWords> made(new SharedWords(words, count, mapped));
-  g_mapped.insert_or_assign(key, Mapped{generation, made});
-  return made;
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    *error = errno;
+  } else if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    *error = EPERM;
+  } else {
+    // Growing only: two processes that make the file at once both make it
+    // this size, and a larger file (a later program's) keeps its words.
+    *error = GiveRoom(fd, static_cast<off_t>(bytes));
+  }
+  void* words = MAP_FAILED;
+  if (*error == 0) {
+    words = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (words == MAP_FAILED) *error = errno;
+  }
+  if (*error != 0) {
+    close(fd);
+    TellFileTroubleOnce(path, "cannot share its words", *error);
+    return nullptr;
+  }
+  return std::shared_ptr<SharedWords>(new SharedWords(static_cast<uint64_t*>(words), count, fd, path));
+}
+
+std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count, const Raise& raise, int* error) {
+  VELORA_ASSERT(count > 0);
+  int failed = 0;
+  if (error == nullptr) error = &failed;
+  *error = 0;
+  const uint64_t generation = DeviceRootGeneration();
+  std::shared_ptr<SharedWords> words;
+  {
+    MutexLock lock(g_mappedMutex);
+    const auto it = g_mapped.find(name);
+    if (it != g_mapped.end() && it->second.generation == generation) {
+      VELORA_ASSERT(it->second.words->count() == count);
+      if (!it->second.words->shared()) return it->second.words;
+      if (it->second.words->Whole()) {
+        words = it->second.words;
+      } else {
+        // Cut or replaced: mapped again, the cut file grown with room.
+        g_mapped.erase(it);
+      }
+    }
+    if (!words) {
+      const std::string key(name);
+      if (!IsPrivateFolder(RunDirectory())) {
+        words.reset(new SharedWords(new uint64_t[count + 1](), count, -1, {}));
+      } else {
+        words = Map(key, count, error);
+        if (!words) return nullptr;
+      }
+      g_mapped.insert_or_assign(key, Mapped{generation, words});
+    }
+  }
+  // Outside the lock: a raise may read what takes locks of its own, whose
+  // holders may want shared words meanwhile. Words this process mapped
+  // before may have been cut and grown again by another process that has not
+  // raised them yet: whoever finds them unready raises them before use.
+  if (words->shared()) words->MakeReady(raise);
+  return words;
 }
 
 SharedWords::~SharedWords() {
-  if (mapped_) {
-    munmap(words_, count_ * sizeof(uint64_t));
+  if (shared()) {
+    munmap(words_, (count_ + 1) * sizeof(uint64_t));
+    close(fd_);
   } else {
     delete[] words_;
   }
+}
+
+bool SharedWords::Whole() const {
+  struct stat kept {};
+  struct stat named {};
+  // A file cut while mapped kills whoever touches a word past its end; one
+  // replaced is no longer what the others map. Between this look and the
+  // use a cut may still come: only a cut made from outside the device's
+  // programs, which run/ being private leaves to its own user.
+  return fstat(fd_, &kept) == 0 && static_cast<size_t>(kept.st_size) >= (count_ + 1) * sizeof(uint64_t) &&
+         stat(path_.c_str(), &named) == 0 && named.st_dev == kept.st_dev && named.st_ino == kept.st_ino;
+}
+
+void SharedWords::MakeReady(const Raise& raise) const {
+  if (ReadyWord().load() != 0) return;
+  if (raise) raise(*this);
+  // Of processes raising at once, any may mark the words ready: each raised
+  // them before, and a raise never lowers a count.
+  uint64_t unready = 0;
+  ReadyWord().compare_exchange_strong(unready, NewEpoch());
 }
 
 std::atomic_ref<uint64_t> SharedWords::Word(size_t index) const {
   VELORA_ASSERT(index < count_);
   return std::atomic_ref<uint64_t>(words_[index]);
 }
+
+void SharedWords::RaiseTo(size_t index, uint64_t value) const {
+  auto word = Word(index);
+  uint64_t seen = word.load();
+  while (seen < value && !word.compare_exchange_weak(seen, value)) {
+  }
+}
+
+uint64_t SharedWords::Epoch() const { return shared() ? ReadyWord().load() : 0; }
 
 }  // namespace ce

@@ -3,11 +3,19 @@
 // atomic steps (an add, an exchange, a compare-and-swap). A program stopped
 // or hung at any instant therefore holds nothing another must wait for, and
 // no step is half done: a number taken is taken once, and never given again.
+//
+// Every byte of the file has room on its disk before it is mapped, since a
+// write to a mapped page without room kills the writer (SIGBUS) where a
+// failed call could be answered; words that cannot have room are not mapped.
+// A file cut short or replaced while mapped is noticed before the next use,
+// grown again and its counts raised above what is still in use.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -15,27 +23,56 @@ namespace ce {
 
 class SharedWords {
  public:
+  // Sets the counts of words made afresh (a new file, or one cut short and
+  // grown again) above every number still in use, by RaiseTo. It runs with
+  // no lock of the shared words held, before the words are used, and may run
+  // in several processes at once.
+  using Raise = std::function<void(const SharedWords& words)>;
+
   // run/NAME, at least `count` words (zero in a new file), mapped. A process
-  // alone has words of its own when run/ cannot hold them: missing, open to
-  // other users, or NAME no regular file of this user. The words of the
-  // device root in force; every caller of a NAME must give one count.
-  static std::shared_ptr<SharedWords> Of(std::string_view name, size_t count);
+  // alone has words of its own when nothing under run/ is shared: run/
+  // missing or open to other users. When run/ is private but NAME cannot be
+  // made, given room, checked (a regular file of this user) or mapped, there
+  // are no words: nullptr, `error` (when given) gets the errno, and a debug
+  // line names the file and the reason once. The words of the device root in
+  // force; every caller of a NAME must give one count and one raise.
+  static std::shared_ptr<SharedWords> Of(std::string_view name, size_t count, const Raise& raise = {},
+                                         int* error = nullptr);
 
   ~SharedWords();
   SharedWords(const SharedWords&) = delete;
   SharedWords& operator=(const SharedWords&) = delete;
 
   std::atomic_ref<uint64_t> Word(size_t index) const;
+  // Lifts the word to `value` unless it is above already; never lowers it.
+  void RaiseTo(size_t index, uint64_t value) const;
+  // Changes each time the words are made afresh, so that what a process
+  // learnt of the words before is known to be stale; 0 for words not shared.
+  uint64_t Epoch() const;
   size_t count() const { return count_; }
   // Whether the other processes of the device root see these words.
-  bool shared() const { return mapped_; }
+  bool shared() const { return fd_ >= 0; }
 
  private:
-  SharedWords(uint64_t* words, size_t count, bool mapped) : words_(words), count_(count), mapped_(mapped) {}
+  SharedWords(uint64_t* words, size_t count, int fd, std::filesystem::path path)
+      : words_(words), count_(count), fd_(fd), path_(std::move(path)) {}
+  static std::shared_ptr<SharedWords> Map(const std::string& name, size_t count, int* error);
+  // Whether the file is still the one mapped, and as long as the mapping.
+  bool Whole() const;
+  // Runs the raise once the words were made afresh, then marks them ready.
+  void MakeReady(const Raise& raise) const;
+  std::atomic_ref<uint64_t> ReadyWord() const { return std::atomic_ref<uint64_t>(words_[count_]); }
 
+  // count_ words, then the ready word (the epoch; 0 until raised): the last
+  // of the file, so that a cut of any length clears it.
   uint64_t* words_;
   size_t count_;
-  bool mapped_;
+  int fd_;  // the mapped file, kept to check its length; -1 for words not shared
+  std::filesystem::path path_;
 };
+
+// Makes every later giving of room to shared words fail with `error` (0: the
+// disk's own answer again), as a full disk would, for tests.
+void FailSharedWordsRoomForTest(int error);
 
 }  // namespace ce

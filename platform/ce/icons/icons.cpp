@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/ce/files/name_numbers.h"
+#include "platform/ce/last_error.h"
 
 namespace ce {
 namespace {
@@ -20,6 +21,7 @@ NameNumbers g_pictures("icon-pictures", kIcons);
 HICON IconForPicture(std::u16string_view cePath) {
   DWORD error = 0;
   const auto number = g_pictures.NumberOf(cePath, &error);
+  if (!number) SetLastError(error);
   return number ? reinterpret_cast<HICON>(kFirstIcon + 4 * *number) : nullptr;
 }
 

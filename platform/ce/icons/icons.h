@@ -16,7 +16,8 @@ using HICON = HICON__*;
 
 namespace ce {
 
-// Null when run/ cannot hold the table. The file need not exist yet.
+// Null, with the last error saying why (ERROR_DISK_FULL for a full run/),
+// when run/ cannot hold the table. The file need not exist yet.
 HICON IconForPicture(std::u16string_view cePath);
 // The picture's CE path; nullopt for a handle the device never gave out.
 std::optional<std::u16string> IconPicture(HICON icon);

@@ -59,18 +59,20 @@ ce::detail::OrderKey OrderKeyOf(HWND hwnd) {
 }
 
 // A handle for a new window: the device's next, and none that a window of
-// this process has, whatever device root that window was made on.
-HWND TakeHandle() EXCLUDES(g_mutex) {
+// this process has, whatever device root that window was made on; null,
+// with `error`, when the device's window numbers cannot be shared.
+HWND TakeHandle(DWORD* error) EXCLUDES(g_mutex) {
   for (;;) {
     uint32_t last = 0;
     {
       ce::MutexLock lock(g_mutex);
       last = g_lastWindow;
     }
-    const uint32_t handle = ce::detail::NextWindowHandle(last);
-    const HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(handle));
+    const std::optional<uint32_t> handle = ce::detail::NextWindowHandle(last, error);
+    if (!handle) return nullptr;
+    const HWND hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(*handle));
     ce::MutexLock lock(g_mutex);
-    g_lastWindow = std::max(g_lastWindow, handle);
+    g_lastWindow = std::max(g_lastWindow, *handle);
     if (g_windows.count(hwnd) == 0) return hwnd;
   }
 }
@@ -154,7 +156,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     procedure = it->second.lpfnWndProc;
   }
   const bool topLevel = parent == nullptr || (style & WS_CHILD) == 0;
-  const HWND hwnd = TakeHandle();
+  DWORD handleError = ERROR_SUCCESS;
+  const HWND hwnd = TakeHandle(&handleError);
+  if (hwnd == nullptr) {
+    SetLastError(handleError);
+    return nullptr;
+  }
   ce::detail::WindowId ownerId;
   if (topLevel && parent != nullptr) ownerId = ce::detail::IdOfWindow(parent).value_or(ce::detail::WindowId{});
   // A new top-level window goes on top of the device's z-order.

@@ -1,89 +1,197 @@
 #include "platform/ce/windows/internal/window_numbers.h"
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
+#include "platform/ce/annotated_mutex.h"
 #include "platform/ce/change_points.h"
+#include "platform/ce/debug_output.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/shared_words.h"
+#include "platform/ce/velora_assert.h"
+#include "platform/ce/windows/internal/window_lookup.h"
+#include "platform/ce/windows/internal/window_records.h"
+#include "platform/ce/windows/internal/window_table.h"
+
+// Lock order: the words' raise (RaiseAboveNumbersInUse) reads this process's
+// window table, so no function here is called with the table's lock held.
 
 namespace ce::detail {
 namespace {
 
-// Words: the handle count, the stamp count, the foreground, then two a slot:
-// the window's key (pid, handle; 0 for a free slot) and its place (the band
-// in the top bit, the stamp below it).
+// Words: the handle count, the stamp count, the foreground, two a slot (the
+// window's key: pid, handle, 0 for a free slot; and its place: the band in
+// the top bit, the stamp below it), then the count of slots released.
 enum Word : size_t { kHandleCount, kStampCount, kForeground, kFirstSlot };
 constexpr uint32_t kSlots = 16384;
-constexpr size_t kWords = kFirstSlot + 2 * size_t{kSlots};
+constexpr size_t kReleases = kFirstSlot + 2 * size_t{kSlots};
+constexpr size_t kWords = kReleases + 1;
 constexpr uint64_t kTopMostBit = uint64_t{1} << 63;
 
 constexpr uint32_t kHandleStep = 4;
 constexpr uint32_t kFirstHandle = 0x10000;
 constexpr uint32_t kHandles = (0xFFFF0000u - kFirstHandle) / kHandleStep;
 
-std::shared_ptr<SharedWords> Words() { return SharedWords::Of("window_numbers", kWords); }
-
 uint64_t KeyWord(OrderKey window) { return (uint64_t{window.pid} << 32) | window.handle; }
 size_t KeyIndex(uint32_t slot) { return kFirstSlot + 2 * size_t{slot}; }
 uint64_t PlaceWord(OrderPlace place) { return (place.topMost ? kTopMostBit : 0) | (place.stamp & ~kTopMostBit); }
 OrderPlace PlaceOf(uint64_t word) { return OrderPlace{(word & kTopMostBit) != 0, word & ~kTopMostBit}; }
 
-// A slot whose window's process has ended may be claimed again.
-bool HeldByRunningProcess(uint64_t key) {
-  const auto pid = static_cast<pid_t>(key >> 32);
-  return kill(pid, 0) == 0 || errno == EPERM;
+// The handle count that lies past `handle`.
+uint64_t CountPast(uint64_t handle) { return handle >= kFirstHandle ? (handle - kFirstHandle) / kHandleStep + 1 : 0; }
+
+// Every handle a window record names now: this process's and every other
+// running process's.
+std::vector<uint64_t> RecordedHandles() {
+  std::vector<uint64_t> handles;
+  for (const WindowRecord& record : OwnWindowRecords()) handles.push_back(record.handle);
+  for (const ProcessRecord& process : ReadOtherRecords()) {
+    for (const WindowRecord& record : process.windows) handles.push_back(record.handle);
+  }
+  return handles;
+}
+
+// Words made afresh count on above every window that still runs, and every
+// stamp a slot kept, so that no handle is given twice and no new window
+// lies below an old one.
+void RaiseAboveNumbersInUse(const SharedWords& words) {
+  uint64_t handles = 0;
+  for (const uint64_t handle : RecordedHandles()) handles = std::max(handles, CountPast(handle));
+  words.RaiseTo(kHandleCount, handles);
+  uint64_t stamps = 0;
+  for (uint32_t slot = 0; slot < kSlots; ++slot) {
+    stamps = std::max(stamps, PlaceOf(words.Word(KeyIndex(slot) + 1).load()).stamp);
+  }
+  words.RaiseTo(kStampCount, stamps);
+}
+
+// Null, with the errno, when the words cannot be shared.
+std::shared_ptr<SharedWords> Words(int* error = nullptr) {
+  return SharedWords::Of("window_numbers", kWords, RaiseAboveNumbersInUse, error);
+}
+
+// A slot whose window's process has ended may be claimed again. `running`
+// keeps what kill said of each process during one search, since one
+// process may hold thousands of slots.
+bool HeldByRunningProcess(uint64_t key, std::unordered_map<uint32_t, bool>& running) {
+  const auto pid = static_cast<uint32_t>(key >> 32);
+  const auto [known, added] = running.try_emplace(pid, false);
+  if (added) known->second = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  return known->second;
+}
+
+// What this process saw when it last found every slot held: no slot comes
+// free before a window gives its slot back (the count of releases moves
+// on), a process holding slots ends, or the words are made afresh (another
+// epoch). Until one of these, a claim asks only whether those few
+// processes still run, where a search would look at all 16,384 slots.
+struct FullOrder {
+  uint64_t epoch = 0;
+  uint64_t releases = 0;
+  std::vector<uint32_t> holders;
+};
+
+Mutex g_fullOrderMutex;  // guards g_fullOrder: any thread makes windows
+std::optional<FullOrder> g_fullOrder GUARDED_BY(g_fullOrderMutex);
+std::atomic<uint64_t> g_slotsProbed{0};
+
+bool StillFull(const SharedWords& words, uint64_t releases) {
+  MutexLock lock(g_fullOrderMutex);
+  if (!g_fullOrder || g_fullOrder->epoch != words.Epoch() || g_fullOrder->releases != releases) return false;
+  std::unordered_map<uint32_t, bool> running;
+  for (const uint32_t pid : g_fullOrder->holders) {
+    if (!HeldByRunningProcess(uint64_t{pid} << 32, running)) return false;
+  }
+  return true;
+}
+
+void RememberFull(const SharedWords& words, uint64_t releases, const std::unordered_map<uint32_t, bool>& running) {
+  FullOrder full{words.Epoch(), releases, {}};
+  for (const auto& [pid, runs] : running) {
+    VELORA_ASSERT(runs);  // a slot of an ended process would have been claimed
+    full.holders.push_back(pid);
+  }
+  {
+    MutexLock lock(g_fullOrderMutex);
+    g_fullOrder = std::move(full);
+  }
+  WriteDebugTextOnce("window z-order full",
+                     u"Windows: every z-order slot is held by a running program; new top-level windows get no "
+                     u"place in the z-order until one is given back\n");
 }
 
 }  // namespace
 
-uint32_t NextWindowHandle(uint32_t above) {
-  auto counted = Words()->Word(kHandleCount);
-  const uint64_t past = above >= kFirstHandle ? (above - kFirstHandle) / kHandleStep + 1 : 0;
-  uint64_t seen = counted.load();
-  while (seen < past && !counted.compare_exchange_weak(seen, past)) {
+std::optional<uint32_t> NextWindowHandle(uint32_t above, DWORD* error) {
+  int failed = 0;
+  const std::shared_ptr<SharedWords> words = Words(&failed);
+  if (!words) {
+    *error = ErrorFromErrno(failed);
+    return std::nullopt;
   }
-  const uint64_t count = counted.fetch_add(1);
+  words->RaiseTo(kHandleCount, CountPast(above));
+  const uint64_t count = words->Word(kHandleCount).fetch_add(1);
   ReachChangePoint("window handle");
   return kFirstHandle + kHandleStep * static_cast<uint32_t>(count % kHandles);
 }
 
 uint32_t ClaimOrderSlot(OrderKey window) {
   const std::shared_ptr<SharedWords> words = Words();
+  if (!words) return kNoOrderSlot;
+  // Read before the search, so that a slot given back while it runs moves
+  // the count past what a full search remembers.
+  const uint64_t releases = words->Word(kReleases).load();
+  if (StillFull(*words, releases)) return kNoOrderSlot;
   const uint64_t key = KeyWord(window);
+  std::unordered_map<uint32_t, bool> running;
   // Handles grow by one step a window, so the next windows find the next
   // slots free.
   const uint32_t first = (window.handle / kHandleStep) % kSlots;
   for (uint32_t probe = 0; probe < kSlots; ++probe) {
+    g_slotsProbed.fetch_add(1);
     const uint32_t slot = (first + probe) % kSlots;
     auto held = words->Word(KeyIndex(slot));
     uint64_t seen = held.load();
-    if (seen != 0 && HeldByRunningProcess(seen)) continue;
+    if (seen != 0 && HeldByRunningProcess(seen, running)) continue;
     if (!held.compare_exchange_strong(seen, key)) continue;
     // The stamp is taken once the slot is this window's: a move of the
     // slot's former window took its stamp earlier, so it cannot lift this one.
     words->Word(KeyIndex(slot) + 1).store(PlaceWord(OrderPlace{false, TakeStamps(1)}));
     return slot;
   }
+  RememberFull(*words, releases, running);
   return kNoOrderSlot;
 }
 
+uint64_t OrderSlotsProbed() { return g_slotsProbed.load(); }
+
 void ReleaseOrderSlot(uint32_t slot, OrderKey window) {
   if (slot >= kSlots) return;
+  const std::shared_ptr<SharedWords> words = Words();
+  if (!words) return;
   uint64_t key = KeyWord(window);
-  Words()->Word(KeyIndex(slot)).compare_exchange_strong(key, 0);
+  if (words->Word(KeyIndex(slot)).compare_exchange_strong(key, 0)) words->Word(kReleases).fetch_add(1);
 }
 
 OrderPlace ReadOrderPlace(uint32_t slot, OrderKey window) {
   if (slot >= kSlots) return {};
   const std::shared_ptr<SharedWords> words = Words();
-  if (words->Word(KeyIndex(slot)).load() != KeyWord(window)) return {};
+  if (!words || words->Word(KeyIndex(slot)).load() != KeyWord(window)) return {};
   return PlaceOf(words->Word(KeyIndex(slot) + 1).load());
 }
 
 uint64_t TakeStamps(uint64_t count) {
-  const uint64_t first = Words()->Word(kStampCount).fetch_add(count) + 1;
+  const std::shared_ptr<SharedWords> words = Words();
+  // Without shared words no window has a slot to move to the stamps.
+  if (!words) return 0;
+  const uint64_t first = words->Word(kStampCount).fetch_add(count) + 1;
   ReachChangePoint("window stamps");
   return first;
 }
@@ -91,18 +199,42 @@ uint64_t TakeStamps(uint64_t count) {
 bool MoveInOrder(uint32_t slot, OrderKey window, OrderPlace place) {
   if (slot >= kSlots) return false;
   const std::shared_ptr<SharedWords> words = Words();
-  if (words->Word(KeyIndex(slot)).load() != KeyWord(window)) return false;
+  if (!words) return false;
+  auto key = words->Word(KeyIndex(slot));
+  uint64_t seen = key.load();
+  if (seen != KeyWord(window)) {
+    // Only a free slot is taken back, and only for a window this process
+    // still has: one destroyed meanwhile gave its slot back before.
+    const auto handle = reinterpret_cast<HWND>(static_cast<uintptr_t>(window.handle));
+    if (seen != 0 || window.pid != static_cast<uint32_t>(getpid()) || !key.compare_exchange_strong(seen, KeyWord(window))) {
+      return false;
+    }
+    if (!IsLocalWindow(handle)) {
+      uint64_t taken = KeyWord(window);
+      key.compare_exchange_strong(taken, 0);
+      return false;
+    }
+  }
   auto held = words->Word(KeyIndex(slot) + 1);
-  uint64_t seen = held.load();
+  seen = held.load();
   while (PlaceOf(seen).stamp < place.stamp && !held.compare_exchange_weak(seen, PlaceWord(place))) {
   }
   return true;
 }
 
-uint64_t ReadForegroundWord() { return Words()->Word(kForeground).load(); }
+uint64_t ReadForegroundWord() {
+  const std::shared_ptr<SharedWords> words = Words();
+  return words ? words->Word(kForeground).load() : 0;
+}
 
-uint64_t ExchangeForegroundWord(uint64_t word) { return Words()->Word(kForeground).exchange(word); }
+uint64_t ExchangeForegroundWord(uint64_t word) {
+  const std::shared_ptr<SharedWords> words = Words();
+  return words ? words->Word(kForeground).exchange(word) : 0;
+}
 
-bool ClearForegroundWord(uint64_t expected) { return Words()->Word(kForeground).compare_exchange_strong(expected, 0); }
+bool ClearForegroundWord(uint64_t expected) {
+  const std::shared_ptr<SharedWords> words = Words();
+  return words && words->Word(kForeground).compare_exchange_strong(expected, 0);
+}
 
 }  // namespace ce::detail

@@ -4,17 +4,26 @@
 // band and its latest stamp) and the foreground window. Each change is one
 // atomic step, so that a process stopped at any instant holds nothing: no
 // other process waits, and no handle or stamp is given twice or lost.
+//
+// A file cut short or removed from outside is made again with its counts
+// above every handle the windows' records name and every stamp the slots
+// keep; when the words cannot be shared (run/ full, say), a new window gets
+// no handle rather than one of a count another process would repeat.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/ce/types.h"
 
 namespace ce::detail {
 
 // A 32-bit handle that no window of the device root has, above `above`
 // (the last this process gave out, whose windows may outlive the device
 // root they were made on). The count starts again low after about a billion
-// windows: by then the early ones are long gone.
-uint32_t NextWindowHandle(uint32_t above);
+// windows: by then the early ones are long gone. nullopt, with `error`,
+// when the device's words cannot be shared (ERROR_DISK_FULL for a full run/).
+std::optional<uint32_t> NextWindowHandle(uint32_t above, DWORD* error);
 
 // A top-level window's place in the z-order: the top-most band lies above
 // the rest, and in a band a later stamp lies above an earlier one. Stamp 0
@@ -35,8 +44,12 @@ struct OrderKey {
 constexpr uint32_t kNoOrderSlot = UINT32_MAX;
 
 // A slot for the window, placed on top of the band below the top-most one;
-// kNoOrderSlot when every slot is held by a window of a running process.
+// kNoOrderSlot when every slot is held by a window of a running process
+// (said once on the debug channel) or the words cannot be shared.
 uint32_t ClaimOrderSlot(OrderKey window);
+// The slots this process's claims looked at so far, for tests that show a
+// full z-order is not searched again for every window.
+uint64_t OrderSlotsProbed();
 void ReleaseOrderSlot(uint32_t slot, OrderKey window);
 // The window's place; stamp 0 when the slot is not the window's.
 OrderPlace ReadOrderPlace(uint32_t slot, OrderKey window);
@@ -44,7 +57,8 @@ OrderPlace ReadOrderPlace(uint32_t slot, OrderKey window);
 // above it.
 uint64_t TakeStamps(uint64_t count);
 // Moves the window to `place`, unless a move with a later stamp came first;
-// false when the slot is not the window's.
+// false when the slot is not the window's. A window of this process whose
+// slot was found free (the words were cut and made again) takes it back.
 bool MoveInOrder(uint32_t slot, OrderKey window, OrderPlace place);
 
 // The foreground word: 0 for none.

@@ -17,7 +17,9 @@
 //                  and keeps them until it is killed
 //   find CLASS     with no more than 24 descriptors, looks the class's
 //                  window up ("found N", 0 for none)
-// POINT "none" names no point.
+// POINT "none" names no point; POINT#N stops the Nth time the point is
+// reached, where one action reaches it more than once (a registered
+// message's number file, then its name's file, are each written beside).
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -39,13 +41,13 @@
 
 namespace {
 
-const char* g_point = "";
-bool g_stopped = false;
+const char* g_said = "";
+std::string_view g_point;
+int g_reachesLeft = 1;
 
 void StopAtPoint(std::string_view point) {
-  if (g_stopped || point != g_point) return;
-  g_stopped = true;
-  std::printf("at %s\n", g_point);
+  if (g_reachesLeft == 0 || point != g_point || --g_reachesLeft != 0) return;
+  std::printf("at %s\n", g_said);
   std::fflush(stdout);
   raise(SIGSTOP);
 }
@@ -117,7 +119,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   ce::SetDeviceRoot(argv[1]);
+  g_said = argv[2];
   g_point = argv[2];
+  if (const size_t mark = g_point.find('#'); mark != std::string_view::npos) {
+    g_reachesLeft = std::atoi(argv[2] + mark + 1);
+    g_point = g_point.substr(0, mark);
+  }
   ce::SetChangePointHook(&StopAtPoint);
   const std::string_view action = argv[3];
   const std::u16string argument = ce::Utf8ToUtf16(argv[4]);

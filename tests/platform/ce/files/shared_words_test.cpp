@@ -9,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <vector>
 
+#include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
 
 namespace {
@@ -60,5 +65,70 @@ TEST_F(SharedWordsTest, ANewDeviceRootHasWordsOfItsOwn) {
   velora::testing::TempDeviceRoot other;
   EXPECT_EQ(ce::SharedWords::Of("test_words", 1)->Word(0).load(), 0u);
 }
+
+TEST_F(SharedWordsTest, WordsWithoutRoomAreNotMappedAndSayWhyOnce) {
+  const ce::DebugOutputCapture debug(true);
+  ce::FailSharedWordsRoomForTest(ENOSPC);
+  for (int i = 0; i < 2; ++i) {
+    int error = 0;
+    EXPECT_EQ(ce::SharedWords::Of("test_words", 1, {}, &error), nullptr);
+    EXPECT_EQ(error, ENOSPC);
+  }
+  ce::FailSharedWordsRoomForTest(0);
+  const std::u16string said = ce::Utf8ToUtf16((ce::RunDirectory() / "test_words").string() + ": cannot share");
+  const std::u16string text = debug.Text();
+  EXPECT_NE(text.find(said), std::u16string::npos) << ce::Utf16ToUtf8(text);
+  EXPECT_EQ(text.find(said, text.find(said) + 1), std::u16string::npos) << "said twice";
+  const auto words = ce::SharedWords::Of("test_words", 1);
+  ASSERT_NE(words, nullptr) << "room again";
+  EXPECT_TRUE(words->shared());
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(const std::filesystem::path& file)> make;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedSharedWordsTest : public SharedWordsTest, public ::testing::WithParamInterface<Damage> {};
+
+// Whatever happened to the file, the words are mapped whole again before
+// they are used, and a made-afresh count goes on above what is in use.
+TEST_P(DamagedSharedWordsTest, TheWordsAreMadeAgainAndRaised) {
+  int raises = 0;
+  const ce::SharedWords::Raise raise = [&](const ce::SharedWords& words) {
+    ++raises;
+    words.RaiseTo(0, 100);
+  };
+  const auto before = ce::SharedWords::Of("test_words", 2, raise);
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(raises, 1) << "a new file is raised";
+  before->Word(0).fetch_add(50);
+  before->Word(1).store(7);
+  const uint64_t epoch = before->Epoch();
+  EXPECT_NE(epoch, 0u);
+  EXPECT_EQ(ce::SharedWords::Of("test_words", 2, raise), before) << "the words are kept while whole";
+
+  GetParam().make(ce::RunDirectory() / "test_words");
+  const auto after = ce::SharedWords::Of("test_words", 2, raise);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(raises, 2);
+  EXPECT_GE(after->Word(0).fetch_add(1), 100u) << "counted again from 0";
+  EXPECT_NE(after->Epoch(), epoch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedSharedWordsTest,
+    ::testing::Values(Damage{"CutToNothing", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }},
+                      Damage{"CutToOneWord", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 8); }},
+                      Damage{"Removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+                      Damage{"Replaced",
+                             [](const std::filesystem::path& file) {
+                               const auto beside = file.string() + ".new";
+                               std::ofstream(beside, std::ios::binary) << std::string(24, '\0');
+                               std::filesystem::rename(beside, file);
+                             }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,10 +14,13 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/shared_words.h"
+#include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/process_status.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -44,20 +48,25 @@ TEST_F(RegisteredMessagesTest, NumbersAreStableDistinctAndIgnoreAsciiCase) {
   EXPECT_EQ(RegisterWindowMessageW(u"WMVeloraAppPing"), second);
 }
 
-// Whatever else is put into the folder (a damaged or foreign file where a
-// name's number would lie), a number is never given to a second name: the
-// names get new numbers in a program that did not know them.
-TEST_F(RegisteredMessagesTest, FilesOfTheFolderThatHoldNoNumberArePassedOver) {
-  const UINT first = RegisterWindowMessageW(u"SHWMAppNotify");
-  const UINT second = RegisterWindowMessageW(u"WMVeloraAppPing");
+// A damaged or foreign file where a name's number lies is named once on the
+// debug channel and passed over: a program that did not know the name yet
+// gives it the number its number's file names, the one running programs use,
+// and a name whose number's file is gone too gets a new number, never one
+// given to another name.
+TEST_F(RegisteredMessagesTest, ADamagedNameFileLeavesTheNameTheNumberProgramsUse) {
+  const UINT kept = RegisterWindowMessageW(u"SHWMAppNotify");
+  const UINT lost = RegisterWindowMessageW(u"WMVeloraAppPing");
   const auto folder = ce::RunDirectory() / "registered-messages";
+  std::vector<std::filesystem::path> damaged;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename() == "count" || entry.path().filename().string().find('-') == std::string::npos) {
-      continue;
-    }
-    std::filesystem::remove(entry.path());
-    std::ofstream(entry.path(), std::ios::binary) << "JUNK";
+    if (entry.path().filename().string().find('-') != std::string::npos) damaged.push_back(entry.path());
   }
+  ASSERT_EQ(damaged.size(), 2u);
+  for (const auto& path : damaged) {
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << "JUNK";
+  }
+  ASSERT_TRUE(std::filesystem::remove(folder / std::to_string(lost - 0xC000)));
   ChildProcess other({ProgramPath("test-window-peer"),
                       device_.path().string(),
                       "Renumbering",
@@ -68,9 +77,54 @@ TEST_F(RegisteredMessagesTest, FilesOfTheFolderThatHoldNoNumberArePassedOver) {
                       "WMVeloraAppPing"});
   ASSERT_TRUE(other.WaitForOutput("ready")) << other.ErrorOutput();
   other.Kill(SIGTERM);
-  const std::set<uint64_t> numbers{first, second, PrintedMessage(other.Output(), 0), PrintedMessage(other.Output(), 1)};
-  EXPECT_EQ(numbers.size(), 4u) << "a number was given twice: " << other.Output();
-  EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), first) << "kept where it was known";
+  EXPECT_EQ(PrintedMessage(other.Output(), 0), kept) << other.Output();
+  const uint64_t renumbered = PrintedMessage(other.Output(), 1);
+  EXPECT_NE(renumbered, 0u);
+  EXPECT_NE(renumbered, kept);
+  EXPECT_NE(renumbered, lost) << "a number given before was given again";
+  for (const auto& path : damaged) {
+    const std::string said = path.string() + ": holds no name's number";
+    const std::string& err = other.ErrorOutput();
+    const size_t at = err.find(said);
+    EXPECT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "said more than once: " << err;
+  }
+  EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), kept) << "kept where it was known";
+}
+
+// A program killed after writing a name's file beside its place, before it
+// linked it, leaves its temporary; the next process to number a name removes
+// it, and leaves what is not such a temporary or is a running writer's.
+TEST_F(RegisteredMessagesTest, AKilledWritersTemporaryGoesAtTheNextNumbering) {
+  ChildProcess killed({ProgramPath("test-change-stopper"), device_.path().string(), "file written beside#2", "message",
+                       "KilledWhileLinking"});
+  ASSERT_TRUE(killed.WaitForOutput("at file written beside#2")) << killed.ErrorOutput();
+  ASSERT_TRUE(velora::testing::PollUntil([&] { return velora::testing::IsStopped(killed.pid()); }));
+  const std::string writer = "." + std::to_string(killed.pid()) + "-";
+  killed.Kill(SIGKILL);
+  killed.Wait();
+  const auto folder = ce::RunDirectory() / "registered-messages";
+  const auto temporaries = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().filename().string().find(writer) != std::string::npos) found.push_back(entry.path().string());
+    }
+    return found;
+  };
+  ASSERT_EQ(temporaries().size(), 1u);
+  const auto start = ce::OwnProcessStart();
+  ASSERT_TRUE(start);
+  const std::string running = "0." + std::to_string(getpid()) + "-" + std::to_string(*start) + ".Abc123";
+  const std::vector<std::string> kept = {"notes.txt", "0.AbCdEf", "0.12-34", "0.x-34.AbCdEf", running};
+  for (const auto& name : kept) std::ofstream(folder / name) << "foreign";
+
+  const UINT after = RegisterWindowMessageW(u"AfterTheKill");
+  EXPECT_NE(after, 0u);
+  EXPECT_TRUE(temporaries().empty());
+  for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  // The number the killed program took stays given; its name gets another.
+  const std::set<UINT> numbers{0xC000u, after, RegisterWindowMessageW(u"KilledWhileLinking")};
+  EXPECT_EQ(numbers.size(), 3u);
 }
 
 TEST_F(RegisteredMessagesTest, ANameBeyondTheLastNumberGetsNoneAndKnownNamesKeepTheirs) {

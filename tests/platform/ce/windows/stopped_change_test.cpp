@@ -1,11 +1,12 @@
 // A program stopped (SIGSTOP) at each point where it changes what the
 // device's processes share: a window handle or z-order stamp taken and not yet
-// recorded, its record or a name's number written beside its place and not
-// yet put there, the foreground moved and nobody told yet, a registered
-// message's or an icon's number taken, a named mutex being made. Meanwhile the other programs make,
-// find, list, raise and close windows, register messages, number icons and
-// make mutexes, each within a second; no handle is given twice, and once the
-// stopped program goes on it finishes with what the others see.
+// recorded, its record or a registered message's number file or name file
+// written beside its place and not yet put there, the foreground moved and
+// nobody told yet, a registered message's or an icon's number taken, a named
+// mutex being made. Meanwhile the other programs make, find, list, raise and
+// close windows, register messages, number icons and make mutexes, each
+// within a second; no handle or number is given twice, and once the stopped
+// program goes on it finishes with what the others see.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +25,7 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/listed_windows.h"
 #include "tests/support/process.h"
 #include "tests/support/process_status.h"
 #include "tests/support/test_deadline.h"
@@ -32,6 +34,7 @@ namespace {
 
 using velora::testing::ChildProcess;
 using velora::testing::IsStopped;
+using velora::testing::ListedWindows;
 using velora::testing::PollUntil;
 using velora::testing::ProgramPath;
 
@@ -61,17 +64,6 @@ std::chrono::milliseconds Took(const std::function<void()>& call) {
   const auto start = std::chrono::steady_clock::now();
   call();
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-}
-
-std::vector<HWND> ListedWindows() {
-  std::vector<HWND> windows;
-  EnumWindows(
-      [](HWND window, LPARAM into) {
-        reinterpret_cast<std::vector<HWND>*>(into)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
-  return windows;
 }
 
 bool IsListedWindow(HWND window) {
@@ -197,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StopPoint{"WindowRecordBeside", "file written beside", "window", "StoppedChangeStopped"},
                       StopPoint{"ForegroundMoved", "foreground", "forward", "StoppedChangeStopped"},
                       StopPoint{"MessageNumberTaken", "name number", "message", "StoppedChangeShared"},
-                      StopPoint{"MessageNameBeside", "file written beside", "message", "StoppedChangeShared"},
+                      StopPoint{"MessageNumberFileBeside", "file written beside", "message", "StoppedChangeShared"},
+                      // The number's file is written first, then the name's.
+                      StopPoint{"MessageNameFileBeside", "file written beside#2", "message", "StoppedChangeShared"},
                       StopPoint{"IconNumberTaken", "name number", "icon", "\\My Documents\\stopped.png"},
                       StopPoint{"MutexBeingMade", "named mutex", "mutex", "StoppedChangeMutex"}),
     [](const ::testing::TestParamInfo<StopPoint>& info) { return std::string(info.param.name); });

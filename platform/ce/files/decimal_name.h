@@ -1,0 +1,20 @@
+// File names that are plain decimal numbers, or hold one: the whole text
+// must be the number, so that a name with anything else is no number.
+#pragma once
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace ce {
+
+template <class Number>
+std::optional<Number> DecimalOf(std::string_view text) {
+  Number number{};
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+}  // namespace ce

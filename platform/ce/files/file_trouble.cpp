@@ -1,0 +1,18 @@
+#include "platform/ce/files/file_trouble.h"
+
+#include <string>
+#include <system_error>
+
+#include "platform/ce/debug_output.h"
+#include "platform/ce/text.h"
+
+namespace ce {
+
+void TellFileTroubleOnce(const std::filesystem::path& path, std::string_view what, int error) {
+  std::string text = path.string() + ": " + std::string(what);
+  const std::string key = text + "/" + std::to_string(error);
+  if (error != 0) text += ": " + std::error_code(error, std::generic_category()).message();
+  WriteDebugTextOnce(key, Utf8ToUtf16(text + "\n"));
+}
+
+}  // namespace ce

@@ -1,0 +1,68 @@
+#include "platform/ce/files/writer_temporaries.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "platform/ce/files/decimal_name.h"
+#include "platform/ce/kernel/process_start.h"
+
+namespace ce {
+namespace {
+
+// mkstemp's six letters and digits.
+constexpr size_t kUniqueLength = 6;
+
+struct Writer {
+  pid_t pid = 0;
+  uint64_t start = 0;
+};
+
+// The writer a temporary's name tells; nullopt for any other name.
+std::optional<Writer> WriterOf(std::string_view name) {
+  const size_t uniqueDot = name.rfind('.');
+  if (uniqueDot == std::string_view::npos || name.size() - uniqueDot - 1 != kUniqueLength) return std::nullopt;
+  const std::string_view unique = name.substr(uniqueDot + 1);
+  if (!std::all_of(unique.begin(), unique.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+    return std::nullopt;
+  }
+  const size_t writerDot = name.rfind('.', uniqueDot - 1);
+  if (writerDot == std::string_view::npos || writerDot == 0 || uniqueDot == 0) return std::nullopt;
+  const std::string_view writer = name.substr(writerDot + 1, uniqueDot - writerDot - 1);
+  const size_t dash = writer.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const auto pid = DecimalOf<pid_t>(writer.substr(0, dash));
+  const auto start = DecimalOf<uint64_t>(writer.substr(dash + 1));
+  if (!pid || !start || *pid <= 0) return std::nullopt;
+  return Writer{*pid, *start};
+}
+
+bool Ended(const Writer& writer) {
+  const ProcessStart now = ReadProcessStart(writer.pid);
+  return now.ended() || (now.running() && now.start != writer.start);
+}
+
+}  // namespace
+
+std::string WriterTemporaryTemplate(const std::filesystem::path& path) {
+  std::string name = path.string() + ".";
+  if (const std::optional<uint64_t> start = OwnProcessStart()) {
+    name += std::to_string(getpid()) + "-" + std::to_string(*start) + ".";
+  }
+  return name + std::string(kUniqueLength, 'X');
+}
+
+void RemoveEndedWritersTemporaries(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::optional<Writer> writer = WriterOf(it->path().filename().string());
+    if (writer && Ended(*writer)) std::filesystem::remove(it->path(), ec);
+  }
+}
+
+}  // namespace ce

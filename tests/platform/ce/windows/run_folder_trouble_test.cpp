@@ -1,0 +1,335 @@
+// The device's shared numbers when run/ is full or its files are damaged:
+// no program dies and no number is given twice. Windows, registered
+// messages and icons fail with ERROR_DISK_FULL while the numbers have no
+// room, and work once room returns; a window numbers file cut while programs
+// run is made again above every handle still recorded; a full z-order is
+// said once and not searched again for every window.
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ce/debug_output.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/files/shared_words.h"
+#include "platform/ce/icons/icons.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/text.h"
+#include "platform/ce/windows/internal/window_numbers.h"
+#include "platform/ce/windows/windows.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/forked_holder.h"
+#include "tests/support/listed_windows.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using velora::testing::ChildProcess;
+using velora::testing::ForkedHolder;
+using velora::testing::ListedWindows;
+using velora::testing::ProgramPath;
+
+constexpr DWORD kDiskFull = ERROR_DISK_FULL;
+
+LRESULT TroubleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeWindow() {
+  return CreateWindowExW(0, u"Trouble", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+uint64_t Value(HWND window) { return reinterpret_cast<uintptr_t>(window); }
+
+// What a program making windows, then registering a message and numbering
+// an icon, was given: each window's handle, or the error it failed with.
+struct Given {
+  std::vector<uint64_t> handles;
+  std::vector<DWORD> windowErrors;
+  UINT message = 0;
+  DWORD messageError = 0;
+  uint64_t icon = 0;
+  DWORD iconError = 0;
+};
+
+// Makes `count` windows, destroying nine in ten once the next is made (so
+// that each record stays short), then registers a new message and numbers
+// a new icon: the report ForkedHolder carries back.
+std::string MakeWindowsAndNumbers(int count) {
+  std::ostringstream report;
+  HWND previous = nullptr;
+  for (int i = 0; i < count; ++i) {
+    SetLastError(0);
+    const HWND window = MakeWindow();
+    if (window == nullptr) {
+      report << "failed " << GetLastError() << "\n";
+      continue;
+    }
+    report << "handle " << Value(window) << "\n";
+    if (previous != nullptr && i % 10 != 1) DestroyWindow(previous);
+    previous = window;
+  }
+  SetLastError(0);
+  const UINT message = RegisterWindowMessageW(u"TroubleFreshMessage");
+  report << "message " << message << " " << GetLastError() << "\n";
+  SetLastError(0);
+  const HICON icon = ce::IconForPicture(u"\\My Documents\\trouble.png");
+  report << "icon " << reinterpret_cast<uintptr_t>(icon) << " " << GetLastError() << "\n";
+  return report.str();
+}
+
+Given ReadGiven(const std::string& report) {
+  Given given;
+  std::istringstream lines(report);
+  for (std::string word; lines >> word;) {
+    if (word == "handle") {
+      lines >> given.handles.emplace_back();
+    } else if (word == "failed") {
+      lines >> given.windowErrors.emplace_back();
+    } else if (word == "message") {
+      lines >> given.message >> given.messageError;
+    } else if (word == "icon") {
+      lines >> given.icon >> given.iconError;
+    }
+  }
+  return given;
+}
+
+// A forked copy of this test that makes windows and numbers; nullopt when it
+// died.
+std::optional<Given> GivenToAProgram(int windows) {
+  ForkedHolder program([&] { return std::optional<std::string>(MakeWindowsAndNumbers(windows)); });
+  if (!program.report()) return std::nullopt;
+  return ReadGiven(*program.report());
+}
+
+// The handle a test-window-peer prints on its standard error.
+uint64_t PeerHandle(const std::string& errorOutput) {
+  const size_t at = errorOutput.find("handle ");
+  return at == std::string::npos ? 0 : std::stoull(errorOutput.substr(at + 7));
+}
+
+size_t Occurrences(const std::u16string& text, const std::u16string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A small tmpfs over the device's run/ (root only), to be filled up and
+// emptied again; taken away, however busy, at the end.
+class SmallRunFolder {
+ public:
+  explicit SmallRunFolder(std::filesystem::path run) : run_(std::move(run)) {
+    mounted_ = geteuid() == 0 && mount("tmpfs", run_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700") == 0;
+  }
+  ~SmallRunFolder() {
+    if (mounted_) umount2(run_.c_str(), MNT_DETACH);
+  }
+  SmallRunFolder(const SmallRunFolder&) = delete;
+  SmallRunFolder& operator=(const SmallRunFolder&) = delete;
+
+  bool mounted() const { return mounted_; }
+
+  // Writes a filler until no page is left.
+  void Fill() const {
+    const int fd = open((run_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> page(4096, 'x');
+    while (write(fd, page.data(), page.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    close(fd);
+  }
+  void Empty() const { ASSERT_TRUE(std::filesystem::remove(run_ / "filler")); }
+
+ private:
+  std::filesystem::path run_;
+  bool mounted_ = false;
+};
+
+class RunFolderTroubleTest : public velora::testing::DeviceTest {
+ protected:
+  void SetUp() override {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = TroubleProc;
+    windowClass.lpszClassName = u"Trouble";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+  }
+  void TearDown() override {
+    ce::FailSharedWordsRoomForTest(0);
+    for (const HWND window : made_) {
+      if (IsWindow(window)) DestroyWindow(window);
+    }
+    UnregisterClassW(u"Trouble", nullptr);
+  }
+
+  HWND Make() {
+    const HWND window = MakeWindow();
+    if (window != nullptr) made_.push_back(window);
+    return window;
+  }
+
+  std::vector<HWND> made_;
+};
+
+TEST_F(RunFolderTroubleTest, WithoutRoomForTheNumbersCallsFailWithDiskFullAndSaySoOnce) {
+  const ce::DebugOutputCapture debug(true);
+  ce::FailSharedWordsRoomForTest(ENOSPC);
+  for (int i = 0; i < 2; ++i) {
+    SetLastError(0);
+    EXPECT_EQ(Make(), nullptr);
+    EXPECT_EQ(GetLastError(), kDiskFull);
+    SetLastError(0);
+    EXPECT_EQ(RegisterWindowMessageW(u"TroubleMessage"), 0u);
+    EXPECT_EQ(GetLastError(), kDiskFull);
+    SetLastError(0);
+    EXPECT_EQ(ce::IconForPicture(u"\\My Documents\\trouble.png"), nullptr);
+    EXPECT_EQ(GetLastError(), kDiskFull);
+  }
+  const std::u16string said =
+      ce::Utf8ToUtf16((ce::RunDirectory() / "window_numbers").string() + ": cannot share its words: ");
+  EXPECT_EQ(Occurrences(debug.Text(), said), 1u) << ce::Utf16ToUtf8(debug.Text());
+
+  // Room again: this process's handles come from the device's count, which
+  // another program's follow, never from a count of its own.
+  ce::FailSharedWordsRoomForTest(0);
+  const HWND own = Make();
+  ASSERT_NE(own, nullptr);
+  ChildProcess peer({ProgramPath("test-window-peer"), device_.path().string(), "TroublePeer", "Peer"});
+  ASSERT_TRUE(peer.WaitForOutput("ready")) << peer.ErrorOutput();
+  EXPECT_GT(PeerHandle(peer.ErrorOutput()), Value(own));
+  EXPECT_NE(RegisterWindowMessageW(u"TroubleMessage"), 0u);
+  SendMessageW(FindWindowW(u"TroublePeer", nullptr), WM_CLOSE, 0, 0);
+  EXPECT_EQ(peer.Wait().exitCode, 0);
+}
+
+TEST_F(RunFolderTroubleTest, AProgramStartedOnAFullRunFolderFailsItsCallsAndLives) {
+  const SmallRunFolder run(device_.path() / "run");
+  if (!run.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  run.Fill();
+  const std::optional<Given> full = GivenToAProgram(20);
+  ASSERT_TRUE(full) << "the program died";
+  EXPECT_TRUE(full->handles.empty());
+  EXPECT_EQ(full->windowErrors, std::vector<DWORD>(20, kDiskFull));
+  EXPECT_EQ(full->message, 0u);
+  EXPECT_EQ(full->messageError, kDiskFull);
+  EXPECT_EQ(full->icon, 0u);
+  EXPECT_EQ(full->iconError, kDiskFull);
+
+  run.Empty();
+  const std::optional<Given> roomy = GivenToAProgram(20);
+  ASSERT_TRUE(roomy) << "the program died";
+  EXPECT_EQ(roomy->handles.size(), 20u);
+  EXPECT_NE(roomy->message, 0u);
+  EXPECT_NE(roomy->icon, 0u);
+  std::set<uint64_t> handles(roomy->handles.begin(), roomy->handles.end());
+  for (int i = 0; i < 20; ++i) {
+    const HWND own = Make();
+    ASSERT_NE(own, nullptr);
+    handles.insert(Value(own));
+  }
+  EXPECT_EQ(handles.size(), 40u) << "a handle was given twice";
+}
+
+TEST_F(RunFolderTroubleTest, AProgramMakingThousandsOfWindowsOnARunFolderThatFillsLives) {
+  const SmallRunFolder run(device_.path() / "run");
+  if (!run.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const HWND first = Make();
+  ASSERT_NE(first, nullptr);
+  const UINT known = RegisterWindowMessageW(u"TroubleKnownMessage");
+  ASSERT_NE(known, 0u);
+  ASSERT_NE(ce::IconForPicture(u"\\My Documents\\known.png"), nullptr);
+  run.Fill();
+  constexpr int kWindows = 3000;
+  const std::optional<Given> full = GivenToAProgram(kWindows);
+  ASSERT_TRUE(full) << "the program died";
+  EXPECT_EQ(full->handles.size(), size_t{kWindows}) << "the window numbers had room from the start";
+  // The first names' files fit, or failed for want of room.
+  EXPECT_TRUE(full->message != 0 || full->messageError == kDiskFull) << full->messageError;
+  EXPECT_TRUE(full->icon != 0 || full->iconError == kDiskFull) << full->iconError;
+
+  run.Empty();
+  std::set<uint64_t> handles(full->handles.begin(), full->handles.end());
+  handles.insert(Value(first));
+  for (int i = 0; i < 20; ++i) {
+    const HWND own = Make();
+    ASSERT_NE(own, nullptr);
+    handles.insert(Value(own));
+  }
+  EXPECT_EQ(handles.size(), size_t{kWindows} + 21) << "a handle was given twice";
+  const UINT fresh = RegisterWindowMessageW(u"TroubleFreshMessage");
+  EXPECT_NE(fresh, 0u);
+  EXPECT_NE(fresh, known);
+  EXPECT_EQ(RegisterWindowMessageW(u"TroubleKnownMessage"), known);
+}
+
+TEST_F(RunFolderTroubleTest, WindowNumbersCutWhileProgramsRunGiveNoHandleTwiceAndTheWindowsGoOn) {
+  const HWND old = Make();
+  const HWND older = Make();
+  ASSERT_NE(old, nullptr);
+  ASSERT_NE(older, nullptr);
+  ChildProcess peer({ProgramPath("test-window-peer"), device_.path().string(), "TroublePeer", "Peer"});
+  ASSERT_TRUE(peer.WaitForOutput("ready")) << peer.ErrorOutput();
+  const uint64_t peerHandle = PeerHandle(peer.ErrorOutput());
+  ASSERT_NE(peerHandle, 0u);
+  const uint64_t highest = std::max({Value(old), Value(older), peerHandle});
+
+  std::filesystem::resize_file(ce::RunDirectory() / "window_numbers", 0);
+
+  const HWND made = Make();
+  ASSERT_NE(made, nullptr);
+  EXPECT_GT(Value(made), highest);
+  ChildProcess later({ProgramPath("test-window-peer"), device_.path().string(), "TroubleLater", "Later"});
+  ASSERT_TRUE(later.WaitForOutput("ready")) << later.ErrorOutput();
+  const uint64_t laterHandle = PeerHandle(later.ErrorOutput());
+  EXPECT_GT(laterHandle, highest) << "a new program counted again from the start";
+  EXPECT_NE(laterHandle, Value(made));
+
+  // A window whose place went with the cut takes one again when raised.
+  EXPECT_TRUE(SetForegroundWindow(old));
+  const std::vector<HWND> listed = ListedWindows();
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(listed.front(), old);
+  EXPECT_TRUE(DestroyWindow(older));
+  SendMessageW(reinterpret_cast<HWND>(static_cast<uintptr_t>(peerHandle)), WM_CLOSE, 0, 0);
+  SendMessageW(reinterpret_cast<HWND>(static_cast<uintptr_t>(laterHandle)), WM_CLOSE, 0, 0);
+  EXPECT_EQ(peer.Wait().exitCode, 0);
+  EXPECT_EQ(later.Wait().exitCode, 0);
+}
+
+TEST_F(RunFolderTroubleTest, AFullZOrderIsSaidOnceAndNotSearchedAgainForEachWindow) {
+  const ce::DebugOutputCapture debug(true);
+  const auto self = static_cast<uint32_t>(getpid());
+  // Every slot held by a running program: this one, for windows it never made.
+  constexpr uint32_t kSlots = 16384;
+  constexpr uint32_t kHeldHandles = 0x40000000;
+  for (uint32_t i = 0; i < kSlots; ++i) {
+    ASSERT_NE(ce::detail::ClaimOrderSlot({self, kHeldHandles + 4 * i}), ce::detail::kNoOrderSlot) << i;
+  }
+  ASSERT_NE(Make(), nullptr);
+  const uint64_t probed = ce::detail::OrderSlotsProbed();
+  for (int i = 0; i < 3; ++i) ASSERT_NE(Make(), nullptr);
+  EXPECT_EQ(ce::detail::OrderSlotsProbed(), probed) << "the full z-order was searched again";
+  EXPECT_EQ(Occurrences(debug.Text(), u"every z-order slot is held"), 1u) << ce::Utf16ToUtf8(debug.Text());
+
+  // A slot given back is found by the next window.
+  ce::detail::ReleaseOrderSlot(0, {self, kHeldHandles});
+  const HWND placed = Make();
+  ASSERT_NE(placed, nullptr);
+  EXPECT_GT(ce::detail::OrderSlotsProbed(), probed);
+  EXPECT_TRUE(SetForegroundWindow(placed));
+  EXPECT_EQ(ListedWindows().front(), placed);
+}
+
+}  // namespace
