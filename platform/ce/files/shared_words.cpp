@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/files/backed_file.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/file_trouble.h"
 #include "platform/ce/files/private_folder.h"
@@ -26,10 +27,10 @@ std::atomic<int> g_roomFailure{0};
 // Room on the disk for the first `size` bytes of the file, which grows to
 // that size if shorter. Never ftruncate: a file grown without room would
 // look whole to the other processes, and kill the first that writes there.
-// Cheap once every page has room. 0 or an errno.
+// 0 or an errno.
 int GiveRoom(int fd, off_t size) {
   if (const int failure = g_roomFailure.load(); failure != 0) return failure;
-  return posix_fallocate(fd, 0, size);
+  return BackFile(fd, size);
 }
 
 // Nonzero, and another each time: one process's words made afresh twice, or

@@ -8,7 +8,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +31,7 @@
 #include "tests/support/forked_holder.h"
 #include "tests/support/listed_windows.h"
 #include "tests/support/process.h"
+#include "tests/support/small_filesystem.h"
 
 namespace {
 
@@ -126,38 +126,6 @@ size_t Occurrences(const std::u16string& text, const std::u16string& part) {
   return count;
 }
 
-// A small tmpfs over the device's run/ (root only), to be filled up and
-// emptied again; taken away, however busy, at the end.
-class SmallRunFolder {
- public:
-  explicit SmallRunFolder(std::filesystem::path run) : run_(std::move(run)) {
-    mounted_ = geteuid() == 0 && mount("tmpfs", run_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700") == 0;
-  }
-  ~SmallRunFolder() {
-    if (mounted_) umount2(run_.c_str(), MNT_DETACH);
-  }
-  SmallRunFolder(const SmallRunFolder&) = delete;
-  SmallRunFolder& operator=(const SmallRunFolder&) = delete;
-
-  bool mounted() const { return mounted_; }
-
-  // Writes a filler until no page is left.
-  void Fill() const {
-    const int fd = open((run_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    const std::vector<char> page(4096, 'x');
-    while (write(fd, page.data(), page.size()) > 0) {
-    }
-    EXPECT_EQ(errno, ENOSPC);
-    close(fd);
-  }
-  void Empty() const { ASSERT_TRUE(std::filesystem::remove(run_ / "filler")); }
-
- private:
-  std::filesystem::path run_;
-  bool mounted_ = false;
-};
-
 class RunFolderTroubleTest : public velora::testing::DeviceTest {
  protected:
   void SetUp() override {
@@ -215,7 +183,7 @@ TEST_F(RunFolderTroubleTest, WithoutRoomForTheNumbersCallsFailWithDiskFullAndSay
 }
 
 TEST_F(RunFolderTroubleTest, AProgramStartedOnAFullRunFolderFailsItsCallsAndLives) {
-  const SmallRunFolder run(device_.path() / "run");
+  velora::testing::SmallFilesystem run(device_.path() / "run", 1024 * 1024);
   if (!run.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
   run.Fill();
   const std::optional<Given> full = GivenToAProgram(20);
@@ -227,7 +195,7 @@ TEST_F(RunFolderTroubleTest, AProgramStartedOnAFullRunFolderFailsItsCallsAndLive
   EXPECT_EQ(full->icon, 0u);
   EXPECT_EQ(full->iconError, kDiskFull);
 
-  run.Empty();
+  run.Free();
   const std::optional<Given> roomy = GivenToAProgram(20);
   ASSERT_TRUE(roomy) << "the program died";
   EXPECT_EQ(roomy->handles.size(), 20u);
@@ -243,7 +211,7 @@ TEST_F(RunFolderTroubleTest, AProgramStartedOnAFullRunFolderFailsItsCallsAndLive
 }
 
 TEST_F(RunFolderTroubleTest, AProgramMakingThousandsOfWindowsOnARunFolderThatFillsLives) {
-  const SmallRunFolder run(device_.path() / "run");
+  velora::testing::SmallFilesystem run(device_.path() / "run", 1024 * 1024);
   if (!run.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
   const HWND first = Make();
   ASSERT_NE(first, nullptr);
@@ -259,7 +227,7 @@ TEST_F(RunFolderTroubleTest, AProgramMakingThousandsOfWindowsOnARunFolderThatFil
   EXPECT_TRUE(full->message != 0 || full->messageError == kDiskFull) << full->messageError;
   EXPECT_TRUE(full->icon != 0 || full->iconError == kDiskFull) << full->iconError;
 
-  run.Empty();
+  run.Free();
   std::set<uint64_t> handles(full->handles.begin(), full->handles.end());
   handles.insert(Value(first));
   for (int i = 0; i < 20; ++i) {
