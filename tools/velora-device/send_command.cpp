@@ -107,13 +107,22 @@ int Sip(const std::vector<std::string>& args, std::ostream& err) {
   return kExitOk;
 }
 
-HWND FindShell() { return FindWindowW(messages::kClassName, nullptr); }
-
-constexpr const char* kNoShell = "no shell is running";
+// The shell's window; null after a line on `err` saying there is none, or
+// that the device's windows could not be read.
+HWND FindShell(std::ostream& err) {
+  const HWND shell = FindWindowW(messages::kClassName, nullptr);
+  if (shell != nullptr) return shell;
+  if (const DWORD error = GetLastError(); error != ERROR_SUCCESS) {
+    Fail(err, "cannot look for the shell (error " + std::to_string(error) + ")");
+  } else {
+    Fail(err, "no shell is running");
+  }
+  return nullptr;
+}
 
 int PostToShell(const std::vector<PostedMessage>& input, std::ostream& err) {
-  const HWND shell = FindShell();
-  if (shell == nullptr) return Fail(err, kNoShell);
+  const HWND shell = FindShell(err);
+  if (shell == nullptr) return kExitFailed;
   for (const auto& posted : input) {
     if (!PostMessageW(shell, posted.message, posted.wParam, posted.lParam)) {
       return Fail(err, "cannot post to the shell (error " + std::to_string(GetLastError()) + ")");
@@ -131,8 +140,8 @@ std::optional<std::u16string> MessageName(const std::string& word) {
 
 // Sends and prints the shell's answer.
 int SendToShell(UINT message, WPARAM wParam, LPARAM lParam, std::ostream& out, std::ostream& err) {
-  const HWND shell = FindShell();
-  if (shell == nullptr) return Fail(err, kNoShell);
+  const HWND shell = FindShell(err);
+  if (shell == nullptr) return kExitFailed;
   DWORD_PTR result = 0;
   if (!SendMessageTimeoutW(shell, message, wParam, lParam, SMTO_NORMAL, kAnswerTimeoutMs, &result)) {
     const DWORD error = GetLastError();

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/kernel/companion_programs.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
+#include "platform/ce/windows/device_windows.h"
 #include "platform/ce/windows/windows.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
@@ -18,7 +21,6 @@ namespace velora::device {
 namespace {
 
 constexpr auto kGoneCheck = std::chrono::milliseconds(20);
-constexpr int kLongestClassName = 256;
 
 int Usage(std::ostream& err) {
   err << "velora-device: wrong arguments for window\n" << UsageText();
@@ -36,6 +38,10 @@ int Close(const std::vector<std::string>& words, std::ostream& err) {
   const auto className = ce::TryUtf8ToUtf16(words[0]);
   if (!className) return Usage(err);
   const HWND window = FindWindowW(className->c_str(), nullptr);
+  if (window == nullptr && GetLastError() != ERROR_SUCCESS) {
+    return Fail(err, "cannot look for the window of class " + words[0] + " (error " + std::to_string(GetLastError()) +
+                         ")");
+  }
   if (window == nullptr) return Fail(err, "no window of class " + words[0]);
   if (!PostMessageW(window, RegisterWindowMessageW(kCompanionQuitMessage), 0, 0)) {
     return Fail(err, "cannot reach the window of class " + words[0]);
@@ -48,24 +54,18 @@ int Close(const std::vector<std::string>& words, std::ostream& err) {
   return kExitOk;
 }
 
-std::string ClassText(HWND window) {
-  char16_t name[kLongestClassName] = {};
-  const int length = GetClassNameW(window, name, kLongestClassName);
-  return ce::Utf16ToUtf8(std::u16string_view(name, static_cast<size_t>(length)));
-}
-
-BOOL PrintWindow(HWND window, LPARAM out) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  std::string line = ClassText(window) + "\tpid " + std::to_string(pid);
-  if (const HWND owner = GetParent(window)) line += "\towner " + ClassText(owner);
-  *reinterpret_cast<std::ostream*>(out) << line << "\n";
-  return TRUE;
-}
-
+// The device's windows are read once for the whole list.
 int List(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   if (!words.empty()) return Usage(err);
-  EnumWindows(&PrintWindow, reinterpret_cast<LPARAM>(&out));
+  std::vector<ce::DeviceWindow> windows;
+  if (const DWORD error = ce::ReadDeviceWindows(&windows); error != ERROR_SUCCESS) {
+    return Fail(err, "cannot read the device's windows (error " + std::to_string(error) + ")");
+  }
+  for (const ce::DeviceWindow& window : windows) {
+    out << ce::Utf16ToUtf8(window.className) << "\tpid " << window.pid;
+    if (window.ownerClass) out << "\towner " << ce::Utf16ToUtf8(*window.ownerClass);
+    out << "\n";
+  }
   return kExitOk;
 }
 

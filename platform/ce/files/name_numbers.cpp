@@ -121,13 +121,17 @@ std::optional<uint64_t> NameNumbers::NumberOf(std::u16string_view name, DWORD* e
   }
   if (sweep) RemoveEndedWritersTemporaries(*folder);
   // A counter made afresh (new, or cut) goes on past every number given.
-  const auto raise = [folder = *folder, limit = limit_](const SharedWords& words) {
-    words.RaiseTo(0, CountPastNumberFiles(folder, limit));
+  const auto raise = [folder = *folder, limit = limit_](const SharedWords& words) -> DWORD {
+    int listError = 0;
+    const auto past = CountPastNumberFiles(folder, limit, &listError);
+    if (!past) return ErrorFromErrno(listError);
+    words.RaiseTo(0, *past);
+    return ERROR_SUCCESS;
   };
-  int failed = 0;
+  DWORD failed = ERROR_SUCCESS;
   const std::shared_ptr<SharedWords> counter = SharedWords::Of(folder_ + "/count", 1, raise, &failed);
   if (!counter || !counter->shared()) {
-    *error = counter ? static_cast<DWORD>(ERROR_ACCESS_DENIED) : ErrorFromErrno(failed);
+    *error = counter ? static_cast<DWORD>(ERROR_ACCESS_DENIED) : failed;
     return std::nullopt;
   }
   const std::string digest = DigestOf(name);

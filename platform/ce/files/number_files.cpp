@@ -17,13 +17,15 @@ namespace {
 // A name is short; a longer file is something else's.
 constexpr size_t kLongestFile = 64 * 1024;
 
-// Calls `visit` with each number file's number.
-void ForEachNumberFile(const std::filesystem::path& folder, const std::function<void(uint64_t)>& visit) {
+// Calls `visit` with each number file's number; the errno that cut the
+// listing short, or 0.
+int ForEachNumberFile(const std::filesystem::path& folder, const std::function<void(uint64_t)>& visit) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::optional<uint64_t> number = DecimalOf<uint64_t>(it->path().filename().string());
     if (number) visit(*number);
   }
+  return ec.value();
 }
 
 }  // namespace
@@ -59,11 +61,12 @@ std::optional<uint64_t> FindNumberFile(const std::filesystem::path& folder, std:
   return found;
 }
 
-uint64_t CountPastNumberFiles(const std::filesystem::path& folder, uint64_t limit) {
+std::optional<uint64_t> CountPastNumberFiles(const std::filesystem::path& folder, uint64_t limit, int* error) {
   uint64_t past = 0;
-  ForEachNumberFile(folder, [&](uint64_t number) {
+  *error = ForEachNumberFile(folder, [&](uint64_t number) {
     if (number < limit) past = std::max(past, number + 1);
   });
+  if (*error != 0) return std::nullopt;
   return past;
 }
 

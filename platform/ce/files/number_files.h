@@ -27,6 +27,7 @@ std::optional<uint64_t> FindNumberFile(const std::filesystem::path& folder, std:
 
 // One past the highest number below `limit` with a file; 0 for none. A file
 // named past the limit is no number given, and must not use up the rest.
-uint64_t CountPastNumberFiles(const std::filesystem::path& folder, uint64_t limit);
+// nullopt, with the errno, when the folder could not be listed whole.
+std::optional<uint64_t> CountPastNumberFiles(const std::filesystem::path& folder, uint64_t limit, int* error);
 
 }  // namespace ce

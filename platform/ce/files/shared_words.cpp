@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/errno_errors.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/files/backed_file.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/file_trouble.h"
@@ -87,11 +89,11 @@ std::shared_ptr<SharedWords> SharedWords::Map(const std::string& name, size_t co
   return std::shared_ptr<SharedWords>(new SharedWords(static_cast<uint64_t*>(words), count, fd, path));
 }
 
-std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count, const Raise& raise, int* error) {
+std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count, const Raise& raise, DWORD* error) {
   VELORA_ASSERT(count > 0);
-  int failed = 0;
+  DWORD failed = ERROR_SUCCESS;
   if (error == nullptr) error = &failed;
-  *error = 0;
+  *error = ERROR_SUCCESS;
   const uint64_t generation = DeviceRootGeneration();
   std::shared_ptr<SharedWords> words;
   {
@@ -112,8 +114,12 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
       if (!IsPrivateFolder(RunDirectory())) {
         words.reset(new SharedWords(new uint64_t[count + 1](), count, -1, {}));
       } else {
-        words = Map(key, count, error);
-        if (!words) return nullptr;
+        int mapError = 0;
+        words = Map(key, count, &mapError);
+        if (!words) {
+          *error = ErrorFromErrno(mapError);
+          return nullptr;
+        }
       }
       g_mapped.insert_or_assign(key, Mapped{generation, words});
     }
@@ -122,7 +128,10 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
   // holders may want shared words meanwhile. Words this process mapped
   // before may have been cut and grown again by another process that has not
   // raised them yet: whoever finds them unready raises them before use.
-  if (words->shared()) words->MakeReady(raise);
+  if (words->shared()) {
+    *error = words->MakeReady(raise);
+    if (*error != ERROR_SUCCESS) return nullptr;
+  }
   return words;
 }
 
@@ -146,13 +155,16 @@ bool SharedWords::Whole() const {
          stat(path_.c_str(), &named) == 0 && named.st_dev == kept.st_dev && named.st_ino == kept.st_ino;
 }
 
-void SharedWords::MakeReady(const Raise& raise) const {
-  if (ReadyWord().load() != 0) return;
-  if (raise) raise(*this);
+DWORD SharedWords::MakeReady(const Raise& raise) const {
+  if (ReadyWord().load() != 0) return ERROR_SUCCESS;
+  if (raise) {
+    if (const DWORD error = raise(*this); error != ERROR_SUCCESS) return error;
+  }
   // Of processes raising at once, any may mark the words ready: each raised
   // them before, and a raise never lowers a count.
   uint64_t unready = 0;
   ReadyWord().compare_exchange_strong(unready, NewEpoch());
+  return ERROR_SUCCESS;
 }
 
 std::atomic_ref<uint64_t> SharedWords::Word(size_t index) const {

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/ce/types.h"
+
 namespace ce {
 
 class SharedWords {
@@ -26,18 +28,22 @@ class SharedWords {
   // Sets the counts of words made afresh (a new file, or one cut short and
   // grown again) above every number still in use, by RaiseTo. It runs with
   // no lock of the shared words held, before the words are used, and may run
-  // in several processes at once.
-  using Raise = std::function<void(const SharedWords& words)>;
+  // in several processes at once. ERROR_SUCCESS once raised; otherwise why
+  // the numbers in use could not be read (out of descriptors, say): the
+  // words are then not used, and the next caller raises them again.
+  using Raise = std::function<DWORD(const SharedWords& words)>;
 
   // run/NAME, at least `count` words (zero in a new file), mapped. A process
   // alone has words of its own when nothing under run/ is shared: run/
   // missing or open to other users. When run/ is private but NAME cannot be
   // made, given room, checked (a regular file of this user) or mapped, there
-  // are no words: nullptr, `error` (when given) gets the errno, and a debug
-  // line names the file and the reason once. The words of the device root in
-  // force; every caller of a NAME must give one count and one raise.
+  // are no words: nullptr, `error` (when given) gets why (ERROR_DISK_FULL
+  // for no room ...), and a debug line names the file and the reason once;
+  // so too, without the line, when the raise failed. The words of the
+  // device root in force; every caller of a NAME must give one count and one
+  // raise.
   static std::shared_ptr<SharedWords> Of(std::string_view name, size_t count, const Raise& raise = {},
-                                         int* error = nullptr);
+                                         DWORD* error = nullptr);
 
   ~SharedWords();
   SharedWords(const SharedWords&) = delete;
@@ -59,8 +65,9 @@ class SharedWords {
   static std::shared_ptr<SharedWords> Map(const std::string& name, size_t count, int* error);
   // Whether the file is still the one mapped, and as long as the mapping.
   bool Whole() const;
-  // Runs the raise once the words were made afresh, then marks them ready.
-  void MakeReady(const Raise& raise) const;
+  // Runs the raise once the words were made afresh, then marks them ready;
+  // the raise's error, the words left unready.
+  DWORD MakeReady(const Raise& raise) const;
   std::atomic_ref<uint64_t> ReadyWord() const { return std::atomic_ref<uint64_t>(words_[count_]); }
 
   // count_ words, then the ready word (the epoch; 0 until raised): the last

@@ -31,9 +31,10 @@ void Deactivate(const ForegroundRecord& previous) {
     return;
   }
   // A process that has ended has nobody left to tell; one stopped or hung
-  // holds up no foreground move.
-  ce::detail::TellRemoteWindowDeactivated(
-      RemoteWindow{ce::detail::WindowSocketPath(static_cast<pid_t>(previous.pid)), previous.handle});
+  // holds up no foreground move. A later process with its pid has no window
+  // of that handle: handles are device-wide.
+  const auto socket = ce::detail::WindowSocketPath(static_cast<pid_t>(previous.pid));
+  if (!socket.empty()) ce::detail::TellRemoteWindowDeactivated(RemoteWindow{socket, previous.handle});
 }
 
 }  // namespace
@@ -41,14 +42,21 @@ void Deactivate(const ForegroundRecord& previous) {
 BOOL SetForegroundWindow(HWND hwnd) {
   const bool withOwned = (reinterpret_cast<uintptr_t>(hwnd) & 1) != 0;
   hwnd = reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(hwnd) & ~uintptr_t{1});
-  if (const auto id = ce::detail::IdOfWindow(hwnd)) {
-    if (const auto active = ce::detail::BringForwardInWindowList(*id, withOwned)) {
+  const ce::detail::ListedWindow listed = ce::detail::FindListedWindow(reinterpret_cast<uintptr_t>(hwnd));
+  if (listed.error != ERROR_SUCCESS) {
+    SetLastError(listed.error);
+    return FALSE;
+  }
+  if (listed.entry) {
+    if (const auto active = ce::detail::BringForwardInWindowList(listed.entry->window, withOwned)) {
       hwnd = ce::detail::HandleOfWindow(*active);
     }
   }
   RemoteWindow remote;
-  const DWORD error = ce::detail::LookUpRemoteWindow(hwnd, &remote) ? ce::detail::ActivateRemoteWindow(remote)
-                                                                    : ce::detail::ActivateLocalWindow(hwnd, true);
+  DWORD error = ce::detail::LookUpRemoteWindow(hwnd, &remote);
+  error = error == ERROR_SUCCESS          ? ce::detail::ActivateRemoteWindow(remote)
+          : error == ERROR_INVALID_HANDLE ? ce::detail::ActivateLocalWindow(hwnd, true)
+                                          : error;
   if (error != 0) {
     SetLastError(error);
     return FALSE;
@@ -62,17 +70,19 @@ HWND GetForegroundWindow() {
   const HWND window = LocalHandle(record->handle);
   if (record->pid == static_cast<uint32_t>(getpid())) return ce::detail::IsLocalWindow(window) ? window : nullptr;
   // A window of a process that has ended, or that it destroyed, has it no more.
-  const auto listed = ce::detail::FindListedWindow(record->handle);
-  return listed && listed->window.pid == record->pid ? window : nullptr;
+  const ce::detail::ListedWindow listed = ce::detail::FindListedWindow(record->handle);
+  if (listed.error != ERROR_SUCCESS) SetLastError(listed.error);
+  return listed.entry && listed.entry->window.pid == record->pid ? window : nullptr;
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   DWORD thread = ce::detail::LocalWindowThread(hwnd);
   DWORD process = static_cast<DWORD>(getpid());
   if (thread == 0) {
-    const auto listed = ce::detail::FindListedWindow(reinterpret_cast<uintptr_t>(hwnd));
-    process = listed ? listed->window.pid : 0;
-    thread = listed ? listed->thread : 0;
+    const ce::detail::ListedWindow listed = ce::detail::FindListedWindow(reinterpret_cast<uintptr_t>(hwnd));
+    if (listed.error != ERROR_SUCCESS) SetLastError(listed.error);
+    process = listed.entry ? listed.entry->window.pid : 0;
+    thread = listed.entry ? listed.entry->thread : 0;
   }
   if (processId != nullptr) *processId = thread != 0 ? process : 0;
   return thread;

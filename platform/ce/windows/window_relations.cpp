@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/windows/internal/window_list.h"
 #include "platform/ce/windows/internal/window_table.h"
 #include "platform/ce/windows/windows.h"
@@ -16,10 +18,22 @@ namespace {
 using ce::detail::WindowId;
 using ce::detail::WindowListEntry;
 
+// The window's entry; nullopt for no window, and then the last error says
+// why when the list could not be read.
 std::optional<WindowListEntry> EntryOf(HWND window) {
-  const auto id = ce::detail::IdOfWindow(window);
-  if (!id) return std::nullopt;
-  return ce::detail::FindWindowListEntry(*id);
+  ce::detail::ListedWindow listed = ce::detail::FindListedWindow(reinterpret_cast<uintptr_t>(window));
+  if (listed.error != ERROR_SUCCESS) SetLastError(listed.error);
+  return std::move(listed.entry);
+}
+
+// The list, or null with the last error set when it could not be read.
+std::optional<std::vector<WindowListEntry>> ReadList() {
+  ce::detail::WindowList list = ce::detail::ReadWindowList();
+  if (list.error != ERROR_SUCCESS) {
+    SetLastError(list.error);
+    return std::nullopt;
+  }
+  return std::move(list.entries);
 }
 
 // As GetModuleFileNameW cuts a name: the units copied, or size when cut.
@@ -55,7 +69,9 @@ UINT GetWindowModuleFileNameW(HWND window, LPWSTR buffer, UINT size) {
 }
 
 BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam) {
-  for (const WindowListEntry& entry : ce::detail::ReadWindowList()) {
+  const auto list = ReadList();
+  if (!list) return FALSE;
+  for (const WindowListEntry& entry : *list) {
     if (entry.parent != 0) continue;
     if (!procedure(ce::detail::HandleOfWindow(entry.window), lParam)) return FALSE;
   }
@@ -63,10 +79,15 @@ BOOL EnumWindows(WNDENUMPROC procedure, LPARAM lParam) {
 }
 
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam) {
-  const auto id = ce::detail::IdOfWindow(parent);
-  if (!id) return FALSE;
-  for (const WindowListEntry& entry : ce::detail::ReadWindowList()) {
-    if (entry.parent == 0 || entry.window.pid != id->pid || entry.parent != id->handle) continue;
+  const auto list = ReadList();
+  if (!list) return FALSE;
+  const auto handle = reinterpret_cast<uintptr_t>(parent);
+  const auto listed = std::find_if(
+      list->begin(), list->end(), [&](const WindowListEntry& entry) { return entry.window.handle == handle; });
+  if (listed == list->end()) return FALSE;
+  const WindowId id = listed->window;
+  for (const WindowListEntry& entry : *list) {
+    if (entry.parent == 0 || entry.window.pid != id.pid || entry.parent != id.handle) continue;
     if (!procedure(ce::detail::HandleOfWindow(entry.window), lParam)) return FALSE;
   }
   return TRUE;

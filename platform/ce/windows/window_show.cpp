@@ -33,9 +33,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
   if (!found) {
     ce::detail::RemoteWindow remote;
     BOOL wasVisible = FALSE;
-    const DWORD error = ce::detail::LookUpRemoteWindow(hwnd, &remote)
-                            ? ce::detail::ShowRemoteWindow(remote, command, &wasVisible)
-                            : static_cast<DWORD>(ERROR_INVALID_HANDLE);
+    DWORD error = ce::detail::LookUpRemoteWindow(hwnd, &remote);
+    if (error == ERROR_SUCCESS) error = ce::detail::ShowRemoteWindow(remote, command, &wasVisible);
     if (error != 0) SetLastError(error);
     return wasVisible;
   }

@@ -12,8 +12,12 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int, int, int, int, UINT flags)
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const auto id = ce::detail::IdOfWindow(window);
-  if (!id || !ce::detail::SetTopMostInWindowList(*id, insertAfter == HWND_TOPMOST)) {
+  const ce::detail::ListedWindow listed = ce::detail::FindListedWindow(reinterpret_cast<uintptr_t>(window));
+  if (listed.error != ERROR_SUCCESS) {
+    SetLastError(listed.error);
+    return FALSE;
+  }
+  if (!listed.entry || !ce::detail::SetTopMostInWindowList(*listed.entry, insertAfter == HWND_TOPMOST)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }

@@ -78,8 +78,12 @@ HWND TakeHandle(DWORD* error) EXCLUDES(g_mutex) {
 }
 
 // Why the last record written did not reach the device's other processes;
-// ERROR_SUCCESS when it did.
+// ERROR_SUCCESS when it did. Each change writes the record afresh, so a
+// failure lasts only until a later write succeeds.
 std::atomic<DWORD> g_recordError{ERROR_SUCCESS};
+// Why this process does not listen for the other processes' requests;
+// ERROR_SUCCESS while it does or has no top-level window yet.
+std::atomic<DWORD> g_listenError{ERROR_SUCCESS};
 
 // Tells the device's other processes what this one's windows are now.
 void PublishRecord() EXCLUDES(g_mutex) {
@@ -115,10 +119,8 @@ DWORD Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::optional<
     return 0;
   }
   RemoteWindow remote;
-  if (LookUpRemoteWindow(hwnd, &remote)) {
-    return ce::detail::SendToRemoteWindow(remote, message, wParam, lParam, timeout, result);
-  }
-  return ERROR_INVALID_HANDLE;
+  if (const DWORD error = LookUpRemoteWindow(hwnd, &remote); error != ERROR_SUCCESS) return error;
+  return ce::detail::SendToRemoteWindow(remote, message, wParam, lParam, timeout, result);
 }
 
 }  // namespace
@@ -163,7 +165,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     return nullptr;
   }
   ce::detail::WindowId ownerId;
-  if (topLevel && parent != nullptr) ownerId = ce::detail::IdOfWindow(parent).value_or(ce::detail::WindowId{});
+  if (topLevel && parent != nullptr) {
+    const ce::detail::ListedWindow owner = ce::detail::FindListedWindow(HandleValue(parent));
+    if (owner.entry) ownerId = owner.entry->window;
+  }
   // A new top-level window goes on top of the device's z-order.
   const uint32_t orderSlot = topLevel ? ce::detail::ClaimOrderSlot(OrderKeyOf(hwnd)) : ce::detail::kNoOrderSlot;
   {
@@ -185,7 +190,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                              true});
   }
   PublishRecord();
-  if (topLevel) ce::detail::PublishWindows();
+  if (topLevel) g_listenError.store(ce::detail::PublishWindows());
   CREATESTRUCTW create{
       param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
   const MSG createMessage{hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create), GetTickCount(), {0, 0}};
@@ -216,17 +221,30 @@ BOOL DestroyWindow(HWND hwnd) {
   return TRUE;
 }
 
-DWORD GetWindowRecordError() { return g_recordError.load(); }
+DWORD GetWindowRecordError() {
+  const DWORD record = g_recordError.load();
+  return record != ERROR_SUCCESS ? record : g_listenError.load();
+}
 
 BOOL IsWindow(HWND hwnd) {
   if (ce::detail::IsLocalWindow(hwnd)) return TRUE;
   RemoteWindow remote;
-  return LookUpRemoteWindow(hwnd, &remote) ? TRUE : FALSE;
+  const DWORD error = LookUpRemoteWindow(hwnd, &remote);
+  if (error == ERROR_SUCCESS) return TRUE;
+  if (error != ERROR_INVALID_HANDLE) SetLastError(error);
+  return FALSE;
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-  const auto found = ce::detail::FindTopLevelWindow(OptionalText(className), OptionalText(windowName));
-  return found ? ce::detail::HandleOfWindow(*found) : nullptr;
+  const ce::detail::ListedWindow found =
+      ce::detail::FindTopLevelWindow(OptionalText(className), OptionalText(windowName));
+  if (!found.entry) {
+    // No window found says ERROR_SUCCESS, so that a caller tells it from a
+    // look-up that could not read the device's windows.
+    SetLastError(found.error);
+    return nullptr;
+  }
+  return ce::detail::HandleOfWindow(found.entry->window);
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
@@ -245,13 +263,11 @@ BOOL PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     RemoteWindow remote;
     if (LookUpWindow(hwnd, &window)) {
       queue = window.queue;
-    } else if (LookUpRemoteWindow(hwnd, &remote)) {
-      const DWORD error = ce::detail::PostToRemoteWindow(remote, message, wParam, lParam);
+    } else {
+      DWORD error = LookUpRemoteWindow(hwnd, &remote);
+      if (error == ERROR_SUCCESS) error = ce::detail::PostToRemoteWindow(remote, message, wParam, lParam);
       if (error != 0) SetLastError(error);
       return error == 0 ? TRUE : FALSE;
-    } else {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
     }
   }
   queue->Post(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
@@ -386,18 +402,13 @@ std::vector<WindowRecord> OwnWindowRecords() {
   return records;
 }
 
-bool LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
-  const auto listed = FindListedWindow(HandleValue(hwnd));
-  if (!listed || listed->window.pid == Pid()) return false;
-  *window = RemoteWindow{WindowSocketPath(static_cast<pid_t>(listed->window.pid)), listed->window.handle};
-  return true;
-}
-
-std::optional<WindowId> IdOfWindow(HWND hwnd) {
-  if (IsLocalWindow(hwnd)) return WindowId{Pid(), HandleValue(hwnd)};
-  const auto listed = FindListedWindow(HandleValue(hwnd));
-  if (!listed) return std::nullopt;
-  return listed->window;
+DWORD LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
+  const ListedWindow listed = FindListedWindow(HandleValue(hwnd));
+  if (listed.error != ERROR_SUCCESS) return listed.error;
+  if (!listed.entry || listed.entry->window.pid == Pid()) return ERROR_INVALID_HANDLE;
+  const WindowListEntry& entry = *listed.entry;
+  *window = RemoteWindow{WindowSocketPath(static_cast<pid_t>(entry.window.pid), entry.start), entry.window.handle};
+  return ERROR_SUCCESS;
 }
 
 HWND HandleOfWindow(const WindowId& window) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(window.handle)); }

@@ -196,18 +196,27 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 // Sends WM_DESTROY, kills the window's timers and drops what is queued for
 // it; a foreground window leaves the device without one.
 BOOL DestroyWindow(HWND window);
+// The look-ups of another process's window here and below read the records
+// every process of the device keeps of its own windows (run/windows). One
+// that cannot read them (this process out of descriptors or memory, say)
+// fails with that as the last error (ERROR_TOO_MANY_OPEN_FILES ...) rather
+// than taking the window for gone, and so does a send or post to it.
 BOOL IsWindow(HWND window);
 BOOL GetWindowRect(HWND window, RECT* rect);
 
 // ERROR_SUCCESS while the device's other processes see this process's
 // windows as they are; otherwise why they do not (ERROR_DISK_FULL when run/
 // has no room for its record, ERROR_ACCESS_DENIED when run/ is open to other
-// users ...), until a later change of its windows reaches them.
+// users ...) or why the process does not listen for their requests
+// (ERROR_TOO_MANY_OPEN_FILES while it cannot read its own start ...), until a
+// later change of its windows reaches them.
 DWORD GetWindowRecordError();
 
-// A top-level window of this process, else of another process of the device
-// root (whose handle then works here for sending and posting). Class and
-// title ignore ASCII case; a null one matches any.
+// The matching top-level window nearest the top of the device's z-order, of
+// whichever process of the device root (another's handle works here for
+// sending and posting). Class and title ignore ASCII case; a null one matches
+// any. Null with last error ERROR_SUCCESS when no window matches, null with
+// the error when the device's windows could not be read.
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 
 // Any thread, any process; a null window posts to the calling thread's own

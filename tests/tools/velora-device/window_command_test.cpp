@@ -84,4 +84,35 @@ TEST_F(WindowCommandTest, TheJournalShowsWhatTheWindowGot) {
   EXPECT_TRUE(IsWindow(notes)) << "it ignores closes";
 }
 
+// A command that has a descriptor or none to spare cannot read the device's
+// windows: it says so, and the windows stay as they were.
+TEST_F(WindowCommandTest, ACommandShortOfDescriptorsSaysItCouldNotLookAndLeavesTheWindowsAlone) {
+  ASSERT_EQ(Run({"window", "open", "Notes"}).exitCode, 0);
+  struct Case {
+    std::vector<std::string> words;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {{"window", "list"}, "velora-device: cannot read the device's windows (error 4)\n"},
+      {{"window", "close", "Notes"}, "velora-device: cannot look for the window of class Notes (error 4)\n"},
+      {{"send", "close"}, "velora-device: cannot look for the shell (error 4)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words = {"/bin/sh",
+                                      "-c",
+                                      "ulimit -n 4 && exec \"$@\"",
+                                      "sh",
+                                      ProgramPath("velora-device"),
+                                      "--device",
+                                      device_.path().string()};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const ProcessResult result = RunProgram(words);
+    EXPECT_EQ(result.exitCode, 1) << c.words[0] << " " << c.words[1];
+    EXPECT_EQ(result.err, c.said);
+    EXPECT_TRUE(result.out.empty()) << result.out;
+  }
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
+  EXPECT_EQ(Run({"window", "close", "Notes"}).exitCode, 0) << "the window still answers";
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/kernel/process_start.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/internal/link_exchange.h"
 #include "platform/ce/windows/internal/served_connections.h"
@@ -204,28 +205,41 @@ constexpr auto kResourceWait = std::chrono::milliseconds(100);
 
 class Listener {
  public:
-  static std::unique_ptr<Listener> Start() {
+  // The listener, or why there is none.
+  static std::unique_ptr<Listener> Start(DWORD* error) {
     const std::filesystem::path dir = WindowsDirectory();
     // Other users must not even see which programs run, so nothing is
     // published into a folder they could enter.
+    *error = ERROR_ACCESS_DENIED;
     if (!IsPrivateFolder(RunDirectory())) return nullptr;
     if (!MakePrivateFolder(dir) || !IsPrivateFolder(dir)) return nullptr;
+    // A socket without its process's start could not be told from a later
+    // process's.
+    *error = ERROR_TOO_MANY_OPEN_FILES;
+    const auto start = OwnProcessStart();
+    if (!start) return nullptr;
 
     // Bound under a passing name and renamed once it listens, so that a finder
     // never takes a starting listener for a dead one.
-    const std::filesystem::path final = WindowSocketPath(getpid());
-    const std::filesystem::path staging = dir / (std::to_string(getpid()) + ".new");
+    const std::filesystem::path final = WindowSocketPath(getpid(), *start);
+    const std::filesystem::path staging = final.string() + ".new";
     sockaddr_un address{};
+    *error = ErrorFromErrno(ENAMETOOLONG);
     if (!MakeSocketAddress(final, &address) || !MakeSocketAddress(staging, &address)) return nullptr;
     auto listener = std::unique_ptr<Listener>(new Listener(final));
     listener->fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener->fd_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0 || !listener->served_->ready()) return nullptr;
+    if (listener->fd_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0 || !listener->served_->ready()) {
+      *error = ErrorFromErrno(errno);
+      return nullptr;
+    }
     unlink(staging.c_str());
     if (bind(listener->fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
         listen(listener->fd_, kListenBacklog) != 0 || rename(staging.c_str(), final.c_str()) != 0) {
+      *error = ErrorFromErrno(errno);
       unlink(staging.c_str());
       return nullptr;
     }
+    *error = ERROR_SUCCESS;
     listener->published_ = true;
     listener->thread_ = std::thread(&Listener::Run, listener.get());
     return listener;
@@ -452,14 +466,23 @@ std::unique_ptr<Listener> g_listener GUARDED_BY(g_mutex);
 
 }  // namespace
 
-void PublishWindows() {
+DWORD PublishWindows() {
   MutexLock lock(g_mutex);
-  if (g_listener && g_listener->generation() == DeviceRootGeneration()) return;
+  if (g_listener && g_listener->generation() == DeviceRootGeneration()) return ERROR_SUCCESS;
   g_listener.reset();
-  g_listener = Listener::Start();
+  DWORD error = ERROR_SUCCESS;
+  g_listener = Listener::Start(&error);
+  return error;
 }
 
-std::filesystem::path WindowSocketPath(pid_t pid) { return WindowsDirectory() / (std::to_string(pid) + ".sock"); }
+std::filesystem::path WindowSocketPath(pid_t pid, uint64_t start) {
+  return WindowsDirectory() / (std::to_string(pid) + "-" + std::to_string(start) + std::string(kWindowSocketSuffix));
+}
+
+std::filesystem::path WindowSocketPath(pid_t pid) {
+  const ProcessStart process = ReadProcessStart(pid);
+  return process.running() ? WindowSocketPath(pid, process.start) : std::filesystem::path();
+}
 
 DWORD ActivateRemoteWindow(const RemoteWindow& window) {
   Request request;

@@ -1,6 +1,8 @@
 // What must reach another process's window thread: sends, posts, showing and
 // activating. Each process with a top-level window listens on
-// run/windows/<pid>.sock. Finding a window asks no process (window_list.h).
+// run/windows/PID-START.sock, named as its record is (window_records.h), so
+// that a reader that finds a record reaches the process that wrote it and
+// never a later one with its pid. Finding a window asks no process (window_list.h).
 // Every call to another process has a time limit (link_exchange.h), but for
 // the answer to a send without a time-out, which waits as long as the peer
 // lives.
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ce/windows/windows.h"
 
@@ -36,10 +39,21 @@ struct RemoteWindow {
   bool operator==(const RemoteWindow&) const = default;
 };
 
-// Starts listening (again, after the device root changed). Does nothing when
-// run/ is missing or open to other users: the windows then stay private.
-void PublishWindows();
+// What a socket's name ends with after PID-START; its staging name goes on
+// with ".new".
+constexpr std::string_view kWindowSocketSuffix = ".sock";
 
+// Starts listening (again, after the device root changed): ERROR_SUCCESS
+// once this process listens, else why not. Nothing is published when run/ is
+// missing or open to other users (ERROR_ACCESS_DENIED): the windows then stay
+// private. A process that cannot yet read its own start does not listen
+// (ERROR_TOO_MANY_OPEN_FILES); the next call tries again.
+DWORD PublishWindows();
+
+// The socket of the process with that pid and start.
+std::filesystem::path WindowSocketPath(pid_t pid, uint64_t start);
+// The socket of the process running with that pid now; empty when none runs
+// or it cannot be looked at.
 std::filesystem::path WindowSocketPath(pid_t pid);
 
 // Asks the window's process to make it the foreground window; 0 or an error

@@ -12,9 +12,10 @@
 namespace ce::detail {
 namespace {
 
-WindowListEntry EntryOf(uint32_t pid, const WindowRecord& record, bool placed) {
+WindowListEntry EntryOf(uint32_t pid, uint64_t start, const WindowRecord& record, bool placed) {
   WindowListEntry entry;
   entry.window = WindowId{pid, record.handle};
+  entry.start = start;
   entry.owner = record.owner;
   entry.parent = record.parent;
   entry.thread = record.thread;
@@ -66,57 +67,76 @@ void RaiseOwned(const WindowId& owner, std::vector<WindowListEntry>& rest, std::
   }
 }
 
-// Every listed window in no order; with `placed`, each top-level window's
-// place in the z-order read too.
-std::vector<WindowListEntry> ReadEntries(bool placed) {
+// This process's own windows, read from no record.
+std::vector<WindowListEntry> OwnEntries(bool placed) {
   std::vector<WindowListEntry> entries;
   const auto self = static_cast<uint32_t>(getpid());
-  for (const WindowRecord& record : OwnWindowRecords()) entries.push_back(EntryOf(self, record, placed));
-  for (const ProcessRecord& process : ReadOtherRecords()) {
-    for (const WindowRecord& record : process.windows) entries.push_back(EntryOf(process.pid, record, placed));
-  }
+  for (const WindowRecord& record : OwnWindowRecords()) entries.push_back(EntryOf(self, 0, record, placed));
   return entries;
 }
 
-std::optional<WindowListEntry> FindEntry(const std::function<bool(const WindowListEntry&)>& wanted) {
-  for (WindowListEntry& entry : ReadEntries(false)) {
-    if (wanted(entry)) return std::move(entry);
+// Every listed window in no order; with `placed`, each top-level window's
+// place in the z-order read too.
+WindowList ReadEntries(bool placed) {
+  OtherRecords others = ReadOtherRecords();
+  if (others.error != ERROR_SUCCESS) return WindowList{others.error, {}};
+  WindowList list{ERROR_SUCCESS, OwnEntries(placed)};
+  for (const ProcessRecord& process : others.records) {
+    for (const WindowRecord& record : process.windows) {
+      list.entries.push_back(EntryOf(process.pid, process.start, record, placed));
+    }
   }
-  return std::nullopt;
+  return list;
+}
+
+ListedWindow FindEntry(const std::function<bool(const WindowListEntry&)>& wanted) {
+  for (WindowListEntry& entry : OwnEntries(false)) {
+    if (wanted(entry)) return ListedWindow{ERROR_SUCCESS, std::move(entry)};
+  }
+  OtherRecords others = ReadOtherRecords();
+  if (others.error != ERROR_SUCCESS) return ListedWindow{others.error, std::nullopt};
+  for (const ProcessRecord& process : others.records) {
+    for (const WindowRecord& record : process.windows) {
+      WindowListEntry entry = EntryOf(process.pid, process.start, record, false);
+      if (wanted(entry)) return ListedWindow{ERROR_SUCCESS, std::move(entry)};
+    }
+  }
+  return ListedWindow{};
 }
 
 }  // namespace
 
-std::vector<WindowListEntry> ReadWindowList() {
-  std::vector<WindowListEntry> entries = ReadEntries(true);
-  std::sort(entries.begin(), entries.end(), Above);
-  return entries;
+WindowList ReadWindowList() {
+  WindowList list = ReadEntries(true);
+  std::sort(list.entries.begin(), list.entries.end(), Above);
+  return list;
 }
 
-std::optional<WindowListEntry> FindWindowListEntry(const WindowId& window) {
+ListedWindow FindWindowListEntry(const WindowId& window) {
   return FindEntry([&](const WindowListEntry& entry) { return entry.window == window; });
 }
 
-std::optional<WindowListEntry> FindListedWindow(uint64_t handle) {
+ListedWindow FindListedWindow(uint64_t handle) {
   return FindEntry([&](const WindowListEntry& entry) { return entry.window.handle == handle; });
 }
 
-std::optional<WindowId> FindTopLevelWindow(const std::optional<std::u16string>& className,
-                                           const std::optional<std::u16string>& title) {
+ListedWindow FindTopLevelWindow(const std::optional<std::u16string>& className,
+                                const std::optional<std::u16string>& title) {
   const std::optional<std::u16string> classKey =
       className ? std::optional<std::u16string>(FoldAscii(*className)) : std::nullopt;
-  for (const WindowListEntry& entry : ReadWindowList()) {
+  WindowList list = ReadWindowList();
+  for (WindowListEntry& entry : list.entries) {
     if (!TopLevel(entry) || (classKey && FoldAscii(entry.className) != *classKey) ||
         (title && !EqualsIgnoringAsciiCase(entry.title, *title))) {
       continue;
     }
-    return entry.window;
+    return ListedWindow{ERROR_SUCCESS, std::move(entry)};
   }
-  return std::nullopt;
+  return ListedWindow{list.error, std::nullopt};
 }
 
 std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool withOwned) {
-  std::vector<WindowListEntry> rest = ReadWindowList();
+  std::vector<WindowListEntry> rest = ReadWindowList().entries;
   std::erase_if(rest, [](const WindowListEntry& entry) { return !TopLevel(entry); });
   const auto it =
       std::find_if(rest.begin(), rest.end(), [&](const WindowListEntry& entry) { return entry.window == window; });
@@ -135,10 +155,9 @@ std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool wi
   return raised.front().window;
 }
 
-bool SetTopMostInWindowList(const WindowId& window, bool topMost) {
-  const auto entry = FindWindowListEntry(window);
-  if (!entry || !TopLevel(*entry)) return false;
-  MoveInOrder(entry->orderSlot, KeyOf(*entry), OrderPlace{topMost, TakeStamps(1)});
+bool SetTopMostInWindowList(const WindowListEntry& entry, bool topMost) {
+  if (!TopLevel(entry)) return false;
+  MoveInOrder(entry.orderSlot, KeyOf(entry), OrderPlace{topMost, TakeStamps(1)});
   return true;
 }
 

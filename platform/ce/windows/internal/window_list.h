@@ -3,7 +3,8 @@
 // windows of ended processes left out. Top-level windows come first, in
 // z-order, top first: the top-most band above the rest, in each band the
 // latest stamp first (window_numbers.h); then child windows. Nothing here
-// asks another process or waits for one.
+// asks another process or waits for one. A look-up that could not read the
+// other processes' records (window_records.h) says why, and finds nothing.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/errors.h"
+#include "platform/ce/types.h"
 #include "platform/ce/windows/internal/window_numbers.h"
 #include "platform/ce/windows/internal/window_records.h"
 
@@ -18,6 +21,9 @@ namespace ce::detail {
 
 struct WindowListEntry {
   WindowId window;
+  // When the window's process started: with the pid, it names the
+  // process's socket (window_link.h).
+  uint64_t start = 0;
   // A top-level window's owner; pid 0 for none.
   WindowId owner;
   // A child window's parent, a window of the same process; 0 for a
@@ -31,22 +37,37 @@ struct WindowListEntry {
   std::u16string module;
 };
 
-std::vector<WindowListEntry> ReadWindowList();
-std::optional<WindowListEntry> FindWindowListEntry(const WindowId& window);
+// The list read once, or why it could not be read (no entries then).
+struct WindowList {
+  DWORD error = ERROR_SUCCESS;
+  std::vector<WindowListEntry> entries;
+};
+
+// What a look-up found: the entry; none, with error ERROR_SUCCESS; or why
+// it could not look.
+struct ListedWindow {
+  DWORD error = ERROR_SUCCESS;
+  std::optional<WindowListEntry> entry;
+};
+
+WindowList ReadWindowList();
+ListedWindow FindWindowListEntry(const WindowId& window);
 // The listed window with that handle, of whichever process: handles are
-// device-wide (window_numbers.h).
-std::optional<WindowListEntry> FindListedWindow(uint64_t handle);
+// device-wide (window_numbers.h). This process's own windows are found
+// without reading any record.
+ListedWindow FindListedWindow(uint64_t handle);
 // The top-level window nearest the top of the z-order with that class and
-// title (ASCII letters compared without regard to case); nullopt for either
-// matches any.
-std::optional<WindowId> FindTopLevelWindow(const std::optional<std::u16string>& className,
-                                           const std::optional<std::u16string>& title);
-// Moves the top-level window into the top-most band or out of it, on top of
-// the band it joins; false when the window is not listed.
-bool SetTopMostInWindowList(const WindowId& window, bool topMost);
+// title (ASCII letters compared without regard to case), of whichever
+// process; nullopt for either matches any.
+ListedWindow FindTopLevelWindow(const std::optional<std::u16string>& className,
+                                const std::optional<std::u16string>& title);
+// Moves the listed top-level window into the top-most band or out of it, on
+// top of the band it joins; false for a child window.
+bool SetTopMostInWindowList(const WindowListEntry& entry, bool topMost);
 // Puts the window on top of its band; with its owned windows, those go above it in the
 // order they had (their own owned ones above each). Answers the window that
-// becomes active: the topmost of them; nullopt when the window is not listed.
+// becomes active: the topmost of them; nullopt when the window is not listed
+// or the list could not be read.
 std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool withOwned);
 
 }  // namespace ce::detail

@@ -13,7 +13,6 @@
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/change_points.h"
 #include "platform/ce/debug_output.h"
-#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/shared_words.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/internal/window_lookup.h"
@@ -47,33 +46,29 @@ OrderPlace PlaceOf(uint64_t word) { return OrderPlace{(word & kTopMostBit) != 0,
 // The handle count that lies past `handle`.
 uint64_t CountPast(uint64_t handle) { return handle >= kFirstHandle ? (handle - kFirstHandle) / kHandleStep + 1 : 0; }
 
-// Every handle a window record names now: this process's and every other
-// running process's.
-std::vector<uint64_t> RecordedHandles() {
-  std::vector<uint64_t> handles;
-  for (const WindowRecord& record : OwnWindowRecords()) handles.push_back(record.handle);
-  for (const ProcessRecord& process : ReadOtherRecords()) {
-    for (const WindowRecord& record : process.windows) handles.push_back(record.handle);
-  }
-  return handles;
-}
-
 // Words made afresh count on above every window that still runs, and every
 // stamp a slot kept, so that no handle is given twice and no new window
-// lies below an old one.
-void RaiseAboveNumbersInUse(const SharedWords& words) {
+// lies below an old one. Records that cannot be read leave the words
+// unraised: counting on from below a window of theirs could repeat it.
+DWORD RaiseAboveNumbersInUse(const SharedWords& words) {
+  const OtherRecords others = ReadOtherRecords();
+  if (others.error != ERROR_SUCCESS) return others.error;
   uint64_t handles = 0;
-  for (const uint64_t handle : RecordedHandles()) handles = std::max(handles, CountPast(handle));
+  for (const WindowRecord& record : OwnWindowRecords()) handles = std::max(handles, CountPast(record.handle));
+  for (const ProcessRecord& process : others.records) {
+    for (const WindowRecord& record : process.windows) handles = std::max(handles, CountPast(record.handle));
+  }
   words.RaiseTo(kHandleCount, handles);
   uint64_t stamps = 0;
   for (uint32_t slot = 0; slot < kSlots; ++slot) {
     stamps = std::max(stamps, PlaceOf(words.Word(KeyIndex(slot) + 1).load()).stamp);
   }
   words.RaiseTo(kStampCount, stamps);
+  return ERROR_SUCCESS;
 }
 
-// Null, with the errno, when the words cannot be shared.
-std::shared_ptr<SharedWords> Words(int* error = nullptr) {
+// Null, with why, when the words cannot be shared.
+std::shared_ptr<SharedWords> Words(DWORD* error = nullptr) {
   return SharedWords::Of("window_numbers", kWords, RaiseAboveNumbersInUse, error);
 }
 
@@ -130,12 +125,8 @@ void RememberFull(const SharedWords& words, uint64_t releases, const std::unorde
 }  // namespace
 
 std::optional<uint32_t> NextWindowHandle(uint32_t above, DWORD* error) {
-  int failed = 0;
-  const std::shared_ptr<SharedWords> words = Words(&failed);
-  if (!words) {
-    *error = ErrorFromErrno(failed);
-    return std::nullopt;
-  }
+  const std::shared_ptr<SharedWords> words = Words(error);
+  if (!words) return std::nullopt;
   words->RaiseTo(kHandleCount, CountPast(above));
   const uint64_t count = words->Word(kHandleCount).fetch_add(1);
   ReachChangePoint("window handle");

@@ -1,20 +1,27 @@
 #include "platform/ce/windows/internal/window_records.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/ce/byte_record.h"
+#include "platform/ce/debug_output.h"
 #include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/replace_file.h"
 #include "platform/ce/kernel/process_start.h"
+#include "platform/ce/text.h"
 #include "platform/ce/windows/internal/window_link.h"
 
 namespace ce::detail {
@@ -32,26 +39,38 @@ constexpr size_t kLongestRecord = 16u << 20;
 
 fs::path WindowsFolder() { return RunDirectory() / "windows"; }
 
-// Who wrote a file of the folder: the process and its start. A record's
-// temporary file beside it ("NAME.windows.XXXXXX") names its writer too.
+// Who made a file of the folder: the process and its start, which begin
+// the names of its record, the record's temporary file beside it
+// ("NAME.windows.XXXXXX"), its socket and the socket's staging name.
 struct Writer {
   pid_t pid = 0;
   uint64_t start = 0;
-  bool record = false;  // the record itself, not a temporary
+  bool record = false;  // the record itself
 };
 
+// nullopt for a name no process of the device makes.
 std::optional<Writer> WriterOf(std::string_view name) {
-  const size_t suffix = name.find(kSuffix);
-  const size_t dash = name.find('-');
-  if (suffix == std::string_view::npos || dash == std::string_view::npos || dash > suffix) return std::nullopt;
   Writer writer;
-  const char* first = name.data();
-  if (std::from_chars(first, first + dash, writer.pid).ptr != first + dash ||
-      std::from_chars(first + dash + 1, first + suffix, writer.start).ptr != first + suffix || writer.pid <= 0) {
-    return std::nullopt;
-  }
-  writer.record = suffix + kSuffix.size() == name.size();
+  const char* const end = name.data() + name.size();
+  const auto [dash, pidError] = std::from_chars(name.data(), end, writer.pid);
+  if (pidError != std::errc() || writer.pid <= 0 || dash == end || *dash != '-') return std::nullopt;
+  const auto [rest, startError] = std::from_chars(dash + 1, end, writer.start);
+  if (startError != std::errc() || rest == dash + 1) return std::nullopt;
+  const std::string_view kind(rest, static_cast<size_t>(end - rest));
+  if (!kind.starts_with(kSuffix) && !kind.starts_with(kWindowSocketSuffix)) return std::nullopt;
+  writer.record = kind == kSuffix;
   return writer;
+}
+
+// Names a damaged file once for as long as it stays as it is: a later
+// damage (another file in its place, or other bytes) is told again.
+void TellDamaged(const fs::path& path, const char16_t* what) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return;
+  const std::string key = "window records " + path.string() + " " + std::to_string(info.st_ino) + " " +
+                          std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+                          std::to_string(info.st_mtim.tv_nsec);
+  WriteDebugTextOnce(key, u"Windows: " + Utf8ToUtf16(path.string()) + what);
 }
 
 std::optional<ProcessRecord> Decode(uint32_t pid, const std::vector<uint8_t>& bytes) {
@@ -59,7 +78,7 @@ std::optional<ProcessRecord> Decode(uint32_t pid, const std::vector<uint8_t>& by
   const auto magic = in.Get32();
   const auto count = in.Get32();
   if (!magic || *magic != kRecordMagic || !count) return std::nullopt;
-  ProcessRecord record{pid, {}};
+  ProcessRecord record{pid, 0, {}};
   for (uint32_t i = 0; i < *count; ++i) {
     const auto handle = in.Get64();
     const auto thread = in.Get32();
@@ -126,30 +145,81 @@ DWORD WriteOwnRecord(const std::vector<WindowRecord>& windows) {
   return ErrorFromErrno(ReplaceFileContents(*path, Encode(windows)));
 }
 
-std::vector<ProcessRecord> ReadOtherRecords() {
-  std::vector<ProcessRecord> records;
+OtherRecords ReadOtherRecords() {
+  OtherRecords read;
   const fs::path folder = WindowsFolder();
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    // No folder: no process has published a window yet.
+    if (errno == ENOENT) return read;
+    if (errno == ELOOP || errno == ENOTDIR) {
+      TellDamaged(folder, u" is no folder: no other program's windows can be found\n");
+    } else {
+      read.error = ErrorFromErrno(errno);
+    }
+    return read;
+  }
+  DIR* const dir = fdopendir(fd);
+  if (dir == nullptr) {
+    read.error = ErrorFromErrno(errno);
+    close(fd);
+    return read;
+  }
+  struct stat info {};
   // Other users must not be able to make windows appear here.
-  if (!IsPrivateFolder(folder)) return records;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
+  if (fstat(fd, &info) != 0 || info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
+    TellDamaged(folder, u" is open to other users: no other program's windows are taken from it\n");
+    closedir(dir);
+    return read;
+  }
+  // A process's files are looked at once a read, however many it has.
+  std::unordered_map<pid_t, ProcessStart> processes;
+  const pid_t self = getpid();
+  const auto ownStart = OwnProcessStart();
+  for (;;) {
+    errno = 0;
+    const dirent* const entry = readdir(dir);
+    if (entry == nullptr) {
+      read.error = ErrorFromErrno(errno);
+      break;
+    }
+    const std::string_view name(entry->d_name);
     const auto writer = WriterOf(name);
-    if (!writer || writer->pid == getpid()) continue;
-    const ProcessStart process = ReadProcessStart(writer->pid);
-    if (!process.running() || process.start != writer->start) {
-      // Its process has ended, and no other ever writes a file of this name.
-      unlink(entry.path().c_str());
-      // Nobody listens on its socket either, unless a new process has its id.
-      if (!process.running() && writer->record) unlink(WindowSocketPath(writer->pid).c_str());
+    if (!writer || (writer->pid == self && writer->start == ownStart)) continue;
+    auto [known, unseen] = processes.try_emplace(writer->pid);
+    if (unseen) known->second = ReadProcessStart(writer->pid);
+    const ProcessStart& process = known->second;
+    if (!process.running() && !process.ended()) {
+      read.error = ErrorFromErrno(process.error);
+      break;
+    }
+    if (process.ended() || process.start != writer->start) {
+      // Its writer has ended, and no later process makes a file of this
+      // name: a new one with the pid has another start.
+      unlinkat(fd, entry->d_name, 0);
       continue;
     }
     if (!writer->record) continue;
-    const auto bytes = ReadWholeFile(entry.path(), kLongestRecord);
-    if (!bytes) continue;
-    if (auto record = Decode(static_cast<uint32_t>(writer->pid), *bytes)) records.push_back(std::move(*record));
+    const fs::path path = folder / name;
+    int error = 0;
+    const auto bytes = ReadWholeFile(path, kLongestRecord, &error);
+    if (!bytes && OutOfResources(error)) {
+      read.error = ErrorFromErrno(error);
+      break;
+    }
+    // A record gone meanwhile was removed by its process, with its last window.
+    if (!bytes && error == ENOENT) continue;
+    auto record = bytes ? Decode(static_cast<uint32_t>(writer->pid), *bytes) : std::nullopt;
+    if (!record) {
+      TellDamaged(path, u" is no window record: that program's windows cannot be found\n");
+      continue;
+    }
+    record->start = writer->start;
+    read.records.push_back(std::move(*record));
   }
-  return records;
+  closedir(dir);
+  if (read.error != ERROR_SUCCESS) read.records.clear();
+  return read;
 }
 
 }  // namespace ce::detail

@@ -4,13 +4,15 @@
 // one of its windows is made, destroyed or changed, so that it is read
 // without any lock and a process stopped while writing leaves the last whole
 // record. Finding a window reads these records and asks no process; a
-// reader leaves out, and removes, the files of processes that have ended.
+// reader leaves out, and removes, the files of processes it knows have
+// ended, and never those of a process it could not look at.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/types.h"
 
 namespace ce::detail {
@@ -44,7 +46,17 @@ struct WindowRecord {
 
 struct ProcessRecord {
   uint32_t pid = 0;
+  // When the process started (process_start.h): with the pid, it names the
+  // process's socket (window_link.h).
+  uint64_t start = 0;
   std::vector<WindowRecord> windows;
+};
+
+// The records of the device's other processes, or why they could not be
+// read.
+struct OtherRecords {
+  DWORD error = ERROR_SUCCESS;
+  std::vector<ProcessRecord> records;
 };
 
 // Replaces this process's record; with no windows, removes it. Nothing is
@@ -52,7 +64,12 @@ struct ProcessRecord {
 // private): the windows then stay private. Calls come one at a time.
 // ERROR_SUCCESS, or why the record could not be written.
 DWORD WriteOwnRecord(const std::vector<WindowRecord>& windows);
-// The records of every other running process of the device root.
-std::vector<ProcessRecord> ReadOtherRecords();
+// The records of every other running process of the device root. A
+// process that could not be looked at, or a record that could not be opened
+// for want of descriptors or memory, fails the whole read with that error:
+// its windows may well be there. A damaged record (not decodable, not a
+// regular file of this user, too long), or run/windows that is no private
+// folder, is left out and named in one debug line.
+OtherRecords ReadOtherRecords();
 
 }  // namespace ce::detail

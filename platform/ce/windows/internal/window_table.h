@@ -52,10 +52,10 @@ HWND WindowToPaint(HWND filter);
 // child whose parent is gone is left out.
 std::vector<WindowRecord> OwnWindowRecords();
 
-// Another process's window, found in the device's records.
-bool LookUpRemoteWindow(HWND window, RemoteWindow* remote);
-// The window as the device's window list names it; nullopt for no window.
-std::optional<WindowId> IdOfWindow(HWND window);
+// Another process's window, found in the device's records: ERROR_SUCCESS
+// with `remote` set, ERROR_INVALID_HANDLE when no other process has such a
+// window, or why the records could not be read.
+DWORD LookUpRemoteWindow(HWND window, RemoteWindow* remote);
 // The handle of a window the list names: handles are device-wide.
 HWND HandleOfWindow(const WindowId& window);
 

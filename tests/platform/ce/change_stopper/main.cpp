@@ -16,10 +16,17 @@
 //                  each destroyed one and "live N" of each left, then "done",
 //                  and keeps them until it is killed
 //   find CLASS     with no more than 24 descriptors, looks the class's
-//                  window up ("found N", 0 for none)
+//                  window up ("found N", 0 for none, then "error E", the
+//                  last error); with FREE after CLASS, with exactly FREE
+//                  descriptors free instead
+//   starve CLASS   makes a window of CLASS while no descriptor is free
+//                  ("first E", GetWindowRecordError afterwards), then with
+//                  them back one of CLASS2 ("second E"), then takes messages
+//                  until one is closed
 // POINT "none" names no point; POINT#N stops the Nth time the point is
 // reached, where one action reaches it more than once (a registered
 // message's number file, then its name's file, are each written beside).
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -103,19 +110,63 @@ int Churn(int count) {
   for (;;) pause();
 }
 
-int FindWithFewDescriptors(const std::u16string& className) {
+// Lowers the soft limit of descriptors so that exactly `free` of them are
+// free: a new one gets the lowest number free, and fails at the limit.
+bool LeaveFreeDescriptors(int free) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  rlim_t below = 0;
+  for (int left = free; below < limit.rlim_cur; ++below) {
+    if (fcntl(static_cast<int>(below), F_GETFD) < 0 && left-- == 0) break;
+  }
+  limit.rlim_cur = below;
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+int FindWithFewDescriptors(const std::u16string& className, const char* free) {
   const rlimit few{24, 24};
-  if (setrlimit(RLIMIT_NOFILE, &few) != 0) return 1;
+  if (free == nullptr ? setrlimit(RLIMIT_NOFILE, &few) != 0 : !LeaveFreeDescriptors(std::atoi(free))) return 1;
   const HWND found = FindWindowW(className.c_str(), nullptr);
-  std::printf("found %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(found)));
+  const DWORD error = GetLastError();
+  std::printf("found %lu\nerror %lu\n",
+              static_cast<unsigned long>(reinterpret_cast<uintptr_t>(found)),
+              static_cast<unsigned long>(error));
+  return 0;
+}
+
+// The first window is made while the process cannot read its own start.
+int Starve(const std::u16string& className) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = StopperProc;
+  windowClass.lpszClassName = className.c_str();
+  if (RegisterClassW(&windowClass) == 0) return 1;
+  const std::u16string again = className + u"2";
+  windowClass.lpszClassName = again.c_str();
+  if (RegisterClassW(&windowClass) == 0) return 1;
+  // What a window needs besides its record and listener is set up first:
+  // this thread's queue and the device's window numbers.
+  MSG message;
+  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  GetForegroundWindow();
+  rlimit before{};
+  if (getrlimit(RLIMIT_NOFILE, &before) != 0 || !LeaveFreeDescriptors(0)) return 1;
+  const HWND first = CreateWindowExW(0, className.c_str(), u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const DWORD firstError = GetWindowRecordError();
+  if (setrlimit(RLIMIT_NOFILE, &before) != 0 || first == nullptr) return 1;
+  std::printf("first %lu\n", static_cast<unsigned long>(firstError));
+  const HWND second = CreateWindowExW(0, again.c_str(), u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  if (second == nullptr) return 1;
+  std::printf("second %lu\n", static_cast<unsigned long>(GetWindowRecordError()));
+  std::fflush(stdout);
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: test-change-stopper DEVICE_ROOT POINT ACTION ARGUMENT\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: test-change-stopper DEVICE_ROOT POINT ACTION ARGUMENT [FREE]\n");
     return 2;
   }
   ce::SetDeviceRoot(argv[1]);
@@ -130,7 +181,8 @@ int main(int argc, char** argv) {
   const std::u16string argument = ce::Utf8ToUtf16(argv[4]);
   if (action == "window" || action == "forward") return HoldWindow(argument, action == "forward");
   if (action == "churn") return Churn(std::atoi(argv[4]));
-  if (action == "find") return FindWithFewDescriptors(argument);
+  if (action == "find") return FindWithFewDescriptors(argument, argc == 6 ? argv[5] : nullptr);
+  if (action == "starve") return Starve(argument);
   if (action == "message") {
     std::printf("message %u\n", RegisterWindowMessageW(argument.c_str()));
     return 0;

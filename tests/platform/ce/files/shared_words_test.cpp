@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ce/debug_output.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
@@ -70,9 +71,9 @@ TEST_F(SharedWordsTest, WordsWithoutRoomAreNotMappedAndSayWhyOnce) {
   const ce::DebugOutputCapture debug(true);
   ce::FailSharedWordsRoomForTest(ENOSPC);
   for (int i = 0; i < 2; ++i) {
-    int error = 0;
+    DWORD error = 0;
     EXPECT_EQ(ce::SharedWords::Of("test_words", 1, {}, &error), nullptr);
-    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_DISK_FULL));
   }
   ce::FailSharedWordsRoomForTest(0);
   const std::u16string said = ce::Utf8ToUtf16((ce::RunDirectory() / "test_words").string() + ": cannot share");
@@ -93,13 +94,37 @@ void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 class DamagedSharedWordsTest : public SharedWordsTest, public ::testing::WithParamInterface<Damage> {};
 
+// A raise that cannot read the numbers in use fails the call that met the
+// words unready and leaves them so, since counting on from below a number
+// that a program still uses would give it twice; the next caller raises them.
+TEST_F(SharedWordsTest, ARaiseThatCannotReadFailsTheCallAndTheNextCallerRaisesAgain) {
+  DWORD answer = ERROR_TOO_MANY_OPEN_FILES;
+  int raises = 0;
+  const ce::SharedWords::Raise raise = [&](const ce::SharedWords& words) -> DWORD {
+    ++raises;
+    if (answer == ERROR_SUCCESS) words.RaiseTo(0, 100);
+    return answer;
+  };
+  DWORD error = ERROR_SUCCESS;
+  EXPECT_EQ(ce::SharedWords::Of("test_words", 1, raise, &error), nullptr);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+  answer = ERROR_SUCCESS;
+  const auto words = ce::SharedWords::Of("test_words", 1, raise, &error);
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(raises, 2);
+  EXPECT_EQ(words->Word(0).load(), 100u);
+  EXPECT_NE(words->Epoch(), 0u);
+}
+
 // Whatever happened to the file, the words are mapped whole again before
 // they are used, and a made-afresh count goes on above what is in use.
 TEST_P(DamagedSharedWordsTest, TheWordsAreMadeAgainAndRaised) {
   int raises = 0;
-  const ce::SharedWords::Raise raise = [&](const ce::SharedWords& words) {
+  const ce::SharedWords::Raise raise = [&](const ce::SharedWords& words) -> DWORD {
     ++raises;
     words.RaiseTo(0, 100);
+    return ERROR_SUCCESS;
   };
   const auto before = ce::SharedWords::Of("test_words", 2, raise);
   ASSERT_NE(before, nullptr);

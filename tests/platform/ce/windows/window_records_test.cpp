@@ -1,17 +1,30 @@
 // The device's windows as every process reads them from the records each
 // process keeps of its own: many processes making and destroying windows at
 // once get handles that all differ and leave a list of exactly the windows
-// that live, and a look-up needs no descriptor per process.
+// that live, and a look-up needs no descriptor per process. A reader removes
+// only the files of programs it knows have ended, and a look-up it cannot
+// carry out says so instead of finding no window.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/ce/debug_output.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/kernel/process_start.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/text.h"
+#include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/internal/window_list.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
@@ -36,7 +49,7 @@ std::vector<uintptr_t> NumbersAfter(const std::string& output, const std::string
 // GetClassNameW would read it once a window.
 std::set<uintptr_t> ChurnWindowsListed() {
   std::set<uintptr_t> listed;
-  for (const auto& entry : ce::detail::ReadWindowList()) {
+  for (const auto& entry : ce::detail::ReadWindowList().entries) {
     if (entry.className == u"Churn") listed.insert(entry.window.handle);
   }
   return listed;
@@ -121,5 +134,206 @@ TEST_F(WindowRecordsTest, AWindowThatOutlivesItsDeviceRootKeepsItsHandleApartFro
   DestroyWindow(older);
   UnregisterClassW(u"Outliving", nullptr);
 }
+
+std::filesystem::path WindowsFolder() { return ce::RunDirectory() / "windows"; }
+
+// The names run/windows holds.
+std::set<std::string> FilesOfWindowsFolder() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(WindowsFolder())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// What a process names its files with: its pid and start.
+std::string NameOf(pid_t pid, uint64_t start) { return std::to_string(pid) + "-" + std::to_string(start); }
+
+std::string NameOfRunning(pid_t pid) {
+  const ce::ProcessStart process = ce::ReadProcessStart(pid);
+  EXPECT_TRUE(process.running()) << pid;
+  return NameOf(pid, process.start);
+}
+
+HWND WindowOf(const std::string& className) { return FindWindowW(ce::Utf8ToUtf16(className).c_str(), nullptr); }
+
+void Plant(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  ASSERT_TRUE(std::filesystem::exists(path)) << path;
+}
+
+// Peers of class Peer0, Peer1 ..., each answering WM_USER + 2 with wParam +
+// lParam.
+std::vector<std::unique_ptr<ChildProcess>> StartPeers(const std::filesystem::path& device, int count) {
+  std::vector<std::unique_ptr<ChildProcess>> peers;
+  for (int i = 0; i < count; ++i) {
+    peers.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{ProgramPath("test-window-peer"), device.string(), "Peer" + std::to_string(i), "t"}));
+  }
+  for (const auto& peer : peers) EXPECT_TRUE(peer->WaitForOutput("ready")) << peer->ErrorOutput();
+  return peers;
+}
+
+struct ShortReader {
+  const char* name;
+  const char* freeDescriptors;
+};
+
+class ShortReaderTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<ShortReader> {};
+
+// With one descriptor the reader opens the folder but cannot look at the
+// processes; with none it cannot open the folder.
+TEST_P(ShortReaderTest, FailsItsLookUpWithTheErrorAndLeavesEveryOtherProgramReachable) {
+  const auto peers = StartPeers(device_.path(), 2);
+  const std::set<std::string> before = FilesOfWindowsFolder();
+  ASSERT_EQ(before.size(), 4u) << "a record and a socket a peer";
+  const auto found = velora::testing::RunProgram(
+      {ProgramPath("test-change-stopper"), device_.path().string(), "none", "find", "Peer1", GetParam().freeDescriptors});
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_EQ(NumbersAfter(found.out, "found"), std::vector<uintptr_t>{0});
+  EXPECT_EQ(NumbersAfter(found.out, "error"), std::vector<uintptr_t>{ERROR_TOO_MANY_OPEN_FILES});
+  EXPECT_EQ(FilesOfWindowsFolder(), before);
+  for (const char* peer : {"Peer0", "Peer1"}) {
+    const HWND window = WindowOf(peer);
+    ASSERT_NE(window, nullptr) << peer;
+    EXPECT_EQ(SendMessageW(window, WM_USER + 2, 3, 4), 7) << peer;
+  }
+  for (const auto& peer : peers) peer->Kill(SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors,
+                         ShortReaderTest,
+                         ::testing::Values(ShortReader{"NoneFree", "0"}, ShortReader{"OneFree", "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowRecordsTest, AProgramWhoseFirstWindowCameWhileItWasOutOfDescriptorsIsListedOnceItMakesAnother) {
+  ChildProcess program(
+      {ProgramPath("test-change-stopper"), device_.path().string(), "none", "starve", "Starved"});
+  ASSERT_TRUE(program.WaitForOutput("second")) << program.ErrorOutput();
+  EXPECT_EQ(NumbersAfter(program.Output(), "first"), std::vector<uintptr_t>{ERROR_TOO_MANY_OPEN_FILES});
+  EXPECT_EQ(NumbersAfter(program.Output(), "second"), std::vector<uintptr_t>{ERROR_SUCCESS});
+  const HWND first = FindWindowW(u"Starved", nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(FindWindowW(u"Starved2", nullptr), nullptr);
+  DWORD_PTR answer = 1;
+  EXPECT_TRUE(SendMessageTimeoutW(first, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer)) << GetLastError();
+  EXPECT_TRUE(PostMessageW(first, WM_CLOSE, 0, 0));
+  EXPECT_EQ(program.Wait().exitCode, 0);
+}
+
+// A pid read from a file name may belong to a later process by now: the
+// reader takes a file for an ended writer's only when the process has gone
+// or runs with another start.
+TEST_F(WindowRecordsTest, AReaderRemovesTheFilesOfEndedWritersAndNoOthers) {
+  const auto peers = StartPeers(device_.path(), 1);
+  const pid_t pid = peers[0]->pid();
+  const ce::ProcessStart peer = ce::ReadProcessStart(pid);
+  ASSERT_TRUE(peer.running());
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  std::set<std::string> planted;
+  for (const std::string& writer : {NameOf(pid, peer.start + 1), NameOf(ended, 1)}) {
+    for (const char* kind : {".windows", ".windows.Ab12Cd", ".sock", ".sock.new"}) planted.insert(writer + kind);
+  }
+  const std::set<std::string> strangers = {"notes.txt", NameOf(pid, peer.start + 1), NameOf(1, 1) + ".other",
+                                           "x" + NameOf(1, 1) + ".sock"};
+  for (const std::string& name : planted) Plant(WindowsFolder() / name, "left over");
+  for (const std::string& name : strangers) Plant(WindowsFolder() / name, "not ours");
+
+  const HWND window = WindowOf("Peer0");
+  ASSERT_NE(window, nullptr);
+  const std::set<std::string> peerFiles = {NameOf(pid, peer.start) + ".windows", NameOf(pid, peer.start) + ".sock"};
+  std::set<std::string> left = peerFiles;
+  left.insert(strangers.begin(), strangers.end());
+  EXPECT_EQ(FilesOfWindowsFolder(), left);
+  EXPECT_EQ(ce::detail::WindowSocketPath(pid), WindowsFolder() / (NameOf(pid, peer.start) + ".sock"));
+  EXPECT_EQ(SendMessageW(window, WM_USER + 2, 3, 4), 7);
+  peers[0]->Kill(SIGTERM);
+}
+
+// How many lines of the debug output name the path.
+size_t LinesNaming(const std::u16string& text, const std::filesystem::path& path) {
+  const std::u16string name = ce::Utf8ToUtf16(path.string());
+  size_t lines = 0;
+  for (size_t at = text.find(name); at != std::u16string::npos; at = text.find(name, at + name.size())) ++lines;
+  return lines;
+}
+
+struct Damage {
+  const char* name;
+  // Puts something that is no record at the path.
+  void (*make)(const std::filesystem::path& path);
+};
+
+class DamagedRecordTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<Damage> {};
+
+// Each damage is named once however often it is met, and again once the
+// file changes; the other programs' windows are still found meanwhile.
+TEST_P(DamagedRecordTest, IsNamedOnceAndLeavesTheOtherRecordsRead) {
+  const auto peers = StartPeers(device_.path(), 2);
+  const std::filesystem::path record = WindowsFolder() / (NameOfRunning(peers[1]->pid()) + ".windows");
+  ASSERT_TRUE(std::filesystem::exists(record));
+  ce::DebugOutputCapture capture(true);
+  GetParam().make(record);
+  for (int lookUp = 0; lookUp < 3; ++lookUp) {
+    EXPECT_NE(WindowOf("Peer0"), nullptr);
+    EXPECT_EQ(WindowOf("Peer1"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  EXPECT_EQ(LinesNaming(capture.Text(), record), 1u) << ce::Utf16ToUtf8(capture.Text());
+  std::filesystem::remove_all(record);
+  Plant(record, "other bytes, of another length");
+  for (int lookUp = 0; lookUp < 3; ++lookUp) EXPECT_EQ(WindowOf("Peer1"), nullptr);
+  EXPECT_EQ(LinesNaming(capture.Text(), record), 2u) << ce::Utf16ToUtf8(capture.Text());
+  for (const auto& peer : peers) peer->Kill(SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages,
+    DamagedRecordTest,
+    ::testing::Values(
+        Damage{"Garbage", [](const std::filesystem::path& path) { Plant(path, "garbage"); }},
+        Damage{"Link",
+               [](const std::filesystem::path& path) {
+                 const auto copy = path.parent_path().parent_path() / "record copy";
+                 std::filesystem::copy_file(path, copy);
+                 std::filesystem::remove(path);
+                 std::filesystem::create_symlink(copy, path);
+               }},
+        Damage{"Folder",
+               [](const std::filesystem::path& path) {
+                 std::filesystem::remove(path);
+                 std::filesystem::create_directory(path);
+               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class WindowsFolderTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(WindowsFolderTest, ThatIsNoPrivateFolderIsNamedOnce) {
+  std::filesystem::create_directories(ce::RunDirectory());
+  std::filesystem::remove_all(WindowsFolder());
+  ce::DebugOutputCapture capture(true);
+  GetParam().make(WindowsFolder());
+  for (int lookUp = 0; lookUp < 3; ++lookUp) {
+    EXPECT_EQ(FindWindowW(u"Anything", nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  EXPECT_EQ(LinesNaming(capture.Text(), WindowsFolder()), 1u) << ce::Utf16ToUtf8(capture.Text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements,
+    WindowsFolderTest,
+    ::testing::Values(Damage{"File", [](const std::filesystem::path& path) { Plant(path, "no folder"); }},
+                      Damage{"Link",
+                             [](const std::filesystem::path& path) {
+                               const auto real = path.parent_path() / "real windows";
+                               std::filesystem::create_directory(real);
+                               std::filesystem::permissions(real, std::filesystem::perms::owner_all);
+                               std::filesystem::create_symlink(real, path);
+                             }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // device's window list keeps them.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,10 +18,18 @@
 #include "platform/ce/module.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
 LRESULT PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Answers WM_USER + 2 with its own handle, so that a peer that found it by
+// its class tells which of several it found.
+LRESULT NamingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 2) return static_cast<LRESULT>(reinterpret_cast<uintptr_t>(window));
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -288,6 +297,44 @@ TEST_F(WindowRelationsTest, TheRecordOfAnEndedProcessIsLeftOutAndRemoved) {
   std::ofstream(ended, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_TRUE(TopLevel().empty());
   EXPECT_FALSE(std::filesystem::exists(ended));
+}
+
+// Several top-level windows of one class, of this process and another: the
+// one nearest the top of the device's z-order is found, whichever process
+// looks and whichever process made it.
+TEST_F(WindowRelationsTest, OfSeveralMatchingWindowsTheOneNearestTheTopIsFoundByEveryProcess) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = &NamingProc;
+  windowClass.lpszClassName = u"VeloraCaller";
+  ASSERT_NE(RegisterClassW(&windowClass), 0);
+  velora::testing::ChildProcess asker(
+      {velora::testing::ProgramPath("test-window-peer"), device_.path().string(), "Asker", "t"});
+  ASSERT_TRUE(asker.WaitForOutput("ready")) << asker.ErrorOutput();
+  const HWND askerWindow = FindWindowW(u"Asker", nullptr);
+  ASSERT_NE(askerWindow, nullptr);
+  // The asker finds the class's window and passes on its answer to WM_USER + 2.
+  const auto foundByAsker = [&] { return reinterpret_cast<HWND>(SendMessageW(askerWindow, WM_USER + 3, 0, 0)); };
+
+  const HWND lower = Make(nullptr, 0, u"VeloraCaller");
+  const HWND upper = Make(nullptr, 0, u"VeloraCaller");
+  EXPECT_EQ(FindWindowW(u"VeloraCaller", nullptr), upper);
+  EXPECT_EQ(foundByAsker(), upper);
+  ASSERT_TRUE(SetForegroundWindow(lower));
+  EXPECT_EQ(FindWindowW(u"VeloraCaller", nullptr), lower);
+  EXPECT_EQ(foundByAsker(), lower);
+
+  // Another process's window of the class, made last, lies above them.
+  velora::testing::ChildProcess other(
+      {velora::testing::ProgramPath("test-window-peer"), device_.path().string(), "VeloraCaller", "t"});
+  ASSERT_TRUE(other.WaitForOutput("ready")) << other.ErrorOutput();
+  const HWND top = FindWindowW(u"VeloraCaller", nullptr);
+  EXPECT_NE(top, lower);
+  EXPECT_NE(top, upper);
+  EXPECT_EQ(SendMessageW(top, WM_USER + 2, 5, 6), 11) << "the other process's window";
+  EXPECT_EQ(SendMessageW(askerWindow, WM_USER + 3, 5, 6), 11) << "the asker finds it too";
+
+  UnregisterClassW(u"VeloraCaller", nullptr);
+  for (velora::testing::ChildProcess* peer : {&asker, &other}) peer->Kill(SIGTERM);
 }
 
 }  // namespace
