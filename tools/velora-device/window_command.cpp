@@ -47,11 +47,14 @@ int Close(const std::vector<std::string>& words, std::ostream& err) {
     return Fail(err, "cannot reach the window of class " + words[0]);
   }
   const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait;
-  while (IsWindow(window)) {
+  // A look that could not read the device's windows says nothing of this
+  // one: it is looked at again, as one that stays.
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    if (!IsWindow(window) && GetLastError() == ERROR_SUCCESS) return kExitOk;
     if (std::chrono::steady_clock::now() > deadline) return Fail(err, "the window of class " + words[0] + " stays");
     std::this_thread::sleep_for(kGoneCheck);
   }
-  return kExitOk;
 }
 
 // The device's windows are read once for the whole list.

@@ -98,9 +98,11 @@ TEST_F(WindowCommandTest, ACommandShortOfDescriptorsSaysItCouldNotLookAndLeavesT
       {{"send", "close"}, "velora-device: cannot look for the shell (error 4)\n"},
   };
   for (const Case& c : cases) {
+    // Descriptors the test runner left open (a build tool's job pipes) would
+    // take the one left below the limit: they are closed first.
     std::vector<std::string> words = {"/bin/sh",
                                       "-c",
-                                      "ulimit -n 4 && exec \"$@\"",
+                                      "exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-; ulimit -n 4 && exec \"$@\"",
                                       "sh",
                                       ProgramPath("velora-device"),
                                       "--device",

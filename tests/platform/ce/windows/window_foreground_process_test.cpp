@@ -11,6 +11,7 @@
 
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/listed_windows.h"
 #include "tests/support/process.h"
 #include "tests/support/test_deadline.h"
 
@@ -117,23 +118,9 @@ TEST_F(WindowForegroundProcessTest, ThePeersWindowIsListedWithItsClassAndModuleA
   EXPECT_EQ(std::u16string(name), u"VeloraPeer");
   EXPECT_EQ(GetWindowModuleFileNameW(peerWindow_, name, 64), 32u);
   EXPECT_EQ(std::u16string(name), u"\\Program Files\\Velora\\velora.exe");
-  std::vector<HWND> order;
-  EnumWindows(
-      [](HWND window, LPARAM windows) {
-        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&order));
-  EXPECT_EQ(order, (std::vector<HWND>{peerWindow_, caller_}));
+  EXPECT_EQ(velora::testing::ListedWindows(), (std::vector<HWND>{peerWindow_, caller_}));
   ASSERT_TRUE(SetForegroundWindow(caller_));
-  order.clear();
-  EnumWindows(
-      [](HWND window, LPARAM windows) {
-        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&order));
-  EXPECT_EQ(order, (std::vector<HWND>{caller_, peerWindow_}));
+  EXPECT_EQ(velora::testing::ListedWindows(), (std::vector<HWND>{caller_, peerWindow_}));
 }
 
 // The peer's window belongs to its main thread, whose number is the process id.
