@@ -125,9 +125,14 @@ bool LeaveFreeDescriptors(int free) {
 
 int FindWithFewDescriptors(const std::u16string& className, const char* free) {
   const rlimit few{24, 24};
+  rlimit before{};
+  if (getrlimit(RLIMIT_NOFILE, &before) != 0) return 1;
   if (free == nullptr ? setrlimit(RLIMIT_NOFILE, &few) != 0 : !LeaveFreeDescriptors(std::atoi(free))) return 1;
   const HWND found = FindWindowW(className.c_str(), nullptr);
   const DWORD error = GetLastError();
+  // Given back where a soft limit was lowered, so that what runs at exit
+  // (the leak checker of a sanitized build reads /proc) has descriptors.
+  if (free != nullptr && setrlimit(RLIMIT_NOFILE, &before) != 0) return 1;
   std::printf("found %lu\nerror %lu\n",
               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(found)),
               static_cast<unsigned long>(error));
