@@ -61,7 +61,9 @@ void RemoveEndedWritersTemporaries(const std::filesystem::path& folder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::optional<Writer> writer = WriterOf(it->path().filename().string());
-    if (writer && Ended(*writer)) std::filesystem::remove(it->path(), ec);
+    // One that cannot be removed (gone meanwhile) ends no sweep of the rest.
+    std::error_code unremoved;
+    if (writer && Ended(*writer)) std::filesystem::remove(it->path(), unremoved);
   }
 }
 
