@@ -1,22 +1,10 @@
 #include "tools/velora-device/status_values.h"
 
-#include <charconv>
-
+#include "platform/ce/files/decimal_name.h"
 #include "platform/ce/text.h"
 #include "tools/velora-device/local_time_text.h"
 
 namespace velora::device {
-namespace {
-
-template <class Number>
-std::optional<Number> ParseNumber(std::string_view text) {
-  Number value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-}  // namespace
 
 std::string FormatValue(unsigned int value) { return std::to_string(value); }
 std::string FormatValue(unsigned char value) { return std::to_string(value); }
@@ -39,19 +27,19 @@ std::optional<int> ParseEnum(std::span<const Velora::Services::EnumName> names, 
   for (const auto& entry : names) {
     if (entry.name == text) return entry.value;
   }
-  const auto number = ParseNumber<int>(text);
+  const auto number = ce::DecimalOf<int>(text);
   if (number && FormatEnum(names, *number) != std::to_string(*number)) return number;
   return std::nullopt;
 }
 
 template <>
 std::optional<unsigned int> ParseValue<unsigned int>(std::string_view text) {
-  return ParseNumber<unsigned int>(text);
+  return ce::DecimalOf<unsigned int>(text);
 }
 
 template <>
 std::optional<unsigned char> ParseValue<unsigned char>(std::string_view text) {
-  return ParseNumber<unsigned char>(text);
+  return ce::DecimalOf<unsigned char>(text);
 }
 
 template <>
@@ -74,7 +62,7 @@ std::optional<nuvex::Color> ParseValue<nuvex::Color>(std::string_view text) {
   for (int i = 0; i < 4; ++i) {
     const size_t comma = i < 3 ? text.find(',') : text.size();
     if (comma == std::string_view::npos) return std::nullopt;
-    const auto byte = ParseNumber<uint8_t>(text.substr(0, comma));
+    const auto byte = ce::DecimalOf<uint8_t>(text.substr(0, comma));
     if (!byte) return std::nullopt;
     bytes[i] = *byte;
     text = text.substr(std::min(comma + 1, text.size()));

@@ -1,5 +1,5 @@
-// File names that are plain decimal numbers, or hold one: the whole text
-// must be the number, so that a name with anything else is no number.
+// Texts that are plain decimal numbers, file names and typed words alike: the
+// whole text must be the number, so that a text with anything else is none.
 #pragma once
 
 #include <charconv>
