@@ -68,8 +68,13 @@ TEST_F(WindowRecordsTest, ProcessesMakingAndDestroyingWindowsAtOnceGetDistinctHa
   std::set<uintptr_t> every;
   std::set<uintptr_t> living;
   size_t given = 0;
+  // Eight thousand windows, each made and destroyed with its record written
+  // again, beside the rest of a sanitized suite took up to about a minute on
+  // a loaded machine: the wait is longer than a test's usual, inside the
+  // test runner's own limit.
+  const auto churnWait = velora::testing::TestDeadline() * 5 / 3;
   for (const auto& program : programs) {
-    ASSERT_TRUE(program->WaitForOutput("done")) << program->ErrorOutput();
+    ASSERT_TRUE(program->WaitForOutput("done", churnWait)) << program->ErrorOutput();
     for (const char* word : {"live", "gone"}) {
       for (const uintptr_t handle : NumbersAfter(program->Output(), word)) {
         every.insert(handle);
