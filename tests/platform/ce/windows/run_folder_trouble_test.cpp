@@ -213,8 +213,12 @@ TEST_F(RunFolderTroubleTest, AProgramStartedOnAFullRunFolderFailsItsCallsAndLive
 TEST_F(RunFolderTroubleTest, AProgramMakingThousandsOfWindowsOnARunFolderThatFillsLives) {
   velora::testing::SmallFilesystem run(device_.path() / "run", 1024 * 1024);
   if (!run.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
-  const HWND first = Make();
-  ASSERT_NE(first, nullptr);
+  // The window numbers are mapped, and so given their room, before the
+  // folder fills; by a look at the foreground and not by a window, whose
+  // listener thread could hold a lock across the fork that copies this
+  // program and leave the copy waiting for it for ever.
+  GetForegroundWindow();
+  ASSERT_TRUE(std::filesystem::exists(ce::RunDirectory() / "window_numbers"));
   const UINT known = RegisterWindowMessageW(u"TroubleKnownMessage");
   ASSERT_NE(known, 0u);
   ASSERT_NE(ce::IconForPicture(u"\\My Documents\\known.png"), nullptr);
@@ -229,13 +233,12 @@ TEST_F(RunFolderTroubleTest, AProgramMakingThousandsOfWindowsOnARunFolderThatFil
 
   run.Free();
   std::set<uint64_t> handles(full->handles.begin(), full->handles.end());
-  handles.insert(Value(first));
   for (int i = 0; i < 20; ++i) {
     const HWND own = Make();
     ASSERT_NE(own, nullptr);
     handles.insert(Value(own));
   }
-  EXPECT_EQ(handles.size(), size_t{kWindows} + 21) << "a handle was given twice";
+  EXPECT_EQ(handles.size(), size_t{kWindows} + 20) << "a handle was given twice";
   const UINT fresh = RegisterWindowMessageW(u"TroubleFreshMessage");
   EXPECT_NE(fresh, 0u);
   EXPECT_NE(fresh, known);
