@@ -42,11 +42,6 @@ std::optional<Writer> WriterOf(std::string_view name) {
   return Writer{*pid, *start};
 }
 
-bool Ended(const Writer& writer) {
-  const ProcessStart now = ReadProcessStart(writer.pid);
-  return now.ended() || (now.running() && now.start != writer.start);
-}
-
 }  // namespace
 
 std::string WriterTemporaryTemplate(const std::filesystem::path& path) {
@@ -63,7 +58,7 @@ void RemoveEndedWritersTemporaries(const std::filesystem::path& folder) {
     const std::optional<Writer> writer = WriterOf(it->path().filename().string());
     // One that cannot be removed (gone meanwhile) ends no sweep of the rest.
     std::error_code unremoved;
-    if (writer && Ended(*writer)) std::filesystem::remove(it->path(), unremoved);
+    if (writer && ReadProcessStart(writer->pid).EndedSince(writer->start)) std::filesystem::remove(it->path(), unremoved);
   }
 }
 

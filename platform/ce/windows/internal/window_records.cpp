@@ -193,7 +193,7 @@ OtherRecords ReadOtherRecords() {
       read.error = ErrorFromErrno(process.error);
       break;
     }
-    if (process.ended() || process.start != writer->start) {
+    if (process.EndedSince(writer->start)) {
       // Its writer has ended, and no later process makes a file of this
       // name: a new one with the pid has another start.
       unlinkat(fd, entry->d_name, 0);
