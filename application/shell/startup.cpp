@@ -101,7 +101,15 @@ void ReportDeviceRoot() {
     line.format(u"The run folder %s is not private to its user (0700): no other program can reach the shell",
                 runText.c_str());
     WriteMainError(line.c_str());
-  } else if (const DWORD error = GetWindowRecordError(); error != ERROR_SUCCESS) {
+  } else if (const DWORD error = GetWindowRecordError(); error == ERROR_FILENAME_EXCED_RANGE) {
+    // Said apart: a root this deep is the user's choice, not a fault of run/.
+    line.format(
+        u"The run folder %s is too deep a path to name the shell's socket by (error %u), and no shorter name "
+        u"through /proc could be made: no other program can reach the shell",
+        runText.c_str(),
+        error);
+    WriteMainError(line.c_str());
+  } else if (error != ERROR_SUCCESS) {
     line.format(
         u"The run folder %s cannot hold the shell's window records (error %u): no other program can reach the shell",
         runText.c_str(),

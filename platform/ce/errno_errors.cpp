@@ -24,6 +24,8 @@ DWORD ErrorFromErrno(int error) {
     case EACCES:
     case EPERM:
       return ERROR_ACCESS_DENIED;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
     default:
       return ERROR_GEN_FAILURE;
   }

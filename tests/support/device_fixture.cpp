@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -11,17 +12,21 @@
 
 namespace velora::testing {
 
-TempDeviceRoot::TempDeviceRoot() {
+TempDeviceRoot::TempDeviceRoot(size_t length) {
   std::string pattern = (std::filesystem::temp_directory_path() / "velora-device-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  top_ = pattern;
+  std::string deep = top_.string();
+  while (deep.size() < length) deep += "/" + std::string(std::min<size_t>(length - deep.size(), 100), 'd');
+  path_ = deep;
+  std::filesystem::create_directories(path_);
   if (!ce::CreateDeviceRoot(path_)) throw std::runtime_error("cannot make the device root");
   ce::SetDeviceRoot(path_);
 }
 
 TempDeviceRoot::~TempDeviceRoot() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(top_, ignored);
 }
 
 std::string ModeOf(const std::filesystem::path& path) {

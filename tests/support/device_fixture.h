@@ -14,7 +14,9 @@ namespace velora::testing {
 
 class TempDeviceRoot {
  public:
-  TempDeviceRoot();
+  // A root whose path has at least `length` characters, folders deep, as a
+  // project in a user's home may be; a short one for 0.
+  explicit TempDeviceRoot(size_t length = 0);
   ~TempDeviceRoot();
   TempDeviceRoot(const TempDeviceRoot&) = delete;
   TempDeviceRoot& operator=(const TempDeviceRoot&) = delete;
@@ -22,6 +24,8 @@ class TempDeviceRoot {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  // The temporary folder that holds the root, removed whole.
+  std::filesystem::path top_;
   std::filesystem::path path_;
 };
 
@@ -47,6 +51,8 @@ std::string ModeOf(const std::filesystem::path& path);
 
 class DeviceTest : public ::testing::Test {
  protected:
+  explicit DeviceTest(size_t rootLength = 0) : device_(rootLength) {}
+
   TempDeviceRoot device_;
 };
 

@@ -1,7 +1,6 @@
 #include "tests/support/window_socket.h"
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,27 +9,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ce/windows/internal/link_exchange.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/windows/internal/socket_address.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "tests/support/test_deadline.h"
 
 namespace velora::testing {
-namespace {
-
-sockaddr_un AddressOf(const std::filesystem::path& socketPath) {
-  sockaddr_un address{};
-  ce::detail::MakeSocketAddress(socketPath, &address);
-  return address;
-}
-
-}  // namespace
-
 std::vector<uint8_t> TalkToWindowSocket(const std::filesystem::path& socketPath, const std::vector<uint8_t>& bytes) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const sockaddr_un address = AddressOf(socketPath);
+  ce::detail::SocketAddress address;
   std::vector<uint8_t> answer;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+  if (address.Name(socketPath) == ERROR_SUCCESS && connect(fd, address.get(), address.size()) == 0) {
     send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     shutdown(fd, SHUT_WR);
     uint8_t buffer[64];
@@ -49,7 +39,8 @@ bool FillWindowLink(ChildProcess& peer, HWND window) {
   request.message.window = reinterpret_cast<uintptr_t>(window);
   request.message.message = WM_USER;
   const std::vector<uint8_t> bytes = ce::detail::EncodeRequest(request);
-  const sockaddr_un address = AddressOf(ce::detail::WindowSocketPath(peer.pid()));
+  ce::detail::SocketAddress address;
+  if (address.Name(ce::detail::WindowSocketPath(peer.pid())) != ERROR_SUCCESS) return false;
   const auto deadline = std::chrono::steady_clock::now() + TestDeadline();
   // Once the listener holds connections back, the threads serving the
   // senders wait for ever and nothing leaves the backlog any more: a backlog
@@ -57,7 +48,7 @@ bool FillWindowLink(ChildProcess& peer, HWND window) {
   bool held = false;
   while (std::chrono::steady_clock::now() < deadline) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    const bool connected = connect(fd, address.get(), address.size()) == 0;
     const int error = errno;
     if (connected) send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     close(fd);

@@ -30,7 +30,6 @@
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/types.h"
 
-constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr LONG ERROR_NOT_OWNER = 288;
 
 // Null name or empty name: a mutex of its own. For a name that exists the

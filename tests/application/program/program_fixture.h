@@ -45,7 +45,7 @@ inline constexpr char kStarted[] = "veloramain - Command line:  --home \n";
 
 class ProgramTest : public DeviceTest {
  protected:
-  ProgramTest() {
+  explicit ProgramTest(size_t rootLength = 0) : DeviceTest(rootLength) {
     std::filesystem::copy(std::filesystem::path(VELORA_BIN_DIR) / ".." / "sample" / "device" / "fs",
                           device_.path() / "fs",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

@@ -8,9 +8,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <string>
 #include <thread>
+
+#include "platform/ce/errno_errors.h"
+#include "platform/ce/windows/internal/socket_address.h"
 
 namespace ce::detail {
 namespace {
@@ -18,6 +19,19 @@ namespace {
 // How soon a connection is tried again while the listen backlog is full: a
 // listening socket tells nobody that room has come.
 constexpr auto kConnectRetry = std::chrono::milliseconds(10);
+
+// What a socket that could not be named tells of its peer. This process's
+// own want (of descriptors or memory, or of a short enough name) is said as
+// it is, since the peer may well be there; a folder that is gone or barred
+// is a peer out of reach, as a socket that is gone is.
+DWORD NamingFailure(DWORD error) {
+  switch (error) {
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_FILENAME_EXCED_RANGE: return error;
+    default: return ERROR_INVALID_HANDLE;
+  }
+}
 
 // One request on its way to one process, taken a step at a time on a
 // non-blocking socket, so that each step can have its deadline.
@@ -79,11 +93,12 @@ class PeerExchange {
   // listen backlog, or the backlog is full (EAGAIN), never in progress.
   bool Connect(LinkClock::time_point now) {
     if (now < retryAt_) return false;
-    sockaddr_un address{};
-    if (!MakeSocketAddress(socket_, &address)) return End(ERROR_INVALID_HANDLE);
-    if (fd_ < 0) fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) return End(ERROR_INVALID_HANDLE);
-    if (connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+    if (fd_ < 0) {
+      if (const DWORD error = address_.Name(socket_); error != ERROR_SUCCESS) return End(NamingFailure(error));
+      fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (fd_ < 0) return End(ErrorFromErrno(errno));
+    }
+    if (connect(fd_, address_.get(), address_.size()) == 0) {
       stage_ = Stage::kWriting;
       return true;
     }
@@ -138,6 +153,7 @@ class PeerExchange {
   }
 
   const std::filesystem::path& socket_;
+  SocketAddress address_;
   const std::span<const uint8_t> request_;
   Stage stage_ = Stage::kConnecting;
   int fd_ = -1;
@@ -156,15 +172,6 @@ int MillisecondsUntil(std::optional<LinkClock::time_point> at, LinkClock::time_p
 }
 
 }  // namespace
-
-bool MakeSocketAddress(const std::filesystem::path& path, sockaddr_un* address) {
-  const std::string& text = path.native();
-  if (text.size() >= sizeof(address->sun_path)) return false;
-  std::memset(address, 0, sizeof(*address));
-  address->sun_family = AF_UNIX;
-  std::memcpy(address->sun_path, text.c_str(), text.size() + 1);
-  return true;
-}
 
 LinkOutcome ExchangeWith(const std::filesystem::path& socket, const Request& request, const LinkDeadlines& deadlines) {
   const std::vector<uint8_t> bytes = EncodeRequest(request);

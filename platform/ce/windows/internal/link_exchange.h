@@ -6,8 +6,6 @@
 // still reached within the time.
 #pragma once
 
-#include <sys/un.h>
-
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -33,13 +31,11 @@ struct LinkDeadlines {
 struct LinkOutcome {
   // 0 once `reply` came; ERROR_TIMEOUT when a deadline passed first;
   // ERROR_INVALID_HANDLE when the peer cannot be reached or ended the
-  // connection without a well-formed answer.
+  // connection without a well-formed answer; why this process could not try
+  // to reach it (ERROR_TOO_MANY_OPEN_FILES, ERROR_FILENAME_EXCED_RANGE ...).
   DWORD error = ERROR_INVALID_HANDLE;
   Reply reply;
 };
-
-// The address of a socket file; false when the path does not fit one.
-bool MakeSocketAddress(const std::filesystem::path& path, sockaddr_un* address);
 
 LinkOutcome ExchangeWith(const std::filesystem::path& socket, const Request& request, const LinkDeadlines& deadlines);
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +27,7 @@
 #include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/internal/link_exchange.h"
 #include "platform/ce/windows/internal/served_connections.h"
+#include "platform/ce/windows/internal/socket_address.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_lookup.h"
 #include "platform/ce/windows/message_queue.h"
@@ -223,9 +223,9 @@ class Listener {
     // never takes a starting listener for a dead one.
     const std::filesystem::path final = WindowSocketPath(getpid(), *start);
     const std::filesystem::path staging = final.string() + ".new";
-    sockaddr_un address{};
-    *error = ErrorFromErrno(ENAMETOOLONG);
-    if (!MakeSocketAddress(final, &address) || !MakeSocketAddress(staging, &address)) return nullptr;
+    SocketAddress address;
+    *error = address.Name(staging);
+    if (*error != ERROR_SUCCESS) return nullptr;
     auto listener = std::unique_ptr<Listener>(new Listener(final));
     listener->fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener->fd_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0 || !listener->served_->ready()) {
@@ -233,8 +233,8 @@ class Listener {
       return nullptr;
     }
     unlink(staging.c_str());
-    if (bind(listener->fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(listener->fd_, kListenBacklog) != 0 || rename(staging.c_str(), final.c_str()) != 0) {
+    if (bind(listener->fd_, address.get(), address.size()) != 0 || listen(listener->fd_, kListenBacklog) != 0 ||
+        rename(staging.c_str(), final.c_str()) != 0) {
       *error = ErrorFromErrno(errno);
       unlink(staging.c_str());
       return nullptr;

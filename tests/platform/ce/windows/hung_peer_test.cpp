@@ -8,7 +8,6 @@
 // still reached once it goes on.
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -23,7 +22,7 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
-#include "platform/ce/windows/internal/link_exchange.h"
+#include "platform/ce/windows/internal/socket_address.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
@@ -158,11 +157,11 @@ TEST_F(StoppedPeerTest, AProgramStoppedWithItsBacklogFullIsReachedOnceItGoesOn) 
   peer.Kill(SIGSTOP);
   // Connections that send nothing and hang up fill the backlog of the
   // stopped listener; it drops each once it goes on.
-  sockaddr_un address{};
-  ASSERT_TRUE(ce::detail::MakeSocketAddress(ce::detail::WindowSocketPath(peer.pid()), &address));
+  ce::detail::SocketAddress address;
+  ASSERT_EQ(address.Name(ce::detail::WindowSocketPath(peer.pid())), static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_TRUE(PollUntil([&] {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const bool full = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 && errno == EAGAIN;
+    const bool full = connect(fd, address.get(), address.size()) != 0 && errno == EAGAIN;
     close(fd);
     return full;
   }));

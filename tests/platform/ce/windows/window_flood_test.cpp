@@ -16,7 +16,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,7 +35,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ce/windows/internal/link_exchange.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/windows/internal/socket_address.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/windows.h"
@@ -67,8 +67,8 @@ constexpr long kMemorySlackKb = 16 * 1024;
 // Opens connections without waiting for a full backlog, each sending only a
 // request header that declares `declared` body bytes; none of the body follows.
 std::vector<int> Flood(const std::filesystem::path& listener, size_t connections, uint32_t declared) {
-  sockaddr_un address{};
-  ce::detail::MakeSocketAddress(listener, &address);
+  ce::detail::SocketAddress address;
+  EXPECT_EQ(address.Name(listener), static_cast<DWORD>(ERROR_SUCCESS));
   // A send's header as the encoder writes it, its body length (the third
   // little-endian word) made the one declared.
   ce::detail::Request request;
@@ -80,7 +80,7 @@ std::vector<int> Flood(const std::filesystem::path& listener, size_t connections
   for (size_t i = 0; i < connections; ++i) {
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) break;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+    if (connect(fd, address.get(), address.size()) != 0 ||
         send(fd, header.data(), header.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(header.size())) {
       // The backlog is full: the listener takes no more for now.
       close(fd);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,8 @@ LRESULT CallerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 class WindowProcessTest : public velora::testing::DeviceTest {
  protected:
+  explicit WindowProcessTest(size_t rootLength = 0) : DeviceTest(rootLength) {}
+
   std::unique_ptr<ChildProcess> StartPeer(const std::vector<std::string>& extra = {}) {
     std::vector<std::string> argv = {ProgramPath("test-window-peer"), device_.path().string(), "VeloraPeer", "Start"};
     argv.insert(argv.end(), extra.begin(), extra.end());
@@ -308,24 +311,45 @@ TEST_F(WindowProcessTest, CopyDataGoesOnlyAsASendWithItsStructure) {
   EXPECT_EQ(peer->Wait().out, "ready\ncopydata 1 12 --home\nclosed\n");
 }
 
+struct RootLength {
+  const char* label;
+  size_t length;
+};
+
+// On device roots of every length a file system takes, most far longer than
+// a socket's address holds, both processes listen and reach each other.
+class WindowProcessRootTest : public WindowProcessTest, public ::testing::WithParamInterface<RootLength> {
+ protected:
+  WindowProcessRootTest() : WindowProcessTest(GetParam().length) {}
+};
+
 // While this thread waits for the peer, the peer sends to this thread's
 // window; waiting only on the socket would lock both up.
-TEST_F(WindowProcessTest, APeerCanSendBackWhileTheSenderWaits) {
+TEST_P(WindowProcessRootTest, APeerCanSendBackWhileTheSenderWaits) {
+  ASSERT_GE(device_.path().native().size(), GetParam().length);
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = CallerProc;
   windowClass.lpszClassName = u"VeloraCaller";
   ASSERT_NE(RegisterClassW(&windowClass), 0);
   const HWND caller = CreateWindowExW(0, u"VeloraCaller", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(caller, nullptr);
+  EXPECT_EQ(GetWindowRecordError(), static_cast<DWORD>(ERROR_SUCCESS));
   auto peer = StartPeer();
   const HWND window = FindWindowW(u"VeloraPeer", u"Start");
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(SendMessageW(window, kCallBack, 6, 7), 42);
+  EXPECT_EQ(SendMessageW(window, kCallBack, 6, 7), 42) << GetLastError();
   EXPECT_EQ(g_callerThread, std::this_thread::get_id());
   Close(*peer, window);
   DestroyWindow(caller);
   UnregisterClassW(u"VeloraCaller", nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, WindowProcessRootTest,
+                         ::testing::Values(RootLength{"Short", 0}, RootLength{"JustPastAnAddress", 85},
+                                           RootLength{"Deep", 240}, RootLength{"NearTheLongestPath", PATH_MAX - 300}),
+                         [](const ::testing::TestParamInfo<RootLength>& info) {
+                           return std::string(info.param.label);
+                         });
 
 // The peer credentials are the effective user's; the file-system user stays
 // root so that the child gets through run/ and only the listener can refuse.
