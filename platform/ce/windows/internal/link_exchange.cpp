@@ -112,6 +112,12 @@ class PeerExchange {
   bool Write(bool answerAwaited) {
     const size_t left = request_.size() - written_;
     const ssize_t n = send(fd_, request_.data() + written_, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EPIPE || errno == ECONNRESET) && answerAwaited) {
+      // A peer that hung up may have answered first: a listener out of
+      // descriptors says so and ends the connection before reading it.
+      stage_ = Stage::kReading;
+      return true;
+    }
     if (n < 0) return Retried(errno);
     written_ += static_cast<size_t>(n);
     if (written_ < request_.size()) return true;

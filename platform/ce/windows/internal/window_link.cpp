@@ -228,7 +228,9 @@ class Listener {
     if (*error != ERROR_SUCCESS) return nullptr;
     auto listener = std::unique_ptr<Listener>(new Listener(final));
     listener->fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener->fd_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0 || !listener->served_->ready()) {
+    listener->spare_ = OpenSpare();
+    if (listener->fd_ < 0 || listener->spare_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0 ||
+        !listener->served_->ready()) {
       *error = ErrorFromErrno(errno);
       return nullptr;
     }
@@ -259,7 +261,7 @@ class Listener {
       if (serving.thread.joinable()) serving.thread.detach();
     }
     if (published_) unlink(socket_.c_str());
-    for (const int fd : {fd_, stop_[0], stop_[1]}) {
+    for (const int fd : {fd_, spare_, stop_[0], stop_[1]}) {
       if (fd >= 0) close(fd);
     }
   }
@@ -352,6 +354,7 @@ class Listener {
     if (client < 0) {
       const int error = errno;
       if (!OutOfResources(error)) return;
+      if ((error == EMFILE || error == ENFILE) && Shed()) return;
       if (!shortOfResources_) {
         NKDbgPrintfW(
             u"Window link: cannot accept a connection (%s); trying again when a served one ends or in "
@@ -364,6 +367,7 @@ class Listener {
       return;
     }
     shortOfResources_ = false;
+    shedding_ = false;
     if (!PeerIsSameUser(client)) {
       close(client);
       return;
@@ -371,6 +375,37 @@ class Listener {
     // A window procedure may take its time; other requests must not wait on it.
     ServeOnItsOwnThread(client);
   }
+
+  // Out of descriptors, the connection waiting first would keep the
+  // listener awake, and its sender waiting, until some came free: the spare
+  // descriptor is given up for a moment to take that connection and end it
+  // at once, telling a sender of this user why, as servers short of
+  // descriptors do. One line tells when shedding begins. False when the
+  // spare is gone (taken by another thread meanwhile, say) and cannot be
+  // had again: the listener then waits as it does without memory.
+  bool Shed() {
+    if (spare_ < 0) spare_ = OpenSpare();
+    if (spare_ < 0) return false;
+    close(spare_);
+    const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client >= 0) {
+      if (PeerIsSameUser(client)) {
+        const auto reply = EncodeReply(Reply{ERROR_TOO_MANY_OPEN_FILES, 0});
+        send(client, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      }
+      close(client);
+    }
+    spare_ = OpenSpare();
+    if (client < 0) return false;
+    if (!shedding_) {
+      NKDbgPrintfW(u"Window link: out of descriptors; connections are ended at once until some are free\n");
+    }
+    shedding_ = true;
+    return true;
+  }
+
+  // What Shed gives up to take a connection, opened while descriptors remain.
+  static int OpenSpare() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
   // Without a thread to serve it, the connection is refused and the listener
   // waits as it does without descriptors. One line tells when refusing
@@ -430,6 +465,8 @@ class Listener {
   std::filesystem::path socket_;
   uint64_t generation_ = DeviceRootGeneration();
   int fd_ = -1;
+  // Held for Shed; -1 while it could not be had again.
+  int spare_ = -1;
   int stop_[2] = {-1, -1};
   std::shared_ptr<ServedConnections> served_ = std::make_shared<ServedConnections>();
   bool published_ = false;
@@ -443,6 +480,8 @@ class Listener {
   ServedConnections::Room holding_ = ServedConnections::Room::kOpen;
   // Since the last accept failed for want of descriptors or memory.
   bool shortOfResources_ = false;
+  // Since a connection was last shed for want of descriptors (Shed).
+  bool shedding_ = false;
   // Connections refused for want of a thread since the last one served.
   int refused_ = 0;
   // Since the last wait failed.

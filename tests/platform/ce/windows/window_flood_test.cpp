@@ -14,6 +14,7 @@
 // connections before it starts another, so that one on its way out, however
 // slowly a loaded machine lets it go, never counts beside its successor.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/windows/internal/socket_address.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_link.h"
@@ -230,16 +232,27 @@ class WindowFloodWithoutDescriptorsTest : public velora::testing::DeviceTest {
   rlimit usual_{};
 };
 
-TEST_F(WindowFloodWithoutDescriptorsTest, TheListenerWaitsForDescriptorsAndAnswersOnceTheyAreFree) {
+TEST_F(WindowFloodWithoutDescriptorsTest, AListenerOutOfDescriptorsEndsEachConnectionAtOnceAndAnswersOnceTheyAreFree) {
   // Not one descriptor to spare: every accept fails. (With a few, the flood's
   // first connections would take them, and the threads serving those would
   // start with none left.)
   ASSERT_TRUE(LimitDescriptors(FirstFreeDescriptor(peer_->pid()))) << std::strerror(errno);
 
+  // The sender learns why at once, not when its wait runs out.
+  DWORD_PTR sum = 0;
+  SetLastError(0);
+  EXPECT_EQ(SendMessageTimeoutW(window_, kAddNumbers, 2, 3, SMTO_NORMAL, velora::testing::TestDeadlineMs(), &sum), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+
+  // Each connection of a flood is ended: none waits in the backlog.
   std::vector<int> flood = Flood(ce::detail::WindowSocketPath(peer_->pid()), kFloodConnections, 8);
   ASSERT_FALSE(flood.empty());
-  // The backlog stays full meanwhile: a listener that tried accepting again
-  // at once would take a whole core.
+  for (const int fd : flood) {
+    pollfd ended{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&ended, 1, static_cast<int>(velora::testing::TestDeadlineMs())), 1);
+  }
+  // Then the listener sleeps: one that tried accepting again and again
+  // would take a whole core.
   const auto measured = std::chrono::seconds(3);
   const auto cpuBefore = velora::testing::CpuTime(peer_->pid());
   const auto wallBefore = std::chrono::steady_clock::now();
@@ -250,14 +263,14 @@ TEST_F(WindowFloodWithoutDescriptorsTest, TheListenerWaitsForDescriptorsAndAnswe
   EXPECT_LT(*cpuAfter - *cpuBefore, wall * 3 / 10)
       << (*cpuAfter - *cpuBefore).count() << " ms of CPU in "
       << std::chrono::ceil<std::chrono::milliseconds>(wall).count() << " ms";
-  // One line when a wait begins, not one a try (some 30 over that time).
-  const std::string waiting = "Window link: cannot accept a connection (" + std::string(std::strerror(EMFILE)) + ")";
-  ASSERT_TRUE(peer_->WaitForErrorOutput(waiting)) << peer_->ErrorOutput();
-  EXPECT_LT(Occurrences(peer_->ErrorOutput(), waiting), 10u) << peer_->ErrorOutput();
+  const std::string shedding = "Window link: out of descriptors; connections are ended at once until some are free\n";
+  ASSERT_TRUE(peer_->WaitForErrorOutput(shedding)) << peer_->ErrorOutput();
 
   ASSERT_TRUE(RestoreDescriptors()) << std::strerror(errno);
   for (const int fd : flood) close(fd);
-  AnswersThenCloses();
+  const std::string said = AnswersThenCloses();
+  // One line when shedding began, not one a connection.
+  EXPECT_EQ(Occurrences(said, shedding), 1u) << said;
 }
 
 TEST_F(WindowFloodWithoutDescriptorsTest, AListenerThatCannotWaitWaitsAndAnswersOnceItCan) {
