@@ -127,6 +127,17 @@ void ReportDeviceRoot() {
   }
 }
 
+// The shell's own window takes its command line as a second start's would
+// come, without looking for it across the device: a look-up that cannot read
+// the device's windows costs the shell nothing then.
+void HandOwnCommandLine(HWND window, const Velora::string& commandLine) {
+  COPYDATASTRUCT data{};
+  data.dwData = WindowMessages::kCommandLineDataWord;
+  data.cbData = static_cast<DWORD>(commandLine.length() * sizeof(char16_t));
+  data.lpData = const_cast<char16_t*>(commandLine.c_str());
+  SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+}
+
 void TellRegionId() {
   const std::optional<std::filesystem::path> file = ce::MapPath(u"\\Windows\\VeloraRegionID.txt");
   std::error_code error;
@@ -273,11 +284,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
       commandLine = Velora::string(u" --home ") + commandLine;
     }
   }
-  // A first instance finds its own window at once. A second one hands its
-  // command line to the running shell, whose window may come only later;
-  // with none it still looks, so that a start that found no shell says so.
-  if (secondInstance || commandLine.length() != 0) {
+  // A second start hands its command line to the running shell, whose window
+  // may come only later; with none it still looks, so that a start that found
+  // no shell says so. A first one has its window and hands it its own.
+  if (secondInstance) {
     HandOverCommandLine(std::u16string_view(commandLine.c_str(), commandLine.length()), kSecondStartWait);
+  } else if (commandLine.length() != 0) {
+    HandOwnCommandLine(GetShellState().m_mainWindow, commandLine);
   }
 
   if (!secondInstance) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/ce/files/decimal_name.h"
+#include "platform/ce/kernel/private_folder_writers.h"
 #include "platform/ce/kernel/process_start.h"
 
 namespace ce {
@@ -53,12 +54,13 @@ std::string WriterTemporaryTemplate(const std::filesystem::path& path) {
 }
 
 void RemoveEndedWritersTemporaries(const std::filesystem::path& folder) {
+  PrivateFolderWriters writers;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::optional<Writer> writer = WriterOf(it->path().filename().string());
     // One that cannot be removed (gone meanwhile) ends no sweep of the rest.
     std::error_code unremoved;
-    if (writer && ReadProcessStart(writer->pid).EndedSince(writer->start)) std::filesystem::remove(it->path(), unremoved);
+    if (writer && writers.Of(writer->pid).EndedSince(writer->start)) std::filesystem::remove(it->path(), unremoved);
   }
 }
 

@@ -14,8 +14,9 @@ namespace ce {
 // clean-up takes for this writer's, while this process's start cannot be read.
 std::string WriterTemporaryTemplate(const std::filesystem::path& path);
 
-// Removes the temporaries in `folder` whose writer has ended (its id names no
-// process, or one with another start). Files whose names are not such a
+// Removes the temporaries in `folder`, a folder private to this process's
+// user, whose writer has ended (its id names no process, one with another
+// start, or another user's: private_folder_writers.h). Files whose names are not such a
 // temporary's, and those of writers that cannot be looked at, are left.
 void RemoveEndedWritersTemporaries(const std::filesystem::path& folder);
 

@@ -1,6 +1,7 @@
 #include "platform/ce/kernel/process_start.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,8 +13,10 @@
 namespace ce {
 namespace {
 
-ProcessStart Ended() { return ProcessStart{ProcessStart::State::kEnded, 0, 0}; }
-ProcessStart Unknown(int error) { return ProcessStart{ProcessStart::State::kUnknown, 0, error}; }
+std::atomic<ProcessStart (*)(pid_t)> g_readForTest{nullptr};
+
+ProcessStart Ended(int error) { return ProcessStart{ProcessStart::State::kEnded, 0, error, 0}; }
+ProcessStart Unknown(int error) { return ProcessStart{ProcessStart::State::kUnknown, 0, error, 0}; }
 
 // "pid (command) state ..." where the command may hold anything, spaces and
 // parentheses too: the fields go on after its last ')'.
@@ -21,7 +24,7 @@ ProcessStart ParseStat(std::string_view stat) {
   const size_t commandEnd = stat.rfind(')');
   if (commandEnd == std::string_view::npos || commandEnd + 2 >= stat.size()) return Unknown(EIO);
   const char state = stat[commandEnd + 2];
-  if (state == 'Z' || state == 'X' || state == 'x') return Ended();
+  if (state == 'Z' || state == 'X' || state == 'x') return Ended(0);
   // The state is field 3; the start time field 22.
   size_t at = commandEnd + 2;
   for (int field = 3; field < 22; ++field) {
@@ -32,18 +35,26 @@ ProcessStart ParseStat(std::string_view stat) {
   uint64_t start = 0;
   const auto [end, error] = std::from_chars(stat.data() + at, stat.data() + stat.size(), start);
   if (error != std::errc()) return Unknown(EIO);
-  return ProcessStart{ProcessStart::State::kRunning, start, 0};
+  return ProcessStart{ProcessStart::State::kRunning, start, 0, 0};
 }
 
 }  // namespace
 
 ProcessStart ReadProcessStart(pid_t pid) {
-  if (pid <= 0) return Ended();
+  if (const auto read = g_readForTest.load()) return read(pid);
+  if (pid <= 0) return Ended(ESRCH);
   const std::string path = "/proc/" + std::to_string(pid) + "/stat";
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   // /proc has no entry for an id no process holds; anything else (no
-  // descriptor, no memory) says nothing about the process.
-  if (fd < 0) return errno == ENOENT || errno == ESRCH ? Ended() : Unknown(errno);
+  // descriptor, no memory, an entry kept from this user) says nothing about
+  // the process.
+  if (fd < 0) return errno == ENOENT || errno == ESRCH ? Ended(errno) : Unknown(errno);
+  struct stat entry {};
+  if (fstat(fd, &entry) != 0) {
+    const int statError = errno;
+    close(fd);
+    return Unknown(statError);
+  }
   char buffer[1024];
   ssize_t n = 0;
   do {
@@ -52,12 +63,16 @@ ProcessStart ReadProcessStart(pid_t pid) {
   const int readError = errno;
   close(fd);
   // A process reaped between the open and the read reads as ESRCH.
-  if (n < 0) return readError == ESRCH ? Ended() : Unknown(readError);
-  if (n == 0) return Ended();
-  return ParseStat(std::string_view(buffer, static_cast<size_t>(n)));
+  if (n < 0) return readError == ESRCH ? Ended(ESRCH) : Unknown(readError);
+  if (n == 0) return Ended(ESRCH);
+  ProcessStart process = ParseStat(std::string_view(buffer, static_cast<size_t>(n)));
+  process.owner = entry.st_uid;
+  return process;
 }
 
-std::optional<uint64_t> OwnProcessStart() {
+void ReadProcessStartsThroughForTest(ProcessStart (*read)(pid_t)) { g_readForTest.store(read); }
+
+std::optional<uint64_t> OwnProcessStart(int* error) {
   // The start is stored before the pid that it belongs to, so that a pid
   // read as this process's comes with its start.
   static std::atomic<pid_t> knownPid{0};
@@ -65,7 +80,11 @@ std::optional<uint64_t> OwnProcessStart() {
   const pid_t self = getpid();
   if (knownPid.load(std::memory_order_acquire) == self) return knownStart.load(std::memory_order_relaxed);
   const ProcessStart own = ReadProcessStart(self);
-  if (!own.running()) return std::nullopt;
+  if (!own.running()) {
+    // Its own entry missing says that there is no /proc to read.
+    if (error != nullptr) *error = own.error != 0 ? own.error : ENOENT;
+    return std::nullopt;
+  }
   knownStart.store(own.start, std::memory_order_relaxed);
   knownPid.store(self, std::memory_order_release);
   return own.start;

@@ -18,7 +18,10 @@ struct ProcessStart {
   };
   State state = State::kUnknown;
   uint64_t start = 0;
+  // Why it is unknown; for one that ended, what /proc said (ENOENT ...).
   int error = 0;
+  // While running: the user whose process /proc says it is (its entry's owner).
+  uid_t owner = 0;
 
   bool running() const { return state == State::kRunning; }
   bool ended() const { return state == State::kEnded; }
@@ -29,12 +32,19 @@ struct ProcessStart {
 };
 
 // What /proc tells of the process now. Only kEnded says that it has gone: a
-// reader short of descriptors or memory learns nothing (kUnknown), and must
-// not take a running process for an ended one.
+// reader short of descriptors or memory, or kept out of the entry (EACCES,
+// EPERM), learns nothing (kUnknown), and must not take a running process for
+// an ended one.
 ProcessStart ReadProcessStart(pid_t pid);
 
 // This process's start, read until it is once known (a process out of
-// descriptors cannot read it yet); a forked child reads its own.
-std::optional<uint64_t> OwnProcessStart();
+// descriptors cannot read it yet); a forked child reads its own. While it is
+// unknown, `error` gets why (the errno of the read: EMFILE, ENOENT without a
+// /proc ...).
+std::optional<uint64_t> OwnProcessStart(int* error = nullptr);
+
+// Makes ReadProcessStart answer `read`'s answers (null: /proc's again), as a
+// /proc that refuses or hides entries would, for tests.
+void ReadProcessStartsThroughForTest(ProcessStart (*read)(pid_t));
 
 }  // namespace ce

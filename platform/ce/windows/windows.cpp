@@ -20,6 +20,7 @@
 #include "platform/ce/windows/idle_hook.h"
 #include "platform/ce/windows/internal/foreground_record.h"
 #include "platform/ce/windows/internal/procedure_call.h"
+#include "platform/ce/windows/internal/publish_retry.h"
 #include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/internal/window_lookup.h"
 #include "platform/ce/windows/internal/window_numbers.h"
@@ -78,17 +79,36 @@ HWND TakeHandle(DWORD* error) EXCLUDES(g_mutex) {
 }
 
 // Why the last record written did not reach the device's other processes;
-// ERROR_SUCCESS when it did. Each change writes the record afresh, so a
-// failure lasts only until a later write succeeds.
+// ERROR_SUCCESS when it did. Each change writes the record afresh, and so
+// does a retry while it is not ERROR_SUCCESS, so a failure lasts only until
+// a later write succeeds.
 std::atomic<DWORD> g_recordError{ERROR_SUCCESS};
 // Why this process does not listen for the other processes' requests;
 // ERROR_SUCCESS while it does or has no top-level window yet.
 std::atomic<DWORD> g_listenError{ERROR_SUCCESS};
 
+void Republish();
+
 // Tells the device's other processes what this one's windows are now.
 void PublishRecord() EXCLUDES(g_mutex) {
   ce::MutexLock write(g_recordMutex);
-  g_recordError.store(ce::detail::WriteOwnRecord(ce::detail::OwnWindowRecords()));
+  const DWORD error = ce::detail::WriteOwnRecord(ce::detail::OwnWindowRecords());
+  g_recordError.store(error);
+  if (error != ERROR_SUCCESS) ce::detail::ArmPublishRetry(&Republish);
+}
+
+// Lets the device's other processes reach this one's windows.
+void PublishListener() {
+  const DWORD error = ce::detail::PublishWindows();
+  g_listenError.store(error);
+  if (error != ERROR_SUCCESS) ce::detail::ArmPublishRetry(&Republish);
+}
+
+// A retry's turn: what did not reach the device's other processes is
+// written again.
+void Republish() EXCLUDES(g_mutex) {
+  if (g_recordError.load() != ERROR_SUCCESS) PublishRecord();
+  if (g_listenError.load() != ERROR_SUCCESS) PublishListener();
 }
 
 std::optional<std::u16string> OptionalText(LPCWSTR text) {
@@ -190,7 +210,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                              true});
   }
   PublishRecord();
-  if (topLevel) g_listenError.store(ce::detail::PublishWindows());
+  if (topLevel) PublishListener();
   CREATESTRUCTW create{
       param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
   const MSG createMessage{hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create), GetTickCount(), {0, 0}};

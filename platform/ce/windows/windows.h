@@ -208,8 +208,9 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 // windows as they are; otherwise why they do not (ERROR_DISK_FULL when run/
 // has no room for its record, ERROR_ACCESS_DENIED when run/ is open to other
 // users ...) or why the process does not listen for their requests
-// (ERROR_TOO_MANY_OPEN_FILES while it cannot read its own start ...), until a
-// later change of its windows reaches them.
+// (ERROR_TOO_MANY_OPEN_FILES while it cannot read its own start ...). What
+// failed is tried again once a second until it reaches them, or a change of
+// the windows does.
 DWORD GetWindowRecordError();
 
 // The matching top-level window nearest the top of the device's z-order, of

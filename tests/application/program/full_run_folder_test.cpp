@@ -95,6 +95,34 @@ TEST_F(FullRunFolderTest, ARunningShellKeepsAnsweringWhileProgramsBesideItMakeWi
   EXPECT_EQ(shell_->Wait().exitCode, 0) << shell_->ErrorOutput();
 }
 
+TEST_F(FullRunFolderTest, AShellAndAProgramStartedWhileTheRunFolderWasFullAreListedOnceRoomReturns) {
+  SmallFilesystem run(device_.path() / "run", kRunBytes);
+  if (!run.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+  // The window numbers are there before the folder fills, as on a phone
+  // that has run a while: windows are made, only their records fail.
+  GetForegroundWindow();
+  run.Fill();
+  peer_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{ProgramPath("test-window-peer"), device_.path().string(), "FullPeer", "Full"});
+  ASSERT_TRUE(peer_->WaitForErrorOutput("handle ")) << peer_->ErrorOutput();
+  shell_ = std::make_unique<ChildProcess>(Velora());
+  ASSERT_TRUE(shell_->WaitForErrorOutput(velora::testing::kStarted)) << shell_->ErrorOutput();
+
+  // Neither program changes a window from here on.
+  run.Free();
+  std::string listed;
+  EXPECT_TRUE(velora::testing::PollUntil([&] {
+    const ProcessResult list = Device({"window", "list"});
+    listed = list.out + list.err;
+    return list.exitCode == 0 && list.out.find("Velora\tpid ") != std::string::npos &&
+           list.out.find("FullPeer\tpid ") != std::string::npos;
+  })) << listed;
+  const ProcessResult home = Device({"send", "home"});
+  EXPECT_EQ(home.exitCode, 0) << home.err;
+  ASSERT_EQ(Device({"send", "close"}).exitCode, 0);
+  EXPECT_EQ(shell_->Wait().exitCode, 0) << shell_->ErrorOutput();
+}
+
 TEST_F(FullRunFolderTest, AShellStartedOnAFullRunFolderEndsSayingWhy) {
   SmallFilesystem run(device_.path() / "run", kRunBytes);
   if (!run.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";

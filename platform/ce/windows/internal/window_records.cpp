@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/ce/byte_record.h"
 #include "platform/ce/debug_output.h"
@@ -20,6 +19,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/replace_file.h"
+#include "platform/ce/kernel/private_folder_writers.h"
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows/internal/window_link.h"
@@ -123,9 +123,10 @@ std::vector<uint8_t> Encode(const std::vector<WindowRecord>& windows) {
   return out.bytes();
 }
 
-// This process's record file; nullopt while its start cannot be read.
-std::optional<fs::path> OwnRecordPath() {
-  const auto start = OwnProcessStart();
+// This process's record file; nullopt, with `error`, while its start cannot
+// be read.
+std::optional<fs::path> OwnRecordPath(int* error) {
+  const auto start = OwnProcessStart(error);
   if (!start) return std::nullopt;
   return WindowsFolder() / (std::to_string(getpid()) + "-" + std::to_string(*start) + std::string(kSuffix));
 }
@@ -133,8 +134,9 @@ std::optional<fs::path> OwnRecordPath() {
 }  // namespace
 
 DWORD WriteOwnRecord(const std::vector<WindowRecord>& windows) {
-  const auto path = OwnRecordPath();
-  if (!path) return ERROR_TOO_MANY_OPEN_FILES;
+  int startError = 0;
+  const auto path = OwnRecordPath(&startError);
+  if (!path) return ErrorFromErrno(startError);
   if (!IsPrivateFolder(RunDirectory()) || !MakePrivateFolder(WindowsFolder()) || !IsPrivateFolder(WindowsFolder())) {
     return ERROR_ACCESS_DENIED;
   }
@@ -172,8 +174,7 @@ OtherRecords ReadOtherRecords() {
     closedir(dir);
     return read;
   }
-  // A process's files are looked at once a read, however many it has.
-  std::unordered_map<pid_t, ProcessStart> processes;
+  PrivateFolderWriters writers;
   const pid_t self = getpid();
   const auto ownStart = OwnProcessStart();
   for (;;) {
@@ -186,9 +187,7 @@ OtherRecords ReadOtherRecords() {
     const std::string_view name(entry->d_name);
     const auto writer = WriterOf(name);
     if (!writer || (writer->pid == self && writer->start == ownStart)) continue;
-    auto [known, unseen] = processes.try_emplace(writer->pid);
-    if (unseen) known->second = ReadProcessStart(writer->pid);
-    const ProcessStart& process = known->second;
+    const ProcessStart& process = writers.Of(writer->pid);
     if (!process.running() && !process.ended()) {
       read.error = ErrorFromErrno(process.error);
       break;

@@ -32,6 +32,7 @@
 #include "tests/support/listed_windows.h"
 #include "tests/support/process.h"
 #include "tests/support/small_filesystem.h"
+#include "tests/support/test_deadline.h"
 
 namespace {
 
@@ -180,6 +181,28 @@ TEST_F(RunFolderTroubleTest, WithoutRoomForTheNumbersCallsFailWithDiskFullAndSay
   EXPECT_NE(RegisterWindowMessageW(u"TroubleMessage"), 0u);
   SendMessageW(FindWindowW(u"TroublePeer", nullptr), WM_CLOSE, 0, 0);
   EXPECT_EQ(peer.Wait().exitCode, 0);
+}
+
+TEST_F(RunFolderTroubleTest, WindowsMadeWhileTheRunFolderWasFullArePublishedOnceRoomReturnsWithNoChange) {
+  velora::testing::SmallFilesystem run(device_.path() / "run", 1024 * 1024);
+  if (!run.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  // The window numbers are there before the folder fills, as on a phone
+  // that has run a while: windows are made, only their records fail.
+  GetForegroundWindow();
+  ASSERT_TRUE(std::filesystem::exists(ce::RunDirectory() / "window_numbers"));
+  run.Fill();
+  ASSERT_NE(Make(), nullptr) << GetLastError();
+  EXPECT_EQ(GetWindowRecordError(), kDiskFull);
+  ChildProcess peer({ProgramPath("test-window-peer"), device_.path().string(), "TroublePeer", "Peer"});
+  ASSERT_TRUE(peer.WaitForErrorOutput("handle ")) << peer.ErrorOutput();
+  const HWND peerWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(PeerHandle(peer.ErrorOutput())));
+
+  // Neither program changes a window from here on.
+  run.Free();
+  EXPECT_TRUE(velora::testing::PollUntil([] { return GetWindowRecordError() == ERROR_SUCCESS; }));
+  EXPECT_TRUE(velora::testing::PollUntil([&] { return IsWindow(peerWindow) == TRUE; }));
+  SendMessageW(peerWindow, WM_CLOSE, 0, 0);
+  EXPECT_EQ(peer.Wait().exitCode, 0) << peer.ErrorOutput();
 }
 
 TEST_F(RunFolderTroubleTest, AProgramStartedOnAFullRunFolderFailsItsCallsAndLives) {
