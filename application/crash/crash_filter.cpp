@@ -11,6 +11,7 @@
 #include "application/app/application.h"
 #include "application/crash/crash_dump.h"
 #include "application/shell/shell_state.h"
+#include "foundation/base/exception.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/debug_output.h"
 #include "platform/nuvex/resource_cache.h"
@@ -95,6 +96,11 @@ void ReportThrown(Log::IScopedLog& log, const std::exception_ptr& thrown) {
     std::rethrow_exception(thrown);
   } catch (const std::bad_alloc&) {
     OutputDebugStringW(u"BadAlloc\n");
+  } catch (const Exception& exception) {
+    // Its what() is the standard one, text-less; its own message (a failed
+    // call's HRESULT, or a text) with the raising function says what failed.
+    *log.CreateStream(kError) << exception.GetFunction() << u" (line " << exception.GetLine() << u") failed: "
+                              << exception.GetMessage();
   } catch (const std::exception& exception) {
     if (exception.what() == kBadAllocation) OutputDebugStringW(u"BadAlloc\n");
     else *log.CreateStream(kError) << exception.what();

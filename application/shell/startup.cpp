@@ -12,6 +12,7 @@
 #include "application/window/window_messages.h"
 #include "foundation/io/image_file.h"
 #include "foundation/log/log_stream.h"
+#include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/files/private_folder.h"
@@ -194,7 +195,17 @@ bool InitInstance(HINSTANCE instance, int) {
                                       nullptr,
                                       instance,
                                       nullptr);
-  if (window == nullptr) return false;
+  if (window == nullptr) {
+    // The start ends here as on the phone (exit code 0), but not without a
+    // word: a shell short of descriptors would otherwise just be gone. On the
+    // debug channel, since the log writes nothing before tracing is on.
+    const DWORD error = GetLastError();
+    NKDbgPrintfW(error == ERROR_TOO_MANY_OPEN_FILES
+                     ? u"Cannot create the shell's main window: out of descriptors (error %u); the shell ends\n"
+                     : u"Cannot create the shell's main window (error %u); the shell ends\n",
+                 error);
+    return false;
+  }
 
   application.SetHWND(window);
   application.UpdateViewport();

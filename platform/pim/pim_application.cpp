@@ -2,6 +2,7 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/kernel/descriptor_room.h"
 #include "platform/pim/change_follower.h"
 #include "platform/pim/item_collection.h"
 #include "platform/pim/pim_faults.h"
@@ -9,6 +10,17 @@
 #include "platform/pim/pim_store.h"
 
 namespace pim {
+namespace {
+
+// Why the store or its change follower could not be opened. Asked while the
+// failed one still holds what it opened: a process out of descriptors is
+// said as such, so that its caller can name it; anything else stays E_FAIL.
+HRESULT OpeningFailure() {
+  const DWORD shortage = ce::DescriptorShortage();
+  return shortage != ERROR_SUCCESS ? HRESULT_FROM_WIN32(static_cast<LONG>(shortage)) : E_FAIL;
+}
+
+}  // namespace
 
 Folder::Folder(boost::intrusive_ptr<Application> application) : application_(std::move(application)) {}
 
@@ -29,7 +41,7 @@ HRESULT Folder::get_Items(boost::intrusive_ptr<ItemCollection>* out) {
 
 HRESULT Application::Create(boost::intrusive_ptr<Application>* out) {
   std::shared_ptr<PimStore> store = PimStore::Current();
-  if (!store) return E_FAIL;
+  if (!store) return OpeningFailure();
   *out = new Application(std::move(store));
   return S_OK;
 }
@@ -42,7 +54,7 @@ HRESULT Application::Logon(HWND window) {
   if (loggedOn_) return E_UNEXPECTED;
   if (window != nullptr) {
     auto follower = std::make_unique<ChangeFollower>(store_->file(), window, store_->origin());
-    if (!follower->ok()) return E_FAIL;
+    if (!follower->ok()) return OpeningFailure();
     follower->SetNotifications(notifications_);
     follower_ = std::move(follower);
   }

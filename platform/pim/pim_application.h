@@ -36,7 +36,9 @@ class Folder : public boost::intrusive_ref_counter<Folder> {
 
 class Application : public boost::intrusive_ref_counter<Application> {
  public:
-  // Opens pim.db on the device root in force; E_FAIL when it cannot.
+  // Opens pim.db on the device root in force. When it cannot:
+  // HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES) for a process out of
+  // descriptors, E_FAIL otherwise; Logon answers its change follower's alike.
   static HRESULT Create(boost::intrusive_ptr<Application>* out);
   ~Application();
 

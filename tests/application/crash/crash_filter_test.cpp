@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "application/app/application.h"
+#include "foundation/base/exception.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/errors.h"
 #include "tests/support/application/shell_fixture.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
@@ -57,6 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReportCrashTest,
     ::testing::Values(
         ReportCase{"Message", Velora::kCppExceptionCode, Thrown(std::runtime_error("boom")), {"veloramain: boom"}, u""},
+        ReportCase{"FailedCall",
+                   Velora::kCppExceptionCode,
+                   Thrown(Velora::Exception(HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES), u"Store::Open", 80)),
+                   {"veloramain: Store::Open (line 80) failed: 0x80070004"},
+                   u""},
+        ReportCase{"FailedPrecondition",
+                   Velora::kCppExceptionCode,
+                   Thrown(Velora::Exception(u"no window", u"Store::Open", 12)),
+                   {"veloramain: Store::Open (line 12) failed: no window"},
+                   u""},
         ReportCase{"BadAlloc", Velora::kCppExceptionCode, Thrown(std::bad_alloc()), {}, u"BadAlloc\n"},
         ReportCase{"PhoneBadAlloc", Velora::kCppExceptionCode, Thrown(PhoneBadAlloc()), {}, u"BadAlloc\n"},
         ReportCase{"NotAStdException",
