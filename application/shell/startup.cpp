@@ -17,6 +17,7 @@
 #include "platform/ce/files/paths.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/kernel/com.h"
+#include "platform/ce/kernel/descriptor_room.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/kernel/kernel_io.h"
 #include "platform/ce/kernel/msg_queue.h"
@@ -55,6 +56,8 @@ constexpr DWORD kHomeKeyMessage = WindowMessages::kHomeKey;
 constexpr UINT kWakeUpMessage = WindowMessages::kDispatcherWakeUp;
 constexpr DWORD kPowerMessageSize = 16;
 constexpr UINT kSecondStartWait = 5000;
+// Descriptors a started shell keeps free for what it serves at rest.
+constexpr int kServingDescriptors = 8;
 constexpr DWORD kAppNotifyValue = 15;
 constexpr DWORD kAppNotifyFlags = 0x80000000;
 
@@ -137,6 +140,22 @@ void HandOwnCommandLine(HWND window, const Velora::string& commandLine) {
   data.cbData = static_cast<DWORD>(commandLine.length() * sizeof(char16_t));
   data.lpData = const_cast<char16_t*>(commandLine.c_str());
   SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+}
+
+// Whether the started shell has the descriptors left that its work at rest
+// needs: a connection of another program to serve, the files a page it is
+// sent to opens. A shell started at the very edge of its descriptor limit
+// would show its home page and then answer no program; it ends instead,
+// saying so.
+bool KeepsRoomToServe() {
+  const DWORD shortage = ce::DescriptorShortage(kServingDescriptors);
+  if (shortage == ERROR_SUCCESS) return true;
+  NKDbgPrintfW(
+      u"The shell has fewer than %d descriptors left once started, out of descriptors (error %u): no "
+      u"other program could reach it; the shell ends\n",
+      kServingDescriptors,
+      shortage);
+  return false;
 }
 
 void TellRegionId() {
@@ -323,7 +342,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
     SendMessageW(window, WindowMessages::kStartupSimCheck, 0, 0);
     // The phone announces each new minute to its programs while the shell runs.
     const ce::MinuteTimePublisher timePublisher;
-    exitCode = RunMessageLoop();
+    if (KeepsRoomToServe()) {
+      exitCode = RunMessageLoop();
+    } else {
+      // Its window goes as on a close: the application with it.
+      DestroyWindow(window);
+    }
     if (testCommandLine != nullptr) RegistryCloseNotification(testCommandLine);
   }
 

@@ -4,21 +4,29 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 
 namespace ce {
 
-DWORD DescriptorShortage() {
-  // An eventfd needs no file system, so a locked-down or full one cannot
-  // stand in for a want of descriptors.
-  const int probe = eventfd(0, EFD_CLOEXEC);
-  if (probe >= 0) {
-    close(probe);
-    return ERROR_SUCCESS;
+DWORD DescriptorShortage(int count) {
+  // Eventfds need no file system, so a locked-down or full one cannot stand
+  // in for a want of descriptors.
+  std::vector<int> probes;
+  probes.reserve(static_cast<size_t>(count));
+  int error = 0;
+  while (static_cast<int>(probes.size()) < count) {
+    const int probe = eventfd(0, EFD_CLOEXEC);
+    if (probe < 0) {
+      error = errno;
+      break;
+    }
+    probes.push_back(probe);
   }
-  return errno == EMFILE || errno == ENFILE ? ErrorFromErrno(errno) : ERROR_SUCCESS;
+  for (const int probe : probes) close(probe);
+  return error == EMFILE || error == ENFILE ? ErrorFromErrno(error) : ERROR_SUCCESS;
 }
 
 }  // namespace ce

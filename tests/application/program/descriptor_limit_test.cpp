@@ -62,10 +62,11 @@ TEST_P(DescriptorLimitTest, TheShellStartsFullyOrSaysItRanOutOfDescriptors) {
   EXPECT_EQ(shell_->Wait().exitCode, 0) << shell_->ErrorOutput();
 }
 
-// 13 to 20 end where the main window or the contacts store cannot be made,
-// 25 to 30 where the contacts store cannot follow its changes; at 64 the
-// shell starts fully.
+// Each step of the start runs out at some limit of these: the main window,
+// the contacts store, its change follower, the configuration file, the room
+// a started shell keeps to serve others; at 64 the shell starts fully.
 INSTANTIATE_TEST_SUITE_P(Limits, DescriptorLimitTest,
-                         ::testing::Values(13, 14, 15, 16, 17, 18, 19, 20, 25, 26, 27, 28, 29, 30, 64));
+                         ::testing::Values(13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                           32, 33, 34, 35, 36, 37, 38, 39, 40, 64));
 
 }  // namespace
