@@ -19,11 +19,10 @@ ProcessStart AsWriter(ProcessStart process) {
 
 const ProcessStart& PrivateFolderWriters::Of(pid_t pid) {
   if (!own_) {
-    own_ = ReadProcessStart(getpid());
+    const ProcessStart own = ReadProcessStart(getpid());
     // Without its own entry, /proc tells nothing: a missing entry is no
     // process's end then.
-    if (!own_->running())
-      own_ = ProcessStart{ProcessStart::State::kUnknown, 0, own_->error != 0 ? own_->error : ENOENT, 0};
+    own_ = own.running() ? own : ProcessStart{ProcessStart::State::kUnknown, 0, own.error != 0 ? own.error : ENOENT, 0};
   }
   const auto [known, unseen] = seen_.try_emplace(pid);
   if (unseen) known->second = own_->running() ? AsWriter(ReadProcessStart(pid)) : *own_;

@@ -1,20 +1,16 @@
 #include "platform/ce/windows/internal/publish_retry.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
-
-#include "platform/ce/annotated_mutex.h"
+#include <mutex>
 
 namespace ce::detail {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr auto kRetryEvery = std::chrono::seconds(1);
 
@@ -23,28 +19,35 @@ struct Runner {
 
   const pid_t owner;  // the process whose thread this is
   void (*const publish)();
-  Mutex mutex;  // armed and stop
-  std::condition_variable_any wake;
-  bool armed GUARDED_BY(mutex) = false;
-  bool stop GUARDED_BY(mutex) = false;
-  std::thread thread;
+  // Guards armed and stop. A runner is often made while the process has no
+  // descriptor free (a record fails for want of one), where the sanitizers
+  // cannot check the type of an object with a vtable that they meet for the
+  // first time; so a plain std::mutex, std::condition_variable and a POSIX
+  // thread, none of which has one.
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool armed = false;
+  bool stop = false;
+  pthread_t thread{};
+  std::atomic<bool> started{false};
 
-  void Run() {
-    while (NextTurn()) publish();
+  static void* Run(void* runner) {
+    auto* const self = static_cast<Runner*>(runner);
+    while (self->NextTurn()) self->publish();
+    return nullptr;
   }
 
   // Waits while nothing is unpublished, then a second; false once stopping.
   bool NextTurn() {
-    MutexLock lock(mutex);
-    while (!armed && !stop) wake.wait(mutex);
-    const Clock::time_point at = Clock::now() + kRetryEvery;
-    while (!stop && Clock::now() < at) wake.wait_until(mutex, at);
+    std::unique_lock lock(mutex);
+    wake.wait(lock, [this] { return armed || stop; });
+    wake.wait_for(lock, kRetryEvery, [this] { return stop; });
     armed = false;
     return !stop;
   }
 
   void Arm() {
-    MutexLock lock(mutex);
+    const std::lock_guard lock(mutex);
     armed = true;
     wake.notify_all();
   }
@@ -63,11 +66,11 @@ void StopAtExit() {
   Runner* const runner = g_runner.load();
   if (runner == nullptr || runner->owner != getpid()) return;
   {
-    MutexLock lock(runner->mutex);
+    const std::lock_guard lock(runner->mutex);
     runner->stop = true;
     runner->wake.notify_all();
   }
-  if (runner->thread.joinable()) runner->thread.join();
+  if (runner->started.exchange(false)) pthread_join(runner->thread, nullptr);
 }
 
 }  // namespace
@@ -82,13 +85,12 @@ void ArmPublishRetry(void (*publish)()) {
       // Another thread of this process put its own in place meanwhile.
       delete fresh;
     } else {
-      try {
-        fresh->thread = std::thread(&Runner::Run, fresh);
-      } catch (const std::system_error&) {
+      if (pthread_create(&fresh->thread, nullptr, &Runner::Run, fresh) != 0) {
         Runner* expected = fresh;
         g_runner.compare_exchange_strong(expected, nullptr);
         return;
       }
+      fresh->started.store(true);
       // Registered after every global was made, so it runs before any goes.
       std::atexit(StopAtExit);
       runner = fresh;

@@ -5,7 +5,8 @@
 // without any lock and a process stopped while writing leaves the last whole
 // record. Finding a window reads these records and asks no process; a
 // reader leaves out, and removes, the files of processes it knows have
-// ended, and never those of a process it could not look at.
+// ended (or that are another user's: private_folder_writers.h), and never
+// those of a process it could not look at.
 #pragma once
 
 #include <cstdint>
