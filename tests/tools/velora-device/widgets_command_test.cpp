@@ -76,6 +76,12 @@ TEST_F(WidgetsCommandTest, AStopWaitsThroughLooksThatFailUntilTheServiceHasGone)
   ASSERT_TRUE(stop.Running()) << stop.ErrorOutput();
   const auto limit = velora::testing::LeaveNoDescriptorFree(stop.pid());
   ASSERT_TRUE(limit.has_value());
+  // Each wait between its looks is a voluntary switch: two more mean that a
+  // whole look came after the limit.
+  const auto switches = [&] { return velora::testing::StatusField(stop.pid(), "voluntary_ctxt_switches").value_or(0); };
+  const long before = switches();
+  ASSERT_TRUE(velora::testing::PollUntil([&] { return switches() >= before + 2 || !stop.Running(); }));
+  ASSERT_TRUE(stop.Running()) << "it took a look that failed for the service gone: " << stop.ErrorOutput();
 
   kill(service, SIGCONT);
   ASSERT_TRUE(velora::testing::PollUntil([&] { return Services().empty(); }));
