@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/process_status.h"
+#include "tests/support/small_filesystem.h"
 
 namespace {
 
@@ -179,6 +181,25 @@ TEST_F(WindowCommandTest, OpenOfAWindowNoOtherProgramCanReachFailsWithTheReasonA
     EXPECT_EQ(velora::testing::ProcessesWith({"velora-fake-window", device_.path().string()}).size(), 0u) << c.name;
   }
   std::filesystem::remove(windows);
+  EXPECT_EQ(Listed(), std::vector<std::string>{});
+}
+
+// The same where run/ has no room left for the window's record, as a
+// phone's storage fills up.
+TEST_F(WindowCommandTest, OpenOnAFullRunFolderFailsWithTheReasonAndLeavesNoProgram) {
+  velora::testing::SmallFilesystem run(device_.path() / "run", 4 * 1024 * 1024);
+  if (!run.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+  ASSERT_EQ(Run({"window", "open", "Memo"}).exitCode, 0);
+  ASSERT_EQ(Run({"window", "close", "Memo"}).exitCode, 0);
+  run.Fill();
+  const ProcessResult opened = Run({"window", "open", "Notes"});
+  EXPECT_EQ(opened.exitCode, 1);
+  EXPECT_EQ(opened.err,
+            "velora-device: the window did not come up: velora-fake-window: no other program can reach its windows "
+            "(error " +
+                std::to_string(ERROR_DISK_FULL) + ")\n");
+  EXPECT_TRUE(velora::testing::ProcessesWith({"velora-fake-window", device_.path().string()}).empty());
+  run.Free();
   EXPECT_EQ(Listed(), std::vector<std::string>{});
 }
 
