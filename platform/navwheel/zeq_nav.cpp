@@ -36,7 +36,7 @@ BOOL ZeqNavOpen(HWND window, DWORD /*flags*/) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  // The last error says why the window could not be looked at.
+  // A window that could not be looked at is not opened; the last error says why.
   if (GetLastError() != ERROR_SUCCESS) return FALSE;
   Registry& registry = Windows();
   ce::MutexLock lock(registry.mutex);

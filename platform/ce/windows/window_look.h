@@ -13,8 +13,8 @@ namespace ce {
 // ERROR_SUCCESS; why the device's windows could not be read otherwise.
 DWORD LookForWindow(LPCWSTR className, LPCWSTR windowName, HWND* found);
 
-// True only when the window is gone for sure; false while it is there or
-// could not be looked at.
+// True only when the window is gone for sure; false while it is there (last
+// error ERROR_SUCCESS) or could not be looked at (last error why).
 bool WindowGone(HWND window);
 
 }  // namespace ce
