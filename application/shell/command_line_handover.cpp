@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "application/shell/handover_findings.h"
 #include "application/window/window_messages.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
@@ -40,47 +41,41 @@ DWORD SendText(HWND window, std::u16string_view commandLine, Clock::time_point d
   return GetLastError();
 }
 
-void SayNotTaken(const std::u16string& text, const std::u16string& why) {
-  ce::WriteDebugText(ce::Format(u"No running shell took the command line \"%s\": %s\n", text.c_str(), why.c_str()));
+// What a send that failed with `sendError` found. The send looks the window
+// up first and fails with the look-up's error when the device's windows
+// cannot be read; a look that fails the same way now tells that apart from
+// a refusal, which may have reached the shell.
+HandOverPass SendFailure(HWND window, DWORD sendError) {
+  if (sendError == static_cast<DWORD>(ERROR_TIMEOUT)) return HandOverPass::kTimedOut;
+  if (sendError == static_cast<DWORD>(ERROR_INVALID_HANDLE)) return HandOverPass::kWindowWent;
+  SetLastError(ERROR_SUCCESS);
+  if (IsWindow(window)) return HandOverPass::kRefused;
+  return GetLastError() == ERROR_SUCCESS ? HandOverPass::kWindowWent : HandOverPass::kLookUpFailed;
 }
 
 }  // namespace
 
 bool HandOverCommandLine(std::u16string_view commandLine, UINT waitMs) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-  const std::u16string text(commandLine);
-  DWORD lookUpError = 0;
-  bool windowWent = false;
+  HandOverFindings findings;
   while (true) {
     const HWND window = FindRunningShell();
-    lookUpError = window == nullptr ? GetLastError() : 0;
-    if (window != nullptr) {
-      if (text.empty()) return true;
-      const DWORD sendError = SendText(window, text, deadline);
+    bool ended = false;
+    if (window == nullptr) {
+      const DWORD lookUpError = GetLastError();
+      ended = findings.Take(lookUpError == ERROR_SUCCESS ? HandOverPass::kNoneFound : HandOverPass::kLookUpFailed,
+                            lookUpError);
+    } else {
+      if (commandLine.empty()) return true;
+      const DWORD sendError = SendText(window, commandLine, deadline);
       if (sendError == 0) return true;
-      // Any other failure may have reached the shell: sending again could
-      // hand the same text over twice.
-      if (sendError == static_cast<DWORD>(ERROR_TIMEOUT)) {
-        SayNotTaken(text, ce::Format(u"its window did not answer within %u ms", waitMs));
-        return false;
-      }
-      if (sendError != static_cast<DWORD>(ERROR_INVALID_HANDLE)) {
-        SayNotTaken(text, ce::Format(u"its window refused it (error %u)", sendError));
-        return false;
-      }
+      ended = findings.Take(SendFailure(window, sendError), sendError);
     }
-    windowWent = window != nullptr;
     const Clock::time_point now = Clock::now();
-    if (now >= deadline) break;
+    if (ended || now >= deadline) break;
     std::this_thread::sleep_for(std::min<Clock::duration>(kLookAgain, deadline - now));
   }
-  if (lookUpError != 0) {
-    SayNotTaken(text, ce::Format(u"the shell's window could not be looked for (error %u)", lookUpError));
-  } else if (windowWent) {
-    SayNotTaken(text, u"the shell's window went before it reached it");
-  } else {
-    SayNotTaken(text, ce::Format(u"none came up within %u ms", waitMs));
-  }
+  ce::WriteDebugText(findings.Line(commandLine, waitMs));
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
 
 namespace {
@@ -16,9 +17,10 @@ struct Registry {
 };
 
 // Handles of destroyed windows may come back for new ones, which must not
-// inherit an old mode: every call forgets the windows that are gone.
+// inherit an old mode: every call forgets the windows that are gone. One
+// that could not be looked at keeps its mode.
 std::map<HWND, DWORD>& LiveModes(Registry& registry) REQUIRES(registry.mutex) {
-  std::erase_if(registry.modes, [](const auto& entry) { return !IsWindow(entry.first); });
+  std::erase_if(registry.modes, [](const auto& entry) { return ce::WindowGone(entry.first); });
   return registry.modes;
 }
 
@@ -30,10 +32,12 @@ Registry& Windows() {
 }  // namespace
 
 BOOL ZeqNavOpen(HWND window, DWORD /*flags*/) {
-  if (!IsWindow(window)) {
+  if (ce::WindowGone(window)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  // A window that could not be looked at is not opened; the last error says why.
+  if (GetLastError() != ERROR_SUCCESS) return FALSE;
   Registry& registry = Windows();
   ce::MutexLock lock(registry.mutex);
   LiveModes(registry).try_emplace(window, 0);

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/process_status.h"
+
 extern char** environ;
 
 namespace velora::testing {
@@ -114,20 +116,6 @@ bool ChildProcess::WaitFor(const std::string& collected, const int& fd, const st
   return true;
 }
 
-namespace {
-
-// The signals sent to the whole process and not yet taken, from /proc.
-uint64_t PendingSignals(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  const std::string field = "ShdPnd:";
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
-  }
-  return 0;
-}
-
-}  // namespace
-
 bool ChildProcess::WaitForSignalTaken(int signal, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   const uint64_t bit = uint64_t{1} << (signal - 1);
@@ -157,6 +145,16 @@ ProcessResult ChildProcess::Wait(std::chrono::milliseconds timeout) {
   }
   result_.exitCode = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
   return result_;
+}
+
+std::vector<std::string> WithDescriptorLimit(int limit, const std::vector<std::string>& argv) {
+  std::vector<std::string> words = {
+      "/bin/sh",
+      "-c",
+      "exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-; ulimit -n " + std::to_string(limit) + " && exec \"$@\"",
+      "sh"};
+  words.insert(words.end(), argv.begin(), argv.end());
+  return words;
 }
 
 ProcessResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,

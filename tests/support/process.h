@@ -69,6 +69,11 @@ class ChildProcess {
   ProcessResult result_;
 };
 
+// The argument vector that runs `argv` with no more than `limit` descriptors,
+// through /bin/sh. Descriptors the test runner left open (a build tool's job
+// pipes) would take those below the limit: they are closed first.
+std::vector<std::string> WithDescriptorLimit(int limit, const std::vector<std::string>& argv);
+
 // Runs a program to its end.
 ProcessResult RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                          std::chrono::milliseconds timeout = TestDeadline());

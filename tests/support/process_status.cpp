@@ -46,9 +46,61 @@ constexpr size_t kFirstStatField = 3;
 
 }  // namespace
 
+uint64_t PendingSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string field = "ShdPnd:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
+  }
+  return 0;
+}
+
 bool IsStopped(pid_t pid) {
   const std::vector<std::string> fields = StatFields("/proc/" + std::to_string(pid) + "/stat");
   return !fields.empty() && fields[0] == "T";
+}
+
+std::vector<pid_t> ProcessesWith(const std::vector<std::string>& words) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    std::ifstream file(it->path() / "cmdline");
+    const std::string line{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<std::string> fields = StatFields(it->path() / "stat");
+    if (fields.empty() || fields[0] == "Z") continue;
+    if (std::all_of(words.begin(), words.end(), [&](const std::string& word) {
+          return line.find(word) != std::string::npos;
+        })) {
+      found.push_back(pid);
+    }
+  }
+  return found;
+}
+
+std::optional<rlim_t> LeaveNoDescriptorFree(pid_t pid) {
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd/";
+  rlimit limit{};
+  if (prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return std::nullopt;
+  const rlim_t before = limit.rlim_cur;
+  rlim_t lowestFree = 0;
+  std::error_code error;
+  while (lowestFree < before && std::filesystem::symlink_status(folder + std::to_string(lowestFree), error).type() ==
+                                    std::filesystem::file_type::symlink) {
+    ++lowestFree;
+  }
+  limit.rlim_cur = lowestFree;
+  if (prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) != 0) return std::nullopt;
+  return before;
+}
+
+bool GiveDescriptorsBack(pid_t pid, rlim_t softLimit) {
+  rlimit limit{};
+  if (prlimit(pid, RLIMIT_NOFILE, nullptr, &limit) != 0) return false;
+  limit.rlim_cur = softLimit;
+  return prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
 }
 
 bool HasFileOpen(pid_t pid, const std::filesystem::path& file) {
@@ -57,8 +109,7 @@ bool HasFileOpen(pid_t pid, const std::filesystem::path& file) {
   if (error) return false;
   // The listing ends with an error, not an exception, when the process goes
   // while it is read.
-  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
-       !error && it != end;
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end; !error && it != end;
        it.increment(error)) {
     std::error_code linkError;
     if (std::filesystem::read_symlink(it->path(), linkError) == wanted) return true;

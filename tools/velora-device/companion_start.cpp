@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+
 #include "platform/ce/files/device_root.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
@@ -17,13 +20,20 @@ extern char** environ;
 namespace velora::device {
 namespace {
 
-// Reads the companion's output until its ready line; false when it ends or
-// stalls first.
-bool AwaitReady(int fd) {
-  std::string got;
+// What is kept of a companion's lines before its ready line: its last
+// ones, which say why it did not come up.
+constexpr size_t kKeptOutput = 16 * 1024;
+
+// Reads the companion's output and error until its ready line, into `said`
+// without that line; false when it ends or stalls first.
+bool AwaitReady(int fd, std::string* said) {
   const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait;
-  char buffer[64];
-  while (got.find(kCompanionReady) == std::string::npos) {
+  char buffer[256];
+  for (;;) {
+    if (const size_t ready = said->find(kCompanionReady); ready != std::string::npos) {
+      said->erase(ready, std::strlen(kCompanionReady));
+      return true;
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
@@ -34,9 +44,15 @@ bool AwaitReady(int fd) {
     if (select(fd + 1, &ready, nullptr, nullptr, &wait) <= 0) return false;
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) return false;
-    got.append(buffer, static_cast<size_t>(n));
+    said->append(buffer, static_cast<size_t>(n));
+    if (said->size() > kKeptOutput) said->erase(0, said->size() - kKeptOutput);
   }
-  return true;
+}
+
+// The companion's last line, which says why it ended; empty when it said nothing.
+std::string LastLine(std::string said) {
+  while (!said.empty() && said.back() == '\n') said.pop_back();
+  return said.substr(said.rfind('\n') == std::string::npos ? 0 : said.rfind('\n') + 1);
 }
 
 }  // namespace
@@ -52,7 +68,12 @@ int StartUntilReady(const std::string& program, const std::vector<std::string>& 
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return Fail(err, "cannot make a pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // Its error too, until it is ready: why it did not come up is told here,
+  // and the caller's own output is never held by a program that outlives
+  // this command.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
   // Its own session: the companion outlives this command and its terminal.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -62,14 +83,17 @@ int StartUntilReady(const std::string& program, const std::vector<std::string>& 
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pipeFds[1]);
-  const bool ready = spawned == 0 && AwaitReady(pipeFds[0]);
+  std::string said;
+  const bool ready = spawned == 0 && AwaitReady(pipeFds[0], &said);
   close(pipeFds[0]);
   if (spawned != 0) return Fail(err, "cannot start " + program);
   if (!ready) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    return Fail(err, stalled);
+    const std::string why = LastLine(said);
+    return Fail(err, why.empty() ? stalled : stalled + ": " + why);
   }
+  err << said;
   return kExitOk;
 }
 

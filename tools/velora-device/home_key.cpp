@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/windows/windows.h"
@@ -12,36 +13,41 @@
 namespace velora::device {
 namespace {
 
-// Class name and message of each REG_DWORD value of the key; values of
-// other types register nothing.
-std::vector<std::pair<std::u16string, UINT>> Registrations() {
-  std::vector<std::pair<std::u16string, UINT>> found;
+// Class name and message of each REG_DWORD value of the key into `found`;
+// values of other types register nothing. ERROR_SUCCESS also when the key
+// is not there; otherwise why the key could not be read, since a read that
+// failed says nothing of what is registered.
+LONG ReadRegistrations(std::vector<std::pair<std::u16string, UINT>>* found) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kHomeKeyRegistrations, 0, KEY_READ, &key) != ERROR_SUCCESS) return found;
+  const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, kHomeKeyRegistrations, 0, KEY_READ, &key);
+  if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (opened != ERROR_SUCCESS) return opened;
   DWORD maxName = 0, maxData = 0;
-  RegQueryInfoKeyW(
+  LONG rc = RegQueryInfoKeyW(
       key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr, nullptr);
   std::u16string name(maxName + 1, u'\0');
   std::vector<BYTE> data(maxData);
-  for (DWORD i = 0;; ++i) {
+  for (DWORD i = 0; rc == ERROR_SUCCESS; ++i) {
     DWORD nameSize = maxName + 1, dataSize = maxData, type = REG_NONE;
-    if (RegEnumValueW(key, i, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize) != ERROR_SUCCESS) {
-      break;
-    }
+    rc = RegEnumValueW(key, i, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
+    if (rc != ERROR_SUCCESS) break;
     if (type != REG_DWORD || dataSize != sizeof(DWORD)) continue;
     DWORD message = 0;
     std::memcpy(&message, data.data(), sizeof message);
-    found.emplace_back(name.substr(0, nameSize), message);
+    found->emplace_back(name.substr(0, nameSize), message);
   }
   RegCloseKey(key);
-  return found;
+  return rc == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : rc;
 }
 
 }  // namespace
 
 HomeKeyPress PostHomeKey() {
   HomeKeyPress press;
-  for (const auto& [className, message] : Registrations()) {
+  std::vector<std::pair<std::u16string, UINT>> registrations;
+  press.readError = static_cast<DWORD>(ReadRegistrations(&registrations));
+  if (press.readError != ERROR_SUCCESS) return press;
+  for (const auto& [className, message] : registrations) {
     // A null window with last error 0 is a program that is not running.
     SetLastError(ERROR_SUCCESS);
     const HWND window = FindWindowW(className.c_str(), nullptr);

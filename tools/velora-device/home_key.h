@@ -23,6 +23,8 @@ struct HomeKeyMiss {
 };
 
 struct HomeKeyPress {
+  // Why the registrations could not be read; nothing was posted then.
+  DWORD readError = 0;
   int posted = 0;
   // A registered program that is not running is no miss.
   std::vector<HomeKeyMiss> missed;

@@ -10,10 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
+#include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
 #include "services/launcher/player_controller.h"
 #include "services/media/audio_manager_companion.h"
@@ -44,6 +46,16 @@ int Usage(std::ostream& err) {
 }
 
 HWND StandIn() { return FindWindowW(nullptr, melvane::kAudioManagerWindow); }
+
+// The stand-in's window in `window`, null when it does not run; a failure
+// with the reason when it could not be looked for.
+std::optional<int> RunningStandIn(HWND* window, std::ostream& err) {
+  if (const DWORD error = ce::LookForWindow(nullptr, melvane::kAudioManagerWindow, window); error != ERROR_SUCCESS) {
+    return Fail(err, "cannot look for the audio manager (error " + std::to_string(error) + ")");
+  }
+  if (*window == nullptr) return Fail(err, "the audio manager does not run");
+  return std::nullopt;
+}
 
 // Looks until `done` or the deadline; true when done.
 template <class Done>
@@ -78,12 +90,14 @@ int Start(const std::vector<std::string>& words, std::ostream& err) {
 
 int Quit(const std::vector<std::string>& words, std::ostream& err) {
   if (!words.empty()) return Usage(err);
-  const HWND window = StandIn();
-  if (window == nullptr) return Fail(err, "the audio manager does not run");
+  HWND window = nullptr;
+  if (const auto failed = RunningStandIn(&window, err)) return *failed;
   if (!PostMessageW(window, RegisterWindowMessageW(kAudioManagerQuitMessage), 0, 0)) {
     return Fail(err, "cannot reach the audio manager");
   }
-  if (!LookUntil([window] { return !IsWindow(window); }, kStandInWait)) return Fail(err, "the audio manager stays");
+  if (!LookUntil([window] { return ce::WindowGone(window); }, kStandInWait)) {
+    return Fail(err, "the audio manager stays");
+  }
   return kExitOk;
 }
 
@@ -115,8 +129,8 @@ int Publish(const std::vector<std::string>& words, std::ostream& err) {
   const auto value = ParseTypedValue(words[1], words[2], &problem);
   const auto name = ce::TryUtf8ToUtf16(words[0]);
   if (!value || !name || name->empty()) return Usage(err);
-  const HWND window = StandIn();
-  if (window == nullptr) return Fail(err, "the audio manager does not run");
+  HWND window = nullptr;
+  if (const auto failed = RunningStandIn(&window, err)) return *failed;
   // The name, its null, then the value's bytes (a text without its null).
   std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(name->c_str()),
                              reinterpret_cast<const uint8_t*>(name->c_str() + name->size() + 1));

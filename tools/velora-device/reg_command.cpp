@@ -2,7 +2,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/registry/registry_notify.h"
 #include "platform/ce/text.h"
 #include "tools/velora-device/command_errors.h"
@@ -73,15 +75,26 @@ int WriteFailed(std::ostream& err, LONG rc, const std::string& action, const Tar
   return Fail(err, "cannot " + action + " " + Describe(t));
 }
 
+// A read that failed, which says nothing of what the key holds.
+int ReadFailed(std::ostream& err, LONG rc, const Target& t) {
+  return Fail(err, "cannot read " + Describe(t) + " (error " + std::to_string(rc) + ")");
+}
+
+// A key that could not be opened: absent, or not read at all.
+int OpenFailed(std::ostream& err, LONG rc, const Target& t) {
+  if (rc == ERROR_FILE_NOT_FOUND) return Fail(err, "no such key: " + Describe(t));
+  return ReadFailed(err, rc, t);
+}
+
 int Get(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto target = ParseTarget(args, 1, err);
   if (!target || args.size() > 3) return Usage(err, "get");
   OpenedKey key;
-  if (key.Open(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "no such key: " + Describe(*target));
+  if (const LONG rc = key.Open(target->root, target->key); rc != ERROR_SUCCESS) return OpenFailed(err, rc, *target);
   const char16_t* name = target->value ? target->value->c_str() : u"";
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
-    return Fail(err, "no such value: " + Describe(*target));
+  if (const LONG rc = RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size); rc != ERROR_SUCCESS) {
+    return rc == ERROR_FILE_NOT_FOUND ? Fail(err, "no such value: " + Describe(*target)) : ReadFailed(err, rc, *target);
   }
   std::vector<uint8_t> data(size);
   if (RegQueryValueExW(key.get(), name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) {
@@ -124,7 +137,7 @@ int Delete(const std::vector<std::string>& args, std::ostream& err) {
     return rc == ERROR_SUCCESS ? kExitOk : WriteFailed(err, rc, "delete", *target);
   }
   OpenedKey key;
-  if (key.Open(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "no such key: " + Describe(*target));
+  if (const LONG rc = key.Open(target->root, target->key); rc != ERROR_SUCCESS) return OpenFailed(err, rc, *target);
   const LONG rc = RegDeleteValueW(key.get(), target->value->c_str());
   if (rc == ERROR_FILE_NOT_FOUND) return Fail(err, "no such value: " + Describe(*target));
   return rc == ERROR_SUCCESS ? kExitOk : WriteFailed(err, rc, "delete", *target);
@@ -134,24 +147,27 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   const auto target = ParseTarget(args, 0, err);
   if (!target || args.size() != 2) return Usage(err, "list");
   OpenedKey key;
-  if (key.Open(target->root, target->key) != ERROR_SUCCESS) return Fail(err, "no such key: " + Describe(*target));
+  if (const LONG rc = key.Open(target->root, target->key); rc != ERROR_SUCCESS) return OpenFailed(err, rc, *target);
+  // A read that fails part way says so rather than passing for the key's end.
   char16_t name[kMaxRegistryKeyName + 1];
   for (DWORD i = 0;; ++i) {
     DWORD size = kMaxRegistryKeyName + 1;
-    if (RegEnumKeyExW(key.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    const LONG rc = RegEnumKeyExW(key.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS) return ReadFailed(err, rc, *target);
     out << ce::Utf16ToUtf8(std::u16string_view(name, size)) << "\n";
   }
   DWORD maxName = 0, maxData = 0;
-  RegQueryInfoKeyW(
+  const LONG info = RegQueryInfoKeyW(
       key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr, nullptr);
+  if (info != ERROR_SUCCESS) return ReadFailed(err, info, *target);
   std::u16string valueName(maxName + 1, u'\0');
   std::vector<uint8_t> data(maxData);
   for (DWORD i = 0;; ++i) {
     DWORD nameSize = maxName + 1, dataSize = maxData, type = 0;
-    if (RegEnumValueW(key.get(), i, valueName.data(), &nameSize, nullptr, &type, data.data(), &dataSize) !=
-        ERROR_SUCCESS) {
-      break;
-    }
+    const LONG rc = RegEnumValueW(key.get(), i, valueName.data(), &nameSize, nullptr, &type, data.data(), &dataSize);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS) return ReadFailed(err, rc, *target);
     out << ce::Utf16ToUtf8(std::u16string_view(valueName.data(), nameSize)) << "\t" << TypeName(type) << "\t"
         << FormatData(type, std::vector<uint8_t>(data.begin(), data.begin() + dataSize)) << "\n";
   }

@@ -52,6 +52,10 @@ std::string HomeKeyMissText(const HomeKeyMiss& miss) {
 int Home(const std::vector<std::string>& args, std::ostream& err) {
   if (!args.empty()) return Usage(err);
   const HomeKeyPress press = PostHomeKey();
+  if (press.readError != ERROR_SUCCESS) {
+    return Fail(err,
+                "cannot read the programs registered for the Home key (error " + std::to_string(press.readError) + ")");
+  }
   if (press.posted == 0 && press.missed.empty()) return Fail(err, "no program registered for the Home key is running");
   for (const HomeKeyMiss& miss : press.missed) err << "velora-device: " << HomeKeyMissText(miss) << "\n";
   return press.posted > 0 ? kExitOk : kExitFailed;

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "operators/names.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/companion_programs.h"
+#include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
@@ -29,25 +31,38 @@ int Usage(std::ostream& err) {
   return kExitUsage;
 }
 
+int LookUpFailed(std::ostream& err, DWORD error) {
+  return Fail(err, "cannot look for the widget service (error " + std::to_string(error) + ")");
+}
+
 std::filesystem::path Folder() { return ce::DeviceRoot() / names::kWidgetFakeFolder; }
 
 int Start(const std::vector<std::string>& words, std::ostream& err) {
   if (!words.empty() && (words.size() != 2 || words[0] != "--mode")) return Usage(err);
-  if (FindWindowW(names::kWidgetControlWindow, nullptr) != nullptr) return Fail(err, "the widget service runs");
+  HWND running = nullptr;
+  // A look that failed says nothing of a service that may run: a second
+  // one is not started on it.
+  if (const DWORD error = ce::LookForWindow(names::kWidgetControlWindow, nullptr, &running); error != ERROR_SUCCESS) {
+    return LookUpFailed(err, error);
+  }
+  if (running != nullptr) return Fail(err, "the widget service runs");
   return StartUntilReady(
       (ce::ProgramDirectory() / kServiceProgram).string(), words, err, "the widget service did not come up");
 }
 
 int Stop(const std::vector<std::string>& words, std::ostream& err) {
   if (!words.empty()) return Usage(err);
-  const HWND window = FindWindowW(names::kWidgetControlWindow, nullptr);
+  HWND window = nullptr;
+  if (const DWORD error = ce::LookForWindow(names::kWidgetControlWindow, nullptr, &window); error != ERROR_SUCCESS) {
+    return LookUpFailed(err, error);
+  }
   if (window == nullptr) return Fail(err, "the widget service does not run");
   // A signal, not a message: a hung service handles no message.
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   if (pid == 0 || kill(static_cast<pid_t>(pid), SIGTERM) != 0) return Fail(err, "cannot reach the widget service");
   const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait;
-  while (IsWindow(window)) {
+  while (!ce::WindowGone(window)) {
     if (std::chrono::steady_clock::now() > deadline) return Fail(err, "the widget service stays");
     std::this_thread::sleep_for(kGoneCheck);
   }

@@ -5,12 +5,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ce/files/device_root.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows/device_windows.h"
+#include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
@@ -39,8 +40,8 @@ int Close(const std::vector<std::string>& words, std::ostream& err) {
   if (!className) return Usage(err);
   const HWND window = FindWindowW(className->c_str(), nullptr);
   if (window == nullptr && GetLastError() != ERROR_SUCCESS) {
-    return Fail(err, "cannot look for the window of class " + words[0] + " (error " + std::to_string(GetLastError()) +
-                         ")");
+    return Fail(err,
+                "cannot look for the window of class " + words[0] + " (error " + std::to_string(GetLastError()) + ")");
   }
   if (window == nullptr) return Fail(err, "no window of class " + words[0]);
   if (!PostMessageW(window, RegisterWindowMessageW(kCompanionQuitMessage), 0, 0)) {
@@ -50,8 +51,7 @@ int Close(const std::vector<std::string>& words, std::ostream& err) {
   // A look that could not read the device's windows says nothing of this
   // one: it is looked at again, as one that stays.
   for (;;) {
-    SetLastError(ERROR_SUCCESS);
-    if (!IsWindow(window) && GetLastError() == ERROR_SUCCESS) return kExitOk;
+    if (ce::WindowGone(window)) return kExitOk;
     if (std::chrono::steady_clock::now() > deadline) return Fail(err, "the window of class " + words[0] + " stays");
     std::this_thread::sleep_for(kGoneCheck);
   }

@@ -48,9 +48,15 @@ BOOL SetForegroundWindow(HWND hwnd) {
     return FALSE;
   }
   if (listed.entry) {
-    if (const auto active = ce::detail::BringForwardInWindowList(listed.entry->window, withOwned)) {
-      hwnd = ce::detail::HandleOfWindow(*active);
+    // A z-order that could not be read is not changed: the window does not
+    // come forward, and the caller learns why.
+    std::optional<ce::detail::WindowId> active;
+    if (const DWORD error = ce::detail::BringForwardInWindowList(listed.entry->window, withOwned, &active);
+        error != ERROR_SUCCESS) {
+      SetLastError(error);
+      return FALSE;
     }
+    if (active) hwnd = ce::detail::HandleOfWindow(*active);
   }
   RemoteWindow remote;
   DWORD error = ce::detail::LookUpRemoteWindow(hwnd, &remote);

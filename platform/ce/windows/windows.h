@@ -275,7 +275,8 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // procedure is called at once on its owner thread, else the message is posted
 // to that thread. The window that already is the foreground gets nothing.
 // With the handle's lowest bit set, its owned windows come above it, and the
-// top one of them becomes the foreground window instead.
+// top one of them becomes the foreground window instead. FALSE with the
+// reason, and nothing moved, when the device's windows cannot be read.
 BOOL SetForegroundWindow(HWND window);
 
 // Places a top-level window in the top-most band (HWND_TOPMOST) or out of it

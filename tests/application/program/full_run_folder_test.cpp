@@ -57,6 +57,9 @@ TEST_F(FullRunFolderTest, ARunningShellKeepsAnsweringWhileProgramsBesideItMakeWi
   peer_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{ProgramPath("test-window-peer"), device_.path().string(), "FullPeer", "Full"});
   ASSERT_TRUE(peer_->WaitForErrorOutput("handle ")) << peer_->ErrorOutput();
+  // It says that no other program can reach its window, not that it is ready.
+  ASSERT_TRUE(peer_->WaitForOutput("unreachable " + std::to_string(ERROR_DISK_FULL) + "\n")) << peer_->Output();
+  EXPECT_EQ(peer_->Output().find("ready"), std::string::npos) << peer_->Output();
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = QuietProc;
   windowClass.lpszClassName = u"FullRunWindow";

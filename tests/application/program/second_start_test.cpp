@@ -1,9 +1,14 @@
 // A second start of the shell (the test holds the name "Velora", so every
 // start is one) hands its command line over to a shell whose window comes
 // only after the second start began looking, exactly once; with no shell at
-// all it ends within its wait and says that no shell took it.
+// all it ends within its wait and says that no shell took it. Beside a
+// shell that is stopped it ends within its wait too, saying that the shell
+// may still act on the text, which the shell does once, when it goes on.
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,9 +52,8 @@ class SecondStartTest : public velora::testing::ProgramTest {
 
 TEST_F(SecondStartTest, AShellWindowThatComesAfterTheStartTakesItsCommandLineOnce) {
   ChildProcess second(Velora({"--switchtopage", "Velora://favourites.page"}));
-  ASSERT_TRUE(velora::testing::PollUntil([&] {
-    return velora::testing::HasFileOpen(second.pid(), JoinedNameFile()) || !second.Running();
-  }));
+  ASSERT_TRUE(velora::testing::PollUntil(
+      [&] { return velora::testing::HasFileOpen(second.pid(), JoinedNameFile()) || !second.Running(); }));
   ASSERT_TRUE(second.Running()) << second.ErrorOutput();
 
   velora::testing::StandInShell firstInstance;
@@ -84,5 +88,47 @@ INSTANTIATE_TEST_SUITE_P(
                                    "No running shell took the command line \"--switchtopage "
                                    "Velora://favourites.page\": none came up within 5000 ms\n"},
                       WithoutShell{{}, "No running shell took the command line \"\": none came up within 5000 ms\n"}));
+
+// A shell stopped (SIGSTOP, as a debugger stops it) takes the hand-over's
+// connection but answers nothing until it goes on.
+class SecondStartBesideStoppedShellTest : public velora::testing::ProgramTest {
+ protected:
+  void TearDown() override {
+    if (!shell_) return;
+    shell_->Kill(SIGCONT);
+    Device({"send", "close"});
+    shell_->Wait();
+  }
+
+  std::unique_ptr<ChildProcess> shell_;
+};
+
+TEST_F(SecondStartBesideStoppedShellTest, ItSaysTheShellMayStillActOnItAndTheShellShowsThePageOnceItGoesOn) {
+  shell_ = std::make_unique<ChildProcess>(Velora());
+  ASSERT_NE(StartFirst(*shell_), nullptr) << shell_->ErrorOutput();
+  shell_->Kill(SIGSTOP);
+  ASSERT_TRUE(velora::testing::PollUntil([&] { return velora::testing::IsStopped(shell_->pid()); }));
+
+  const ProcessResult second = RunProgram(Velora({"--switchtopage", "Velora://favourites.page"}));
+  shell_->Kill(SIGCONT);
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_NE(second.err.find("The running shell did not answer within the 5000 ms waited for it: it may still act on "
+                            "the command line \"--switchtopage Velora://favourites.page\", so starting again with it "
+                            "could hand it over twice\n"),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.err.find("No running shell"), std::string::npos) << second.err;
+
+  ASSERT_TRUE(shell_->WaitForErrorOutput("Navigate in complete: Velora://favourites.page")) << shell_->ErrorOutput();
+  // Answered after everything the shell was sent before: nothing of the
+  // second start is still on its way.
+  const ProcessResult answered = Device({"send", "message", "0", "0", "0"});
+  EXPECT_EQ(answered.exitCode, 0) << answered.err;
+  const std::string handed = "Command line: --switchtopage Velora://favourites.page\n";
+  const std::string err = shell_->ErrorOutput();
+  const size_t first = err.find(handed);
+  ASSERT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(handed, first + 1), std::string::npos) << "handed over twice:\n" << err;
+}
 
 }  // namespace

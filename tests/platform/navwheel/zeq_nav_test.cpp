@@ -1,10 +1,15 @@
 #include "platform/navwheel/zeq_nav.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/process_status.h"
 
 namespace {
 
@@ -66,6 +71,36 @@ TEST_F(ZeqNavTest, DestroyedWindowIsForgotten) {
   DestroyWindow(first_);
   EXPECT_EQ(ZeqNavGetMode(first_), 0u);
   EXPECT_FALSE(ZeqNavSetMode(first_, 0x60));
+}
+
+class ZeqNavPeerTest : public velora::testing::DeviceTest {};
+
+// Another program's window is looked at through the device's records: a
+// look that cannot read them (this process out of descriptors) keeps the
+// window's mode, and opening it fails with the reason.
+TEST_F(ZeqNavPeerTest, AWindowOfAnotherProgramKeepsItsModeThroughALookThatFails) {
+  velora::testing::ChildProcess peer(
+      {velora::testing::ProgramPath("test-window-peer"), device_.path().string(), "NavPeer", "Peer"});
+  ASSERT_TRUE(peer.WaitForOutput("ready")) << peer.ErrorOutput();
+  const HWND window = FindWindowW(u"NavPeer", nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(ZeqNavOpen(window, 1));
+  ASSERT_TRUE(ZeqNavSetMode(window, 0x60));
+
+  const auto limit = velora::testing::LeaveNoDescriptorFree(getpid());
+  ASSERT_TRUE(limit.has_value());
+  const DWORD modeMeanwhile = ZeqNavGetMode(window);
+  SetLastError(ERROR_SUCCESS);
+  const BOOL opened = ZeqNavOpen(window, 1);
+  const DWORD openError = GetLastError();
+  ASSERT_TRUE(velora::testing::GiveDescriptorsBack(getpid(), *limit));
+
+  EXPECT_EQ(modeMeanwhile, 0x60u);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(openError, static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES));
+  EXPECT_EQ(ZeqNavGetMode(window), 0x60u) << "kept for the window that is still there";
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(peer.Wait().exitCode, 0);
 }
 
 }  // namespace

@@ -93,6 +93,22 @@ TEST_F(MusicCommandTest, PublishedValuesShowThroughTheRemote) {
             "Title\tBlue Train\nArtistName\tSomeone\nRemainTime\t-2:05\nDuration\t3:05\nPlayingIndex\t4\nStatus\t4\n");
 }
 
+// A command that cannot look for the running stand-in says so, rather than
+// that none runs, and leaves the stand-in as it was.
+TEST_F(MusicCommandTest, ACommandThatCannotLookForTheAudioManagerSaysSo) {
+  ASSERT_EQ(Out({"music", "start"}), "");
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"music", "quit"}, {"music", "publish", "title", "sz", "Blue Train"}}) {
+    std::vector<std::string> argv = {ProgramPath("velora-device"), "--device", device_.path().string()};
+    argv.insert(argv.end(), words.begin(), words.end());
+    const ProcessResult result = RunProgram(velora::testing::WithDescriptorLimit(4, argv));
+    EXPECT_EQ(result.exitCode, 1) << words[1];
+    EXPECT_EQ(result.err, "velora-device: cannot look for the audio manager (error 4)\n") << words[1];
+    EXPECT_NE(FindWindowW(nullptr, kWindow), nullptr) << words[1];
+  }
+  EXPECT_EQ(Out({"music", "quit"}), "");
+}
+
 TEST_F(MusicCommandTest, ALaunchStartsTheAudioManagerOnlyWhenItsProgramIsThere) {
   ASSERT_EQ(Out({"music", "start"}), "");
   EXPECT_EQ(Out({"music", "remote", "launch"}), "1\n");

@@ -347,4 +347,33 @@ TEST_F(SendShellTest, HomeNamesARegisteredProgramThatIsStoppedAndStillReachesThe
   Received(*dialer, u"Dialer");
 }
 
+// A press short of descriptors may fail to read the registrations or to look
+// for a registered window: it says which it could not read, and never takes
+// a read that failed for a program that is not running. The presses that
+// could read everything reach the shell.
+TEST_F(SendShellTest, HomeShortOfDescriptorsSaysWhatItCouldNotReadAndReachesTheShellWhenItCould) {
+  ASSERT_EQ(RegistrySetDWORD(
+                HKEY_CURRENT_USER, velora::device::kHomeKeyRegistrations, u"Velora", Velora::WindowMessages::kHomeKey),
+            S_OK);
+  auto shell = StartPeer();
+  std::string reached;
+  for (int limit = 4; limit <= 9; ++limit) {
+    const ProcessResult result = RunProgram(velora::testing::WithDescriptorLimit(
+        limit, {ProgramPath("velora-device"), "--device", device_.path().string(), "send", "home"}));
+    if (result.exitCode == 0) {
+      EXPECT_EQ(result.err, "") << limit;
+      reached += "102037 0 0\n";
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 1) << limit << ": " << result.err;
+    EXPECT_EQ(result.err.rfind("velora-device: cannot ", 0), 0u) << limit << ": " << result.err;
+    EXPECT_NE(result.err.find(" (error "), std::string::npos) << limit << ": " << result.err;
+    if (limit == 4) {
+      EXPECT_EQ(result.err.rfind("velora-device: cannot read the programs registered for the Home key (error ", 0), 0u)
+          << result.err;
+    }
+  }
+  EXPECT_EQ(Received(*shell), reached);
+}
+
 }  // namespace

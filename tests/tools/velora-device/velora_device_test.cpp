@@ -96,6 +96,23 @@ TEST_F(VeloraDeviceTest, GetSetListDeleteRoundTrip) {
   EXPECT_EQ(Run({"reg", "list", "HKLM", "System\\State"}).exitCode, 1);
 }
 
+// A command short of descriptors cannot read the registry: it says so, and
+// never takes the read that failed for a key that is not there.
+TEST_F(VeloraDeviceTest, ARegistryReadShortOfDescriptorsSaysItCouldNotReadTheKey) {
+  ASSERT_EQ(Run({"reg", "set", "HKLM", "System\\State", "Name", "sz", "Zeq"}).exitCode, 0);
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"reg", "list", "HKLM", "System\\State"},
+                                             {"reg", "get", "HKLM", "System\\State", "Name"},
+                                             {"reg", "delete", "HKLM", "System\\State", "Name"}}) {
+    const ProcessResult result = RunProgram(velora::testing::WithDescriptorLimit(4, Command(words)));
+    EXPECT_EQ(result.exitCode, 1) << words[1];
+    EXPECT_EQ(result.err.rfind("velora-device: cannot read HKLM\\System\\State", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(" (error "), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+  }
+  EXPECT_EQ(Run({"reg", "get", "HKLM", "System\\State", "Name"}).out, "Zeq\n") << "the value is still there";
+}
+
 struct ExitCase {
   std::vector<std::string> words;
   int exitCode;

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/process_status.h"
+#include "tests/support/small_filesystem.h"
 
 namespace {
 
+using velora::testing::ChildProcess;
 using velora::testing::ProcessResult;
 using velora::testing::ProgramPath;
 using velora::testing::RunProgram;
@@ -92,29 +98,109 @@ TEST_F(WindowCommandTest, ACommandShortOfDescriptorsSaysItCouldNotLookAndLeavesT
     std::vector<std::string> words;
     std::string said;
   };
+  // The device's window numbers are there already, as on a device in use:
+  // the window can be made, but not published.
+  ASSERT_EQ(Run({"window", "open", "Memo"}).exitCode, 0);
+  ASSERT_EQ(Run({"window", "close", "Memo"}).exitCode, 0);
   const std::vector<Case> cases = {
       {{"window", "list"}, "velora-device: cannot read the device's windows (error 4)\n"},
       {{"window", "close", "Notes"}, "velora-device: cannot look for the window of class Notes (error 4)\n"},
       {{"send", "close"}, "velora-device: cannot look for the shell (error 4)\n"},
   };
   for (const Case& c : cases) {
-    // Descriptors the test runner left open (a build tool's job pipes) would
-    // take the one left below the limit: they are closed first.
-    std::vector<std::string> words = {"/bin/sh",
-                                      "-c",
-                                      "exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&-; ulimit -n 4 && exec \"$@\"",
-                                      "sh",
-                                      ProgramPath("velora-device"),
-                                      "--device",
-                                      device_.path().string()};
+    std::vector<std::string> words = {ProgramPath("velora-device"), "--device", device_.path().string()};
     words.insert(words.end(), c.words.begin(), c.words.end());
-    const ProcessResult result = RunProgram(words);
+    const ProcessResult result = RunProgram(velora::testing::WithDescriptorLimit(4, words));
     EXPECT_EQ(result.exitCode, 1) << c.words[0] << " " << c.words[1];
     EXPECT_EQ(result.err, c.said);
     EXPECT_TRUE(result.out.empty()) << result.out;
   }
   EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
   EXPECT_EQ(Run({"window", "close", "Notes"}).exitCode, 0) << "the window still answers";
+}
+
+// The window's program outlives the command but not the caller's output: a
+// command substitution of `window open` returns once the window is up, with
+// what the command printed, while the window stays.
+TEST_F(WindowCommandTest, OpenInsideACommandSubstitutionReturnsOnceTheWindowIsUp) {
+  ChildProcess caller({"/bin/sh",
+                       "-c",
+                       "out=$(\"$@\" 2>&1); echo \"status $? [$out]\"",
+                       "sh",
+                       ProgramPath("velora-device"),
+                       "--device",
+                       device_.path().string(),
+                       "window",
+                       "open",
+                       "Notes"});
+  EXPECT_TRUE(caller.WaitForOutput("status 0 []\n")) << caller.Output() << caller.ErrorOutput();
+  EXPECT_EQ(caller.Wait().exitCode, 0);
+  EXPECT_NE(FindWindowW(u"Notes", nullptr), nullptr);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
+}
+
+// A window that no other program could find or close is no window opened:
+// the command fails with the reason, and the program that made it ends.
+TEST_F(WindowCommandTest, OpenOfAWindowNoOtherProgramCanReachFailsWithTheReasonAndLeavesNoProgram) {
+  const std::filesystem::path windows = device_.path() / "run" / "windows";
+  const std::filesystem::path elsewhere = device_.path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+  // The device's window numbers are there already, as on a device in use:
+  // the window can be made, but not published.
+  ASSERT_EQ(Run({"window", "open", "Memo"}).exitCode, 0);
+  ASSERT_EQ(Run({"window", "close", "Memo"}).exitCode, 0);
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    int descriptorLimit;  // 0 for none
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"FiveDescriptors", [] {}, 5, "4"},
+      {"WindowsFolderALink",
+       [&] {
+         std::filesystem::remove_all(windows);
+         std::filesystem::create_directory_symlink(elsewhere, windows);
+       },
+       0,
+       "5"},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    const std::vector<std::string> open = {
+        ProgramPath("velora-device"), "--device", device_.path().string(), "window", "open", "Notes"};
+    const ProcessResult opened =
+        RunProgram(c.descriptorLimit == 0 ? open : velora::testing::WithDescriptorLimit(c.descriptorLimit, open));
+    EXPECT_EQ(opened.exitCode, 1) << c.name;
+    EXPECT_EQ(opened.err,
+              std::string("velora-device: the window did not come up: velora-fake-window: no other program can reach "
+                          "its windows (error ") +
+                  c.error + ")\n")
+        << c.name;
+    EXPECT_EQ(velora::testing::ProcessesWith({"velora-fake-window", device_.path().string()}).size(), 0u) << c.name;
+  }
+  std::filesystem::remove(windows);
+  EXPECT_EQ(Listed(), std::vector<std::string>{});
+}
+
+// The same where run/ has no room left for the window's record, as a
+// phone's storage fills up.
+TEST_F(WindowCommandTest, OpenOnAFullRunFolderFailsWithTheReasonAndLeavesNoProgram) {
+  velora::testing::SmallFilesystem run(device_.path() / "run", 4 * 1024 * 1024);
+  if (!run.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+  ASSERT_EQ(Run({"window", "open", "Memo"}).exitCode, 0);
+  ASSERT_EQ(Run({"window", "close", "Memo"}).exitCode, 0);
+  run.Fill();
+  const ProcessResult opened = Run({"window", "open", "Notes"});
+  EXPECT_EQ(opened.exitCode, 1);
+  EXPECT_EQ(opened.err,
+            "velora-device: the window did not come up: velora-fake-window: no other program can reach its windows "
+            "(error " +
+                std::to_string(ERROR_DISK_FULL) + ")\n");
+  EXPECT_TRUE(velora::testing::ProcessesWith({"velora-fake-window", device_.path().string()}).empty());
+  run.Free();
+  EXPECT_EQ(Listed(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // velora-widget-service --device DIR [--mode MODE]: the widget service of
 // the phone, as tools/fakes/widget_service/widget_service.h describes it,
 // until SIGTERM (what `velora-device widgets stop` sends) ends it.
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/windows/windows.h"
 #include "tools/fakes/widget_service/widget_service.h"
+#include "tools/velora-device/companion_ready.h"
 #include "tools/velora-device/window_options.h"
 
 namespace {
@@ -51,10 +51,7 @@ int main(int argc, char** argv) {
     service.ReleaseHang();
     PostMessageW(control, quit, 0, 0);
   }).detach();
-  // Once ready, nobody reads the output any more: what follows goes nowhere.
-  std::cout << velora::device::kCompanionReady << std::flush;
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) dup2(null, STDOUT_FILENO);
+  if (!velora::device::AnnounceReady("velora-widget-service")) return 1;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != quit) DispatchMessageW(&message);
   return 0;

@@ -2,8 +2,6 @@
 // top-level window of that class (and child windows) as another program of
 // the phone would, writes every message the window gets to the launch
 // journal, and ends when it is closed or asked to end.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +15,7 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/module.h"
 #include "platform/ce/windows/windows.h"
+#include "tools/velora-device/companion_ready.h"
 #include "tools/velora-device/window_options.h"
 
 namespace {
@@ -107,7 +106,7 @@ int main(int argc, char** argv) {
                                       nullptr,
                                       nullptr,
                                       nullptr);
-  if (window == nullptr) return Fail("cannot make the window");
+  if (window == nullptr) return Fail("cannot make the window (error " + std::to_string(GetLastError()) + ")");
   for (const std::u16string& child : g_options.children) {
     // One class may serve two children.
     if ((!Register(child, &ChildProc) && GetLastError() != kClassAlreadyExists) ||
@@ -116,10 +115,7 @@ int main(int argc, char** argv) {
       return Fail("cannot make a child window");
     }
   }
-  // Once ready, nobody reads the output any more: what follows goes nowhere.
-  std::cout << velora::device::kCompanionReady << std::flush;
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) dup2(null, STDOUT_FILENO);
+  if (!velora::device::AnnounceReady("velora-fake-window")) return 1;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   return 0;

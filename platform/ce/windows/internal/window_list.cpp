@@ -135,12 +135,14 @@ ListedWindow FindTopLevelWindow(const std::optional<std::u16string>& className,
   return ListedWindow{list.error, std::nullopt};
 }
 
-std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool withOwned) {
-  std::vector<WindowListEntry> rest = ReadWindowList().entries;
+DWORD BringForwardInWindowList(const WindowId& window, bool withOwned, std::optional<WindowId>* active) {
+  WindowList list = ReadWindowList();
+  if (list.error != ERROR_SUCCESS) return list.error;
+  std::vector<WindowListEntry> rest = std::move(list.entries);
   std::erase_if(rest, [](const WindowListEntry& entry) { return !TopLevel(entry); });
   const auto it =
       std::find_if(rest.begin(), rest.end(), [&](const WindowListEntry& entry) { return entry.window == window; });
-  if (it == rest.end()) return std::nullopt;
+  if (it == rest.end()) return ERROR_SUCCESS;
   std::vector<WindowListEntry> raised{std::move(*it)};
   rest.erase(it);
   if (withOwned) RaiseOwned(window, rest, raised);
@@ -152,7 +154,8 @@ std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool wi
   }
   // The window and its owned ones are the first of their bands now; a raised
   // window below the top-most band is not the top of the list.
-  return raised.front().window;
+  *active = raised.front().window;
+  return ERROR_SUCCESS;
 }
 
 bool SetTopMostInWindowList(const WindowListEntry& entry, bool topMost) {

@@ -65,9 +65,10 @@ ListedWindow FindTopLevelWindow(const std::optional<std::u16string>& className,
 // top of the band it joins; false for a child window.
 bool SetTopMostInWindowList(const WindowListEntry& entry, bool topMost);
 // Puts the window on top of its band; with its owned windows, those go above it in the
-// order they had (their own owned ones above each). Answers the window that
-// becomes active: the topmost of them; nullopt when the window is not listed
-// or the list could not be read.
-std::optional<WindowId> BringForwardInWindowList(const WindowId& window, bool withOwned);
+// order they had (their own owned ones above each). Sets `active` to the
+// window that becomes active: the topmost of them; leaves it alone when the
+// window is not listed. Answers why the list could not be read, having
+// moved nothing, or ERROR_SUCCESS.
+DWORD BringForwardInWindowList(const WindowId& window, bool withOwned, std::optional<WindowId>* active);
 
 }  // namespace ce::detail

@@ -23,6 +23,9 @@
 //                  ("first E", GetWindowRecordError afterwards), then with
 //                  them back one of CLASS2 ("second E"), then takes messages
 //                  until one is closed
+//   raise CLASS    makes windows of CLASS and then CLASS2, brings the first
+//                  forward while no descriptor is free ("raised R", "error
+//                  E"), and says which is on top then ("top 1" or "top 2")
 // POINT "none" names no point; POINT#N stops the Nth time the point is
 // reached, where one action reaches it more than once (a registered
 // message's number file, then its name's file, are each written beside).
@@ -139,15 +142,21 @@ int FindWithFewDescriptors(const std::u16string& className, const char* free) {
   return 0;
 }
 
+// The names must outlive the classes: a class keeps its name's address.
+bool RegisterClasses(const std::u16string& first, const std::u16string& second) {
+  for (const std::u16string* className : {&first, &second}) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = StopperProc;
+    windowClass.lpszClassName = className->c_str();
+    if (RegisterClassW(&windowClass) == 0) return false;
+  }
+  return true;
+}
+
 // The first window is made while the process cannot read its own start.
 int Starve(const std::u16string& className) {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = StopperProc;
-  windowClass.lpszClassName = className.c_str();
-  if (RegisterClassW(&windowClass) == 0) return 1;
   const std::u16string again = className + u"2";
-  windowClass.lpszClassName = again.c_str();
-  if (RegisterClassW(&windowClass) == 0) return 1;
+  if (!RegisterClasses(className, again)) return 1;
   // What a window needs besides its record and listener is set up first:
   // this thread's queue and the device's window numbers.
   MSG message;
@@ -164,6 +173,29 @@ int Starve(const std::u16string& className) {
   std::printf("second %lu\n", static_cast<unsigned long>(GetWindowRecordError()));
   std::fflush(stdout);
   while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  return 0;
+}
+
+// Which of the two windows is on top of the device's z-order: 1, 2, or 0 for another.
+int OnTop(HWND first, HWND second) {
+  const HWND top = FindWindowW(nullptr, nullptr);
+  return top == first ? 1 : top == second ? 2 : 0;
+}
+
+// A z-order that cannot be read is left as it was, and the call says why.
+int RaiseWithoutDescriptors(const std::u16string& className) {
+  const std::u16string again = className + u"2";
+  if (!RegisterClasses(className, again)) return 1;
+  const HWND first = CreateWindowExW(0, className.c_str(), u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const HWND second = CreateWindowExW(0, again.c_str(), u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  if (first == nullptr || second == nullptr) return 1;
+  rlimit before{};
+  if (getrlimit(RLIMIT_NOFILE, &before) != 0 || !LeaveFreeDescriptors(0)) return 1;
+  SetLastError(ERROR_SUCCESS);
+  const BOOL raised = SetForegroundWindow(first);
+  const DWORD error = GetLastError();
+  if (setrlimit(RLIMIT_NOFILE, &before) != 0) return 1;
+  std::printf("raised %d\nerror %lu\ntop %d\n", raised, static_cast<unsigned long>(error), OnTop(first, second));
   return 0;
 }
 
@@ -188,6 +220,7 @@ int main(int argc, char** argv) {
   if (action == "churn") return Churn(std::atoi(argv[4]));
   if (action == "find") return FindWithFewDescriptors(argument, argc == 6 ? argv[5] : nullptr);
   if (action == "starve") return Starve(argument);
+  if (action == "raise") return RaiseWithoutDescriptors(argument);
   if (action == "message") {
     std::printf("message %u\n", RegisterWindowMessageW(argument.c_str()));
     return 0;

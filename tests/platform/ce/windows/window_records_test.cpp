@@ -192,8 +192,12 @@ TEST_P(ShortReaderTest, FailsItsLookUpWithTheErrorAndLeavesEveryOtherProgramReac
   const auto peers = StartPeers(device_.path(), 2);
   const std::set<std::string> before = FilesOfWindowsFolder();
   ASSERT_EQ(before.size(), 4u) << "a record and a socket a peer";
-  const auto found = velora::testing::RunProgram(
-      {ProgramPath("test-change-stopper"), device_.path().string(), "none", "find", "Peer1", GetParam().freeDescriptors});
+  const auto found = velora::testing::RunProgram({ProgramPath("test-change-stopper"),
+                                                  device_.path().string(),
+                                                  "none",
+                                                  "find",
+                                                  "Peer1",
+                                                  GetParam().freeDescriptors});
   ASSERT_EQ(found.exitCode, 0) << found.err;
   EXPECT_EQ(NumbersAfter(found.out, "found"), std::vector<uintptr_t>{0});
   EXPECT_EQ(NumbersAfter(found.out, "error"), std::vector<uintptr_t>{ERROR_TOO_MANY_OPEN_FILES});
@@ -206,14 +210,24 @@ TEST_P(ShortReaderTest, FailsItsLookUpWithTheErrorAndLeavesEveryOtherProgramReac
   for (const auto& peer : peers) peer->Kill(SIGTERM);
 }
 
-INSTANTIATE_TEST_SUITE_P(Descriptors,
-                         ShortReaderTest,
+INSTANTIATE_TEST_SUITE_P(Descriptors, ShortReaderTest,
                          ::testing::Values(ShortReader{"NoneFree", "0"}, ShortReader{"OneFree", "1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window brought forward by a process that cannot read the device's
+// windows stays where it was, and the call says why rather than passing for
+// done.
+TEST_F(WindowRecordsTest, BringingAWindowForwardWithoutDescriptorsFailsWithTheReasonAndMovesNothing) {
+  const auto raised = velora::testing::RunProgram(
+      {ProgramPath("test-change-stopper"), device_.path().string(), "none", "raise", "Raised"});
+  ASSERT_EQ(raised.exitCode, 0) << raised.err;
+  EXPECT_EQ(NumbersAfter(raised.out, "raised"), std::vector<uintptr_t>{FALSE});
+  EXPECT_EQ(NumbersAfter(raised.out, "error"), std::vector<uintptr_t>{ERROR_TOO_MANY_OPEN_FILES});
+  EXPECT_EQ(NumbersAfter(raised.out, "top"), std::vector<uintptr_t>{2}) << raised.out;
+}
+
 TEST_F(WindowRecordsTest, AProgramWhoseFirstWindowCameWhileItWasOutOfDescriptorsIsListedOnceItMakesAnother) {
-  ChildProcess program(
-      {ProgramPath("test-change-stopper"), device_.path().string(), "none", "starve", "Starved"});
+  ChildProcess program({ProgramPath("test-change-stopper"), device_.path().string(), "none", "starve", "Starved"});
   ASSERT_TRUE(program.WaitForOutput("second")) << program.ErrorOutput();
   EXPECT_EQ(NumbersAfter(program.Output(), "first"), std::vector<uintptr_t>{ERROR_TOO_MANY_OPEN_FILES});
   EXPECT_EQ(NumbersAfter(program.Output(), "second"), std::vector<uintptr_t>{ERROR_SUCCESS});
@@ -242,8 +256,8 @@ TEST_F(WindowRecordsTest, AReaderRemovesTheFilesOfEndedWritersAndNoOthers) {
   for (const std::string& writer : {NameOf(pid, peer.start + 1), NameOf(ended, 1)}) {
     for (const char* kind : {".windows", ".windows.Ab12Cd", ".sock", ".sock.new"}) planted.insert(writer + kind);
   }
-  const std::set<std::string> strangers = {"notes.txt", NameOf(pid, peer.start + 1), NameOf(1, 1) + ".other",
-                                           "x" + NameOf(1, 1) + ".sock"};
+  const std::set<std::string> strangers = {
+      "notes.txt", NameOf(pid, peer.start + 1), NameOf(1, 1) + ".other", "x" + NameOf(1, 1) + ".sock"};
   for (const std::string& name : planted) Plant(WindowsFolder() / name, "left over");
   for (const std::string& name : strangers) Plant(WindowsFolder() / name, "not ours");
 
@@ -295,24 +309,22 @@ TEST_P(DamagedRecordTest, IsNamedOnceAndLeavesTheOtherRecordsRead) {
   for (const auto& peer : peers) peer->Kill(SIGTERM);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damages,
-    DamagedRecordTest,
-    ::testing::Values(
-        Damage{"Garbage", [](const std::filesystem::path& path) { Plant(path, "garbage"); }},
-        Damage{"Link",
-               [](const std::filesystem::path& path) {
-                 const auto copy = path.parent_path().parent_path() / "record copy";
-                 std::filesystem::copy_file(path, copy);
-                 std::filesystem::remove(path);
-                 std::filesystem::create_symlink(copy, path);
-               }},
-        Damage{"Folder",
-               [](const std::filesystem::path& path) {
-                 std::filesystem::remove(path);
-                 std::filesystem::create_directory(path);
-               }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecordTest,
+                         ::testing::Values(Damage{"Garbage",
+                                                  [](const std::filesystem::path& path) { Plant(path, "garbage"); }},
+                                           Damage{"Link",
+                                                  [](const std::filesystem::path& path) {
+                                                    const auto copy = path.parent_path().parent_path() / "record copy";
+                                                    std::filesystem::copy_file(path, copy);
+                                                    std::filesystem::remove(path);
+                                                    std::filesystem::create_symlink(copy, path);
+                                                  }},
+                                           Damage{"Folder",
+                                                  [](const std::filesystem::path& path) {
+                                                    std::filesystem::remove(path);
+                                                    std::filesystem::create_directory(path);
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class WindowsFolderTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -328,17 +340,17 @@ TEST_P(WindowsFolderTest, ThatIsNoPrivateFolderIsNamedOnce) {
   EXPECT_EQ(LinesNaming(capture.Text(), WindowsFolder()), 1u) << ce::Utf16ToUtf8(capture.Text());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replacements,
-    WindowsFolderTest,
-    ::testing::Values(Damage{"File", [](const std::filesystem::path& path) { Plant(path, "no folder"); }},
-                      Damage{"Link",
-                             [](const std::filesystem::path& path) {
-                               const auto real = path.parent_path() / "real windows";
-                               std::filesystem::create_directory(real);
-                               std::filesystem::permissions(real, std::filesystem::perms::owner_all);
-                               std::filesystem::create_symlink(real, path);
-                             }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replacements, WindowsFolderTest,
+                         ::testing::Values(Damage{"File",
+                                                  [](const std::filesystem::path& path) { Plant(path, "no folder"); }},
+                                           Damage{"Link",
+                                                  [](const std::filesystem::path& path) {
+                                                    const auto real = path.parent_path() / "real windows";
+                                                    std::filesystem::create_directory(real);
+                                                    std::filesystem::permissions(real,
+                                                                                 std::filesystem::perms::owner_all);
+                                                    std::filesystem::create_symlink(real, path);
+                                                  }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

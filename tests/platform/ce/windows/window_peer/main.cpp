@@ -1,7 +1,9 @@
 // A second process with one top-level window, for tests of windows across
 // processes. Prints "handle <number>" on standard error with its window's
 // handle and says
-// "ready" once the window can be found, prints each
+// "ready" once the window can be found by other programs (while they cannot,
+// "unreachable <error>" for each new reason, with its loop looking again
+// every 100 ms), prints each
 // WM_COPYDATA ("copydata <data word> <byte count> <text>") and each
 // WM_USER + 1 it is posted ("posted <wParam> <lParam>"), answers WM_USER + 2
 // with wParam + lParam, answers WM_USER + 3 by sending WM_USER + 2 (same
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows/message_origin.h"
@@ -36,6 +39,22 @@
 namespace {
 
 bool g_created = false;
+DWORD g_unreachable = ERROR_SUCCESS;
+constexpr uintptr_t kReachableCheck = 1;
+
+// True once it printed "ready": only then can other programs find and reach
+// the window (its record written, its socket listening).
+bool SayWhetherReachable() {
+  const DWORD error = GetWindowRecordError();
+  if (error == ERROR_SUCCESS) {
+    std::puts("ready");
+  } else if (error != g_unreachable) {
+    std::printf("unreachable %lu\n", static_cast<unsigned long>(error));
+  }
+  std::fflush(stdout);
+  g_unreachable = error;
+  return error == ERROR_SUCCESS;
+}
 
 LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -87,6 +106,9 @@ LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       std::printf("activate %u %u\n", LOWORD(wParam), HIWORD(wParam));
       std::fflush(stdout);
       return 0;
+    case WM_TIMER:
+      if (wParam == kReachableCheck && SayWhetherReachable()) KillTimer(window, kReachableCheck);
+      return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
@@ -125,8 +147,8 @@ int main(int argc, char** argv) {
   if (window == nullptr) return 1;
   g_created = true;
   std::fprintf(stderr, "handle %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
-  std::puts("ready");
-  std::fflush(stdout);
+  const bool reachable = SayWhetherReachable();
+  if (!reachable && loop) SetTimer(window, kReachableCheck, 100, nullptr);
   if (!loop) {
     for (;;) pause();
   }

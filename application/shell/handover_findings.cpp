@@ -1,0 +1,46 @@
+#include "application/shell/handover_findings.h"
+
+#include "platform/ce/format.h"
+
+namespace Velora {
+
+bool HandOverFindings::Take(HandOverPass pass, DWORD error) {
+  switch (pass) {
+    case HandOverPass::kNoneFound: return false;
+    case HandOverPass::kLookUpFailed: lookUpError_ = error; return false;
+    case HandOverPass::kWindowWent:
+      went_ = true;
+      lookUpError_ = 0;
+      return false;
+    case HandOverPass::kTimedOut: timedOut_ = true; return true;
+    case HandOverPass::kRefused: refusal_ = error; return true;
+  }
+  return true;
+}
+
+std::u16string HandOverFindings::Line(std::u16string_view text, UINT waitMs) const {
+  const std::u16string quoted(text);
+  if (timedOut_) {
+    return ce::Format(
+        u"The running shell did not answer within the %u ms waited for it: it may still act on the "
+        u"command line \"%s\", so starting again with it could hand it over twice\n",
+        waitMs,
+        quoted.c_str());
+  }
+  std::u16string why;
+  if (refusal_ != 0) {
+    why = ce::Format(u"its window refused it (error %u)", refusal_);
+  } else if (went_ && lookUpError_ != 0) {
+    why = ce::Format(u"the shell's window went before it reached it, and another could not be looked for (error %u)",
+                     lookUpError_);
+  } else if (went_) {
+    why = u"the shell's window went before it reached it";
+  } else if (lookUpError_ != 0) {
+    why = ce::Format(u"the shell's window could not be looked for (error %u)", lookUpError_);
+  } else {
+    why = ce::Format(u"none came up within %u ms", waitMs);
+  }
+  return ce::Format(u"No running shell took the command line \"%s\": %s\n", quoted.c_str(), why.c_str());
+}
+
+}  // namespace Velora
