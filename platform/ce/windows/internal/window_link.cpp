@@ -215,9 +215,12 @@ class Listener {
     if (!MakePrivateFolder(dir) || !IsPrivateFolder(dir)) return nullptr;
     // A socket without its process's start could not be told from a later
     // process's.
-    *error = ERROR_TOO_MANY_OPEN_FILES;
-    const auto start = OwnProcessStart();
-    if (!start) return nullptr;
+    int startError = 0;
+    const auto start = OwnProcessStart(&startError);
+    if (!start) {
+      *error = ErrorFromErrno(startError);
+      return nullptr;
+    }
 
     // Bound under a passing name and renamed once it listens, so that a finder
     // never takes a starting listener for a dead one.

@@ -47,7 +47,8 @@ constexpr std::string_view kWindowSocketSuffix = ".sock";
 // once this process listens, else why not. Nothing is published when run/ is
 // missing or open to other users (ERROR_ACCESS_DENIED): the windows then stay
 // private. A process that cannot yet read its own start does not listen
-// (ERROR_TOO_MANY_OPEN_FILES); the next call tries again. A socket that can
+// (ERROR_TOO_MANY_OPEN_FILES without a descriptor to read it, ERROR_FILE_NOT_FOUND
+// without a /proc ...); the next call tries again. A socket that can
 // be named neither by its path nor through its folder (socket_address.h)
 // gives ERROR_FILENAME_EXCED_RANGE.
 DWORD PublishWindows();
