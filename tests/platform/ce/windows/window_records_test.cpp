@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -311,6 +312,12 @@ INSTANTIATE_TEST_SUITE_P(
                [](const std::filesystem::path& path) {
                  std::filesystem::remove(path);
                  std::filesystem::create_directory(path);
+               }},
+        // Opened as a file, a FIFO would hold every look-up until a writer came.
+        Damage{"Fifo",
+               [](const std::filesystem::path& path) {
+                 std::filesystem::remove(path);
+                 ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
