@@ -40,8 +40,9 @@ int GiveRoom(int fd, const struct stat& info, off_t size) {
   return BackFile(fd, size);
 }
 
-// When the file was last changed other than through a mapping: cut, grown,
-// or written by a copy put in its place (`cp` over it keeps its inode).
+// When the file was last changed: cut, grown, written by a copy put in its
+// place (`cp` over it keeps its inode), or, on some file systems, written
+// through a mapping for the first time since its page was last saved.
 uint64_t ChangeTime(const struct stat& info) {
   return static_cast<uint64_t>(info.st_ctim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_ctim.tv_nsec);
 }
@@ -106,7 +107,7 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
   *error = ERROR_SUCCESS;
   const uint64_t generation = DeviceRootGeneration();
   std::shared_ptr<SharedWords> words;
-  // When the file in force last changed other than through a mapping.
+  // When the file in force last changed (ChangeTime).
   std::optional<uint64_t> changed;
   {
     MutexLock lock(g_mappedMutex);
@@ -190,10 +191,9 @@ DWORD SharedWords::MakeReady(const Raise& raise, uint64_t changed) const {
     if (const DWORD error = raise(*this); error != ERROR_SUCCESS) return error;
   }
   // Of processes raising at once, any may mark the words ready: each raised
-  // them before, and a raise never lowers a count. A copy put back takes a
-  // new epoch, so that what was learnt of the words before is known stale.
-  uint64_t ready = ReadyWord().load();
-  if (ready == 0 || RaisedWord().load() != changed) ReadyWord().compare_exchange_strong(ready, NewEpoch());
+  // them before, and a raise never lowers a count.
+  uint64_t unready = 0;
+  ReadyWord().compare_exchange_strong(unready, NewEpoch());
   RaisedWord().store(changed);
   return ERROR_SUCCESS;
 }

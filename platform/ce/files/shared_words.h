@@ -66,8 +66,8 @@ class SharedWords {
   SharedWords(uint64_t* words, size_t count, int fd, std::filesystem::path path)
       : words_(words), count_(count), fd_(fd), path_(std::move(path)) {}
   static std::shared_ptr<SharedWords> Map(const std::string& name, size_t count, int* error);
-  // When the file last changed other than through a mapping, while it is
-  // still the one mapped and as long as the mapping; nullopt otherwise.
+  // When the file last changed, while it is still the one mapped and as long
+  // as the mapping; nullopt otherwise.
   std::optional<uint64_t> Whole() const;
   // Runs the raise unless the words were raised since the file last changed
   // (at `changed`, as Whole found), then marks them ready; the raise's
