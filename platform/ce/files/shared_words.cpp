@@ -168,7 +168,7 @@ std::optional<uint64_t> SharedWords::Whole() const {
   // use a cut may still come: only a cut made from outside the device's
   // programs, which run/ being private leaves to its own user.
   if (fstat(fd_, &kept) != 0 || static_cast<size_t>(kept.st_size) < (count_ + kExtraWords) * sizeof(uint64_t) ||
-      stat(path_.c_str(), &named) != 0 || named.st_dev != kept.st_dev || named.st_ino != kept.st_ino) {
+      lstat(path_.c_str(), &named) != 0 || named.st_dev != kept.st_dev || named.st_ino != kept.st_ino) {
     return std::nullopt;
   }
   return ChangeTime(kept);
