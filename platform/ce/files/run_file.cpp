@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <span>
 
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/file_trouble.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/regular_file.h"
 #include "platform/ce/files/replace_file.h"
@@ -29,7 +31,11 @@ struct RunFile {
 
 std::optional<std::string> ReadOwnFile(const fs::path& path) {
   const int fd = OpenRegularFile(path, O_RDONLY);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    // A FIFO, a link or another user's file in its place is no program's.
+    if (errno != ENOENT && !OutOfResources(errno)) TellFileTroubleOnce(path, "is no file a program published", errno);
+    return std::nullopt;
+  }
   std::optional<std::string> text(std::in_place);
   char buffer[4096];
   for (;;) {
