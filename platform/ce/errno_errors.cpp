@@ -23,9 +23,17 @@ DWORD ErrorFromErrno(int error) {
       return ERROR_FILE_NOT_FOUND;
     case EACCES:
     case EPERM:
+    case EISDIR:
+    case ELOOP:
       return ERROR_ACCESS_DENIED;
     case ENAMETOOLONG:
       return ERROR_FILENAME_EXCED_RANGE;
+    case EFBIG:
+      return ERROR_FILE_TOO_LARGE;
+    case EOPNOTSUPP:
+      return ERROR_NOT_SUPPORTED;
+    case EINVAL:
+      return ERROR_INVALID_PARAMETER;
     default:
       return ERROR_GEN_FAILURE;
   }

@@ -7,8 +7,10 @@ namespace ce {
 
 // ERROR_TOO_MANY_OPEN_FILES for EMFILE and ENFILE, ERROR_NOT_ENOUGH_MEMORY
 // for ENOMEM, ERROR_DISK_FULL for ENOSPC and EDQUOT, ERROR_FILE_NOT_FOUND,
-// ERROR_ACCESS_DENIED, ERROR_FILENAME_EXCED_RANGE for ENAMETOOLONG;
-// ERROR_GEN_FAILURE for the rest, ERROR_SUCCESS for 0.
+// ERROR_ACCESS_DENIED (a folder or a link where a file must be too),
+// ERROR_FILENAME_EXCED_RANGE for ENAMETOOLONG, ERROR_FILE_TOO_LARGE for
+// EFBIG, ERROR_NOT_SUPPORTED for EOPNOTSUPP, ERROR_INVALID_PARAMETER for
+// EINVAL; ERROR_GEN_FAILURE for the rest, ERROR_SUCCESS for 0.
 DWORD ErrorFromErrno(int error);
 
 // A process or system out of descriptors or memory: the same call fails

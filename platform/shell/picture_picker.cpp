@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <string>
 
@@ -22,17 +20,20 @@ namespace {
 
 std::filesystem::path AnswerPath() { return ce::RunDirectory() / "picker-answer"; }
 
+// A picked path is short; a longer file is something else's.
+constexpr size_t kLongestAnswer = 64 * 1024;
+
 // The told answer, taken so that no other showing gets it too: renamed to a
-// name of this process first, then read and removed.
+// name of this process first, then read and removed. What is no regular
+// file (a FIFO, a link) is no answer.
 std::optional<std::u16string> TakeAnswer() {
   const auto taken = ce::RunDirectory() / ("picker-answer." + std::to_string(getpid()));
   if (std::rename(AnswerPath().c_str(), taken.c_str()) != 0) return std::nullopt;
-  std::ifstream in(taken, std::ios::binary);
-  const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
+  const auto bytes = ce::ReadWholeFile(taken, kLongestAnswer);
   std::error_code ec;
   std::filesystem::remove(taken, ec);
-  return ce::Utf8ToUtf16(utf8);
+  if (!bytes) return std::nullopt;
+  return ce::Utf8ToUtf16(std::string(bytes->begin(), bytes->end()));
 }
 
 bool JournalShowing(const OPENFILENAMEEX& request) {

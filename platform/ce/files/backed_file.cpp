@@ -13,6 +13,9 @@ int BackFile(int fd, off_t size) {
   do {
     error = posix_fallocate(fd, 0, size);
   } while (error == EINTR);
+  // From offset 0 and a length above 0, EINVAL can only be a file system
+  // that cannot allocate ahead.
+  if (error == EINVAL && size > 0) error = EOPNOTSUPP;
   return error;
 }
 

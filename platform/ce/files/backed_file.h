@@ -9,7 +9,9 @@ namespace ce {
 
 // Gives the open file at least `size` bytes, all of them allocated on disk,
 // growing it where it is shorter. 0, or the errno that kept it from being
-// backed (ENOSPC on a full disk): the file must then not be mapped that far.
+// backed (ENOSPC on a full disk, EFBIG past the file system's largest file,
+// EOPNOTSUPP where it cannot allocate ahead): the file must then not be
+// mapped that far.
 int BackFile(int fd, off_t size);
 
 }  // namespace ce

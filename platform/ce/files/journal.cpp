@@ -1,6 +1,7 @@
 #include "platform/ce/files/journal.h"
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/file_trouble.h"
 #include "platform/ce/files/line_file.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/text.h"
@@ -18,7 +19,12 @@ bool AppendJournalLine(std::u16string_view event) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   if (!MakePrivateFolder(RunDirectory())) return false;
-  return AppendLineToFile(JournalPath(), line);
+  int error = 0;
+  if (AppendLineToFile(JournalPath(), line, &error)) return true;
+  // A journal that is a link, a FIFO or a folder takes no line: its
+  // events would land elsewhere, or the writer would wait.
+  TellFileTroubleOnce(JournalPath(), "takes no journal line", error);
+  return false;
 }
 
 std::optional<std::vector<std::string>> ReadJournalLines() { return ReadFileLines(JournalPath()); }

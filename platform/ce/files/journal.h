@@ -11,7 +11,8 @@
 namespace ce {
 
 // Appends the event as one UTF-8 line; line breaks inside it become spaces so
-// that an event never spans lines. False when the journal cannot be written.
+// that an event never spans lines. False when the journal cannot be written,
+// or is no regular file of this user (named once on the debug channel).
 bool AppendJournalLine(std::u16string_view event);
 
 // Every line written so far, oldest first, without line ends; an absent

@@ -3,33 +3,59 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+
+#include "platform/ce/files/regular_file.h"
 
 namespace ce {
 
-bool AppendLineToFile(const std::filesystem::path& file, std::string_view line) {
+bool AppendLineToFile(const std::filesystem::path& file, std::string_view line, int* error) {
   std::string whole(line);
   whole += '\n';
   // One write on an O_APPEND descriptor lands whole at the end, so lines of
   // processes writing at the same time never interleave.
-  const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  const int fd = OpenRegularFile(file, O_WRONLY | O_APPEND | O_CREAT, 0600);
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return false;
+  }
   const ssize_t written = write(fd, whole.data(), whole.size());
-  const bool closed = close(fd) == 0;
-  return written == static_cast<ssize_t>(whole.size()) && closed;
+  int failed = written < 0 ? errno : 0;
+  if (close(fd) != 0 && failed == 0) failed = errno;
+  if (failed == 0 && written != static_cast<ssize_t>(whole.size())) failed = ENOSPC;
+  if (error != nullptr) *error = failed;
+  return failed == 0;
 }
 
 std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& file) {
   std::vector<std::string> lines;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    if (ec) return std::nullopt;
-    return lines;
+  const int fd = OpenRegularFile(file, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return lines;
+    return std::nullopt;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  if (in.bad()) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  bool failed = false;
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      failed = true;
+      break;
+    }
+  }
+  close(fd);
+  if (failed) return std::nullopt;
+  for (size_t begin = 0; begin < text.size();) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
   return lines;
 }
 

@@ -10,11 +10,14 @@
 
 namespace ce {
 
-// Appends `line` and a line break in one write; false when that fails.
-bool AppendLineToFile(const std::filesystem::path& file, std::string_view line);
+// Appends `line` and a line break in one write; false when that fails, or
+// when the file is no regular file of this user (regular_file.h): `error`,
+// when given, gets why (an errno).
+bool AppendLineToFile(const std::filesystem::path& file, std::string_view line, int* error = nullptr);
 
 // Every line, oldest first, without line ends; an absent file has none, an
-// unreadable one answers nullopt.
+// unreadable one, or one that is no regular file of this user, answers
+// nullopt.
 std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& file);
 
 }  // namespace ce

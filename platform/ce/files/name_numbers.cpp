@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/ce/change_points.h"
 #include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/files/decimal_name.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/file_trouble.h"
 #include "platform/ce/files/number_files.h"
@@ -81,6 +83,36 @@ Place ReadPlace(const std::filesystem::path& path) {
   return place;
 }
 
+// Whether a file of the folder is a name's: DIGEST-PLACE.
+bool IsNameFile(std::string_view file) {
+  constexpr size_t kDigest = 16;
+  if (file.size() <= kDigest + 1 || file[kDigest] != '-') return false;
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  return std::all_of(file.begin(), file.begin() + kDigest, hex) &&
+         DecimalOf<unsigned>(file.substr(kDigest + 1)).has_value();
+}
+
+// One past the highest number below `limit` that a name's file holds; 0 for
+// none. A number file lost with the counter leaves the name's own. nullopt,
+// with the errno, when the folder could not be listed whole or a name's file
+// could not be read for want of descriptors or memory.
+std::optional<uint64_t> CountPastNameFiles(const std::filesystem::path& folder, uint64_t limit, int* error) {
+  uint64_t past = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!IsNameFile(it->path().filename().string())) continue;
+    const Place place = ReadPlace(it->path());
+    if (place.damaged() && OutOfResources(place.error)) {
+      *error = place.error;
+      return std::nullopt;
+    }
+    if (place.file && place.file->number < limit) past = std::max(past, place.file->number + 1);
+  }
+  *error = ec.value();
+  if (*error != 0) return std::nullopt;
+  return past;
+}
+
 // Why a file of the folder could not be written: a full disk said so, the
 // rest ERROR_CANTWRITE.
 DWORD WriteError(int error) {
@@ -120,12 +152,15 @@ std::optional<uint64_t> NameNumbers::NumberOf(std::u16string_view name, DWORD* e
     return std::nullopt;
   }
   if (sweep) RemoveEndedWritersTemporaries(*folder);
-  // A counter made afresh (new, or cut) goes on past every number given.
+  // A counter made afresh (new, cut, or an old copy put back) goes on past
+  // every number given: every number file's and every name's.
   const auto raise = [folder = *folder, limit = limit_](const SharedWords& words) -> DWORD {
     int listError = 0;
     const auto past = CountPastNumberFiles(folder, limit, &listError);
     if (!past) return ErrorFromErrno(listError);
-    words.RaiseTo(0, *past);
+    const auto pastNames = CountPastNameFiles(folder, limit, &listError);
+    if (!pastNames) return ErrorFromErrno(listError);
+    words.RaiseTo(0, std::max(*past, *pastNames));
     return ERROR_SUCCESS;
   };
   DWORD failed = ERROR_SUCCESS;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ce/change_points.h"
+#include "platform/ce/files/regular_file.h"
 #include "platform/ce/files/writer_temporaries.h"
 
 namespace ce {
@@ -67,16 +68,12 @@ int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t limit, int* error) {
   int failed = 0;
   std::optional<std::vector<uint8_t>> bytes;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = OpenRegularFile(path, O_RDONLY);
   struct stat info {};
   if (fd < 0) {
     failed = errno;
   } else if (fstat(fd, &info) != 0) {
     failed = errno;
-  } else if (!S_ISREG(info.st_mode)) {
-    failed = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-  } else if (info.st_uid != geteuid()) {
-    failed = EPERM;
   } else if (static_cast<uint64_t>(info.st_size) > limit) {
     failed = EFBIG;
   } else {

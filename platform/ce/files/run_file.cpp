@@ -12,8 +12,11 @@
 #include <filesystem>
 #include <span>
 
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/file_trouble.h"
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/files/regular_file.h"
 #include "platform/ce/files/replace_file.h"
 
 namespace ce {
@@ -27,23 +30,23 @@ struct RunFile {
 };
 
 std::optional<std::string> ReadOwnFile(const fs::path& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return std::nullopt;
-  struct stat info {};
-  std::optional<std::string> text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid()) {
-    text.emplace();
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n > 0) {
-        text->append(buffer, static_cast<size_t>(n));
-      } else if (n == 0) {
-        break;
-      } else if (errno != EINTR) {
-        text.reset();
-        break;
-      }
+  const int fd = OpenRegularFile(path, O_RDONLY);
+  if (fd < 0) {
+    // A FIFO, a link or another user's file in its place is no program's.
+    if (errno != ENOENT && !OutOfResources(errno)) TellFileTroubleOnce(path, "is no file a program published", errno);
+    return std::nullopt;
+  }
+  std::optional<std::string> text(std::in_place);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text->append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      text.reset();
+      break;
     }
   }
   close(fd);

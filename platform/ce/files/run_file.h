@@ -2,7 +2,8 @@
 // processes (the soft-key labels, the shell's scene): "PID\n" and then the
 // body, replaced whole so that a reader never sees half of an update. A
 // reader ignores a file whose writer has ended, and one that is not a
-// regular file of this user (run/ may be reached by others' programs).
+// regular file of this user (run/ may be reached by others' programs),
+// naming the latter once on the debug channel.
 #pragma once
 
 #include <optional>

@@ -17,6 +17,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/file_trouble.h"
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/files/regular_file.h"
 #include "platform/ce/velora_assert.h"
 
 namespace ce {
@@ -30,9 +31,20 @@ std::atomic<int> g_roomFailure{0};
 // that size if shorter. Never ftruncate: a file grown without room would
 // look whole to the other processes, and kill the first that writes there.
 // 0 or an errno.
-int GiveRoom(int fd, off_t size) {
+int GiveRoom(int fd, const struct stat& info, off_t size) {
   if (const int failure = g_roomFailure.load(); failure != 0) return failure;
+  // A file whose every block is there already is left as it is: giving it
+  // room again would move its change time, which tells the other processes
+  // that it was written from outside (ChangeTime).
+  if (info.st_size >= size && info.st_blocks * 512 >= size) return 0;
   return BackFile(fd, size);
+}
+
+// When the file was last changed: cut, grown, written by a copy put in its
+// place (`cp` over it keeps its inode), or, on some file systems, written
+// through a mapping for the first time since its page was last saved.
+uint64_t ChangeTime(const struct stat& info) {
+  return static_cast<uint64_t>(info.st_ctim.tv_sec) * 1000000000u + static_cast<uint64_t>(info.st_ctim.tv_nsec);
 }
 
 // Nonzero, and another each time: one process's words made afresh twice, or
@@ -59,22 +71,21 @@ void FailSharedWordsRoomForTest(int error) { g_roomFailure.store(error); }
 
 std::shared_ptr<SharedWords> SharedWords::Map(const std::string& name, size_t count, int* error) {
   const std::filesystem::path path = RunDirectory() / name;
-  const size_t bytes = (count + 1) * sizeof(uint64_t);
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const size_t bytes = (count + kExtraWords) * sizeof(uint64_t);
+  const int fd = OpenRegularFile(path, O_RDWR | O_CREAT, 0600);
   if (fd < 0) {
-    *error = errno;
+    // A FIFO or a device planted there shares no words, any more than a link.
+    *error = errno == EINVAL ? EPERM : errno;
     TellFileTroubleOnce(path, "cannot be opened to share its words", *error);
     return nullptr;
   }
   struct stat info {};
   if (fstat(fd, &info) != 0) {
     *error = errno;
-  } else if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
-    *error = EPERM;
   } else {
     // Growing only: two processes that make the file at once both make it
     // this size, and a larger file (a later program's) keeps its words.
-    *error = GiveRoom(fd, static_cast<off_t>(bytes));
+    *error = GiveRoom(fd, info, static_cast<off_t>(bytes));
   }
   void* words = MAP_FAILED;
   if (*error == 0) {
@@ -96,13 +107,16 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
   *error = ERROR_SUCCESS;
   const uint64_t generation = DeviceRootGeneration();
   std::shared_ptr<SharedWords> words;
+  // When the file in force last changed (ChangeTime).
+  std::optional<uint64_t> changed;
   {
     MutexLock lock(g_mappedMutex);
     const auto it = g_mapped.find(name);
     if (it != g_mapped.end() && it->second.generation == generation) {
       VELORA_ASSERT(it->second.words->count() == count);
       if (!it->second.words->shared()) return it->second.words;
-      if (it->second.words->Whole()) {
+      changed = it->second.words->Whole();
+      if (changed) {
         words = it->second.words;
       } else {
         // Cut or replaced: mapped again, the cut file grown with room.
@@ -112,7 +126,7 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
     if (!words) {
       const std::string key(name);
       if (!IsPrivateFolder(RunDirectory())) {
-        words.reset(new SharedWords(new uint64_t[count + 1](), count, -1, {}));
+        words.reset(new SharedWords(new uint64_t[count + kExtraWords](), count, -1, {}));
       } else {
         int mapError = 0;
         words = Map(key, count, &mapError);
@@ -120,6 +134,7 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
           *error = ErrorFromErrno(mapError);
           return nullptr;
         }
+        changed = words->Whole();
       }
       g_mapped.insert_or_assign(key, Mapped{generation, words});
     }
@@ -129,7 +144,8 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
   // before may have been cut and grown again by another process that has not
   // raised them yet: whoever finds them unready raises them before use.
   if (words->shared()) {
-    *error = words->MakeReady(raise);
+    // A file replaced or cut right after it was mapped is met at the next use.
+    *error = words->MakeReady(raise, changed.value_or(0));
     if (*error != ERROR_SUCCESS) return nullptr;
   }
   return words;
@@ -137,26 +153,40 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
 
 SharedWords::~SharedWords() {
   if (shared()) {
-    munmap(words_, (count_ + 1) * sizeof(uint64_t));
+    munmap(words_, (count_ + kExtraWords) * sizeof(uint64_t));
     close(fd_);
   } else {
     delete[] words_;
   }
 }
 
-bool SharedWords::Whole() const {
+std::optional<uint64_t> SharedWords::Whole() const {
   struct stat kept {};
   struct stat named {};
   // A file cut while mapped kills whoever touches a word past its end; one
   // replaced is no longer what the others map. Between this look and the
   // use a cut may still come: only a cut made from outside the device's
   // programs, which run/ being private leaves to its own user.
-  return fstat(fd_, &kept) == 0 && static_cast<size_t>(kept.st_size) >= (count_ + 1) * sizeof(uint64_t) &&
-         stat(path_.c_str(), &named) == 0 && named.st_dev == kept.st_dev && named.st_ino == kept.st_ino;
+  if (fstat(fd_, &kept) != 0 || static_cast<size_t>(kept.st_size) < (count_ + kExtraWords) * sizeof(uint64_t) ||
+      lstat(path_.c_str(), &named) != 0 || named.st_dev != kept.st_dev || named.st_ino != kept.st_ino) {
+    return std::nullopt;
+  }
+  return ChangeTime(kept);
 }
 
-DWORD SharedWords::MakeReady(const Raise& raise) const {
-  if (ReadyWord().load() != 0) return ERROR_SUCCESS;
+DWORD SharedWords::MakeReady(const Raise& raise, uint64_t changed) const {
+  // Words raised since the file last changed are current. Any other change
+  // may have put back an old copy whose counts lie below numbers in use, its
+  // ready word set as it was then.
+  if (ReadyWord().load() != 0 && RaisedWord().load() == changed) return ERROR_SUCCESS;
+  // Some file systems move the change time at the first write to a page of
+  // the mapping since the page was last saved. The page of the words below
+  // is written before the time is read, so that marking them does not
+  // itself look like a change.
+  RaisedWord().fetch_or(0);
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) return ErrorFromErrno(errno);
+  changed = ChangeTime(info);
   if (raise) {
     if (const DWORD error = raise(*this); error != ERROR_SUCCESS) return error;
   }
@@ -164,6 +194,7 @@ DWORD SharedWords::MakeReady(const Raise& raise) const {
   // them before, and a raise never lowers a count.
   uint64_t unready = 0;
   ReadyWord().compare_exchange_strong(unready, NewEpoch());
+  RaisedWord().store(changed);
   return ERROR_SUCCESS;
 }
 

@@ -7,8 +7,9 @@
 // Every byte of the file has room on its disk before it is mapped, since a
 // write to a mapped page without room kills the writer (SIGBUS) where a
 // failed call could be answered; words that cannot have room are not mapped.
-// A file cut short or replaced while mapped is noticed before the next use,
-// grown again and its counts raised above what is still in use.
+// A file cut short, replaced, or written over from outside (an old copy put
+// back) is noticed before the next use, grown again and its counts raised
+// above what is still in use.
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/ce/types.h"
@@ -25,8 +27,9 @@ namespace ce {
 
 class SharedWords {
  public:
-  // Sets the counts of words made afresh (a new file, or one cut short and
-  // grown again) above every number still in use, by RaiseTo. It runs with
+  // Sets the counts of words made afresh (a new file, one cut short and
+  // grown again, or one changed from outside) above every number still in
+  // use, by RaiseTo. It runs with
   // no lock of the shared words held, before the words are used, and may run
   // in several processes at once. ERROR_SUCCESS once raised; otherwise why
   // the numbers in use could not be read (out of descriptors, say): the
@@ -63,15 +66,22 @@ class SharedWords {
   SharedWords(uint64_t* words, size_t count, int fd, std::filesystem::path path)
       : words_(words), count_(count), fd_(fd), path_(std::move(path)) {}
   static std::shared_ptr<SharedWords> Map(const std::string& name, size_t count, int* error);
-  // Whether the file is still the one mapped, and as long as the mapping.
-  bool Whole() const;
-  // Runs the raise once the words were made afresh, then marks them ready;
-  // the raise's error, the words left unready.
-  DWORD MakeReady(const Raise& raise) const;
-  std::atomic_ref<uint64_t> ReadyWord() const { return std::atomic_ref<uint64_t>(words_[count_]); }
+  // When the file last changed, while it is still the one mapped and as long
+  // as the mapping; nullopt otherwise.
+  std::optional<uint64_t> Whole() const;
+  // Runs the raise unless the words were raised since the file last changed
+  // (at `changed`, as Whole found), then marks them ready; the raise's
+  // error, the words left unready.
+  DWORD MakeReady(const Raise& raise, uint64_t changed) const;
+  std::atomic_ref<uint64_t> RaisedWord() const { return std::atomic_ref<uint64_t>(words_[count_]); }
+  std::atomic_ref<uint64_t> ReadyWord() const { return std::atomic_ref<uint64_t>(words_[count_ + 1]); }
 
-  // count_ words, then the ready word (the epoch; 0 until raised): the last
-  // of the file, so that a cut of any length clears it.
+  // The words after the caller's: when the file had last changed at the
+  // latest raise, then the ready word.
+  static constexpr size_t kExtraWords = 2;
+
+  // count_ words, the raised word, then the ready word (the epoch; 0 until
+  // raised): the last of the file, so that a cut of any length clears it.
   uint64_t* words_;
   size_t count_;
   int fd_;  // the mapped file, kept to check its length; -1 for words not shared

@@ -12,8 +12,10 @@
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/backed_file.h"
+#include "platform/ce/files/regular_file.h"
 #include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
 
@@ -38,16 +40,15 @@ class MappingHandle : public ce::KernelObject {
 ce::Mutex g_viewsMutex;
 std::map<const void*, size_t> g_views GUARDED_BY(g_viewsMutex);
 
-// The region's file, opened without following a link; -1 unless it is a
-// regular file of this user that nobody else may open.
+// The region's file (regular_file.h); -1 unless it is a regular file of
+// this user that nobody else may open.
 int OpenRegionFile(const std::string& path, bool* existed) {
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = ce::OpenRegularFile(path, O_RDWR | O_CREAT | O_EXCL, 0600);
   *existed = fd < 0;
-  if (fd < 0) fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) fd = ce::OpenRegularFile(path, O_RDWR);
   if (fd < 0) return -1;
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != getuid() ||
-      (status.st_mode & 0077) != 0) {
+  if (fstat(fd, &status) != 0 || (status.st_mode & 0077) != 0) {
     close(fd);
     return -1;
   }
@@ -86,7 +87,7 @@ HANDLE CreateFileMappingW(HANDLE file, void* /*security*/, DWORD /*protect*/, DW
   // the creation here instead of a write through the view later.
   if (const int error = ce::BackFile(fd, static_cast<off_t>(size)); error != 0) {
     close(fd);
-    SetLastError(error == ENOSPC || error == EDQUOT ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);
+    SetLastError(ce::ErrorFromErrno(error));
     return nullptr;
   }
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -100,14 +101,13 @@ HANDLE OpenFileMappingW(DWORD /*access*/, BOOL /*inherit*/, LPCWSTR name) {
   }
   const auto path = RegionPath(name);
   if (!path) return nullptr;
-  const int fd = open(path->c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ce::OpenRegularFile(*path, O_RDWR);
   if (fd < 0) {
     SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
     return nullptr;
   }
   struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != getuid() ||
-      (status.st_mode & 0077) != 0 || status.st_size <= 0) {
+  if (fstat(fd, &status) != 0 || (status.st_mode & 0077) != 0 || status.st_size <= 0) {
     close(fd);
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;

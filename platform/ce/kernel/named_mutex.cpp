@@ -17,6 +17,7 @@
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/change_points.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/files/regular_file.h"
 #include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
 
@@ -211,7 +212,7 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
     SetLastError(ERROR_ALREADY_EXISTS);
     return handle;
   }
-  const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = ce::OpenRegularFile(lockFile, O_RDWR | O_CREAT, 0600);
   if (fd < 0) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
@@ -222,7 +223,7 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  const int ownerFd = open((lockFile + ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int ownerFd = ce::OpenRegularFile(lockFile + ".owner", O_RDWR | O_CREAT, 0600);
   if (ownerFd < 0) {
     close(fd);
     SetLastError(ERROR_ACCESS_DENIED);

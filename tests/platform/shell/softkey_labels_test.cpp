@@ -1,5 +1,6 @@
 #include "platform/shell/softkey_labels.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
 
 namespace {
@@ -113,6 +116,20 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedLabelsTest,
                                            std::to_string(getpid()) + "\nBack\nMenu\nMore\n",
                                            std::to_string(getpid()) + "x\nBack\nMenu\n", "0\nBack\nMenu\n",
                                            "-1\nBack\nMenu\n", "\nBack\nMenu\n"));
+
+// What was put in the labels' place instead of a file is no labels, at once,
+// and is named once.
+TEST_F(SoftkeyLabelsTest, AFifoInTheirPlaceIsNoLabelsAndIsNamedOnce) {
+  std::filesystem::create_directories(ce::RunDirectory());
+  ASSERT_EQ(mkfifo(LabelsFile().c_str(), 0600), 0);
+  const ce::DebugOutputCapture debug(true);
+  for (int read = 0; read < 3; ++read) EXPECT_FALSE(shell::ReadSoftkeyLabels());
+  const std::u16string text = debug.Text();
+  const std::u16string name = ce::Utf8ToUtf16(LabelsFile().string());
+  const size_t first = text.find(name);
+  EXPECT_NE(first, std::u16string::npos) << ce::Utf16ToUtf8(text);
+  EXPECT_EQ(text.find(name, first + 1), std::u16string::npos) << ce::Utf16ToUtf8(text);
+}
 
 TEST_F(SoftkeyLabelsTest, WellFormedFileOfThisProcessIsRead) {
   WriteLabelsFile(std::to_string(getpid()) + "\nBack\n\n");

@@ -2,6 +2,9 @@
 // process; the windows are held by companion processes that outlive it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
@@ -201,6 +205,28 @@ TEST_F(WindowCommandTest, OpenOnAFullRunFolderFailsWithTheReasonAndLeavesNoProgr
   EXPECT_TRUE(velora::testing::ProcessesWith({"velora-fake-window", device_.path().string()}).empty());
   run.Free();
   EXPECT_EQ(Listed(), std::vector<std::string>{});
+}
+
+// A FIFO put in the place of a running program's record hangs no look-up:
+// `window list` leaves that program's windows out and lists the others.
+TEST_F(WindowCommandTest, AFifoInTheirRecordsPlaceLeavesOneProgramsWindowsOut) {
+  ASSERT_EQ(Run({"window", "open", "Notes"}).exitCode, 0);
+  ASSERT_EQ(Run({"window", "open", "Memo"}).exitCode, 0);
+  const ProcessResult listed = Run({"window", "list"});
+  const size_t memo = listed.out.find("Memo\tpid ");
+  ASSERT_NE(memo, std::string::npos) << listed.out;
+  const std::string pid = listed.out.substr(memo + 9, listed.out.find('\n', memo) - memo - 9);
+  std::filesystem::path record;
+  for (const auto& entry : std::filesystem::directory_iterator(ce::RunDirectory() / "windows")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(pid + "-") && name.ends_with(".windows")) record = entry.path();
+  }
+  ASSERT_FALSE(record.empty()) << pid;
+  std::filesystem::remove(record);
+  ASSERT_EQ(mkfifo(record.c_str(), 0600), 0);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
+  std::filesystem::remove(record);
+  ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
 }
 
 }  // namespace

@@ -25,12 +25,14 @@ ForegroundRecord LocalForegroundRecord(HWND window) {
   return ForegroundRecord{static_cast<uint32_t>(getpid()), reinterpret_cast<uintptr_t>(window)};
 }
 
-std::optional<ForegroundRecord> ReadForegroundRecord() { return RecordOf(ReadForegroundWord()); }
+std::optional<ForegroundRecord> ReadForegroundRecord(DWORD* error) { return RecordOf(ReadForegroundWord(error)); }
 
-std::optional<ForegroundRecord> SwapForegroundRecord(const ForegroundRecord& record) {
-  return RecordOf(ExchangeForegroundWord(WordOf(record)));
+std::optional<ForegroundRecord> SwapForegroundRecord(const ForegroundRecord& record, DWORD* error) {
+  return RecordOf(ExchangeForegroundWord(WordOf(record), error));
 }
 
-bool ClearForegroundRecord(HWND window) { return ClearForegroundWord(WordOf(LocalForegroundRecord(window))); }
+bool ClearForegroundRecord(HWND window, DWORD* error) {
+  return ClearForegroundWord(WordOf(LocalForegroundRecord(window)), error);
+}
 
 }  // namespace ce::detail

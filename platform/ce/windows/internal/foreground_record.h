@@ -17,11 +17,14 @@ using ForegroundRecord = WindowId;
 
 // The record naming a window of this process.
 ForegroundRecord LocalForegroundRecord(HWND window);
+// `error`, when given, gets ERROR_SUCCESS or why the device's words could not
+// be used (window_numbers.h); the answer is then the one for "none".
+
 // nullopt when no window has the foreground.
-std::optional<ForegroundRecord> ReadForegroundRecord();
+std::optional<ForegroundRecord> ReadForegroundRecord(DWORD* error = nullptr);
 // Makes `record` the foreground, answering the record it replaced.
-std::optional<ForegroundRecord> SwapForegroundRecord(const ForegroundRecord& record);
+std::optional<ForegroundRecord> SwapForegroundRecord(const ForegroundRecord& record, DWORD* error = nullptr);
 // Removes the record when it names this window of this process; true when it did.
-bool ClearForegroundRecord(HWND window);
+bool ClearForegroundRecord(HWND window, DWORD* error = nullptr);
 
 }  // namespace ce::detail

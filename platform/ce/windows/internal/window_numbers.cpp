@@ -67,8 +67,8 @@ DWORD RaiseAboveNumbersInUse(const SharedWords& words) {
   return ERROR_SUCCESS;
 }
 
-// Null, with why, when the words cannot be shared.
-std::shared_ptr<SharedWords> Words(DWORD* error = nullptr) {
+// Null, with why, when the words cannot be shared or raised.
+std::shared_ptr<SharedWords> Words(DWORD* error) {
   return SharedWords::Of("window_numbers", kWords, RaiseAboveNumbersInUse, error);
 }
 
@@ -107,12 +107,16 @@ bool StillFull(const SharedWords& words, uint64_t releases) {
   return true;
 }
 
+// `running` holds what the search learnt of each process it met: those
+// that run held the slots. An ended one was met only as the holder of a slot
+// that another process claimed between the look and the claim, so it is no
+// holder now.
 void RememberFull(const SharedWords& words, uint64_t releases, const std::unordered_map<uint32_t, bool>& running) {
   FullOrder full{words.Epoch(), releases, {}};
   for (const auto& [pid, runs] : running) {
-    VELORA_ASSERT(runs);  // a slot of an ended process would have been claimed
-    full.holders.push_back(pid);
+    if (runs) full.holders.push_back(pid);
   }
+  VELORA_ASSERT(!full.holders.empty());  // every slot was last seen held by a running process
   {
     MutexLock lock(g_fullOrderMutex);
     g_fullOrder = std::move(full);
@@ -133,8 +137,8 @@ std::optional<uint32_t> NextWindowHandle(uint32_t above, DWORD* error) {
   return kFirstHandle + kHandleStep * static_cast<uint32_t>(count % kHandles);
 }
 
-uint32_t ClaimOrderSlot(OrderKey window) {
-  const std::shared_ptr<SharedWords> words = Words();
+uint32_t ClaimOrderSlot(OrderKey window, DWORD* error) {
+  const std::shared_ptr<SharedWords> words = Words(error);
   if (!words) return kNoOrderSlot;
   // Read before the search, so that a slot given back while it runs moves
   // the count past what a full search remembers.
@@ -150,8 +154,14 @@ uint32_t ClaimOrderSlot(OrderKey window) {
     const uint32_t slot = (first + probe) % kSlots;
     auto held = words->Word(KeyIndex(slot));
     uint64_t seen = held.load();
-    if (seen != 0 && HeldByRunningProcess(seen, running)) continue;
-    if (!held.compare_exchange_strong(seen, key)) continue;
+    bool claimed = false;
+    // A slot another process claimed between the look and the claim is
+    // looked at again: its new holder may run, or may have ended already.
+    while (!claimed && (seen == 0 || !HeldByRunningProcess(seen, running))) {
+      ReachChangePoint("order slot looked at");
+      claimed = held.compare_exchange_strong(seen, key);
+    }
+    if (!claimed) continue;
     // The stamp is taken once the slot is this window's: a move of the
     // slot's former window took its stamp earlier, so it cannot lift this one.
     words->Word(KeyIndex(slot) + 1).store(PlaceWord(OrderPlace{false, TakeStamps(1)}));
@@ -165,21 +175,22 @@ uint64_t OrderSlotsProbed() { return g_slotsProbed.load(); }
 
 void ReleaseOrderSlot(uint32_t slot, OrderKey window) {
   if (slot >= kSlots) return;
-  const std::shared_ptr<SharedWords> words = Words();
+  const std::shared_ptr<SharedWords> words = Words(nullptr);
   if (!words) return;
   uint64_t key = KeyWord(window);
   if (words->Word(KeyIndex(slot)).compare_exchange_strong(key, 0)) words->Word(kReleases).fetch_add(1);
 }
 
-OrderPlace ReadOrderPlace(uint32_t slot, OrderKey window) {
+OrderPlace ReadOrderPlace(uint32_t slot, OrderKey window, DWORD* error) {
+  if (error != nullptr) *error = ERROR_SUCCESS;
   if (slot >= kSlots) return {};
-  const std::shared_ptr<SharedWords> words = Words();
+  const std::shared_ptr<SharedWords> words = Words(error);
   if (!words || words->Word(KeyIndex(slot)).load() != KeyWord(window)) return {};
   return PlaceOf(words->Word(KeyIndex(slot) + 1).load());
 }
 
-uint64_t TakeStamps(uint64_t count) {
-  const std::shared_ptr<SharedWords> words = Words();
+uint64_t TakeStamps(uint64_t count, DWORD* error) {
+  const std::shared_ptr<SharedWords> words = Words(error);
   // Without shared words no window has a slot to move to the stamps.
   if (!words) return 0;
   const uint64_t first = words->Word(kStampCount).fetch_add(count) + 1;
@@ -187,9 +198,10 @@ uint64_t TakeStamps(uint64_t count) {
   return first;
 }
 
-bool MoveInOrder(uint32_t slot, OrderKey window, OrderPlace place) {
+bool MoveInOrder(uint32_t slot, OrderKey window, OrderPlace place, DWORD* error) {
+  if (error != nullptr) *error = ERROR_SUCCESS;
   if (slot >= kSlots) return false;
-  const std::shared_ptr<SharedWords> words = Words();
+  const std::shared_ptr<SharedWords> words = Words(error);
   if (!words) return false;
   auto key = words->Word(KeyIndex(slot));
   uint64_t seen = key.load();
@@ -213,18 +225,18 @@ bool MoveInOrder(uint32_t slot, OrderKey window, OrderPlace place) {
   return true;
 }
 
-uint64_t ReadForegroundWord() {
-  const std::shared_ptr<SharedWords> words = Words();
+uint64_t ReadForegroundWord(DWORD* error) {
+  const std::shared_ptr<SharedWords> words = Words(error);
   return words ? words->Word(kForeground).load() : 0;
 }
 
-uint64_t ExchangeForegroundWord(uint64_t word) {
-  const std::shared_ptr<SharedWords> words = Words();
+uint64_t ExchangeForegroundWord(uint64_t word, DWORD* error) {
+  const std::shared_ptr<SharedWords> words = Words(error);
   return words ? words->Word(kForeground).exchange(word) : 0;
 }
 
-bool ClearForegroundWord(uint64_t expected) {
-  const std::shared_ptr<SharedWords> words = Words();
+bool ClearForegroundWord(uint64_t expected, DWORD* error) {
+  const std::shared_ptr<SharedWords> words = Words(error);
   return words && words->Word(kForeground).compare_exchange_strong(expected, 0);
 }
 

@@ -43,29 +43,34 @@ struct OrderKey {
 
 constexpr uint32_t kNoOrderSlot = UINT32_MAX;
 
+// The functions below that take `error` set it, when given, to
+// ERROR_SUCCESS, or to why the device's words could not be used (they could
+// not be shared, or raised: ERROR_DISK_FULL, ERROR_TOO_MANY_OPEN_FILES ...);
+// their answer is then the one for "none".
+
 // A slot for the window, placed on top of the band below the top-most one;
 // kNoOrderSlot when every slot is held by a window of a running process
-// (said once on the debug channel) or the words cannot be shared.
-uint32_t ClaimOrderSlot(OrderKey window);
+// (said once on the debug channel) or the words cannot be used.
+uint32_t ClaimOrderSlot(OrderKey window, DWORD* error = nullptr);
 // The slots this process's claims looked at so far, for tests that show a
 // full z-order is not searched again for every window.
 uint64_t OrderSlotsProbed();
 void ReleaseOrderSlot(uint32_t slot, OrderKey window);
 // The window's place; stamp 0 when the slot is not the window's.
-OrderPlace ReadOrderPlace(uint32_t slot, OrderKey window);
+OrderPlace ReadOrderPlace(uint32_t slot, OrderKey window, DWORD* error = nullptr);
 // `count` stamps above every one given so far: the first, then each next one
-// above it.
-uint64_t TakeStamps(uint64_t count);
+// above it; 0 when the words cannot be used.
+uint64_t TakeStamps(uint64_t count, DWORD* error = nullptr);
 // Moves the window to `place`, unless a move with a later stamp came first;
 // false when the slot is not the window's. A window of this process whose
 // slot was found free (the words were cut and made again) takes it back.
-bool MoveInOrder(uint32_t slot, OrderKey window, OrderPlace place);
+bool MoveInOrder(uint32_t slot, OrderKey window, OrderPlace place, DWORD* error = nullptr);
 
 // The foreground word: 0 for none.
-uint64_t ReadForegroundWord();
+uint64_t ReadForegroundWord(DWORD* error = nullptr);
 // Makes `word` the foreground, answering the one it replaced.
-uint64_t ExchangeForegroundWord(uint64_t word);
+uint64_t ExchangeForegroundWord(uint64_t word, DWORD* error = nullptr);
 // Clears the foreground if it is `expected`; true when it did.
-bool ClearForegroundWord(uint64_t expected);
+bool ClearForegroundWord(uint64_t expected, DWORD* error = nullptr);
 
 }  // namespace ce::detail

@@ -1,6 +1,7 @@
 #include "platform/ce/files/journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
 
 namespace {
@@ -66,5 +69,49 @@ TEST_F(JournalTest, WritersAtTheSameTimeNeverSplitALine) {
   }
   EXPECT_EQ(seen.size(), size_t{kWriters * kLines});
 }
+
+// Something put in the journal's place: nothing a program journals may land
+// outside the device root, and no writer or reader may wait on it.
+struct Planted {
+  const char* name;
+  void (*make)(const std::filesystem::path& journal, const std::filesystem::path& outside);
+};
+
+class PlantedJournalTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedJournalTest, TakesNoLineAndIsNamedOnce) {
+  const std::filesystem::path journal = ce::RunDirectory() / "journal";
+  const std::filesystem::path outside = device_.path() / "outside";
+  std::ofstream(outside) << "kept\n";
+  ASSERT_TRUE(ce::AppendJournalLine(u"before"));
+  std::filesystem::remove(journal);
+  GetParam().make(journal, outside);
+  const ce::DebugOutputCapture debug(true);
+  for (int event = 0; event < 3; ++event) EXPECT_FALSE(ce::AppendJournalLine(u"launch x"));
+  EXPECT_EQ(ce::ReadJournalLines(), std::nullopt);
+  std::ifstream kept(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+  const std::u16string text = debug.Text();
+  const std::u16string name = ce::Utf8ToUtf16(journal.string());
+  const size_t first = text.find(name);
+  EXPECT_NE(first, std::u16string::npos) << ce::Utf16ToUtf8(text);
+  EXPECT_EQ(text.find(name, first + 1), std::u16string::npos) << ce::Utf16ToUtf8(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PlantedJournalTest,
+    ::testing::Values(Planted{"LinkOutside",
+                              [](const std::filesystem::path& journal, const std::filesystem::path& outside) {
+                                std::filesystem::create_symlink(outside, journal);
+                              }},
+                      Planted{"Fifo",
+                              [](const std::filesystem::path& journal, const std::filesystem::path&) {
+                                ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
+                              }},
+                      Planted{"Folder",
+                              [](const std::filesystem::path& journal, const std::filesystem::path&) {
+                                std::filesystem::create_directory(journal);
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

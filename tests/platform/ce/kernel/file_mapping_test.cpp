@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/file_mapping.h"
 #include "platform/ce/kernel/handles.h"
@@ -111,6 +112,16 @@ TEST_F(FileMappingTest, SomethingElseInThePlaceOfTheFileIsRefused) {
     EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name), nullptr);
   }
   EXPECT_FALSE(std::filesystem::exists(ce::RunDirectory() / "elsewhere" / "target"));
+}
+
+// A region the file system cannot hold says so, not that it was refused:
+// past its largest file (EFBIG), or past its room where that is larger.
+TEST_F(FileMappingTest, ARegionLargerThanTheFileSystemHoldsSaysWhy) {
+  SetLastError(0);
+  EXPECT_EQ(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0x7FFFFFFF, 0, u"Huge"), nullptr);
+  const DWORD error = GetLastError();
+  EXPECT_TRUE(error == static_cast<DWORD>(ERROR_FILE_TOO_LARGE) || error == static_cast<DWORD>(ERROR_DISK_FULL))
+      << error;
 }
 
 TEST_F(FileMappingTest, OpeningTakesAnExistingRegionAtTheSizeItHasNow) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/shared_words.h"
+#include "platform/ce/icons/icons.h"
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
@@ -39,6 +41,24 @@ uint64_t PrintedMessage(const std::string& output, size_t index) {
   return std::stoull(output.substr(at + 8));
 }
 
+// That a program's debug output named the name's file as holding no number,
+// once.
+void ExpectNamedOnce(const std::string& output, const std::filesystem::path& path) {
+  const std::string said = path.string() + ": holds no name's number";
+  const size_t at = output.find(said);
+  EXPECT_NE(at, std::string::npos) << output;
+  EXPECT_EQ(output.find(said, at + 1), std::string::npos) << "said more than once: " << output;
+}
+
+// The files of a folder of numbered names that hold a name's number.
+std::vector<std::filesystem::path> NameFiles(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().find('-') != std::string::npos) found.push_back(entry.path());
+  }
+  return found;
+}
+
 TEST_F(RegisteredMessagesTest, NumbersAreStableDistinctAndIgnoreAsciiCase) {
   const UINT first = RegisterWindowMessageW(u"SHWMAppNotify");
   const UINT second = RegisterWindowMessageW(u"WMVeloraAppPing");
@@ -57,10 +77,7 @@ TEST_F(RegisteredMessagesTest, ADamagedNameFileLeavesTheNameTheNumberProgramsUse
   const UINT kept = RegisterWindowMessageW(u"SHWMAppNotify");
   const UINT lost = RegisterWindowMessageW(u"WMVeloraAppPing");
   const auto folder = ce::RunDirectory() / "registered-messages";
-  std::vector<std::filesystem::path> damaged;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename().string().find('-') != std::string::npos) damaged.push_back(entry.path());
-  }
+  const std::vector<std::filesystem::path> damaged = NameFiles(folder);
   ASSERT_EQ(damaged.size(), 2u);
   for (const auto& path : damaged) {
     std::filesystem::remove(path);
@@ -82,13 +99,7 @@ TEST_F(RegisteredMessagesTest, ADamagedNameFileLeavesTheNameTheNumberProgramsUse
   EXPECT_NE(renumbered, 0u);
   EXPECT_NE(renumbered, kept);
   EXPECT_NE(renumbered, lost) << "a number given before was given again";
-  for (const auto& path : damaged) {
-    const std::string said = path.string() + ": holds no name's number";
-    const std::string& err = other.ErrorOutput();
-    const size_t at = err.find(said);
-    EXPECT_NE(at, std::string::npos) << err;
-    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << "said more than once: " << err;
-  }
+  for (const auto& path : damaged) ExpectNamedOnce(other.ErrorOutput(), path);
   EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), kept) << "kept where it was known";
 }
 
@@ -181,5 +192,100 @@ TEST_F(RegisteredMessagesTest, ProgramsRegisteringAtOnceAgreeOnEveryNumber) {
   }
   EXPECT_EQ(*answers.begin(), mine);
 }
+
+struct PlantedName {
+  const char* name;
+  // Puts something that is no name's file at the path.
+  void (*make)(const std::filesystem::path& path);
+};
+
+class PlantedNameFileTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<PlantedName> {};
+
+// What is put where a name's file lies holds no program up, whatever it is:
+// it is named once and passed over, and the name keeps the number its
+// number's file gives it.
+TEST_P(PlantedNameFileTest, IsPassedOverAndNamedOnce) {
+  const UINT known = RegisterWindowMessageW(u"SHWMAppNotify");
+  const auto folder = ce::RunDirectory() / "registered-messages";
+  const std::vector<std::filesystem::path> files = NameFiles(folder);
+  ASSERT_EQ(files.size(), 1u);
+  std::filesystem::remove(files[0]);
+  GetParam().make(files[0]);
+  ChildProcess other({ProgramPath("test-window-peer"),
+                      device_.path().string(),
+                      "Planted",
+                      "P",
+                      "--message",
+                      "SHWMAppNotify",
+                      "--message",
+                      "shwmappnotify"});
+  ASSERT_TRUE(other.WaitForOutput("ready")) << other.ErrorOutput();
+  other.Kill(SIGTERM);
+  EXPECT_EQ(PrintedMessage(other.Output(), 0), known) << other.Output();
+  EXPECT_EQ(PrintedMessage(other.Output(), 1), known) << other.Output();
+  ExpectNamedOnce(other.ErrorOutput(), files[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PlantedNameFileTest,
+    ::testing::Values(
+        PlantedName{"Fifo", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        PlantedName{"Link",
+                    [](const std::filesystem::path& path) {
+                      const auto outside = path.parent_path().parent_path() / "outside";
+                      std::ofstream(outside) << "outside";
+                      std::filesystem::create_symlink(outside, path);
+                    }},
+        PlantedName{"Folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NumberedNames {
+  const char* name;
+  const char* folder;
+  // The value a new name is given (a message, an icon); 0 for none.
+  uint64_t (*number)(const std::u16string& name);
+};
+
+class LostCounterTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<NumberedNames> {};
+
+// The counter and the highest number's file both gone: the next new name goes
+// on past the number a name's file still holds, which running programs use.
+TEST_P(LostCounterTest, GoesOnPastEveryNumberANameFileHolds) {
+  std::set<uint64_t> given;
+  for (const char16_t* name : {u"First", u"Second", u"Third"}) {
+    const uint64_t number = GetParam().number(name);
+    ASSERT_NE(number, 0u);
+    given.insert(number);
+  }
+  ASSERT_EQ(given.size(), 3u);
+  const auto folder = ce::RunDirectory() / GetParam().folder;
+  uint64_t highest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string file = entry.path().filename().string();
+    if (!file.empty() && file.find_first_not_of("0123456789") == std::string::npos) {
+      highest = std::max<uint64_t>(highest, std::stoull(file));
+    }
+  }
+  ASSERT_TRUE(std::filesystem::remove(folder / std::to_string(highest)));
+  ASSERT_TRUE(std::filesystem::remove(folder / "count"));
+
+  const uint64_t next = GetParam().number(u"Fourth");
+  EXPECT_NE(next, 0u);
+  EXPECT_EQ(given.count(next), 0u) << "a number a name's file holds was given again: " << next;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LostCounterTest,
+                         ::testing::Values(NumberedNames{"Messages",
+                                                         "registered-messages",
+                                                         [](const std::u16string& name) -> uint64_t {
+                                                           return RegisterWindowMessageW(name.c_str());
+                                                         }},
+                                           NumberedNames{"Icons",
+                                                         "icon-pictures",
+                                                         [](const std::u16string& name) -> uint64_t {
+                                                           return reinterpret_cast<uintptr_t>(ce::IconForPicture(
+                                                               u"\\My Documents\\" + name + u".png"));
+                                                         }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,16 +8,23 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/ce/change_points.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
@@ -25,6 +32,7 @@
 #include "platform/ce/icons/icons.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
+#include "platform/ce/windows/internal/foreground_record.h"
 #include "platform/ce/windows/internal/window_numbers.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
@@ -325,5 +333,151 @@ TEST_F(RunFolderTroubleTest, AFullZOrderIsSaidOnceAndNotSearchedAgainForEachWind
   EXPECT_TRUE(SetForegroundWindow(placed));
   EXPECT_EQ(ListedWindows().front(), placed);
 }
+
+// The words' file as it was earlier, put back from outside while programs
+// hold windows numbered since: whichever way it comes back, the next windows,
+// of new programs and of this one, get handles no live window has.
+struct PutBack {
+  const char* name;
+  void (*put)(const std::filesystem::path& copy, const std::filesystem::path& file);
+};
+
+class OldWindowNumbersTest : public RunFolderTroubleTest, public ::testing::WithParamInterface<PutBack> {};
+
+TEST_P(OldWindowNumbersTest, GiveNoHandleALiveWindowHas) {
+  const HWND first = Make();
+  ASSERT_NE(first, nullptr);
+  const std::filesystem::path file = ce::RunDirectory() / "window_numbers";
+  const std::filesystem::path copy = device_.path() / "numbers copy";
+  std::filesystem::copy_file(file, copy);
+  std::set<uint64_t> live{Value(first)};
+  std::vector<std::unique_ptr<ChildProcess>> peers;
+  const auto startPeer = [&] {
+    const std::string name = "OldNumbers" + std::to_string(peers.size());
+    peers.push_back(std::make_unique<ChildProcess>(
+        std::vector<std::string>{ProgramPath("test-window-peer"), device_.path().string(), name, name}));
+    ASSERT_TRUE(peers.back()->WaitForOutput("ready")) << peers.back()->ErrorOutput();
+    const uint64_t handle = PeerHandle(peers.back()->ErrorOutput());
+    ASSERT_NE(handle, 0u);
+    EXPECT_TRUE(live.insert(handle).second) << "handle " << handle << " given twice";
+  };
+  for (int i = 0; i < 3; ++i) startPeer();
+
+  GetParam().put(copy, file);
+
+  for (int i = 0; i < 3; ++i) startPeer();
+  for (int i = 0; i < 3; ++i) {
+    const HWND made = Make();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(live.insert(Value(made)).second) << "handle " << Value(made) << " given twice";
+  }
+  for (const auto& peer : peers) {
+    SendMessageW(reinterpret_cast<HWND>(static_cast<uintptr_t>(PeerHandle(peer->ErrorOutput()))), WM_CLOSE, 0, 0);
+    EXPECT_EQ(peer->Wait().exitCode, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OldWindowNumbersTest,
+    ::testing::Values(PutBack{"Moved",
+                              [](const std::filesystem::path& copy, const std::filesystem::path& file) {
+                                std::filesystem::rename(copy, file);
+                              }},
+                      // Written over in place, as `cp` over it does: the same
+                      // file, its old words whole, the ready word among them.
+                      PutBack{"WrittenOver",
+                              [](const std::filesystem::path& copy, const std::filesystem::path& file) {
+                                std::ifstream old(copy, std::ios::binary);
+                                const std::string bytes((std::istreambuf_iterator<char>(old)), {});
+                                std::ofstream over(file, std::ios::binary | std::ios::in | std::ios::out);
+                                over.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                              }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::atomic<uint32_t> g_slotTakerPid{0};
+
+// Another process's claim of the slot this one just looked at: made once,
+// between this claim's look and its own compare-and-swap.
+void TakeTheSlotLookedAt(std::string_view point) {
+  if (point != "order slot looked at") return;
+  if (const uint32_t pid = g_slotTakerPid.exchange(0); pid != 0) {
+    EXPECT_NE(ce::detail::ClaimOrderSlot({pid, 0x50000000}), ce::detail::kNoOrderSlot);
+  }
+}
+
+// Two claims race for the one slot an ended program held: the one that loses
+// finds the z-order full of running programs, and remembers so, rather than
+// taking the ended program for a holder.
+TEST_F(RunFolderTroubleTest, AClaimThatLosesTheLastFreeSlotToAnotherFindsTheOrderFull) {
+  const auto self = static_cast<uint32_t>(getpid());
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  constexpr uint32_t kSlots = 16384;
+  constexpr uint32_t kHeldHandles = 0x40000000;
+  ASSERT_NE(ce::detail::ClaimOrderSlot({static_cast<uint32_t>(child), kHeldHandles}), ce::detail::kNoOrderSlot);
+  for (uint32_t i = 1; i < kSlots; ++i) {
+    ASSERT_NE(ce::detail::ClaimOrderSlot({self, kHeldHandles + 4 * i}), ce::detail::kNoOrderSlot) << i;
+  }
+  g_slotTakerPid.store(self);
+  ce::SetChangePointHook(TakeTheSlotLookedAt);
+  const uint32_t lost = ce::detail::ClaimOrderSlot({self, 0x60000000});
+  ce::SetChangePointHook(nullptr);
+  EXPECT_EQ(g_slotTakerPid.load(), 0u) << "the slot was not raced for";
+  EXPECT_EQ(lost, ce::detail::kNoOrderSlot);
+  const uint64_t probed = ce::detail::OrderSlotsProbed();
+  EXPECT_EQ(ce::detail::ClaimOrderSlot({self, 0x60000004}), ce::detail::kNoOrderSlot);
+  EXPECT_EQ(ce::detail::OrderSlotsProbed(), probed) << "the full z-order was searched again";
+}
+
+// What the device's window numbers answer when their words cannot be had
+// gives the reason, so that "none" is not taken for an answer.
+struct NumbersCall {
+  const char* name;
+  // Whether the call answered "none"; `error` gets its reason.
+  bool (*none)(DWORD* error);
+};
+
+class WindowNumbersWithoutRoomTest : public RunFolderTroubleTest, public ::testing::WithParamInterface<NumbersCall> {};
+
+TEST_P(WindowNumbersWithoutRoomTest, AnswerNoneWithTheReason) {
+  ce::FailSharedWordsRoomForTest(ENOSPC);
+  DWORD error = ERROR_SUCCESS;
+  EXPECT_TRUE(GetParam().none(&error));
+  EXPECT_EQ(error, kDiskFull);
+  ce::FailSharedWordsRoomForTest(0);
+  error = ERROR_GEN_FAILURE;
+  GetParam().none(&error);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+constexpr ce::detail::OrderKey kSomeWindow{1, 0x10000};
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WindowNumbersWithoutRoomTest,
+    ::testing::Values(NumbersCall{"ClaimOrderSlot",
+                                  [](DWORD* error) {
+                                    return ce::detail::ClaimOrderSlot(kSomeWindow, error) == ce::detail::kNoOrderSlot;
+                                  }},
+                      NumbersCall{
+                          "ReadOrderPlace",
+                          [](DWORD* error) { return ce::detail::ReadOrderPlace(0, kSomeWindow, error).stamp == 0; }},
+                      NumbersCall{"TakeStamps", [](DWORD* error) { return ce::detail::TakeStamps(1, error) == 0; }},
+                      NumbersCall{"MoveInOrder",
+                                  [](DWORD* error) {
+                                    return !ce::detail::MoveInOrder(0, kSomeWindow, {false, 1}, error);
+                                  }},
+                      NumbersCall{"ReadForegroundRecord",
+                                  [](DWORD* error) { return !ce::detail::ReadForegroundRecord(error).has_value(); }},
+                      NumbersCall{"SwapForegroundRecord",
+                                  [](DWORD* error) {
+                                    return !ce::detail::SwapForegroundRecord({1, 0x10000}, error).has_value();
+                                  }},
+                      NumbersCall{"ClearForegroundRecord",
+                                  [](DWORD* error) {
+                                    return !ce::detail::ClearForegroundRecord(reinterpret_cast<HWND>(0x10000), error);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

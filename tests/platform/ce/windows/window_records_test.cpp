@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -309,22 +310,30 @@ TEST_P(DamagedRecordTest, IsNamedOnceAndLeavesTheOtherRecordsRead) {
   for (const auto& peer : peers) peer->Kill(SIGTERM);
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedRecordTest,
-                         ::testing::Values(Damage{"Garbage",
-                                                  [](const std::filesystem::path& path) { Plant(path, "garbage"); }},
-                                           Damage{"Link",
-                                                  [](const std::filesystem::path& path) {
-                                                    const auto copy = path.parent_path().parent_path() / "record copy";
-                                                    std::filesystem::copy_file(path, copy);
-                                                    std::filesystem::remove(path);
-                                                    std::filesystem::create_symlink(copy, path);
-                                                  }},
-                                           Damage{"Folder",
-                                                  [](const std::filesystem::path& path) {
-                                                    std::filesystem::remove(path);
-                                                    std::filesystem::create_directory(path);
-                                                  }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Damages,
+    DamagedRecordTest,
+    ::testing::Values(
+        Damage{"Garbage", [](const std::filesystem::path& path) { Plant(path, "garbage"); }},
+        Damage{"Link",
+               [](const std::filesystem::path& path) {
+                 const auto copy = path.parent_path().parent_path() / "record copy";
+                 std::filesystem::copy_file(path, copy);
+                 std::filesystem::remove(path);
+                 std::filesystem::create_symlink(copy, path);
+               }},
+        Damage{"Folder",
+               [](const std::filesystem::path& path) {
+                 std::filesystem::remove(path);
+                 std::filesystem::create_directory(path);
+               }},
+        // Opened as a file, a FIFO would hold every look-up until a writer came.
+        Damage{"Fifo",
+               [](const std::filesystem::path& path) {
+                 std::filesystem::remove(path);
+                 ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+               }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class WindowsFolderTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<Damage> {};
 

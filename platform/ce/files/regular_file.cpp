@@ -1,0 +1,34 @@
+#include "platform/ce/files/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ce {
+
+int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode) {
+  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
+    // A FIFO opened to write without a reader, or a device without its
+    // driver, answers ENXIO: it is no regular file either.
+    if (errno == ENXIO || errno == ENODEV) errno = EINVAL;
+    return -1;
+  }
+  struct stat info {};
+  int failed = 0;
+  if (fstat(fd, &info) != 0) {
+    failed = errno;
+  } else if (!S_ISREG(info.st_mode)) {
+    failed = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  } else if (info.st_uid != geteuid()) {
+    failed = EPERM;
+  }
+  if (failed == 0) return fd;
+  close(fd);
+  errno = failed;
+  return -1;
+}
+
+}  // namespace ce
