@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <system_error>
@@ -14,28 +13,27 @@
 
 namespace velora::testing {
 
-std::optional<long> StatusField(pid_t pid, const std::string& name) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
-  }
-  return std::nullopt;
-}
-
 namespace {
+
+// A /proc file's text, read by the system's own calls: empty when it cannot
+// be read, as when its task has just gone (a stream's read would throw then).
+std::string ProcText(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (ssize_t got; (got = read(fd, buffer.data(), buffer.size())) > 0;) {
+    text.append(buffer.data(), static_cast<size_t>(got));
+  }
+  close(fd);
+  return text;
+}
 
 // The fields of a /proc stat file after the name, which may hold spaces and
 // ends at the last parenthesis: the first is field 3, the state. None when
-// the file cannot be read, as when its task has just gone (the stream's read
-// would throw then).
+// the file cannot be read.
 std::vector<std::string> StatFields(const std::filesystem::path& file) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::array<char, 1024> buffer{};
-  const ssize_t got = read(fd, buffer.data(), buffer.size() - 1);
-  close(fd);
-  if (got <= 0) return {};
-  const std::string text(buffer.data(), static_cast<size_t>(got));
+  const std::string text = ProcText(file);
   const size_t nameEnd = text.rfind(')');
   if (nameEnd == std::string::npos) return {};
   std::istringstream words(text.substr(nameEnd + 1));
@@ -46,8 +44,16 @@ constexpr size_t kFirstStatField = 3;
 
 }  // namespace
 
+std::optional<long> StatusField(pid_t pid, const std::string& name) {
+  std::istringstream status(ProcText("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+  }
+  return std::nullopt;
+}
+
 uint64_t PendingSignals(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::istringstream status(ProcText("/proc/" + std::to_string(pid) + "/status"));
   const std::string field = "ShdPnd:";
   for (std::string line; std::getline(status, line);) {
     if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
@@ -67,8 +73,7 @@ std::vector<pid_t> ProcessesWith(const std::vector<std::string>& words) {
     const std::string name = it->path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const auto pid = static_cast<pid_t>(std::stol(name));
-    std::ifstream file(it->path() / "cmdline");
-    const std::string line{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string line = ProcText(it->path() / "cmdline");
     const std::vector<std::string> fields = StatFields(it->path() / "stat");
     if (fields.empty() || fields[0] == "Z") continue;
     if (std::all_of(words.begin(), words.end(), [&](const std::string& word) {

@@ -55,7 +55,7 @@ LRESULT TroubleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND MakeWindow() {
+HWND MakeTroubleWindow() {
   return CreateWindowExW(0, u"Trouble", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -80,7 +80,7 @@ std::string MakeWindowsAndNumbers(int count) {
   HWND previous = nullptr;
   for (int i = 0; i < count; ++i) {
     SetLastError(0);
-    const HWND window = MakeWindow();
+    const HWND window = MakeTroubleWindow();
     if (window == nullptr) {
       report << "failed " << GetLastError() << "\n";
       continue;
@@ -152,7 +152,7 @@ class RunFolderTroubleTest : public velora::testing::DeviceTest {
   }
 
   HWND Make() {
-    const HWND window = MakeWindow();
+    const HWND window = MakeTroubleWindow();
     if (window != nullptr) made_.push_back(window);
     return window;
   }
