@@ -74,11 +74,13 @@ std::shared_ptr<SharedWords> Words(DWORD* error) {
 
 // A slot whose window's process has ended may be claimed again. `running`
 // keeps what kill said of each process during one search, since one
-// process may hold thousands of slots.
+// process may hold thousands of slots. The words lie in a run/ private to
+// its user, so a pid that kill may not signal (EPERM: another user's) holds
+// no slot there: it is a later process with an ended holder's pid.
 bool HeldByRunningProcess(uint64_t key, std::unordered_map<uint32_t, bool>& running) {
   const auto pid = static_cast<uint32_t>(key >> 32);
   const auto [known, added] = running.try_emplace(pid, false);
-  if (added) known->second = kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  if (added) known->second = kill(static_cast<pid_t>(pid), 0) == 0;
   return known->second;
 }
 

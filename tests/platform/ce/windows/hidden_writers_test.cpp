@@ -20,6 +20,7 @@
 #include "platform/ce/files/writer_temporaries.h"
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/windows/internal/window_numbers.h"
 #include "platform/ce/windows/internal/window_records.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
@@ -147,6 +148,35 @@ TEST_F(HiddenWritersTest, AnotherUsersProgramOnAHiddenProcFindsWindowsBesideASta
   // 4: no window found; 5: the look-up failed.
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(fs::exists(stale));
+}
+
+constexpr uint32_t kClaimedHandle = 0x70000000;
+
+// In a forked child that is another user's: claims the z-order slot of a
+// window whose handle the parent claimed for pid 1 (root's). The slot's
+// number plus one is the exit status; 0 for none; 255 when such a child
+// cannot be made here.
+int ClaimBesideRootsSlot() {
+  if (!velora::testing::EnterHiddenProcAs(velora::testing::kHiddenProcUser)) return 255;
+  const uint32_t slot = ce::detail::ClaimOrderSlot({static_cast<uint32_t>(getpid()), kClaimedHandle});
+  return slot == ce::detail::kNoOrderSlot ? 0 : static_cast<int>(slot % 254) + 1;
+}
+
+// A slot of the z-order held under another user's pid was left by an ended
+// program of this user's whose pid that user's program has now: the words lie
+// in a run/ private to this user, so no other user's program holds a slot.
+TEST_F(HiddenWritersTest, AZOrderSlotHeldUnderAnotherUsersPidIsFree) {
+  if (!velora::testing::HiddenProcAvailable()) GTEST_SKIP() << "a mount namespace and another user need root";
+  const uint32_t rootsSlot = ce::detail::ClaimOrderSlot({1, kClaimedHandle});
+  ASSERT_NE(rootsSlot, ce::detail::kNoOrderSlot);
+  ASSERT_TRUE(velora::testing::GiveTreeTo(device_.path(), velora::testing::kHiddenProcUser));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(ClaimBesideRootsSlot());
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(rootsSlot % 254) + 1);
 }
 
 }  // namespace
