@@ -146,8 +146,11 @@ DWORD BringForwardInWindowList(const WindowId& window, bool withOwned, std::opti
   std::vector<WindowListEntry> raised{std::move(*it)};
   rest.erase(it);
   if (withOwned) RaiseOwned(window, rest, raised);
-  // The raised windows take new stamps, the first of them the latest.
-  const uint64_t first = TakeStamps(raised.size());
+  // The raised windows take new stamps, the first of them the latest. Words
+  // that cannot be used give none, and nothing moves.
+  DWORD stampError = ERROR_SUCCESS;
+  const uint64_t first = TakeStamps(raised.size(), &stampError);
+  if (stampError != ERROR_SUCCESS) return stampError;
   for (size_t i = 0; i < raised.size(); ++i) {
     const WindowListEntry& entry = raised[i];
     MoveInOrder(entry.orderSlot, KeyOf(entry), OrderPlace{entry.place.topMost, first + (raised.size() - 1 - i)});

@@ -67,8 +67,8 @@ bool SetTopMostInWindowList(const WindowListEntry& entry, bool topMost);
 // Puts the window on top of its band; with its owned windows, those go above it in the
 // order they had (their own owned ones above each). Sets `active` to the
 // window that becomes active: the topmost of them; leaves it alone when the
-// window is not listed. Answers why the list could not be read, having
-// moved nothing, or ERROR_SUCCESS.
+// window is not listed. Answers why the list could not be read, or the
+// device's words used, having moved nothing, or ERROR_SUCCESS.
 DWORD BringForwardInWindowList(const WindowId& window, bool withOwned, std::optional<WindowId>* active);
 
 }  // namespace ce::detail

@@ -431,6 +431,19 @@ TEST_F(RunFolderTroubleTest, AClaimThatLosesTheLastFreeSlotToAnotherFindsTheOrde
   EXPECT_EQ(ce::detail::OrderSlotsProbed(), probed) << "the full z-order was searched again";
 }
 
+// A window brought forward while the device's words cannot be used (cut,
+// and no room to make them again) does not come forward, and the caller
+// learns why rather than being told it did.
+TEST_F(RunFolderTroubleTest, BringingAWindowForwardWithoutTheWordsFailsWithTheReason) {
+  const HWND window = Make();
+  ASSERT_NE(window, nullptr);
+  ce::FailSharedWordsRoomForTest(ENOSPC);
+  std::filesystem::resize_file(ce::RunDirectory() / "window_numbers", 0);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(SetForegroundWindow(window));
+  EXPECT_EQ(GetLastError(), kDiskFull);
+}
+
 // What the device's window numbers answer when their words cannot be had
 // gives the reason, so that "none" is not taken for an answer.
 struct NumbersCall {
