@@ -9,6 +9,7 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
 
 namespace Velora {
@@ -19,19 +20,9 @@ using Clock = std::chrono::steady_clock;
 // Short against the wait, long against a look-up, which reads run/windows.
 constexpr auto kLookAgain = std::chrono::milliseconds(50);
 
-// Null with last error 0 when no shell's window is there, with another last
-// error when it could not be looked for.
-HWND FindRunningShell() {
-  SetLastError(ERROR_SUCCESS);
-  return FindWindowW(WindowMessages::kClassName, nullptr);
-}
-
 // 0 once the window took the text, else SendMessageTimeoutW's error.
 DWORD SendText(HWND window, std::u16string_view commandLine, Clock::time_point deadline) {
-  COPYDATASTRUCT data{};
-  data.dwData = WindowMessages::kCommandLineDataWord;
-  data.cbData = static_cast<DWORD>(commandLine.size() * sizeof(char16_t));
-  data.lpData = const_cast<char16_t*>(commandLine.data());
+  COPYDATASTRUCT data = CommandLineData(commandLine);
   // Bounded: a running shell whose backlight is off handles no message.
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   const auto timeout = static_cast<UINT>(std::max<std::chrono::milliseconds::rep>(left.count(), 1));
@@ -55,14 +46,22 @@ HandOverPass SendFailure(HWND window, DWORD sendError) {
 
 }  // namespace
 
+COPYDATASTRUCT CommandLineData(std::u16string_view commandLine) {
+  COPYDATASTRUCT data{};
+  data.dwData = WindowMessages::kCommandLineDataWord;
+  data.cbData = static_cast<DWORD>(commandLine.size() * sizeof(char16_t));
+  data.lpData = const_cast<char16_t*>(commandLine.data());
+  return data;
+}
+
 bool HandOverCommandLine(std::u16string_view commandLine, UINT waitMs) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   HandOverFindings findings;
   while (true) {
-    const HWND window = FindRunningShell();
+    HWND window = nullptr;
+    const DWORD lookUpError = ce::LookForWindow(WindowMessages::kClassName, nullptr, &window);
     bool ended = false;
     if (window == nullptr) {
-      const DWORD lookUpError = GetLastError();
       ended = findings.Take(lookUpError == ERROR_SUCCESS ? HandOverPass::kNoneFound : HandOverPass::kLookUpFailed,
                             lookUpError);
     } else {

@@ -8,8 +8,13 @@
 #include <string_view>
 
 #include "platform/ce/types.h"
+#include "platform/ce/windows/windows.h"
 
 namespace Velora {
+
+// The WM_COPYDATA record that carries a command line to the shell's window:
+// the text without its terminator. It points into `commandLine`.
+COPYDATASTRUCT CommandLineData(std::u16string_view commandLine);
 
 // Waits at most about `waitMs` in all. An empty text is not sent: the
 // hand-over only looks for the running shell then. True once a shell's

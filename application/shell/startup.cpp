@@ -135,10 +135,7 @@ void ReportDeviceRoot() {
 // come, without looking for it across the device: a look-up that cannot read
 // the device's windows costs the shell nothing then.
 void HandOwnCommandLine(HWND window, const Velora::string& commandLine) {
-  COPYDATASTRUCT data{};
-  data.dwData = WindowMessages::kCommandLineDataWord;
-  data.cbData = static_cast<DWORD>(commandLine.length() * sizeof(char16_t));
-  data.lpData = const_cast<char16_t*>(commandLine.c_str());
+  COPYDATASTRUCT data = CommandLineData(std::u16string_view(commandLine.c_str(), commandLine.length()));
   SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 

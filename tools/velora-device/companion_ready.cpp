@@ -1,7 +1,6 @@
 #include "tools/velora-device/companion_ready.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/regular_file.h"
 #include "platform/ce/windows/windows.h"
 #include "tools/velora-device/window_options.h"
 
@@ -17,18 +17,8 @@ namespace velora::device {
 namespace {
 
 // The log, opened for appending; a link or other planted file there is not
-// written through. -1 when there is none to be had.
-int OpenLog() {
-  const std::string path = (ce::RunDirectory() / kCompanionLog).string();
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) return -1;
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+// written through (regular_file.h). -1 when there is none to be had.
+int OpenLog() { return ce::OpenRegularFile(ce::RunDirectory() / kCompanionLog, O_WRONLY | O_CREAT | O_APPEND, 0600); }
 
 }  // namespace
 

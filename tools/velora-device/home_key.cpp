@@ -8,6 +8,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
+#include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
 
 namespace velora::device {
@@ -48,13 +49,13 @@ HomeKeyPress PostHomeKey() {
   press.readError = static_cast<DWORD>(ReadRegistrations(&registrations));
   if (press.readError != ERROR_SUCCESS) return press;
   for (const auto& [className, message] : registrations) {
-    // A null window with last error 0 is a program that is not running.
-    SetLastError(ERROR_SUCCESS);
-    const HWND window = FindWindowW(className.c_str(), nullptr);
-    if (window == nullptr) {
-      if (const DWORD error = GetLastError(); error != ERROR_SUCCESS) press.missed.push_back({className, true, error});
+    // No window found is a program that is not running.
+    HWND window = nullptr;
+    if (const DWORD error = ce::LookForWindow(className.c_str(), nullptr, &window); error != ERROR_SUCCESS) {
+      press.missed.push_back({className, true, error});
       continue;
     }
+    if (window == nullptr) continue;
     if (PostMessageW(window, message, 0, 0)) ++press.posted;
     else press.missed.push_back({className, false, GetLastError()});
   }

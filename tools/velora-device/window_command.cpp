@@ -38,10 +38,9 @@ int Close(const std::vector<std::string>& words, std::ostream& err) {
   if (words.size() != 1) return Usage(err);
   const auto className = ce::TryUtf8ToUtf16(words[0]);
   if (!className) return Usage(err);
-  const HWND window = FindWindowW(className->c_str(), nullptr);
-  if (window == nullptr && GetLastError() != ERROR_SUCCESS) {
-    return Fail(err,
-                "cannot look for the window of class " + words[0] + " (error " + std::to_string(GetLastError()) + ")");
+  HWND window = nullptr;
+  if (const DWORD error = ce::LookForWindow(className->c_str(), nullptr, &window); error != ERROR_SUCCESS) {
+    return Fail(err, "cannot look for the window of class " + words[0] + " (error " + std::to_string(error) + ")");
   }
   if (window == nullptr) return Fail(err, "no window of class " + words[0]);
   if (!PostMessageW(window, RegisterWindowMessageW(kCompanionQuitMessage), 0, 0)) {

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "platform/ce/files/regular_file.h"
+#include "platform/ce/files/replace_file.h"
 
 namespace ce {
 
@@ -29,31 +31,17 @@ bool AppendLineToFile(const std::filesystem::path& file, std::string_view line, 
 
 std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& file) {
   std::vector<std::string> lines;
-  const int fd = OpenRegularFile(file, O_RDONLY);
-  if (fd < 0) {
-    if (errno == ENOENT) return lines;
+  int error = 0;
+  const auto bytes = ReadWholeFile(file, std::numeric_limits<size_t>::max(), &error);
+  if (!bytes) {
+    if (error == ENOENT) return lines;
     return std::nullopt;
   }
-  std::string text;
-  char buffer[4096];
-  bool failed = false;
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      failed = true;
-      break;
-    }
-  }
-  close(fd);
-  if (failed) return std::nullopt;
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   for (size_t begin = 0; begin < text.size();) {
     size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(begin, end - begin));
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(begin, end - begin));
     begin = end + 1;
   }
   return lines;

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <span>
 
 #include "platform/ce/errno_errors.h"
@@ -30,27 +31,14 @@ struct RunFile {
 };
 
 std::optional<std::string> ReadOwnFile(const fs::path& path) {
-  const int fd = OpenRegularFile(path, O_RDONLY);
-  if (fd < 0) {
+  int error = 0;
+  const auto bytes = ReadWholeFile(path, std::numeric_limits<size_t>::max(), &error);
+  if (!bytes) {
     // A FIFO, a link or another user's file in its place is no program's.
-    if (errno != ENOENT && !OutOfResources(errno)) TellFileTroubleOnce(path, "is no file a program published", errno);
+    if (error != ENOENT && !OutOfResources(error)) TellFileTroubleOnce(path, "is no file a program published", error);
     return std::nullopt;
   }
-  std::optional<std::string> text(std::in_place);
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text->append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      text.reset();
-      break;
-    }
-  }
-  close(fd);
-  return text;
+  return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<RunFile> Read(std::string_view name) {

@@ -19,7 +19,7 @@ using ForegroundRecord = WindowId;
 ForegroundRecord LocalForegroundRecord(HWND window);
 // `error`, when given, gets ERROR_SUCCESS or why the device's words could not
 // be used (window_numbers.h); the answer is then the one for "none".
-
+//
 // nullopt when no window has the foreground.
 std::optional<ForegroundRecord> ReadForegroundRecord(DWORD* error = nullptr);
 // Makes `record` the foreground, answering the record it replaced.
