@@ -1,5 +1,6 @@
 // The shell's program on Linux (velora-shell, which velora becomes once it
-// has blocked the closing signals): picks the device root, turns the arguments
+// has blocked the closing signals): picks the device root, or ends at once on
+// one that cannot serve (missing, or too long for its databases), turns the arguments
 // back into the one command-line text the phone hands a program, ends on
 // SIGINT and SIGTERM as a close from a companion program would (or at once
 // when the shell does not answer it), sets up the program's globals and runs
@@ -7,6 +8,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "application/program/close_on_signals.h"
 #include "application/program/program_globals.h"
 #include "application/program/service_modules.h"
+#include "application/program/unusable_device_root.h"
 #include "application/shell/startup.h"
 #include "operators/favourites/favourites_companion.h"
 #include "operators/ticker/ticker_program.h"
@@ -59,7 +63,15 @@ int main(int argc, char** argv) {
     if (!commandLine.empty()) commandLine += ' ';
     commandLine += QuoteWord(word);
   }
-  ce::SetDeviceRoot(ce::ResolveDeviceRoot(deviceOption));
+  // Before anything of the start can make a file there: a root that is not
+  // there would be made a stray one, and on one too long the databases fail.
+  const std::filesystem::path root = ce::ResolveDeviceRoot(deviceOption);
+  if (const std::string trouble = ce::DeviceRootTrouble(root, ce::DeviceRootUse::kExisting); !trouble.empty()) {
+    const std::string line = "velora: " + trouble + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return Velora::Program::kUnusableDeviceRootStatus;
+  }
+  ce::SetDeviceRoot(root);
 
   // Blocked before any thread starts, so that only the waiting thread takes
   // them; started as velora, they are blocked already and one that came

@@ -15,9 +15,19 @@ namespace velora::testing {
 TempDeviceRoot::TempDeviceRoot(size_t length) {
   std::string pattern = (std::filesystem::temp_directory_path() / "velora-device-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  top_ = pattern;
+  // Measured as the programs measure it, with the links of the temporary
+  // folder resolved.
+  top_ = std::filesystem::canonical(pattern);
   std::string deep = top_.string();
-  while (deep.size() < length) deep += "/" + std::string(std::min<size_t>(length - deep.size(), 100), 'd');
+  // Folders of at most 100 characters each, the last one cut so that the
+  // root is exactly `length` long: none leaves the single character that a
+  // folder of its own, with its slash, cannot take.
+  while (deep.size() < length) {
+    const size_t left = length - deep.size();
+    size_t name = std::min<size_t>(left - 1, 100);
+    if (left - 1 - name == 1) --name;
+    deep += "/" + std::string(std::max<size_t>(name, 1), 'd');
+  }
   path_ = deep;
   std::filesystem::create_directories(path_);
   if (!ce::CreateDeviceRoot(path_)) throw std::runtime_error("cannot make the device root");

@@ -14,8 +14,10 @@ namespace velora::testing {
 
 class TempDeviceRoot {
  public:
-  // A root whose path has at least `length` characters, folders deep, as a
-  // project in a user's home may be; a short one for 0.
+  // A root whose path, links resolved, has exactly `length` characters,
+  // folders deep, as a project in a user's home may be (one character longer
+  // where only one is left beside the temporary folder's name); the
+  // temporary folder alone where `length` is shorter; a short one for 0.
   explicit TempDeviceRoot(size_t length = 0);
   ~TempDeviceRoot();
   TempDeviceRoot(const TempDeviceRoot&) = delete;

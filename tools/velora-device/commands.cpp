@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
+#include "platform/ce/files/device_root.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/usage_text.h"
 
 namespace velora::device {
@@ -71,6 +74,12 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (command == kCommands.end()) {
     err << "velora-device: unknown command " << args[0] << "\n" << UsageText();
     return kExitUsage;
+  }
+  // Before the command makes anything there: a command on a root that is not
+  // there would make a stray one, and on one too long its databases fail.
+  const ce::DeviceRootUse use = *command == &kInitCommand ? ce::DeviceRootUse::kToMake : ce::DeviceRootUse::kExisting;
+  if (const std::string trouble = ce::DeviceRootTrouble(ce::DeviceRoot(), use); !trouble.empty()) {
+    return Fail(err, trouble);
   }
   return (*command)->run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
 }

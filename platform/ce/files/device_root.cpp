@@ -1,8 +1,13 @@
 #include "platform/ce/files/device_root.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/files/private_folder.h"
@@ -15,7 +20,42 @@ Mutex g_mutex;
 std::optional<std::filesystem::path> g_root GUARDED_BY(g_mutex);
 std::atomic<uint64_t> g_generation{1};
 
+// A path's length without the separators that may end it.
+size_t PathLength(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  const size_t end = text.find_last_not_of('/');
+  return end == std::string::npos ? 1 : end + 1;
+}
+
+// The longer of the root as given and as its links resolve: the databases
+// are opened by the one, SQLite measures the other. A path that cannot be
+// resolved is measured as given.
+size_t RootLength(const std::filesystem::path& root) {
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(root, error);
+  return std::max(PathLength(root), error ? size_t{0} : PathLength(resolved));
+}
+
 }  // namespace
+
+std::string DeviceRootTrouble(const std::filesystem::path& root, DeviceRootUse use) {
+  if (const size_t length = RootLength(root); length > kLongestDeviceRoot) {
+    return "the device root's path is " + std::to_string(length) + " bytes long, over the " +
+           std::to_string(kLongestDeviceRoot) + " that its databases allow";
+  }
+  struct stat info {};
+  if (stat(root.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return {};
+    return "the device root " + root.string() + " is not a folder";
+  }
+  const int error = errno;
+  if (error != ENOENT && error != ENOTDIR) {
+    return "cannot look at the device root " + root.string() + ": " + std::generic_category().message(error);
+  }
+  if (use == DeviceRootUse::kToMake) return {};
+  return "there is no device root at " + root.string() + "; make one with: velora-device --device " + root.string() +
+         " init";
+}
 
 std::filesystem::path ResolveDeviceRoot(const char* deviceOption) {
   std::filesystem::path root;

@@ -2,8 +2,10 @@
 // (its file system, registry, databases and run-time files).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace ce {
 
@@ -25,6 +27,27 @@ std::filesystem::path ResolveDeviceRoot(const char* deviceOption);
 // folder, all private to their user (private_folder.h); missing parents of
 // the root are made as any folder is. True when all three exist afterwards.
 bool CreateDeviceRoot(const std::filesystem::path& root);
+
+// SQLite's Unix layer names a database's files in at most 512 bytes and
+// keeps room in them for its journal's "-journal" after the database's own
+// name, so that name has 504 at most. The longest path of a database under
+// the device root is the music volume's,
+// "/cedb/Application Data/Zeq/Melvane_Eng/Melvane_Eng.vol": 54 bytes, which
+// leave a root of 450.
+inline constexpr size_t kLongestDatabaseName = 504;
+inline constexpr size_t kLongestDatabaseBelowRoot = 54;
+inline constexpr size_t kLongestDeviceRoot = kLongestDatabaseName - kLongestDatabaseBelowRoot;
+
+// Whether a program works on a device root that is there already (every
+// program but the one that makes it) or on one it is about to make.
+enum class DeviceRootUse { kExisting, kToMake };
+
+// Why `root` cannot serve as the device root, in one line without its end:
+// its path (as given or with its links resolved, SQLite using the latter) is
+// longer than kLongestDeviceRoot, something other than a folder is there,
+// or, for kExisting, nothing is. Empty when it can serve. Looks only: it
+// makes nothing.
+std::string DeviceRootTrouble(const std::filesystem::path& root, DeviceRootUse use);
 
 // The phone's file system ("\" of every CE path) and the run-time folder.
 std::filesystem::path FileSystemRoot();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ce/files/device_root.h"
 #include "tests/application/program/program_fixture.h"
 #include "tests/support/test_deadline.h"
 
@@ -71,7 +72,8 @@ TEST_P(LongDeviceRootTest, TheShellAndAProgramBesideItAreReached) {
   EXPECT_EQ(shell_->Wait().exitCode, 0) << shell_->ErrorOutput();
 }
 
-// Just past where a socket's whole path fits, and well past it.
-INSTANTIATE_TEST_SUITE_P(Lengths, LongDeviceRootTest, ::testing::Values(85, 240));
+// Just past where a socket's whole path fits, well past it, and the longest
+// root that the databases allow.
+INSTANTIATE_TEST_SUITE_P(Lengths, LongDeviceRootTest, ::testing::Values(85, 240, ce::kLongestDeviceRoot));
 
 }  // namespace

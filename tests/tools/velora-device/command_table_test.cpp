@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/device_fixture.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/usage_text.h"
 
@@ -62,9 +63,12 @@ TEST(CommandTableTest, EveryWayToTheUsagePrintsTheSameText) {
   EXPECT_EQ(Dispatch({"fly"}).err, "velora-device: unknown command fly\n" + usage);
 }
 
+// Dispatched on a device root that is there, as the command would be.
+using CommandDispatchTest = velora::testing::DeviceTest;
+
 // A form the command does not have is that command's own usage error, just as
 // when its handler is called directly.
-TEST(CommandTableTest, EachNameReachesItsOwnHandler) {
+TEST_F(CommandDispatchTest, EachNameReachesItsOwnHandler) {
   std::set<std::string_view> names;
   for (const Command* command : Commands()) {
     EXPECT_TRUE(names.insert(command->name).second) << command->name << " is in the table twice";

@@ -1,6 +1,7 @@
 #include "platform/ce/files/device_root.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,64 @@ TEST_F(DeviceRootTest, ANewRootAndItsFoldersArePrivateHoweverItIsNamed) {
       EXPECT_EQ(ModeOf(folder), "0700") << c.given << ": " << folder;
     }
   }
+}
+
+// What a program is told of the root it is given, before it makes anything
+// there.
+TEST_F(DeviceRootTest, ARootThatCannotServeIsNamedWithWhy) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::canonical(device_.path());
+  std::ofstream(folder / "file") << "x";
+  const fs::path missing = folder / "typo";
+  const std::string noRoot =
+      "there is no device root at " + missing.string() + "; make one with: velora-device --device " + missing.string() +
+      " init";
+  const struct {
+    const char* label;
+    fs::path root;
+    ce::DeviceRootUse use;
+    std::string trouble;
+  } cases[] = {
+      {"a device root", folder, ce::DeviceRootUse::kExisting, ""},
+      {"a missing one to use", missing, ce::DeviceRootUse::kExisting, noRoot},
+      {"a missing one to make", missing, ce::DeviceRootUse::kToMake, ""},
+      {"a missing one under a file", folder / "file" / "phone", ce::DeviceRootUse::kExisting,
+       "there is no device root at " + (folder / "file" / "phone").string() +
+           "; make one with: velora-device --device " + (folder / "file" / "phone").string() + " init"},
+      {"a file", folder / "file", ce::DeviceRootUse::kToMake,
+       "the device root " + (folder / "file").string() + " is not a folder"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ce::DeviceRootTrouble(c.root, c.use), c.trouble) << c.label;
+  }
+  EXPECT_FALSE(fs::exists(missing)) << "a look makes nothing";
+}
+
+// Measured with its links resolved, as SQLite names the databases' files,
+// whether the root is there yet or not.
+TEST_F(DeviceRootTest, ARootLongerThanItsDatabasesAllowIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::canonical(device_.path());
+  // Under the test's folder, in folders of 100 characters and one of the rest.
+  const auto padded = [&folder](size_t length) {
+    std::string path = folder.string() + "/" + std::string(100, 'p');
+    while (path.size() + 102 < length) path += "/" + std::string(100, 'p');
+    return fs::path(path + "/" + std::string(length - path.size() - 1, 'q'));
+  };
+  const std::string tooLong = "the device root's path is 451 bytes long, over the 450 that its databases allow";
+  EXPECT_EQ(ce::DeviceRootTrouble(padded(450), ce::DeviceRootUse::kToMake), "");
+  EXPECT_EQ(ce::DeviceRootTrouble(padded(451), ce::DeviceRootUse::kToMake), tooLong);
+  EXPECT_EQ(ce::DeviceRootTrouble(fs::path(padded(451).string() + "/"), ce::DeviceRootUse::kToMake), tooLong)
+      << "an ending slash adds nothing";
+  EXPECT_EQ(ce::DeviceRootTrouble(padded(451), ce::DeviceRootUse::kExisting), tooLong) << "said before its absence";
+
+  // A short name for a long folder: measured as SQLite sees it.
+  const fs::path target = padded(440);
+  fs::create_directories(target);
+  fs::create_directory_symlink(target, folder / "l");
+  EXPECT_EQ(ce::DeviceRootTrouble(folder / "l" / "phone", ce::DeviceRootUse::kToMake), "");
+  EXPECT_EQ(ce::DeviceRootTrouble(folder / "l" / "phone.long.name", ce::DeviceRootUse::kToMake),
+            "the device root's path is 456 bytes long, over the 450 that its databases allow");
 }
 
 }  // namespace
