@@ -29,8 +29,9 @@ TEST_F(UnusableDeviceRootTest, AMissingRootIsNamedWithHowToMakeOneAndNothingIsMa
   const fs::path missing = device_.path() / "typo" / "phone";
   const ProcessResult shell = Shell(missing);
   EXPECT_EQ(shell.exitCode, Velora::Program::kUnusableDeviceRootStatus);
-  EXPECT_EQ(shell.err, "velora: there is no device root at " + missing.string() +
-                           "; make one with: velora-device --device " + missing.string() + " init\n");
+  EXPECT_EQ(shell.err,
+            "velora: there is no device root at " + missing.string() + "; make one with: velora-device --device " +
+                missing.string() + " init\n");
   EXPECT_FALSE(fs::exists(device_.path() / "typo"));
 }
 

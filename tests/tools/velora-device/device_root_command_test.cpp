@@ -76,12 +76,20 @@ TEST_F(MissingDeviceRootTest, EveryCommandButInitNamesItAndHowToMakeOneAndMakesN
 // runs in.
 TEST_F(MissingDeviceRootTest, ARelativeRootIsNamedInFull) {
   const fs::path folder = fs::canonical(device_.path());
-  const ProcessResult result = RunProgram(
-      {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", folder.string(), ProgramPath("velora-device"),
-       "--device", "typo", "window", "list"});
+  const ProcessResult result = RunProgram({"/bin/sh",
+                                           "-c",
+                                           "cd \"$1\" && shift && exec \"$@\"",
+                                           "sh",
+                                           folder.string(),
+                                           ProgramPath("velora-device"),
+                                           "--device",
+                                           "typo",
+                                           "window",
+                                           "list"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "velora-device: there is no device root at " + (folder / "typo").string() +
-                            "; make one with: velora-device --device " + (folder / "typo").string() + " init\n");
+  EXPECT_EQ(result.err,
+            "velora-device: there is no device root at " + (folder / "typo").string() +
+                "; make one with: velora-device --device " + (folder / "typo").string() + " init\n");
   EXPECT_FALSE(fs::exists(folder / "typo"));
 }
 
@@ -91,8 +99,9 @@ TEST_F(MissingDeviceRootTest, HelpNeedsNoRoot) {
   EXPECT_NE(help.out.find("init"), std::string::npos);
 }
 
-constexpr char kTooLong[] = "velora-device: the device root's path is 600 bytes long, over the 450 that its "
-                            "databases allow\n";
+constexpr char kTooLong[] =
+    "velora-device: the device root's path is 600 bytes long, over the 450 that its "
+    "databases allow\n";
 
 TEST(LongDeviceRootCommandTest, InitRefusesARootLongerThanItsDatabasesAllowAndMakesNothing) {
   const TempDeviceRoot holder(600 - std::string("/phone").size());
@@ -101,6 +110,20 @@ TEST(LongDeviceRootCommandTest, InitRefusesARootLongerThanItsDatabasesAllowAndMa
   const ProcessResult init = RunProgram(DeviceToolCommand(root, {"init"}));
   EXPECT_EQ(init.exitCode, 1);
   EXPECT_EQ(init.err, kTooLong);
+  EXPECT_FALSE(fs::exists(root));
+
+  // Given short, from the folder it lies in: measured in full, as made absolute.
+  const ProcessResult relative = RunProgram({"/bin/sh",
+                                             "-c",
+                                             "cd \"$1\" && shift && exec \"$@\"",
+                                             "sh",
+                                             holder.path().string(),
+                                             ProgramPath("velora-device"),
+                                             "--device",
+                                             "phone",
+                                             "init"});
+  EXPECT_EQ(relative.exitCode, 1);
+  EXPECT_EQ(relative.err, kTooLong);
   EXPECT_FALSE(fs::exists(root));
 }
 
@@ -132,7 +155,8 @@ TEST(LongDeviceRootCommandTest, ARootJustAtTheLimitHoldsTheDevice) {
   ASSERT_EQ(root.native().size(), ce::kLongestDeviceRoot);
   const ProcessResult init = RunProgram(DeviceToolCommand(root, {"init"}));
   ASSERT_EQ(init.exitCode, 0) << init.err;
-  const ProcessResult set = RunProgram(DeviceToolCommand(root, {"reg", "set", "HKCU", "Software\\Zeq", "Probe", "dword", "7"}));
+  const ProcessResult set =
+      RunProgram(DeviceToolCommand(root, {"reg", "set", "HKCU", "Software\\Zeq", "Probe", "dword", "7"}));
   EXPECT_EQ(set.exitCode, 0) << set.err;
   const ProcessResult get = RunProgram(DeviceToolCommand(root, {"reg", "get", "HKCU", "Software\\Zeq", "Probe"}));
   EXPECT_EQ(get.exitCode, 0) << get.err;
@@ -149,8 +173,9 @@ TEST(LongDeviceRootCommandTest, ARootJustAtTheLimitHoldsTheDevice) {
   const fs::path over = holder.path() / "phone2";
   const ProcessResult refused = RunProgram(DeviceToolCommand(over, {"init"}));
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_EQ(refused.err, "velora-device: the device root's path is 451 bytes long, over the 450 that its databases "
-                         "allow\n");
+  EXPECT_EQ(refused.err,
+            "velora-device: the device root's path is 451 bytes long, over the 450 that its databases "
+            "allow\n");
 }
 
 }  // namespace

@@ -34,9 +34,8 @@ TEST_F(DeviceRootTest, ARootThatCannotServeIsNamedWithWhy) {
   const fs::path folder = fs::canonical(device_.path());
   std::ofstream(folder / "file") << "x";
   const fs::path missing = folder / "typo";
-  const std::string noRoot =
-      "there is no device root at " + missing.string() + "; make one with: velora-device --device " + missing.string() +
-      " init";
+  const std::string noRoot = "there is no device root at " + missing.string() +
+                             "; make one with: velora-device --device " + missing.string() + " init";
   const struct {
     const char* label;
     fs::path root;
@@ -46,10 +45,14 @@ TEST_F(DeviceRootTest, ARootThatCannotServeIsNamedWithWhy) {
       {"a device root", folder, ce::DeviceRootUse::kExisting, ""},
       {"a missing one to use", missing, ce::DeviceRootUse::kExisting, noRoot},
       {"a missing one to make", missing, ce::DeviceRootUse::kToMake, ""},
-      {"a missing one under a file", folder / "file" / "phone", ce::DeviceRootUse::kExisting,
+      {"a missing one under a file",
+       folder / "file" / "phone",
+       ce::DeviceRootUse::kExisting,
        "there is no device root at " + (folder / "file" / "phone").string() +
            "; make one with: velora-device --device " + (folder / "file" / "phone").string() + " init"},
-      {"a file", folder / "file", ce::DeviceRootUse::kToMake,
+      {"a file",
+       folder / "file",
+       ce::DeviceRootUse::kToMake,
        "the device root " + (folder / "file").string() + " is not a folder"},
   };
   for (const auto& c : cases) {
