@@ -146,9 +146,10 @@ bool IsDatabase(const fs::path& file) {
   return std::equal(header, header + sizeof header, kHeader);
 }
 
-// The sample device whole, at the longest root that holds it: the music
-// volume, the longest of its databases, ends at SQLite's bound, and a root
-// one byte longer is refused.
+// The sample device whole, at the longest root that holds it: the registry,
+// the music volume and the forecast cache are used, the music volume, the
+// longest of the databases, ends at SQLite's bound, and a root one byte
+// longer is refused.
 TEST(LongDeviceRootCommandTest, ARootJustAtTheLimitHoldsTheDevice) {
   const TempDeviceRoot holder(ce::kLongestDeviceRoot - std::string("/phone").size());
   const fs::path root = holder.path() / "phone";
@@ -163,6 +164,9 @@ TEST(LongDeviceRootCommandTest, ARootJustAtTheLimitHoldsTheDevice) {
   EXPECT_EQ(get.out, "7\n");
   const ProcessResult playing = RunProgram(DeviceToolCommand(root, {"music", "nowplaying"}));
   EXPECT_EQ(playing.exitCode, 0) << playing.err;
+  // The forecast cache, made on first use, answers that it has none.
+  const ProcessResult forecast = RunProgram(DeviceToolCommand(root, {"forecast", "show", "1"}));
+  EXPECT_EQ(forecast.err, "velora-device: no forecast for city 1\n");
 
   size_t longest = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
