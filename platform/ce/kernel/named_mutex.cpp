@@ -111,6 +111,16 @@ std::optional<bool> LockedElsewhere(int fd, off_t byte) {
   return lock.l_type != F_UNLCK;
 }
 
+// A joiner that found the presence byte write-locked for kStalledCreator
+// takes its creator for stopped or hung and the name for existing, holding
+// the overflow byte. Nobody write-locks the overflow byte: a read lock fails
+// for no lock.
+std::optional<bool> JoinBesideStalledCreator(int fd, std::u16string_view name) {
+  if (TryLock(fd, F_RDLCK, kOverflowByte) != Take::kTaken) return std::nullopt;
+  NKDbgPrintfW(u"Named mutex: another process stopped while it made %s; taken as existing\n", name);
+  return true;
+}
+
 // Answers whether another process holds the name, leaving a read lock on
 // `fd` either way; nullopt when the file cannot be locked. Exactly one of the
 // processes that join a name at once finds it new: the one whose write lock
@@ -134,12 +144,7 @@ std::optional<bool> JoinName(int fd, std::u16string_view name) {
     const Take read = TryLock(fd, F_RDLCK, kPresenceByte);
     if (read == Take::kTaken) return true;
     if (read == Take::kFailed) return std::nullopt;
-    if (std::chrono::steady_clock::now() >= stalled) {
-      // Nobody write-locks the overflow byte: a read lock fails for no lock.
-      if (TryLock(fd, F_RDLCK, kOverflowByte) != Take::kTaken) return std::nullopt;
-      NKDbgPrintfW(u"Named mutex: another process stopped while it made %s; taken as existing\n", name);
-      return true;
-    }
+    if (std::chrono::steady_clock::now() >= stalled) return JoinBesideStalledCreator(fd, name);
     std::this_thread::sleep_for(kLookAgain);
   }
 }
@@ -154,9 +159,10 @@ std::optional<bool> HeldElsewhere(int fd) {
 
 // JoinName for a process that can only read the name's file (a read-only
 // device root): it cannot make a name, so it joins only one that another
-// process holds, and never locks a byte nobody else holds, since a creator
-// would then take the name for existing. The holder seen may let go before
-// the read lock is taken: a look after it makes sure the name is still held.
+// process holds, and locks a byte only once it has seen another hold one,
+// since a creator would take a name held by this process alone for existing.
+// The holder seen may let go before the read lock is taken: a look after it
+// makes sure the name is still held.
 // True once joined (a read lock left on `fd`), false when nobody holds the
 // name, nullopt when the file cannot be locked.
 std::optional<bool> JoinHeldName(int fd, std::u16string_view name) {
@@ -167,11 +173,7 @@ std::optional<bool> JoinHeldName(int fd, std::u16string_view name) {
     const Take read = TryLock(fd, F_RDLCK, kPresenceByte);
     if (read == Take::kTaken) return HeldElsewhere(fd);
     if (read == Take::kFailed) return std::nullopt;
-    if (std::chrono::steady_clock::now() >= stalled) {
-      if (TryLock(fd, F_RDLCK, kOverflowByte) != Take::kTaken) return std::nullopt;
-      NKDbgPrintfW(u"Named mutex: another process stopped while it made %s; taken as existing\n", name);
-      return true;
-    }
+    if (std::chrono::steady_clock::now() >= stalled) return JoinBesideStalledCreator(fd, name);
     std::this_thread::sleep_for(kLookAgain);
   }
 }
