@@ -35,12 +35,17 @@ DWORD SendText(HWND window, std::u16string_view commandLine, Clock::time_point d
 // What a send that failed with `sendError` found. The send looks the window
 // up first and fails with the look-up's error when the device's windows
 // cannot be read; a look that fails the same way now tells that apart from
-// a refusal, which may have reached the shell.
+// a refusal, which may have reached the shell. Out of descriptors, the send
+// reached no window procedure: this process could not connect, or the
+// shell's listener had none to take the connection and answered so at once.
 HandOverPass SendFailure(HWND window, DWORD sendError) {
   if (sendError == static_cast<DWORD>(ERROR_TIMEOUT)) return HandOverPass::kTimedOut;
   if (sendError == static_cast<DWORD>(ERROR_INVALID_HANDLE)) return HandOverPass::kWindowWent;
   SetLastError(ERROR_SUCCESS);
-  if (IsWindow(window)) return HandOverPass::kRefused;
+  if (IsWindow(window)) {
+    return sendError == static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES) ? HandOverPass::kUnreached
+                                                                       : HandOverPass::kRefused;
+  }
   return GetLastError() == ERROR_SUCCESS ? HandOverPass::kWindowWent : HandOverPass::kLookUpFailed;
 }
 
@@ -54,7 +59,7 @@ COPYDATASTRUCT CommandLineData(std::u16string_view commandLine) {
   return data;
 }
 
-bool HandOverCommandLine(std::u16string_view commandLine, UINT waitMs) {
+bool HandOverCommandLine(std::u16string_view commandLine, UINT waitMs, DWORD mutexError) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   HandOverFindings findings;
   while (true) {
@@ -74,7 +79,7 @@ bool HandOverCommandLine(std::u16string_view commandLine, UINT waitMs) {
     if (ended || now >= deadline) break;
     std::this_thread::sleep_for(std::min<Clock::duration>(kLookAgain, deadline - now));
   }
-  ce::WriteDebugText(findings.Line(commandLine, waitMs));
+  ce::WriteDebugText(findings.Line(commandLine, waitMs, mutexError));
   return false;
 }
 

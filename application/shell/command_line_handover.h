@@ -18,7 +18,9 @@ COPYDATASTRUCT CommandLineData(std::u16string_view commandLine);
 
 // Waits at most about `waitMs` in all. An empty text is not sent: the
 // hand-over only looks for the running shell then. True once a shell's
-// window took the text (or, for an empty one, was found).
-bool HandOverCommandLine(std::u16string_view commandLine, UINT waitMs);
+// window took the text (or, for an empty one, was found). `mutexError` is
+// why a start that could not make the single-instance mutex hands its text
+// over (0 for a second start), named when no shell took it.
+bool HandOverCommandLine(std::u16string_view commandLine, UINT waitMs, DWORD mutexError);
 
 }  // namespace Velora

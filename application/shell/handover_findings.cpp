@@ -7,10 +7,14 @@ namespace Velora {
 bool HandOverFindings::Take(HandOverPass pass, DWORD error) {
   switch (pass) {
     case HandOverPass::kNoneFound: return false;
-    case HandOverPass::kLookUpFailed: lookUpError_ = error; return false;
+    case HandOverPass::kLookUpFailed:
+    case HandOverPass::kUnreached:
+      wantError_ = error;
+      unreached_ = pass == HandOverPass::kUnreached;
+      return false;
     case HandOverPass::kWindowWent:
       went_ = true;
-      lookUpError_ = 0;
+      wantError_ = 0;
       return false;
     case HandOverPass::kTimedOut: timedOut_ = true; return true;
     case HandOverPass::kRefused: refusal_ = error; return true;
@@ -18,7 +22,7 @@ bool HandOverFindings::Take(HandOverPass pass, DWORD error) {
   return true;
 }
 
-std::u16string HandOverFindings::Line(std::u16string_view text, UINT waitMs) const {
+std::u16string HandOverFindings::Line(std::u16string_view text, UINT waitMs, DWORD mutexError) const {
   const std::u16string quoted(text);
   if (timedOut_) {
     return ce::Format(
@@ -27,18 +31,23 @@ std::u16string HandOverFindings::Line(std::u16string_view text, UINT waitMs) con
         waitMs,
         quoted.c_str());
   }
+  const char16_t* const wanted = unreached_ ? u"reached" : u"looked for";
   std::u16string why;
   if (refusal_ != 0) {
     why = ce::Format(u"its window refused it (error %u)", refusal_);
-  } else if (went_ && lookUpError_ != 0) {
-    why = ce::Format(u"the shell's window went before it reached it, and another could not be looked for (error %u)",
-                     lookUpError_);
+  } else if (went_ && wantError_ != 0) {
+    why = ce::Format(
+        u"the shell's window went before it reached it, and another could not be %s (error %u)", wanted, wantError_);
   } else if (went_) {
     why = u"the shell's window went before it reached it";
-  } else if (lookUpError_ != 0) {
-    why = ce::Format(u"the shell's window could not be looked for (error %u)", lookUpError_);
+  } else if (wantError_ != 0) {
+    why = ce::Format(u"the shell's window could not be %s (error %u)", wanted, wantError_);
   } else {
     why = ce::Format(u"none came up within %u ms", waitMs);
+  }
+  if (mutexError != 0) {
+    why += ce::Format(u"; nor can this start be the shell, as its single-instance mutex cannot be made (error %u)",
+                      mutexError);
   }
   return ce::Format(u"No running shell took the command line \"%s\": %s\n", quoted.c_str(), why.c_str());
 }

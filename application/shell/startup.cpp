@@ -29,6 +29,7 @@
 #include "platform/ce/registry/registry_notify.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/time_state.h"
+#include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/navwheel/zeq_nav.h"
 #include "platform/nuvex/engine.h"
@@ -78,8 +79,21 @@ bool ContainsSwitchToPage(const Velora::string& commandLine) {
 }
 
 void ReleaseSingleInstance(HANDLE mutex) {
+  if (mutex == nullptr) return;
   ReleaseMutex(mutex);
   CloseHandle(mutex);
+}
+
+// Whether a start that could not make the single-instance mutex (out of
+// descriptors, say) is a later one all the same: a running shell's window is
+// found, or the device's windows cannot be read, which leaves the start
+// unable to tell, so that it must not become a second shell. Such a start
+// hands its command line over as a second start does. With none found it
+// goes on as the first start, as the platform has it, so that a shell still
+// starts where run/ has no room for the mutex's file.
+bool ShellMayBeRunning() {
+  HWND window = nullptr;
+  return ce::LookForWindow(WindowMessages::kClassName, nullptr, &window) != ERROR_SUCCESS || window != nullptr;
 }
 
 void OpenPowerQueue(ShellState& shell) {
@@ -289,7 +303,9 @@ void StartupSimCheck() {
 int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int showCommand) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Velora");
-  const bool secondInstance = GetLastError() == static_cast<DWORD>(ERROR_ALREADY_EXISTS);
+  const DWORD mutexError = GetLastError();
+  const bool secondInstance =
+      mutexError == static_cast<DWORD>(ERROR_ALREADY_EXISTS) || (mutex == nullptr && ShellMayBeRunning());
   if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) throw std::runtime_error("CoInitializeEx failed");
   Velora::string commandLine = commandLineText != nullptr ? Velora::string(commandLineText) : Velora::string();
 
@@ -315,7 +331,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
   // may come only later; with none it still looks, so that a start that found
   // no shell says so. A first one has its window and hands it its own.
   if (secondInstance) {
-    HandOverCommandLine(std::u16string_view(commandLine.c_str(), commandLine.length()), kSecondStartWait);
+    HandOverCommandLine(std::u16string_view(commandLine.c_str(), commandLine.length()),
+                        kSecondStartWait,
+                        mutex == nullptr ? mutexError : ERROR_SUCCESS);
   } else if (commandLine.length() != 0) {
     HandOwnCommandLine(GetShellState().m_mainWindow, commandLine);
   }

@@ -30,6 +30,8 @@ DWORD ErrorFromErrno(int error) {
       return ERROR_FILENAME_EXCED_RANGE;
     case EFBIG:
       return ERROR_FILE_TOO_LARGE;
+    case EROFS:
+      return ERROR_WRITE_PROTECT;
     case EOPNOTSUPP:
       return ERROR_NOT_SUPPORTED;
     case EINVAL:

@@ -9,8 +9,9 @@ namespace ce {
 // for ENOMEM, ERROR_DISK_FULL for ENOSPC and EDQUOT, ERROR_FILE_NOT_FOUND,
 // ERROR_ACCESS_DENIED (a folder or a link where a file must be too),
 // ERROR_FILENAME_EXCED_RANGE for ENAMETOOLONG, ERROR_FILE_TOO_LARGE for
-// EFBIG, ERROR_NOT_SUPPORTED for EOPNOTSUPP, ERROR_INVALID_PARAMETER for
-// EINVAL; ERROR_GEN_FAILURE for the rest, ERROR_SUCCESS for 0.
+// EFBIG, ERROR_WRITE_PROTECT for EROFS (a read-only file system),
+// ERROR_NOT_SUPPORTED for EOPNOTSUPP, ERROR_INVALID_PARAMETER for EINVAL;
+// ERROR_GEN_FAILURE for the rest, ERROR_SUCCESS for 0.
 DWORD ErrorFromErrno(int error);
 
 // A process or system out of descriptors or memory: the same call fails

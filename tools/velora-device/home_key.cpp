@@ -1,6 +1,7 @@
 #include "tools/velora-device/home_key.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,18 +15,19 @@
 namespace velora::device {
 namespace {
 
-// Class name and message of each REG_DWORD value of the key into `found`;
-// values of other types register nothing. ERROR_SUCCESS also when the key
-// is not there; otherwise why the key could not be read, since a read that
-// failed says nothing of what is registered.
-LONG ReadRegistrations(std::vector<std::pair<std::u16string, UINT>>* found) {
-  HKEY key = nullptr;
-  const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, kHomeKeyRegistrations, 0, KEY_READ, &key);
-  if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
-  if (opened != ERROR_SUCCESS) return opened;
+// How often the key is sized and read again when a registration longer
+// than any sized came between the two: a writer that keeps adding longer
+// ones cannot hold the Home key for ever.
+constexpr int kReadTries = 4;
+
+// One sizing and one reading of the open key; ERROR_MORE_DATA when a value
+// outgrew the sizes meanwhile.
+LONG ReadSizedRegistrations(HKEY key, const std::function<void()>& sized,
+                            std::vector<std::pair<std::u16string, UINT>>* found) {
   DWORD maxName = 0, maxData = 0;
   LONG rc = RegQueryInfoKeyW(
       key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr, nullptr);
+  if (rc == ERROR_SUCCESS && sized) sized();
   std::u16string name(maxName + 1, u'\0');
   std::vector<BYTE> data(maxData);
   for (DWORD i = 0; rc == ERROR_SUCCESS; ++i) {
@@ -37,16 +39,30 @@ LONG ReadRegistrations(std::vector<std::pair<std::u16string, UINT>>* found) {
     std::memcpy(&message, data.data(), sizeof message);
     found->emplace_back(name.substr(0, nameSize), message);
   }
-  RegCloseKey(key);
   return rc == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : rc;
 }
 
 }  // namespace
 
+LONG ReadHomeKeyRegistrations(std::vector<std::pair<std::u16string, UINT>>* found, const std::function<void()>& sized) {
+  HKEY key = nullptr;
+  const LONG opened = RegOpenKeyExW(HKEY_CURRENT_USER, kHomeKeyRegistrations, 0, KEY_READ, &key);
+  if (opened == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (opened != ERROR_SUCCESS) return opened;
+  LONG rc = ERROR_MORE_DATA;
+  for (int tries = 0; rc == ERROR_MORE_DATA && tries < kReadTries; ++tries) {
+    found->clear();
+    rc = ReadSizedRegistrations(key, sized, found);
+  }
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS) found->clear();
+  return rc;
+}
+
 HomeKeyPress PostHomeKey() {
   HomeKeyPress press;
   std::vector<std::pair<std::u16string, UINT>> registrations;
-  press.readError = static_cast<DWORD>(ReadRegistrations(&registrations));
+  press.readError = static_cast<DWORD>(ReadHomeKeyRegistrations(&registrations));
   if (press.readError != ERROR_SUCCESS) return press;
   for (const auto& [className, message] : registrations) {
     // No window found is a program that is not running.

@@ -4,7 +4,9 @@
 // window's class, holding the message to post to that window.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ce/types.h"
@@ -29,6 +31,16 @@ struct HomeKeyPress {
   // A registered program that is not running is no miss.
   std::vector<HomeKeyMiss> missed;
 };
+
+// Class name and message of each REG_DWORD value of the key into `found`;
+// values of other types register nothing. ERROR_SUCCESS also when the key
+// is not there; otherwise why the key could not be read (nothing found then),
+// since a read that failed says nothing of what is registered. A
+// registration longer than any the key was sized for, added between sizing
+// and reading, makes it size and read again, a few times at most; `sized`,
+// when given, runs between the two.
+LONG ReadHomeKeyRegistrations(std::vector<std::pair<std::u16string, UINT>>* found,
+                              const std::function<void()>& sized = {});
 
 // Posts each running registered window its message (wParam 0, lParam 0).
 HomeKeyPress PostHomeKey();

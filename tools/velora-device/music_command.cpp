@@ -25,6 +25,7 @@
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/count_words.h"
 #include "tools/velora-device/music_library_command.h"
+#include "tools/velora-device/registered_message.h"
 #include "tools/velora-device/ui_dispatcher.h"
 #include "tools/velora-device/value_text.h"
 #include "tools/velora-device/watch_options.h"
@@ -92,9 +93,9 @@ int Quit(const std::vector<std::string>& words, std::ostream& err) {
   if (!words.empty()) return Usage(err);
   HWND window = nullptr;
   if (const auto failed = RunningStandIn(&window, err)) return *failed;
-  if (!PostMessageW(window, RegisterWindowMessageW(kAudioManagerQuitMessage), 0, 0)) {
-    return Fail(err, "cannot reach the audio manager");
-  }
+  const auto quit = RegisteredMessage(kAudioManagerQuitMessage, err);
+  if (!quit) return kExitFailed;
+  if (!PostMessageW(window, *quit, 0, 0)) return Fail(err, "cannot reach the audio manager");
   if (!LookUntil([window] { return ce::WindowGone(window); }, kStandInWait)) {
     return Fail(err, "the audio manager stays");
   }

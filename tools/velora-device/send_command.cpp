@@ -11,6 +11,7 @@
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/home_key.h"
+#include "tools/velora-device/registered_message.h"
 #include "tools/velora-device/send_words.h"
 #include "tools/velora-device/shell_input.h"
 
@@ -174,8 +175,8 @@ int Message(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   if (name) {
     // Registers the name when the shell has not yet, as its own call would.
-    message = RegisterWindowMessageW(name->c_str());
-    if (*message == 0) return Fail(err, "cannot register the message " + args[0]);
+    message = RegisteredMessage(*name, err);
+    if (!message) return kExitFailed;
   }
   return SendToShell(*message, *wParam, *lParam, out, err);
 }

@@ -16,6 +16,7 @@
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/companion_start.h"
+#include "tools/velora-device/registered_message.h"
 #include "tools/velora-device/window_options.h"
 
 namespace velora::device {
@@ -43,9 +44,9 @@ int Close(const std::vector<std::string>& words, std::ostream& err) {
     return Fail(err, "cannot look for the window of class " + words[0] + " (error " + std::to_string(error) + ")");
   }
   if (window == nullptr) return Fail(err, "no window of class " + words[0]);
-  if (!PostMessageW(window, RegisterWindowMessageW(kCompanionQuitMessage), 0, 0)) {
-    return Fail(err, "cannot reach the window of class " + words[0]);
-  }
+  const auto quit = RegisteredMessage(kCompanionQuitMessage, err);
+  if (!quit) return kExitFailed;
+  if (!PostMessageW(window, *quit, 0, 0)) return Fail(err, "cannot reach the window of class " + words[0]);
   const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait;
   // A look that could not read the device's windows says nothing of this
   // one: it is looked at again, as one that stays.

@@ -113,11 +113,33 @@ std::optional<uint64_t> CountPastNameFiles(const std::filesystem::path& folder, 
   return past;
 }
 
-// Why a file of the folder could not be written: a full disk said so, the
-// rest ERROR_CANTWRITE.
+// Why a file of the folder could not be written: a full disk or a read-only
+// one said so, the rest ERROR_CANTWRITE.
 DWORD WriteError(int error) {
   const DWORD mapped = ErrorFromErrno(error);
-  return mapped == ERROR_DISK_FULL ? mapped : static_cast<DWORD>(ERROR_CANTWRITE);
+  return mapped == ERROR_DISK_FULL || mapped == ERROR_WRITE_PROTECT ? mapped : static_cast<DWORD>(ERROR_CANTWRITE);
+}
+
+// The shared counter of the folder's numbers, run/`words`. A counter made
+// afresh (new, cut, or an old copy put back) goes on past every number
+// given: every number file's and every name's. Null with `error` when it
+// cannot be shared.
+std::shared_ptr<SharedWords> OpenCounter(const std::filesystem::path& folder, const std::string& words, uint64_t limit,
+                                         DWORD* error) {
+  const auto raise = [folder, limit](const SharedWords& shared) -> DWORD {
+    int listError = 0;
+    const auto past = CountPastNumberFiles(folder, limit, &listError);
+    if (!past) return ErrorFromErrno(listError);
+    const auto pastNames = CountPastNameFiles(folder, limit, &listError);
+    if (!pastNames) return ErrorFromErrno(listError);
+    shared.RaiseTo(0, std::max(*past, *pastNames));
+    return ERROR_SUCCESS;
+  };
+  DWORD failed = ERROR_SUCCESS;
+  std::shared_ptr<SharedWords> counter = SharedWords::Of(words, 1, raise, &failed);
+  if (counter && counter->shared()) return counter;
+  *error = counter ? static_cast<DWORD>(ERROR_ACCESS_DENIED) : failed;
+  return nullptr;
 }
 
 }  // namespace
@@ -152,23 +174,9 @@ std::optional<uint64_t> NameNumbers::NumberOf(std::u16string_view name, DWORD* e
     return std::nullopt;
   }
   if (sweep) RemoveEndedWritersTemporaries(*folder);
-  // A counter made afresh (new, cut, or an old copy put back) goes on past
-  // every number given: every number file's and every name's.
-  const auto raise = [folder = *folder, limit = limit_](const SharedWords& words) -> DWORD {
-    int listError = 0;
-    const auto past = CountPastNumberFiles(folder, limit, &listError);
-    if (!past) return ErrorFromErrno(listError);
-    const auto pastNames = CountPastNameFiles(folder, limit, &listError);
-    if (!pastNames) return ErrorFromErrno(listError);
-    words.RaiseTo(0, std::max(*past, *pastNames));
-    return ERROR_SUCCESS;
-  };
-  DWORD failed = ERROR_SUCCESS;
-  const std::shared_ptr<SharedWords> counter = SharedWords::Of(folder_ + "/count", 1, raise, &failed);
-  if (!counter || !counter->shared()) {
-    *error = counter ? static_cast<DWORD>(ERROR_ACCESS_DENIED) : failed;
-    return std::nullopt;
-  }
+  // Opened only for a name that needs a new number: a name numbered before
+  // is read, never written, so it is found on a read-only device root too.
+  std::shared_ptr<SharedWords> counter;
   const std::string digest = DigestOf(name);
   // A number for the name, written as its number's, not yet linked to the
   // name: used for whichever place the name gets.
@@ -206,6 +214,8 @@ std::optional<uint64_t> NameNumbers::NumberOf(std::u16string_view name, DWORD* e
     // Running programs keep the number they know the name by.
     if (!taken && damagedPassed) taken = FindNumberFile(*folder, name);
     if (!taken) {
+      if (!counter) counter = OpenCounter(*folder, folder_ + "/count", limit_, error);
+      if (!counter) return std::nullopt;
       const uint64_t number = counter->Word(0).fetch_add(1);
       ReachChangePoint("name number");
       if (number >= limit_) {

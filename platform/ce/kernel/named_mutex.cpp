@@ -17,6 +17,7 @@
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/change_points.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/regular_file.h"
 #include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
@@ -110,6 +111,16 @@ std::optional<bool> LockedElsewhere(int fd, off_t byte) {
   return lock.l_type != F_UNLCK;
 }
 
+// A joiner that found the presence byte write-locked for kStalledCreator
+// takes its creator for stopped or hung and the name for existing, holding
+// the overflow byte. Nobody write-locks the overflow byte: a read lock fails
+// for no lock.
+std::optional<bool> JoinBesideStalledCreator(int fd, std::u16string_view name) {
+  if (TryLock(fd, F_RDLCK, kOverflowByte) != Take::kTaken) return std::nullopt;
+  NKDbgPrintfW(u"Named mutex: another process stopped while it made %s; taken as existing\n", name);
+  return true;
+}
+
 // Answers whether another process holds the name, leaving a read lock on
 // `fd` either way; nullopt when the file cannot be locked. Exactly one of the
 // processes that join a name at once finds it new: the one whose write lock
@@ -133,14 +144,49 @@ std::optional<bool> JoinName(int fd, std::u16string_view name) {
     const Take read = TryLock(fd, F_RDLCK, kPresenceByte);
     if (read == Take::kTaken) return true;
     if (read == Take::kFailed) return std::nullopt;
-    if (std::chrono::steady_clock::now() >= stalled) {
-      // Nobody write-locks the overflow byte: a read lock fails for no lock.
-      if (TryLock(fd, F_RDLCK, kOverflowByte) != Take::kTaken) return std::nullopt;
-      NKDbgPrintfW(u"Named mutex: another process stopped while it made %s; taken as existing\n", name);
-      return true;
-    }
+    if (std::chrono::steady_clock::now() >= stalled) return JoinBesideStalledCreator(fd, name);
     std::this_thread::sleep_for(kLookAgain);
   }
+}
+
+// Whether another open file description holds the name: a lock on its
+// presence or overflow byte.
+std::optional<bool> HeldElsewhere(int fd) {
+  const auto presence = LockedElsewhere(fd, kPresenceByte);
+  if (!presence || *presence) return presence;
+  return LockedElsewhere(fd, kOverflowByte);
+}
+
+// JoinName for a process that can only read the name's file (a read-only
+// device root): it cannot make a name, so it joins only one that another
+// process holds, and locks a byte only once it has seen another hold one,
+// since a creator would take a name held by this process alone for existing.
+// The holder seen may let go before the read lock is taken: a look after it
+// makes sure the name is still held.
+// True once joined (a read lock left on `fd`), false when nobody holds the
+// name, nullopt when the file cannot be locked.
+std::optional<bool> JoinHeldName(int fd, std::u16string_view name) {
+  const auto stalled = std::chrono::steady_clock::now() + kStalledCreator;
+  for (;;) {
+    const auto held = HeldElsewhere(fd);
+    if (!held || !*held) return held;
+    const Take read = TryLock(fd, F_RDLCK, kPresenceByte);
+    if (read == Take::kTaken) return HeldElsewhere(fd);
+    if (read == Take::kFailed) return std::nullopt;
+    if (std::chrono::steady_clock::now() >= stalled) return JoinBesideStalledCreator(fd, name);
+    std::this_thread::sleep_for(kLookAgain);
+  }
+}
+
+// Opens a name's file for reading and writing, made when missing; on a
+// read-only device root, one that is there for reading only (`*readOnly`
+// set). -1 with errno otherwise.
+int OpenNameFile(const std::string& path, bool* readOnly) {
+  *readOnly = false;
+  const int fd = ce::OpenRegularFile(path, O_RDWR | O_CREAT, 0600);
+  if (fd >= 0 || errno != EROFS) return fd;
+  *readOnly = true;
+  return ce::OpenRegularFile(path, O_RDONLY);
 }
 
 HANDLE NewHandle(const std::shared_ptr<MutexState>& state) REQUIRES(g_namesMutex) {
@@ -201,7 +247,7 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
   }
   const auto directory = ce::PrivateRunFolder(kMutexFolder);
   if (!directory) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(ce::ErrorFromErrno(errno));
     return nullptr;
   }
   const std::string lockFile = (*directory / escaped).string();
@@ -212,21 +258,28 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
     SetLastError(ERROR_ALREADY_EXISTS);
     return handle;
   }
-  const int fd = ce::OpenRegularFile(lockFile, O_RDWR | O_CREAT, 0600);
+  bool readOnly = false;
+  const int fd = OpenNameFile(lockFile, &readOnly);
   if (fd < 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    // A name whose file a read-only root lacks is held by nobody.
+    SetLastError(readOnly && errno == ENOENT ? ERROR_WRITE_PROTECT : ce::ErrorFromErrno(errno));
     return nullptr;
   }
-  const auto existed = JoinName(fd, nameText);
-  if (!existed) {
+  const auto existed = readOnly ? JoinHeldName(fd, nameText) : JoinName(fd, nameText);
+  if (!existed || (readOnly && !*existed)) {
+    const int lockError = errno;
     close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(existed ? ERROR_WRITE_PROTECT : ce::ErrorFromErrno(lockError));
     return nullptr;
   }
-  const int ownerFd = ce::OpenRegularFile(lockFile + ".owner", O_RDWR | O_CREAT, 0600);
+  // The owner file's stamp is not written on a read-only root: an owner that
+  // dies there leaves the last stamp as it was.
+  bool ownerReadOnly = false;
+  const int ownerFd = OpenNameFile(lockFile + ".owner", &ownerReadOnly);
   if (ownerFd < 0) {
+    const int ownerError = errno;
     close(fd);
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(ce::ErrorFromErrno(ownerError));
     return nullptr;
   }
   auto state = std::make_shared<MutexState>();

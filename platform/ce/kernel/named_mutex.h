@@ -36,7 +36,11 @@ constexpr LONG ERROR_NOT_OWNER = 288;
 // answer is another handle to it, with last error ERROR_ALREADY_EXISTS and
 // initialOwner ignored; for a new one, last error 0. A name whose lock file
 // would not fit a host file name fails with ERROR_FILENAME_EXCED_RANGE, one
-// whose file under run/ cannot be made or locked with ERROR_ACCESS_DENIED.
+// whose file under run/ cannot be made or locked with the reason
+// (ERROR_ACCESS_DENIED, ERROR_TOO_MANY_OPEN_FILES ...). On a read-only device
+// root a name that another process holds is joined all the same, its files
+// being read, never written; one that nobody holds cannot be made there and
+// fails with ERROR_WRITE_PROTECT.
 HANDLE CreateMutexW(void* security, BOOL initialOwner, const char16_t* name);
 
 constexpr DWORD WAIT_OBJECT_0 = 0;

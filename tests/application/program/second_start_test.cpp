@@ -21,6 +21,7 @@
 #include "tests/application/program/program_fixture.h"
 #include "tests/application/program/stand_in_shell.h"
 #include "tests/support/process_status.h"
+#include "tests/support/read_only_view.h"
 
 namespace {
 
@@ -129,6 +130,107 @@ TEST_F(SecondStartBesideStoppedShellTest, ItSaysTheShellMayStillActOnItAndTheShe
   const size_t first = err.find(handed);
   ASSERT_NE(first, std::string::npos) << err;
   EXPECT_EQ(err.find(handed, first + 1), std::string::npos) << "handed over twice:\n" << err;
+}
+
+// Short of descriptors, a second start may not make the single-instance
+// mutex or read the device's windows: it hands its command line over where
+// it can, and otherwise says that no running shell took it and why. It is
+// never taken for a shell of its own, which would say that it ends.
+class SecondStartShortOfDescriptorsTest : public SecondStartTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SecondStartShortOfDescriptorsTest, ItHandsItsCommandLineOverOrSaysNoRunningShellTookIt) {
+  velora::testing::StandInShell firstInstance;
+  const ProcessResult second = RunProgram(
+      velora::testing::WithDescriptorLimit(GetParam(), Velora({"--switchtopage", "Velora://favourites.page"})));
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(second.err.find("the shell ends"), std::string::npos) << second.err;
+  const std::vector<velora::testing::HandedOver> received = firstInstance.Received();
+  if (received.empty()) {
+    EXPECT_NE(second.err.find("No running shell took the command line \"--switchtopage Velora://favourites.page\": "),
+              std::string::npos)
+        << second.err;
+  } else {
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, u"--switchtopage Velora://favourites.page");
+    EXPECT_EQ(second.err.find("No running shell"), std::string::npos) << second.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SecondStartShortOfDescriptorsTest, ::testing::Values(4, 5, 6, 7, 8, 9, 10));
+
+// A listener out of descriptors ends each connection at once, saying so: a
+// second start that meets that answer has handed nothing over and tries
+// again within its wait, so its text arrives once there is room.
+TEST_F(SecondStartTest, AShellOutOfDescriptorsTakesTheCommandLineOnceItHasRoomAgain) {
+  ChildProcess peer({velora::testing::ProgramPath("test-window-peer"), device_.path().string(), "Velora", "Start"});
+  ASSERT_TRUE(peer.WaitForOutput("ready")) << peer.Wait().err;
+  const long idleThreads = velora::testing::LiveThreads(peer.pid()).value_or(0);
+  const HWND window = FindWindowW(u"Velora", nullptr);
+  ASSERT_NE(window, nullptr);
+  // The thread that served the look-up is gone before the limit comes: a
+  // thread that starts with no descriptor free fails the sanitizers' checks.
+  ASSERT_TRUE(velora::testing::PollUntil([&] { return velora::testing::LiveThreads(peer.pid()) == idleThreads; }));
+  const auto usual = velora::testing::LeaveNoDescriptorFree(peer.pid());
+  ASSERT_TRUE(usual.has_value());
+
+  ChildProcess second(Velora({"--switchtopage", "Velora://favourites.page"}));
+  const bool shed = peer.WaitForErrorOutput(
+      "Window link: out of descriptors; connections are ended at once until some are free\n");
+  ASSERT_TRUE(velora::testing::GiveDescriptorsBack(peer.pid(), *usual));
+  ASSERT_TRUE(shed) << peer.ErrorOutput();
+  const ProcessResult ended = second.Wait();
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_EQ(ended.err.find("No running shell"), std::string::npos) << ended.err;
+
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  const ProcessResult closed = peer.Wait();
+  const std::string handed = "copydata 1 78 --switchtopage Velora://favourites.page\n";
+  const size_t first = closed.out.find(handed);
+  ASSERT_NE(first, std::string::npos) << closed.out;
+  EXPECT_EQ(closed.out.find(handed, first + 1), std::string::npos) << "handed over twice:\n" << closed.out;
+}
+
+// A later start on a read-only view of the device root, beside a shell
+// started on the root itself: it finds the single-instance mutex by reading
+// its file, hands its command line over, and the shell shows the page. A
+// ping through the read-only root is answered.
+class SecondStartOnReadOnlyRootTest : public velora::testing::ProgramTest {
+ protected:
+  void TearDown() override {
+    if (shell_ && shell_->Running()) shell_->Kill(SIGKILL);
+  }
+
+  std::unique_ptr<ChildProcess> shell_;
+};
+
+TEST_F(SecondStartOnReadOnlyRootTest, ItHandsItsCommandLineToTheRunningShell) {
+  shell_ = std::make_unique<ChildProcess>(Velora());
+  ASSERT_NE(StartFirst(*shell_), nullptr) << shell_->ErrorOutput();
+  const velora::testing::ReadOnlyView view(device_.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+
+  const ProcessResult second = RunProgram({velora::testing::ProgramPath("velora"),
+                                           "--device",
+                                           view.path().string(),
+                                           "--switchtopage",
+                                           "Velora://favourites.page"});
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(second.err.find("No running shell"), std::string::npos) << second.err;
+  EXPECT_TRUE(shell_->WaitForErrorOutput("Navigate in complete: Velora://favourites.page")) << shell_->ErrorOutput();
+
+  const ProcessResult ping = RunProgram({velora::testing::ProgramPath("velora-device"),
+                                         "--device",
+                                         view.path().string(),
+                                         "send",
+                                         "message",
+                                         "WMVeloraAppPing",
+                                         "0",
+                                         "5"});
+  EXPECT_EQ(ping.exitCode, 0) << ping.err;
+  EXPECT_EQ(ping.out, std::to_string(5 ^ Velora::WindowMessages::kPingConstant) + "\n");
+
+  ASSERT_EQ(Device({"send", "close"}).exitCode, 0);
+  EXPECT_EQ(shell_->Wait().exitCode, 0) << shell_->ErrorOutput();
 }
 
 }  // namespace

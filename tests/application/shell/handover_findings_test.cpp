@@ -79,6 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
              {{HandOverPass::kLookUpFailed, kTooManyOpenFiles}, {HandOverPass::kWindowWent, 0}},
              false,
              kWent},
+        Case{"UnreachedThenNoneThere",
+             {{HandOverPass::kUnreached, kTooManyOpenFiles}, {HandOverPass::kNoneFound, 0}},
+             false,
+             NotTaken("the shell's window could not be reached (error 4)")},
+        Case{"LookUpFailedThenUnreached",
+             {{HandOverPass::kLookUpFailed, kTooManyOpenFiles}, {HandOverPass::kUnreached, kTooManyOpenFiles}},
+             false,
+             NotTaken("the shell's window could not be reached (error 4)")},
+        Case{"WentThenUnreached",
+             {{HandOverPass::kWindowWent, 0}, {HandOverPass::kUnreached, kTooManyOpenFiles}},
+             false,
+             NotTaken("the shell's window went before it reached it, and another could not be reached (error 4)")},
         Case{"TimedOut", {{HandOverPass::kTimedOut, 0}}, true, kTimedOut},
         Case{"WentThenTimedOut", {{HandOverPass::kWindowWent, 0}, {HandOverPass::kTimedOut, 0}}, true, kTimedOut},
         Case{"Refused",
@@ -86,5 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
              true,
              NotTaken("its window refused it (error 5)")}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A start that could not make the single-instance mutex hands its text over
+// as a second start does; when no shell took it, the line says why this
+// start did not become the shell either. A shell that did not answer in time
+// is there, so nothing more is said then.
+TEST(HandOverFindingsMutexTest, AStartWithoutTheMutexSaysWhyItIsNoShellEither) {
+  HandOverFindings none;
+  none.Take(HandOverPass::kNoneFound);
+  EXPECT_EQ(ce::Utf16ToUtf8(none.Line(u"--switchtopage Velora://favourites.page", kWait, kTooManyOpenFiles)),
+            NotTaken("none came up within 5000 ms; nor can this start be the shell, as its single-instance mutex "
+                     "cannot be made (error 4)"));
+  HandOverFindings stalled;
+  stalled.Take(HandOverPass::kTimedOut);
+  EXPECT_EQ(ce::Utf16ToUtf8(stalled.Line(u"--switchtopage Velora://favourites.page", kWait, kTooManyOpenFiles)),
+            kTimedOut);
+}
 
 }  // namespace

@@ -27,6 +27,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, ErrorFromErrnoTest,
                                            Mapping{ENOSPC, ERROR_DISK_FULL}, Mapping{EDQUOT, ERROR_DISK_FULL},
                                            Mapping{EACCES, ERROR_ACCESS_DENIED}, Mapping{ELOOP, ERROR_ACCESS_DENIED},
                                            Mapping{EISDIR, ERROR_ACCESS_DENIED}, Mapping{EFBIG, ERROR_FILE_TOO_LARGE},
+                                           Mapping{EROFS, ERROR_WRITE_PROTECT},
                                            Mapping{EOPNOTSUPP, ERROR_NOT_SUPPORTED},
                                            Mapping{EINVAL, ERROR_INVALID_PARAMETER}, Mapping{EIO, ERROR_GEN_FAILURE}),
                          [](const auto& info) { return std::to_string(info.index); });

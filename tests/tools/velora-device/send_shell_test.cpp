@@ -8,9 +8,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "application/window/window_messages.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/windows/display.h"
 #include "platform/ce/windows/windows.h"
@@ -18,6 +20,7 @@
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/process_status.h"
+#include "tests/support/read_only_view.h"
 #include "tests/support/test_deadline.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/home_key.h"
@@ -246,6 +249,35 @@ TEST_F(SendShellTest, MessageAndCopyDataPrintTheShellsAnswer) {
   EXPECT_EQ(Received(*peer), Lines(lines));
 }
 
+// On a read-only device root a message registered before is found, without
+// writing, and sent; one nobody registered cannot be, and the command fails
+// at once saying why rather than send message 0.
+TEST_F(SendShellTest, OnAReadOnlyRootARegisteredMessageIsSentAndANewOneFailsWithTheReason) {
+  auto peer = StartPeer();
+  const UINT ping = RegisterWindowMessageW(u"WMVeloraAppPing");
+  ASSERT_NE(ping, 0u);
+  const velora::testing::ReadOnlyView view(device_.path());
+  if (!view.mounted()) {
+    Received(*peer);
+    GTEST_SKIP() << "a read-only bind mount needs root";
+  }
+  const auto onView = [&view](const std::vector<std::string>& words) {
+    std::vector<std::string> argv = {ProgramPath("velora-device"), "--device", view.path().string(), "send", "message"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    return RunProgram(argv);
+  };
+  const ProcessResult sent = onView({"WMVeloraAppPing", "7", "100"});
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  EXPECT_EQ(sent.out, "93\n");
+  const ProcessResult unregistered = onView({"NeverRegistered", "0", "0"});
+  EXPECT_EQ(unregistered.exitCode, 1);
+  // After the debug line that names the file that could not be written.
+  const std::string why =
+      "velora-device: cannot register the message NeverRegistered (error " + std::to_string(ERROR_WRITE_PROTECT) + ")\n";
+  EXPECT_TRUE(unregistered.err.ends_with(why)) << unregistered.err;
+  EXPECT_EQ(Received(*peer), std::to_string(ping) + " 7 100\n");
+}
+
 // Its lParam would be taken for an address, of the tool's or of the shell's.
 TEST_F(SendShellTest, AMessageCannotBeCopyDataWithANumberForItsData) {
   auto peer = StartPeer();
@@ -374,6 +406,66 @@ TEST_F(SendShellTest, HomeShortOfDescriptorsSaysWhatItCouldNotReadAndReachesTheS
     }
   }
   EXPECT_EQ(Received(*shell), reached);
+}
+
+struct GrownRegistration {
+  const char* name;
+  const char16_t* valueName;
+  // A REG_DWORD registers; a longer value of another type is read past.
+  bool registers;
+};
+
+class HomeRegistrationsTest : public velora::testing::DeviceTest,
+                              public ::testing::WithParamInterface<GrownRegistration> {};
+
+// A registration longer than any the key was sized for, added between
+// sizing the key and reading it, is read once the key is sized again.
+TEST_P(HomeRegistrationsTest, AValueLongerThanTheSizesThatCameMeanwhileIsReadAgain) {
+  const auto* key = velora::device::kHomeKeyRegistrations;
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, key, u"Velora", Velora::WindowMessages::kHomeKey), S_OK);
+  const std::u16string added = GetParam().valueName;
+  const std::vector<uint8_t> longData(64, 7);
+  int sizings = 0;
+  std::vector<std::pair<std::u16string, UINT>> found;
+  const LONG read = velora::device::ReadHomeKeyRegistrations(&found, [&] {
+    if (sizings++ != 0) return;
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, 0, &opened), ERROR_SUCCESS);
+    const DWORD message = 0xC123;
+    if (GetParam().registers) {
+      ASSERT_EQ(RegSetValueExW(opened, added.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&message), 4),
+                ERROR_SUCCESS);
+    } else {
+      ASSERT_EQ(RegSetValueExW(opened, added.c_str(), 0, REG_BINARY, longData.data(), 64), ERROR_SUCCESS);
+    }
+    RegCloseKey(opened);
+  });
+  EXPECT_EQ(read, ERROR_SUCCESS);
+  std::vector<std::pair<std::u16string, UINT>> expected;
+  if (GetParam().registers) expected.emplace_back(added, 0xC123u);
+  expected.emplace_back(u"Velora", Velora::WindowMessages::kHomeKey);
+  EXPECT_EQ(found, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HomeRegistrationsTest,
+                         ::testing::Values(GrownRegistration{"LongerName", u"ALongerClassNameAddedMeanwhile", true},
+                                           GrownRegistration{"LongerData", u"Binary", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer that adds a longer registration at every sizing cannot hold the
+// read for ever: it fails with what the last read found, and nothing read.
+TEST_F(SendShellTest, HomeRegistrationsThatOutgrowEverySizingFailTheReadWithItsError) {
+  const auto* key = velora::device::kHomeKeyRegistrations;
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, key, u"Velora", Velora::WindowMessages::kHomeKey), S_OK);
+  // Each one a unit longer than the longest the key was sized for.
+  std::u16string name = u"Velora";
+  std::vector<std::pair<std::u16string, UINT>> found;
+  const LONG read = velora::device::ReadHomeKeyRegistrations(&found, [&] {
+    name += u"A";
+    ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, key, name.c_str(), 0xC123), S_OK);
+  });
+  EXPECT_EQ(read, ERROR_MORE_DATA);
+  EXPECT_TRUE(found.empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/process_status.h"
+#include "tests/support/read_only_view.h"
 #include "tests/support/small_filesystem.h"
 
 namespace {
@@ -55,6 +56,19 @@ class WindowCommandTest : public velora::testing::DeviceTest {
     return classes;
   }
 };
+
+// On a read-only device root the companion's quit message, registered when
+// the companion started, is found without writing: the window goes at once.
+TEST_F(WindowCommandTest, ACompanionsWindowClosesOnAReadOnlyRoot) {
+  ASSERT_EQ(Run({"window", "open", "Notes"}).exitCode, 0);
+  const velora::testing::ReadOnlyView view(device_.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  const ProcessResult closed =
+      RunProgram({ProgramPath("velora-device"), "--device", view.path().string(), "window", "close", "Notes"});
+  EXPECT_EQ(closed.exitCode, 0) << closed.err;
+  EXPECT_EQ(closed.err.find("velora-device:"), std::string::npos) << closed.err;
+  EXPECT_EQ(FindWindowW(u"Notes", nullptr), nullptr);
+}
 
 TEST_F(WindowCommandTest, OpenedWindowsOutliveTheCommandAndAreListedTopFirstUntilClosed) {
   ASSERT_EQ(Run({"window", "open", "Notes"}).exitCode, 0);

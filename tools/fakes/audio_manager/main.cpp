@@ -20,6 +20,7 @@
 #include "platform/ce/files/journal.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/kernel/named_mutex.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/module.h"
 #include "platform/ce/registry/registry_notify.h"
 #include "platform/ce/text.h"
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
   ce::SetDeviceRoot(ce::ResolveDeviceRoot(deviceOption));
   ce::SetModuleFileName(melvane::kAudioManagerProgram);
   g_quitMessage = RegisterWindowMessageW(velora::device::kAudioManagerQuitMessage);
+  // Message 0 would take any null message for a quit.
+  if (g_quitMessage == 0) return Fail("cannot register the quit message (error " + std::to_string(GetLastError()) + ")");
 
   // Owned until the window exists, so that of two starts at once one ends.
   // The first owns it for as long as its start-up takes, which --start-delay

@@ -11,6 +11,7 @@
 
 #include "operators/names.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tools/fakes/widget_service/widget_service.h"
 #include "tools/velora-device/companion_ready.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   sigaddset(&terminate, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
   const UINT quit = RegisterWindowMessageW(velora::device::kCompanionQuitMessage);
+  // Message 0 would take any null message for a quit.
+  if (quit == 0) return Fail("cannot register the quit message (error " + std::to_string(GetLastError()) + ")");
   velora::fakes::WidgetService service(*mode);
   if (!service.Ready()) return Fail("cannot make the service's windows");
   const HWND control = FindWindowW(Velora::Operators::Names::kWidgetControlWindow, nullptr);

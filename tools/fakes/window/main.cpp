@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
   g_options = *options;
   if (!g_options.module.empty()) ce::SetModuleFileName(g_options.module);
   g_quitMessage = RegisterWindowMessageW(velora::device::kCompanionQuitMessage);
+  // Message 0 would take any null message for a quit.
+  if (g_quitMessage == 0) return Fail("cannot register the quit message (error " + std::to_string(GetLastError()) + ")");
   HWND owner = nullptr;
   if (g_options.ownerShell) {
     owner = FindWindowW(Velora::WindowMessages::kClassName, nullptr);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/forked_holder.h"
+#include "tests/support/read_only_view.h"
 #include "tests/support/stopped_lock_holder.h"
 #include "tests/support/test_deadline.h"
 
@@ -309,6 +311,70 @@ TEST_F(NamedMutexTest, OfProcessesCreatingANameAtOnceOneFindsItNew) {
     EXPECT_EQ(std::count(errors.begin(), errors.end(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)), kJoiners)
         << ce::Utf16ToUtf8(name);
   }
+}
+
+// A device root on a read-only mount, seen here through a read-only view of
+// the test's root while forked holders use the root itself.
+class ReadOnlyNamedMutexTest : public NamedMutexTest {
+ protected:
+  void SetUp() override {
+    // run/ is there, as on any root a shell has run on.
+    HANDLE made = nullptr;
+    ASSERT_EQ(CreateError(u"Made", &made), static_cast<DWORD>(ERROR_SUCCESS));
+    CloseHandle(made);
+    view_ = std::make_unique<velora::testing::ReadOnlyView>(device_.path());
+    if (!view_->mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  }
+
+  void TearDown() override { ce::SetDeviceRoot(device_.path()); }
+
+  std::unique_ptr<velora::testing::ReadOnlyView> view_;
+};
+
+// The name's files are read, never written: the handle keeps the name as any
+// holder's does, after the process that made it has ended.
+TEST_F(ReadOnlyNamedMutexTest, ANameAnotherProcessHoldsIsJoinedAndKept) {
+  MutexHolder holder(u"Velora");
+  ASSERT_EQ(holder.error(), static_cast<DWORD>(ERROR_SUCCESS));
+  ce::SetDeviceRoot(view_->path());
+  HANDLE joined = nullptr;
+  EXPECT_EQ(CreateError(u"Velora", &joined), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  ASSERT_NE(joined, nullptr);
+  // A second handle of this process takes the one it has.
+  EXPECT_EQ(CreateError(u"Velora"), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
+  holder.Kill();
+  ce::SetDeviceRoot(device_.path());
+  EXPECT_EQ(CreateError(u"Velora"), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "held through the read-only root";
+  CloseHandle(joined);
+  EXPECT_EQ(CreateError(u"Velora"), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// A name nobody holds cannot be made where nothing can be written, whether
+// an ended holder left its file or the name was never made; the attempt
+// leaves the name free for a root that can be written.
+TEST_F(ReadOnlyNamedMutexTest, ANameNobodyHoldsFailsAsWriteProtectedAndStaysFree) {
+  ce::SetDeviceRoot(view_->path());
+  for (const char16_t* name : {u"Made", u"NeverMade"}) {
+    SetLastError(0);
+    EXPECT_EQ(CreateMutexW(nullptr, FALSE, name), nullptr) << ce::Utf16ToUtf8(name);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT)) << ce::Utf16ToUtf8(name);
+  }
+  ce::SetDeviceRoot(device_.path());
+  EXPECT_EQ(CreateError(u"Made"), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(CreateError(u"NeverMade"), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// Without the names' folder, a read-only root says so too.
+TEST(ReadOnlyNewRootNamedMutexTest, ARootWithoutTheNamesFolderFailsAsWriteProtected) {
+  velora::testing::TempDeviceRoot root;
+  const velora::testing::ReadOnlyView view(root.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  ce::SetDeviceRoot(view.path());
+  SetLastError(0);
+  EXPECT_EQ(CreateMutexW(nullptr, FALSE, u"Velora"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+  ce::SetDeviceRoot(root.path());
 }
 
 }  // namespace

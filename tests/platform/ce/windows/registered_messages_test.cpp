@@ -22,6 +22,7 @@
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/process_status.h"
+#include "tests/support/read_only_view.h"
 #include "tests/support/test_deadline.h"
 
 namespace {
@@ -161,6 +162,24 @@ TEST_F(RegisteredMessagesTest, WithoutAPrivateRunFolderOrANameThereIsNoNumber) {
   std::filesystem::remove_all(device_.path() / "run");
   EXPECT_EQ(RegisterWindowMessageW(u"SHWMAppNotify"), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+// On a read-only device root a name registered before is found by reading
+// its file; a new one cannot be numbered there and fails at once, taking no
+// number.
+TEST_F(RegisteredMessagesTest, OnAReadOnlyRootANameRegisteredBeforeIsFoundAndANewOneFailsAtOnce) {
+  const UINT known = RegisterWindowMessageW(u"WMVeloraAppPing");
+  ASSERT_NE(known, 0u);
+  const velora::testing::ReadOnlyView view(device_.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  // Another root for this process: nothing it learnt of the first is used.
+  ce::SetDeviceRoot(view.path());
+  EXPECT_EQ(RegisterWindowMessageW(u"wmveloraappping"), known);
+  SetLastError(0);
+  EXPECT_EQ(RegisterWindowMessageW(u"NeverRegistered"), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+  ce::SetDeviceRoot(device_.path());
+  EXPECT_EQ(RegisterWindowMessageW(u"NeverRegistered"), known + 1);
 }
 
 // Programs that register the same new names at once agree on each name's
