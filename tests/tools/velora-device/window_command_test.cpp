@@ -143,6 +143,48 @@ TEST_F(WindowCommandTest, OpenInsideACommandSubstitutionReturnsOnceTheWindowIsUp
   EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
 }
 
+// A script's own descriptor (as a test runner keeps one open for its
+// children) is not held by the window's program: the substitution that
+// reads it returns once the window is up, not once the window closes.
+TEST_F(WindowCommandTest, OpenReturnsAtOnceWhenTheCallerLeftADescriptorOfItsOwnOpen) {
+  const std::string said = (device_.path() / "said").string();
+  ChildProcess caller({"/bin/bash",
+                       "-c",
+                       "out=$( { \"$@\" > \"$said\" 2>&1; echo \"status $?\"; } 9>&1 ); echo \"[$out]\"",
+                       "bash",
+                       ProgramPath("velora-device"),
+                       "--device",
+                       device_.path().string(),
+                       "window",
+                       "open",
+                       "Notes"},
+                      {"said=" + said});
+  EXPECT_TRUE(caller.WaitForOutput("[status 0]\n")) << caller.Output() << caller.ErrorOutput();
+  EXPECT_EQ(caller.Wait().exitCode, 0);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
+}
+
+// A caller with more than 1,024 descriptors open: what the command waits on
+// is numbered above them, and the window still comes up.
+TEST_F(WindowCommandTest, OpenWorksForACallerWithMoreThanAThousandDescriptorsOpen) {
+  ChildProcess caller(
+      {"/bin/bash",
+       "-c",
+       "ulimit -S -n 4096 || exit 3; for fd in $(seq 3 1100) 1500; do eval \"exec $fd</dev/null\"; done; "
+       "\"$@\"; echo \"status $?\"",
+       "bash",
+       ProgramPath("velora-device"),
+       "--device",
+       device_.path().string(),
+       "window",
+       "open",
+       "Notes"});
+  const ProcessResult result = caller.Wait();
+  if (result.exitCode == 3) GTEST_SKIP() << "the limit on descriptors cannot be raised to 4,096: " << result.err;
+  EXPECT_EQ(result.out, "status 0\n") << result.err;
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
+}
+
 // A window that no other program could find or close is no window opened:
 // the command fails with the reason, and the program that made it ends.
 TEST_F(WindowCommandTest, OpenOfAWindowNoOtherProgramCanReachFailsWithTheReasonAndLeavesNoProgram) {
