@@ -1,16 +1,18 @@
 #include "tools/velora-device/companion_start.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/kernel/inherited_descriptors.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/window_options.h"
@@ -37,11 +39,10 @@ bool AwaitReady(int fd, std::string* said) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    fd_set ready;
-    FD_ZERO(&ready);
-    FD_SET(fd, &ready);
-    timeval wait{static_cast<time_t>(left.count() / 1000), static_cast<suseconds_t>((left.count() % 1000) * 1000)};
-    if (select(fd + 1, &ready, nullptr, nullptr, &wait) <= 0) return false;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return false;
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) return false;
     said->append(buffer, static_cast<size_t>(n));
@@ -74,12 +75,16 @@ int StartUntilReady(const std::string& program, const std::vector<std::string>& 
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  // Nothing else of the caller's: a script's descriptor left open for it
+  // would be held as long as the companion runs.
+  const int closing = ce::CloseInheritedDescriptors(&actions);
   // Its own session: the companion outlives this command and its terminal.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawned =
+      closing != 0 ? closing : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pipeFds[1]);

@@ -1,6 +1,7 @@
 // Starting a companion program of the device tool: its path, --device and
-// the device root, then the words; it runs in a session of its own and is
-// awaited until it prints its ready line.
+// the device root, then the words; it runs in a session of its own, with none
+// of the caller's descriptors but its output and error (a pipe to this
+// command until it is ready), and is awaited until it prints its ready line.
 #pragma once
 
 #include <chrono>

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 // Placeholders that keep empty folders in the source tree are not part of the phone.
 constexpr char kFolderPlaceholder[] = ".gitkeep";
 
-// Into the private root: folders 0700, files with their owner's bits only.
+// Into the private root: folders 0700, files 0600, whatever the sample's
+// modes (a build's outputs are readable by all).
 bool CopyTree(const fs::path& from, const fs::path& to, std::string* error) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
@@ -30,7 +31,7 @@ bool CopyTree(const fs::path& from, const fs::path& to, std::string* error) {
       if (!ce::MakePrivateFolder(target)) ec = std::error_code(errno, std::generic_category());
     } else if (it->path().filename() != kFolderPlaceholder) {
       if (fs::copy_file(it->path(), target, ec)) {
-        fs::permissions(target, it->status().permissions() & fs::perms::owner_all, ec);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
       }
     }
     if (ec) break;

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "platform/ce/files/device_root.h"
+#include "tools/velora-device/checked_output.h"
 #include "tools/velora-device/commands.h"
 
 int main(int argc, char** argv) {
+  velora::device::CheckedOutput output;
   std::vector<std::string> args;
   const char* device = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -21,5 +23,5 @@ int main(int argc, char** argv) {
     }
   }
   ce::SetDeviceRoot(ce::ResolveDeviceRoot(device));
-  return velora::device::RunCommand(args, std::cout, std::cerr);
+  return output.Finish(velora::device::RunCommand(args, std::cout, std::cerr), std::cerr);
 }

@@ -3,7 +3,6 @@
 // drives it.
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/line_file.h"
 #include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
@@ -145,12 +145,9 @@ int Publish(const std::vector<std::string>& words, std::ostream& err) {
   return kExitOk;
 }
 
-std::vector<std::string> LogLines() {
-  std::vector<std::string> lines;
-  std::ifstream log(ce::RunDirectory() / kAudioManagerLog);
-  for (std::string line; std::getline(log, line);) lines.push_back(line);
-  return lines;
-}
+// nullopt when what is there is no file the audio manager wrote: a link or
+// a FIFO put in its place is neither followed nor waited on.
+std::optional<std::vector<std::string>> LogLines() { return ce::ReadFileLines(ce::RunDirectory() / kAudioManagerLog); }
 
 int Commands(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   bool explained = false;
@@ -163,20 +160,20 @@ int Commands(const std::vector<std::string>& words, std::ostream& out, std::ostr
   const std::optional<long> count = options->count;
   const long timeout = options->timeout.value_or(kDefaultFollowSeconds);
   if (!follow && (count || timeout != kDefaultFollowSeconds)) return Usage(err);
-  std::vector<std::string> lines = LogLines();
+  auto lines = LogLines();
+  bool enough = true;
   if (follow) {
     const size_t wanted = static_cast<size_t>(count.value_or(1));
-    const bool enough = LookUntil(
+    enough = LookUntil(
         [&] {
           lines = LogLines();
-          return lines.size() >= wanted;
+          return !lines || lines->size() >= wanted;
         },
         std::chrono::seconds(timeout));
-    for (const std::string& line : lines) out << line << "\n";
-    return enough ? kExitOk : Fail(err, "timed out waiting for commands");
   }
-  for (const std::string& line : lines) out << line << "\n";
-  return kExitOk;
+  if (!lines) return Fail(err, "cannot read the audio manager's command log");
+  for (const std::string& line : *lines) out << line << "\n";
+  return enough ? kExitOk : Fail(err, "timed out waiting for commands");
 }
 
 void Show(std::ostream& out) {

@@ -3,9 +3,9 @@
 // there and hears the taps.
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -101,21 +101,21 @@ int Record(const Words& words, std::ostream& err) {
 
 // What the owner's window prints, and when it has printed enough.
 struct OwnerState {
-  bool printing = false;
-  long left = -1;  // messages still to print; negative: no limit
+  std::ostream* out = nullptr;  // where the messages are printed; none while not printing
+  long left = -1;               // messages still to print; negative: no limit
 };
 OwnerState g_owner;
 
 LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (g_owner.printing && message != WM_DESTROY) {
-    std::printf("%u\t%llu\t%lld\n", message, static_cast<unsigned long long>(wParam), static_cast<long long>(lParam));
-    std::fflush(stdout);
+  if (g_owner.out != nullptr && message != WM_DESTROY) {
+    *g_owner.out << message << "\t" << static_cast<unsigned long long>(wParam) << "\t" << static_cast<long long>(lParam)
+                 << std::endl;
     if (g_owner.left > 0 && --g_owner.left == 0) PostQuitMessage(0);
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-int Own(const Words& args, std::ostream& err) {
+int Own(const Words& args, std::ostream& out, std::ostream& err) {
   bool explained = false;
   const auto watch = ParseWatchOptions(args, &err, &explained);
   if (!watch) return explained ? kExitUsage : UsageError(err, "tray own");
@@ -144,24 +144,24 @@ int Own(const Words& args, std::ostream& err) {
     DestroyWindow(window);
     return Fail(err, "cannot write the tray's record");
   }
-  g_owner = OwnerState{true, watch->count.value_or(-1)};
+  g_owner = OwnerState{&out, watch->count.value_or(-1)};
   if (watch->timeout) SetTimer(nullptr, kTimeoutTimer, static_cast<UINT>(*watch->timeout * 1000), nullptr);
   MSG queued;
   while (GetMessageW(&queued, nullptr, 0, 0) > 0) {
     if (queued.hwnd == nullptr && queued.message == WM_TIMER) break;
     DispatchMessageW(&queued);
   }
-  g_owner.printing = false;
+  g_owner.out = nullptr;
   record.message = tray::kTrayDelete;
   const bool withdrawn = tray::WriteTrayRecord(parsed->slot, record);
   DestroyWindow(window);
   return withdrawn ? kExitOk : Fail(err, "cannot write the tray's record");
 }
 
-int RunTray(const Words& args, std::ostream&, std::ostream& err) {
+int RunTray(const Words& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return UsageError(err, "tray");
   const Words rest(args.begin() + 1, args.end());
-  if (args[0] == "own") return Own(rest, err);
+  if (args[0] == "own") return Own(rest, out, err);
   if (args[0] == "record") return Record(rest, err);
   return UsageError(err, "tray");
 }

@@ -1,5 +1,7 @@
 #include "tools/velora-movie/commands.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <span>
@@ -10,6 +12,14 @@
 
 namespace velora::movie {
 namespace {
+
+// As a compiler's output: readable by all but what the umask withholds, so
+// that another user can copy the build's movies into a device of their own.
+mode_t OutputMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
 
 int RunPack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) {
@@ -33,8 +43,8 @@ int RunPack(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   // Written beside the output and renamed over it once complete, so that a
   // full disk leaves the previous movie as it was.
-  const int failure =
-      ce::ReplaceFileContents(output, std::span(reinterpret_cast<const uint8_t*>(packed->data()), packed->size()));
+  const int failure = ce::ReplaceFileContents(
+      output, std::span(reinterpret_cast<const uint8_t*>(packed->data()), packed->size()), OutputMode());
   if (failure != 0) {
     err << "velora-movie: cannot write " << output << ": " << std::strerror(failure) << "\n";
     return kExitFailed;

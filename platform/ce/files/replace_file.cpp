@@ -29,16 +29,20 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
 
 enum class Placing { kRename, kLink };
 
+// What mkostemp makes.
+constexpr mode_t kPrivateFile = 0600;
+
 // Writes the bytes to a new file beside `path` (named by the mkstemp
-// template `temporary`) and puts it there: renamed over what is there, or
-// linked where nothing is (the temporary name then goes). Answers 0 or an
-// errno; no temporary file is left.
+// template `temporary`) with the permissions `mode` and puts it there:
+// renamed over what is there, or linked where nothing is (the temporary name
+// then goes). Answers 0 or an errno; no temporary file is left.
 int WriteBeside(const std::filesystem::path& path, std::span<const uint8_t> bytes, Placing placing,
-                std::string temporary) {
-  // Made private (0600), as every file of the device root is.
+                std::string temporary, mode_t mode) {
+  // Made private (0600) from the start; opened up, when asked, before any
+  // byte is in it.
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return errno;
-  int error = WriteAll(fd, bytes);
+  int error = mode == kPrivateFile || fchmod(fd, mode) == 0 ? WriteAll(fd, bytes) : errno;
   if (close(fd) != 0 && error == 0) error = errno;
   ReachChangePoint("file written beside");
   if (error == 0 && placing == Placing::kRename) {
@@ -52,9 +56,9 @@ int WriteBeside(const std::filesystem::path& path, std::span<const uint8_t> byte
 
 }  // namespace
 
-int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode) {
   if (!path.has_filename()) return ENOENT;
-  return WriteBeside(path, bytes, Placing::kRename, path.string() + ".XXXXXX");
+  return WriteBeside(path, bytes, Placing::kRename, path.string() + ".XXXXXX", mode);
 }
 
 int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
@@ -62,7 +66,7 @@ int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> 
   // A link, unlike a rename, never replaces what is there. The temporary
   // names its writer: one killed before it linked leaves it for others to
   // remove.
-  return WriteBeside(path, bytes, Placing::kLink, WriterTemporaryTemplate(path));
+  return WriteBeside(path, bytes, Placing::kLink, WriterTemporaryTemplate(path), kPrivateFile);
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, size_t limit, int* error) {

@@ -2,6 +2,8 @@
 // the new, never a part.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,9 +14,10 @@ namespace ce {
 
 // Writes the bytes to a new file beside `path` (named after it, with a unique
 // suffix) and renames it over `path`; the temporary file is removed on
-// failure. Answers 0 or the errno of the step that failed (ENOENT for a path
-// without a file name).
-int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// failure. The file is private (0600), as every file of the device root is,
+// unless `mode` says otherwise. Answers 0 or the errno of the step that
+// failed (ENOENT for a path without a file name).
+int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0600);
 
 // Makes `path` with the bytes, written beside it first (the temporary named
 // after this process, writer_temporaries.h) and linked into place,

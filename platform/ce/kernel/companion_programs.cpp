@@ -15,6 +15,7 @@
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/paths.h"
+#include "platform/ce/kernel/inherited_descriptors.h"
 #include "platform/ce/text.h"
 
 extern char** environ;
@@ -45,6 +46,10 @@ bool StartCompanion(const std::filesystem::path& program, const std::vector<std:
   posix_spawn_file_actions_init(&actions);
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+  }
+  if (CloseInheritedDescriptors(&actions) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return false;
   }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);

@@ -1,8 +1,9 @@
 // Companion programs: our own programs that stand in for programs of the
 // phone. When the phone would start such a program and the device holds its
 // file, the companion is started on the same device root (an argument
-// vector, never a shell) in a session of its own, with no terminal, so that
-// it outlives whoever started it.
+// vector, never a shell) in a session of its own, with no terminal and none
+// of its starter's other descriptors, so that it outlives whoever started it
+// and holds nothing of theirs.
 #pragma once
 
 #include <filesystem>

@@ -2,12 +2,15 @@
 // its own process: the launcher's remote control writes the words the
 // stand-in hears and acts on, values it publishes show through the remote,
 // and a launch starts the stand-in only when the device holds its program.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,50 @@ TEST_F(MusicCommandTest, AWrongWordSendsNothing) {
   EXPECT_EQ(Out({"music", "remote", "pause"}), "1\n");
   EXPECT_EQ(Out({"music", "commands", "--follow", "--count", "1"}), "0x00000003\t3\t-\n");
 }
+
+// What may be put in place of run/audio-manager.log by another program.
+struct PlantedLog {
+  const char* name;
+  void (*plant)(const std::filesystem::path& log, const std::filesystem::path& elsewhere);
+};
+
+class MusicPlantedLogTest : public MusicCommandTest, public ::testing::WithParamInterface<PlantedLog> {};
+
+// Neither the stand-in that appends nor `music commands` that reads waits
+// on a FIFO there or goes through a link to a file elsewhere.
+TEST_P(MusicPlantedLogTest, NeitherWaitsOnItNorFollowsIt) {
+  ASSERT_EQ(Out({"music", "start"}), "");
+  const auto log = ce::RunDirectory() / "audio-manager.log";
+  const auto elsewhere = device_.path() / "elsewhere.log";
+  std::ofstream(elsewhere) << "kept\n";
+  GetParam().plant(log, elsewhere);
+  EXPECT_EQ(Out({"music", "remote", "play", "pause"}), "1\n1\n");
+  // The pause is acted on once the play's line was written, or not.
+  const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
+  while (StateLine("status") != "status\t5" && std::chrono::steady_clock::now() < deadline) {
+  }
+  EXPECT_EQ(StateLine("status"), "status\t5");
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"music", "commands"}, {"music", "commands", "--follow"}}) {
+    const ProcessResult result = Run(words);
+    EXPECT_EQ(result.exitCode, 1) << words.back();
+    EXPECT_EQ(result.err, "velora-device: cannot read the audio manager's command log\n") << words.back();
+  }
+  std::ifstream kept(elsewhere);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, MusicPlantedLogTest,
+    ::testing::Values(PlantedLog{"Fifo",
+                                 [](const std::filesystem::path& log, const std::filesystem::path&) {
+                                   ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+                                 }},
+                      PlantedLog{"LinkToAFileElsewhere",
+                                 [](const std::filesystem::path& log, const std::filesystem::path& elsewhere) {
+                                   std::filesystem::create_symlink(elsewhere, log);
+                                 }}),
+    [](const ::testing::TestParamInfo<PlantedLog>& info) { return info.param.name; });
 
 TEST_F(MusicCommandTest, InitSeedsTheAudioManagersProgram) {
   const auto seeded = device_.path() / "seeded";

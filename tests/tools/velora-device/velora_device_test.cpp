@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/ce/registry/registry_notify.h"
 #include "tests/support/change_collector.h"
@@ -235,6 +237,30 @@ TEST_F(VeloraDeviceInitTest, CopiesTheSampleDeviceAndImportsItsRegistry) {
   const auto again = Init(root);
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.err.find("not empty"), std::string::npos);
+}
+
+// The device root is its user's alone whatever the sample's modes: a build's
+// outputs are readable by all, a file may be executable or read-only.
+TEST_F(VeloraDeviceInitTest, CopiesTheSampleIntoPrivateFoldersAndFiles) {
+  const auto sample = device_.path() / "sample";
+  std::filesystem::create_directories(sample / "fs" / "Windows" / "Open");
+  std::filesystem::permissions(sample / "fs" / "Windows" / "Open", std::filesystem::perms::all);
+  for (const auto& [name, mode] :
+       std::vector<std::pair<std::string, std::filesystem::perms>>{{"readable.nuvex", std::filesystem::perms(0644)},
+                                                                   {"program.exe", std::filesystem::perms(0755)},
+                                                                   {"read-only.txt", std::filesystem::perms(0444)}}) {
+    std::ofstream(sample / "fs" / "Windows" / "Open" / name) << name;
+    std::filesystem::permissions(sample / "fs" / "Windows" / "Open" / name, mode);
+  }
+  const auto root = NewRoot();
+  const auto result = Init(root, {"--from", sample.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "fs")) {
+    EXPECT_EQ(velora::testing::ModeOf(entry.path()), entry.is_directory() ? "0700" : "0600") << entry.path();
+    files += entry.is_regular_file() ? 1 : 0;
+  }
+  EXPECT_EQ(files, 3u);
 }
 
 TEST_F(VeloraDeviceInitTest, ABadSeedLeavesNothingBehind) {

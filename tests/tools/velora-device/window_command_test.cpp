@@ -42,6 +42,20 @@ class WindowCommandTest : public velora::testing::DeviceTest {
     return RunProgram(words);
   }
 
+  // A bash script that runs `window open Notes` as "$@".
+  std::vector<std::string> ScriptOpeningNotes(const std::string& script) {
+    return {"/bin/bash",
+            "-c",
+            script,
+            "bash",
+            ProgramPath("velora-device"),
+            "--device",
+            device_.path().string(),
+            "window",
+            "open",
+            "Notes"};
+  }
+
   // The classes `window list` prints, top first.
   std::vector<std::string> Listed() {
     const ProcessResult listed = Run({"window", "list"});
@@ -141,19 +155,35 @@ TEST_F(WindowCommandTest, ACommandShortOfDescriptorsSaysItCouldNotLookAndLeavesT
 // command substitution of `window open` returns once the window is up, with
 // what the command printed, while the window stays.
 TEST_F(WindowCommandTest, OpenInsideACommandSubstitutionReturnsOnceTheWindowIsUp) {
-  ChildProcess caller({"/bin/sh",
-                       "-c",
-                       "out=$(\"$@\" 2>&1); echo \"status $? [$out]\"",
-                       "sh",
-                       ProgramPath("velora-device"),
-                       "--device",
-                       device_.path().string(),
-                       "window",
-                       "open",
-                       "Notes"});
+  ChildProcess caller(ScriptOpeningNotes("out=$(\"$@\" 2>&1); echo \"status $? [$out]\""));
   EXPECT_TRUE(caller.WaitForOutput("status 0 []\n")) << caller.Output() << caller.ErrorOutput();
   EXPECT_EQ(caller.Wait().exitCode, 0);
   EXPECT_NE(FindWindowW(u"Notes", nullptr), nullptr);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
+}
+
+// A script's own descriptor (as a test runner keeps one open for its
+// children) is not held by the window's program: the substitution that
+// reads it returns once the window is up, not once the window closes.
+TEST_F(WindowCommandTest, OpenReturnsAtOnceWhenTheCallerLeftADescriptorOfItsOwnOpen) {
+  const std::string said = (device_.path() / "said").string();
+  ChildProcess caller(
+      ScriptOpeningNotes("out=$( { \"$@\" > \"$said\" 2>&1; echo \"status $?\"; } 9>&1 ); echo \"[$out]\""),
+      {"said=" + said});
+  EXPECT_TRUE(caller.WaitForOutput("[status 0]\n")) << caller.Output() << caller.ErrorOutput();
+  EXPECT_EQ(caller.Wait().exitCode, 0);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
+}
+
+// A caller with more than 1,024 descriptors open: what the command waits on
+// is numbered above them, and the window still comes up.
+TEST_F(WindowCommandTest, OpenWorksForACallerWithMoreThanAThousandDescriptorsOpen) {
+  ChildProcess caller(ScriptOpeningNotes(
+      "ulimit -S -n 4096 || exit 3; for fd in $(seq 3 1100) 1500; do eval \"exec $fd</dev/null\"; done; "
+      "\"$@\"; echo \"status $?\""));
+  const ProcessResult result = caller.Wait();
+  if (result.exitCode == 3) GTEST_SKIP() << "the limit on descriptors cannot be raised to 4,096: " << result.err;
+  EXPECT_EQ(result.out, "status 0\n") << result.err;
   EXPECT_EQ(Listed(), std::vector<std::string>{"Notes"});
 }
 

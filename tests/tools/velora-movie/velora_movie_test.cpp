@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/nuvex/engine.h"
 #include "platform/nuvex/movie.h"
@@ -69,6 +71,26 @@ TEST_F(VeloraMovieTest, PacksAMovieThatPassesTheTrailerTestAndLoads) {
   nuvex::Movie movie;
   ASSERT_TRUE(movie.Load(u"\\main.nuvex", u"en-us", false));
   EXPECT_EQ(movie.GetLocale().GetString(u"Title"), u"Home");
+}
+
+// A movie is a build output: readable by all but what the packer's umask
+// withholds, as a compiler's output is, so that another user can make a
+// device from the build.
+TEST_F(VeloraMovieTest, PackedMovieHasTheModesOfABuildOutput) {
+  const auto out = device_.path() / "main.nuvex";
+  for (const auto& [umask, mode] :
+       std::vector<std::pair<std::string, std::string>>{{"022", "0644"}, {"077", "0600"}, {"002", "0664"}}) {
+    const auto result = RunProgram({"/bin/sh",
+                                    "-c",
+                                    "umask " + umask + " && exec \"$@\"",
+                                    "sh",
+                                    ProgramPath("velora-movie"),
+                                    "pack",
+                                    source_.string(),
+                                    out.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(velora::testing::ModeOf(out), mode) << "umask " << umask;
+  }
 }
 
 TEST_F(VeloraMovieTest, HelpGoesToStandardOutput) {

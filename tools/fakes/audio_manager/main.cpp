@@ -3,9 +3,6 @@
 // journals that one runs and ends), keeps the mailbox values current, hears every command the
 // shell writes, acts on it and appends it to run/audio-manager.log. It plays
 // nothing; `velora-device music` drives it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +12,11 @@
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/files/line_file.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/kernel/named_mutex.h"
 #include "platform/ce/last_error.h"
@@ -77,15 +76,13 @@ void OnMailboxChange(HREGNOTIFY, const ce::registry::Change& change) {
   }
 }
 
+// As every file of run/: a link or a FIFO put there is neither followed nor
+// waited on.
 void AppendToLog(const std::string& line) {
-  const std::string path = (ce::RunDirectory() / velora::device::kAudioManagerLog).string();
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  const std::string text = line + "\n";
-  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-    std::cerr << "velora-audio-manager: cannot write the command log\n";
+  int error = 0;
+  if (!ce::AppendLineToFile(ce::RunDirectory() / velora::device::kAudioManagerLog, line, &error)) {
+    std::cerr << "velora-audio-manager: cannot write the command log (error " << ce::ErrorFromErrno(error) << ")\n";
   }
-  close(fd);
 }
 
 // Acted on before it is logged, so that whoever waits for the log line
