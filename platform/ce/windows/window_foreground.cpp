@@ -26,15 +26,19 @@ HWND LocalHandle(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uin
 
 // Tells the window that held the foreground that it lost it.
 void Deactivate(const ForegroundRecord& previous) {
-  if (previous.pid == static_cast<uint32_t>(getpid())) {
-    ce::detail::DeliverActivate(LocalHandle(previous.handle), MAKEWPARAM(WA_INACTIVE, 0));
+  // Handles are device-wide, pids only namespace-wide: the window is found
+  // by its handle.
+  const HWND window = LocalHandle(previous.handle);
+  if (ce::detail::IsLocalWindow(window)) {
+    ce::detail::DeliverActivate(window, MAKEWPARAM(WA_INACTIVE, 0));
     return;
   }
   // A process that has ended has nobody left to tell; one stopped or hung
-  // holds up no foreground move. A later process with its pid has no window
-  // of that handle: handles are device-wide.
-  const auto socket = ce::detail::WindowSocketPath(static_cast<pid_t>(previous.pid));
-  if (!socket.empty()) ce::detail::TellRemoteWindowDeactivated(RemoteWindow{socket, previous.handle});
+  // holds up no foreground move.
+  RemoteWindow remote;
+  if (ce::detail::LookUpRemoteWindow(window, &remote) == ERROR_SUCCESS) {
+    ce::detail::TellRemoteWindowDeactivated(remote);
+  }
 }
 
 }  // namespace
@@ -74,7 +78,9 @@ HWND GetForegroundWindow() {
   const auto record = ce::detail::ReadForegroundRecord();
   if (!record) return nullptr;
   const HWND window = LocalHandle(record->handle);
-  if (record->pid == static_cast<uint32_t>(getpid())) return ce::detail::IsLocalWindow(window) ? window : nullptr;
+  // Handles are device-wide, pids only namespace-wide: a window of another
+  // pid namespace's program with this process's pid is found below.
+  if (ce::detail::IsLocalWindow(window)) return record->pid == static_cast<uint32_t>(getpid()) ? window : nullptr;
   // A window of a process that has ended, or that it destroyed, has it no more.
   const ce::detail::ListedWindow listed = ce::detail::FindListedWindow(record->handle);
   if (listed.error != ERROR_SUCCESS) SetLastError(listed.error);
