@@ -2,11 +2,12 @@
 // an undumpable one (its program file execute-only) whose /proc entry is
 // root's, one whose entry hidepid keeps from a reader of another group, and
 // one of another pid namespace, whose pid means another process to the
-// reader, or none. Each is listed and reached, and its files stay; a
-// program of another namespace killed with SIGKILL leaves no window that
-// later look-ups find, and its files go.
+// reader, or none. Each is listed and reached, and its files and z-order
+// slot stay; a program of another namespace killed with SIGKILL leaves no
+// window that later look-ups find, and its files go.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <signal.h>
@@ -15,8 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +28,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/windows/internal/window_numbers.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/hidden_proc.h"
@@ -203,6 +207,28 @@ TEST_F(LiveWritersTest, AProgramOfAnotherPidNamespaceIsReachedAndKeptUntilKilled
   EXPECT_TRUE(FilesOf(1).empty());
 }
 
+// Runs `body` as pid 1 of a pid namespace of its own, with a /proc of that
+// namespace, in a child; its exit status.
+int InOwnPidNamespace(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    // The namespace takes in this child's children.
+    if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      _exit(kCannotBecomeReader);
+    }
+    const pid_t inner = fork();
+    if (inner == 0) {
+      if (mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) _exit(kCannotBecomeReader);
+      _exit(body());
+    }
+    int status = 0;
+    if (inner < 0 || waitpid(inner, &status, 0) != inner || !WIFEXITED(status)) _exit(kCannotBecomeReader);
+    _exit(WEXITSTATUS(status));
+  }
+  return StatusOf(child);
+}
+
 // A reader inside a pid namespace of its own, where no pid of the program
 // outside names it.
 TEST_F(LiveWritersTest, AReaderInAnotherPidNamespaceReachesAndKeepsTheProgramsOutside) {
@@ -211,26 +237,39 @@ TEST_F(LiveWritersTest, AReaderInAnotherPidNamespaceReachesAndKeepsTheProgramsOu
   const std::set<std::string> files = FilesOf(peer->pid());
   ASSERT_EQ(files.size(), 2u) << "its record and socket";
 
-  const pid_t reader = fork();
-  ASSERT_GE(reader, 0);
-  if (reader == 0) {
-    // The namespace takes in this child's children: the reader is one, with
-    // a /proc of its own namespace.
-    if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      _exit(kCannotBecomeReader);
-    }
-    const pid_t inner = fork();
-    if (inner == 0) {
-      if (mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0) _exit(kCannotBecomeReader);
-      _exit(ReachPeer(u"Outside"));
-    }
-    int status = 0;
-    if (inner < 0 || waitpid(inner, &status, 0) != inner || !WIFEXITED(status)) _exit(kCannotBecomeReader);
-    _exit(WEXITSTATUS(status));
-  }
-  EXPECT_EQ(StatusOf(reader), kReached);
+  EXPECT_EQ(InOwnPidNamespace([] { return ReachPeer(u"Outside"); }), kReached);
   EXPECT_EQ(FilesOf(peer->pid()), files);
   EXPECT_TRUE(peer->Running());
+}
+
+// The window's z-order slot is the one its handle names in a fresh device
+// root; a claim from inside a pid namespace of its own whose first look is
+// that slot finds it held, though no process there has the holder's pid.
+TEST_F(LiveWritersTest, AZOrderSlotOfAProgramOfAnotherPidNamespaceIsHeld) {
+  if (InPidNamespace().empty()) GTEST_SKIP() << "a pid namespace needs root and unshare";
+  const auto peer = StartPeer({}, ProgramPath("test-window-peer"), "SlotHolder");
+  const auto handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(FindWindowW(u"SlotHolder", nullptr)));
+  ASSERT_NE(handle, 0u);
+  constexpr uint32_t kSlots = 16384;
+  const uint32_t slot = handle / 4 % kSlots;
+  const ce::detail::OrderKey holder{static_cast<uint32_t>(peer->pid()), handle};
+  ASSERT_NE(ce::detail::ReadOrderPlace(slot, holder).stamp, 0u) << "the peer holds the slot its handle names";
+
+  int answer[2];
+  ASSERT_EQ(pipe2(answer, O_CLOEXEC), 0);
+  const int status = InOwnPidNamespace([&] {
+    const uint32_t claimed = ce::detail::ClaimOrderSlot({static_cast<uint32_t>(getpid()), handle + 4 * kSlots});
+    return write(answer[1], &claimed, sizeof claimed) == static_cast<ssize_t>(sizeof claimed) ? 0 : 1;
+  });
+  close(answer[1]);
+  uint32_t claimed = ce::detail::kNoOrderSlot;
+  const ssize_t got = read(answer[0], &claimed, sizeof claimed);
+  close(answer[0]);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof claimed));
+  EXPECT_NE(claimed, slot);
+  EXPECT_NE(claimed, ce::detail::kNoOrderSlot);
+  EXPECT_NE(ce::detail::ReadOrderPlace(slot, holder).stamp, 0u) << "the peer's slot was taken";
 }
 
 }  // namespace
