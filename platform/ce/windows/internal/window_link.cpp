@@ -161,7 +161,7 @@ Reply Answer(Request& request) {
 // The one request a connection carries; nullopt when it ends or stalls
 // before a whole request came, or sends anything but a well-formed one.
 // `empty` tells a connection that ended before its first byte: a reader that
-// asked whether this process listens (ProbeWindowListener).
+// asked whether this process listens (window_sockets.h).
 std::optional<Request> ReadRequest(int fd, bool* empty) {
   std::array<uint8_t, kRequestHeaderSize> headerBytes{};
   const auto deadline = Clock::now() + kRequestArrival;

@@ -3,7 +3,8 @@
 // run/windows/PID-START-NAMESPACE.sock, named as its record is
 // (window_records.h), so that a reader that finds a record reaches the
 // process that wrote it and never a later one with its pid, whichever pid
-// namespace either runs in: the sockets are shared through the device root. Finding a window asks no process (window_list.h).
+// namespace either runs in: the sockets are shared through the device root.
+// Finding a window asks no process (window_list.h).
 // Every call to another process has a time limit (link_exchange.h), but for
 // the answer to a send without a time-out, which waits as long as the peer
 // lives.

@@ -172,7 +172,7 @@ OtherRecords ReadOtherRecords() {
   PrivateFolderWriters writers(&ProbeWindowListener);
   const auto self = OwnWriter();
   // A writer judged by its socket is judged so until its record is gone: its
-  // socket goes last.
+  // socket goes last, once every file of the folder was met.
   std::vector<std::string> endedSockets;
   for (;;) {
     errno = 0;
@@ -216,7 +216,10 @@ OtherRecords ReadOtherRecords() {
     }
     read.records.push_back(std::move(*record));
   }
-  for (const std::string& socket : endedSockets) unlinkat(fd, socket.c_str(), 0);
+  // A read cut short may have left such a writer's record.
+  if (read.error == ERROR_SUCCESS) {
+    for (const std::string& socket : endedSockets) unlinkat(fd, socket.c_str(), 0);
+  }
   closedir(dir);
   if (read.error != ERROR_SUCCESS) read.records.clear();
   return read;
