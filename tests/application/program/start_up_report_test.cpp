@@ -77,16 +77,19 @@ TEST_F(ProgramTest, AShellWithoutProcSaysThatItCannotReadProc) {
   GTEST_SKIP() << "the sanitizers' run-time reads /proc";
 #endif
   if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "hiding /proc needs root and unshare";
-  std::vector<std::string> words = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
-                                    "mount -t tmpfs none /proc && exec \"$@\"", "sh"};
+  // A mount namespace of its own, with an empty folder over /proc.
+  const char* const hideProc = "mount -t tmpfs none /proc && exec \"$@\"";
+  std::vector<std::string> words = {
+      "/usr/bin/unshare", "--mount", "--propagation=private", "/bin/sh", "-c", hideProc, "sh"};
   // The shell itself: velora, which starts it, finds it through /proc.
   std::vector<std::string> velora = Velora();
   velora[0] = velora::testing::ProgramPath("velora-shell");
   words.insert(words.end(), velora.begin(), velora.end());
   ChildProcess shell(words);
   ASSERT_TRUE(shell.WaitForErrorOutput(velora::testing::kStarted)) << shell.ErrorOutput();
-  EXPECT_NE(LineWith(shell.ErrorOutput(), "veloramain - /proc cannot be read (error 2): the shell cannot name its "
-                                          "windows, so no other program can reach it"),
+  EXPECT_NE(LineWith(shell.ErrorOutput(),
+                     "veloramain - /proc cannot be read (error 2): the shell cannot name its "
+                     "windows, so no other program can reach it"),
             "")
       << shell.ErrorOutput();
   EXPECT_EQ(shell.ErrorOutput().find("cannot hold the shell's window records"), std::string::npos);

@@ -98,7 +98,8 @@ bool NamedByRecord(uint32_t slot, uint64_t key, Holders& holders) {
   for (const ProcessRecord& process : holders.records->records) {
     for (const WindowRecord& window : process.windows) {
       const auto handle = static_cast<uint32_t>(window.handle);
-      named = named || (window.orderSlot == slot && KeyWord({static_cast<uint32_t>(process.writer.pid), handle}) == key);
+      named =
+          named || (window.orderSlot == slot && KeyWord({static_cast<uint32_t>(process.writer.pid), handle}) == key);
     }
   }
   holders.byRecord = holders.byRecord || named;

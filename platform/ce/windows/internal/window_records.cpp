@@ -52,9 +52,10 @@ std::optional<Writer> WriterOf(std::string_view name) {
   const auto writer = WriterNamed(name.substr(0, dot));
   const std::string_view kind = name.substr(dot);
   if (!writer || (!kind.starts_with(kSuffix) && !kind.starts_with(kWindowSocketSuffix))) return std::nullopt;
-  return Writer{*writer, kind == kSuffix ? Writer::Kind::kRecord
-                         : kind == kWindowSocketSuffix ? Writer::Kind::kSocket
-                                                       : Writer::Kind::kOther};
+  return Writer{*writer,
+                kind == kSuffix               ? Writer::Kind::kRecord
+                : kind == kWindowSocketSuffix ? Writer::Kind::kSocket
+                                              : Writer::Kind::kOther};
 }
 
 // Names a damaged file once for as long as it stays as it is: a later

@@ -50,9 +50,9 @@ enum class Socket { kNone, kListening, kRefusing };
 
 struct WriterCase {
   const char* name;
-  Space space;         // the writer's pid namespace, as its names say
+  Space space;             // the writer's pid namespace, as its names say
   ce::ProcessStart entry;  // what /proc tells of the pid
-  int signal;          // kill(pid, 0)'s errno
+  int signal;              // kill(pid, 0)'s errno
   Socket socket;
   bool removed;
   int readErrno;  // 0: the read succeeds
@@ -94,18 +94,22 @@ TEST_F(HiddenWritersTest, AWritersFilesGoOnlyWhenItIsKnownToHaveEnded) {
   const ce::ProcessStart itsStart{State::kRunning, kWriterStart, 0};
   const ce::ProcessStart laterStart{State::kRunning, kWriterStart + 1, 0};
   const ce::ProcessStart noEntry{State::kEnded, 0, ENOENT};
+  const ce::ProcessStart zombie{State::kEnded, 0, 0};
+  const ce::ProcessStart refused{State::kUnknown, 0, EPERM};
+  const ce::ProcessStart closed{State::kUnknown, 0, EACCES};
+  const ce::ProcessStart noDescriptor{State::kUnknown, 0, EMFILE};
   const WriterCase cases[] = {
       {"gone", Space::kThis, noEntry, ESRCH, Socket::kNone, true, 0},
-      {"a zombie", Space::kThis, {State::kEnded, 0, 0}, 0, Socket::kNone, true, 0},
+      {"a zombie", Space::kThis, zombie, 0, Socket::kNone, true, 0},
       {"running with its start", Space::kThis, itsStart, 0, Socket::kNone, false, 0},
       {"a later process with its pid", Space::kThis, laterStart, 0, Socket::kListening, true, 0},
-      {"entry refused, another user's pid", Space::kThis, {State::kUnknown, 0, EPERM}, EPERM, Socket::kListening, true, 0},
+      {"entry refused, another user's pid", Space::kThis, refused, EPERM, Socket::kListening, true, 0},
       {"entry hidden, another user's pid", Space::kThis, noEntry, EPERM, Socket::kListening, true, 0},
-      {"entry refused, this user's, listening", Space::kThis, {State::kUnknown, 0, EACCES}, 0, Socket::kListening, false, 0},
+      {"entry refused, this user's, listening", Space::kThis, closed, 0, Socket::kListening, false, 0},
       {"entry hidden, this user's, listening", Space::kThis, noEntry, 0, Socket::kListening, false, 0},
-      {"entry refused, this user's, no socket", Space::kThis, {State::kUnknown, 0, EPERM}, 0, Socket::kNone, false, 0},
-      {"entry refused, this user's, socket refuses", Space::kThis, {State::kUnknown, 0, EPERM}, 0, Socket::kRefusing, true, 0, false},
-      {"out of descriptors", Space::kThis, {State::kUnknown, 0, EMFILE}, 0, Socket::kNone, false, EMFILE},
+      {"entry refused, this user's, no socket", Space::kThis, refused, 0, Socket::kNone, false, 0},
+      {"entry refused, this user's, socket refuses", Space::kThis, refused, 0, Socket::kRefusing, true, 0, false},
+      {"out of descriptors", Space::kThis, noDescriptor, 0, Socket::kNone, false, EMFILE},
       {"another namespace, listening", Space::kAnother, noEntry, ESRCH, Socket::kListening, false, 0},
       {"another namespace, no socket", Space::kAnother, noEntry, ESRCH, Socket::kNone, false, 0},
       {"another namespace, socket refuses", Space::kAnother, itsStart, 0, Socket::kRefusing, true, 0, false},

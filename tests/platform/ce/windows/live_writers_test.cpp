@@ -138,8 +138,8 @@ TEST_F(LiveWritersTest, AnExecuteOnlyProgramIsListedReachedAndKept) {
   fs::copy_file(ProgramPath("test-window-peer"), program);
   ASSERT_EQ(chmod(program.c_str(), 0711), 0);
   // The program's own /proc is mounted hidepid=1; the reader's is not.
-  const auto peer = StartPeer({ProgramPath("test-hidepid-user"), std::to_string(kHiddenProcUser)}, program.string(),
-                              "ExecuteOnly");
+  const auto peer =
+      StartPeer({ProgramPath("test-hidepid-user"), std::to_string(kHiddenProcUser)}, program.string(), "ExecuteOnly");
   struct stat entry {};
   ASSERT_EQ(stat(("/proc/" + std::to_string(peer->pid()) + "/stat").c_str(), &entry), 0);
   if (entry.st_uid != 0) GTEST_SKIP() << "this kernel leaves execute-only programs dumpable (fs.suid_dumpable)";

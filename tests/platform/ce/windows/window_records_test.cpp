@@ -155,7 +155,9 @@ std::set<std::string> FilesOfWindowsFolder() {
 }
 
 // What a process of this pid namespace names its files with: its pid and start.
-std::string NameOf(pid_t pid, uint64_t start) { return ce::NameOf(ce::FolderWriter{pid, start, ce::OwnPidNamespace()}); }
+std::string NameOf(pid_t pid, uint64_t start) {
+  return ce::NameOf(ce::FolderWriter{pid, start, ce::OwnPidNamespace()});
+}
 
 std::string NameOfRunning(pid_t pid) {
   const ce::ProcessStart process = ce::ReadProcessStart(pid);

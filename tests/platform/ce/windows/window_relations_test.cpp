@@ -294,8 +294,8 @@ TEST_F(WindowRelationsTest, TheRecordOfAnEndedProcessIsLeftOutAndRemoved) {
   std::filesystem::permissions(running.parent_path(), std::filesystem::perms::owner_all);
   // The same process id with another start: a process that had the id before.
   const std::string name = running.filename().string();
-  const auto ended = running.parent_path() / (name.substr(0, name.find('-')) + "-1-" +
-                                               std::to_string(ce::OwnPidNamespace()) + ".windows");
+  const auto ended = running.parent_path() /
+                     (name.substr(0, name.find('-')) + "-1-" + std::to_string(ce::OwnPidNamespace()) + ".windows");
   const std::vector<uint8_t> bytes = OneWindowRecord();
   std::ofstream(ended, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_TRUE(TopLevel().empty());
