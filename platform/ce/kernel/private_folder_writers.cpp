@@ -50,6 +50,11 @@ std::optional<FolderWriter> OwnWriter(int* error) {
   return FolderWriter{getpid(), *start, OwnPidNamespace()};
 }
 
+bool InThisPidNamespace(const FolderWriter& writer) {
+  const uint64_t own = OwnPidNamespace();
+  return own != 0 && writer.pidNamespace == own;
+}
+
 const WriterFate& PrivateFolderWriters::Of(const FolderWriter& writer) {
   const auto [known, unseen] = seen_.try_emplace(std::tuple(writer.pid, writer.start, writer.pidNamespace));
   if (unseen) known->second = Judge(writer);
@@ -57,8 +62,7 @@ const WriterFate& PrivateFolderWriters::Of(const FolderWriter& writer) {
 }
 
 WriterFate PrivateFolderWriters::Judge(const FolderWriter& writer) const {
-  const uint64_t own = OwnPidNamespace();
-  if (own == 0 || writer.pidNamespace != own) return AskListener(writer);
+  if (!InThisPidNamespace(writer)) return AskListener(writer);
   const ProcessStart process = ReadProcessStart(writer.pid);
   if (process.running()) return process.start == writer.start ? Lives() : Ended();
   // A zombie's entry: it has ended.

@@ -49,6 +49,9 @@ std::optional<FolderWriter> WriterNamed(std::string_view text);
 // This process as a writer; nullopt, with `error` (process_start.h), while
 // its start cannot be read.
 std::optional<FolderWriter> OwnWriter(int* error = nullptr);
+// Whether the writer's pid names it in this process's pid namespace: both
+// namespaces known, and the same.
+bool InThisPidNamespace(const FolderWriter& writer);
 
 struct WriterFate {
   enum class State : uint8_t {

@@ -7,6 +7,7 @@
 
 #include "platform/ce/change_points.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/kernel/private_folder_writers.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/internal/foreground_record.h"
@@ -93,7 +94,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   if (thread == 0) {
     const ce::detail::ListedWindow listed = ce::detail::FindListedWindow(reinterpret_cast<uintptr_t>(hwnd));
     if (listed.error != ERROR_SUCCESS) SetLastError(listed.error);
-    process = listed.entry ? listed.entry->window.pid : 0;
+    // A pid of another namespace names another process here, or none.
+    process = listed.entry && ce::InThisPidNamespace(listed.entry->writer) ? listed.entry->window.pid : 0;
     thread = listed.entry ? listed.entry->thread : 0;
   }
   if (processId != nullptr) *processId = thread != 0 ? process : 0;

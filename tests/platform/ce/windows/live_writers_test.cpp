@@ -196,6 +196,10 @@ TEST_F(LiveWritersTest, AProgramOfAnotherPidNamespaceIsReachedAndKeptUntilKilled
 
   EXPECT_EQ(ReachPeer(u"Inside"), kReached);
   EXPECT_EQ(FilesOf(1), files);
+  // Its pid there is pid 1's here.
+  DWORD process = 1;
+  EXPECT_NE(GetWindowThreadProcessId(FindWindowW(u"Inside", nullptr), &process), 0u);
+  EXPECT_EQ(process, 0u);
   // Killing unshare kills the program inside with SIGKILL: its socket file
   // stays, and no one listens there.
   peer->Kill(SIGKILL);
