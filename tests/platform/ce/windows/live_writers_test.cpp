@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,18 +72,7 @@ int ReachPeer(const char16_t* className) {
   return SendMessageW(window, WM_USER + 2, 3, 4) == 7 ? kReached : kNotReached;
 }
 
-// `name` on the PATH; empty when it is not there.
-std::string Tool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-  for (size_t at = 0; at <= folders.size();) {
-    const size_t end = std::min(folders.find(':', at), folders.size());
-    const fs::path candidate = fs::path(folders.substr(at, end - at)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    at = end + 1;
-  }
-  return {};
-}
+constexpr char kUnshare[] = "/usr/bin/unshare";
 
 class LiveWritersTest : public velora::testing::DeviceTest {
  protected:
@@ -115,9 +103,8 @@ class LiveWritersTest : public velora::testing::DeviceTest {
   // killed with `unshare` itself; empty, with the test skipped, where no
   // such namespace can be made.
   static std::vector<std::string> InPidNamespace() {
-    const std::string unshare = Tool("unshare");
-    if (geteuid() != 0 || unshare.empty()) return {};
-    std::vector<std::string> words = {unshare, "--pid", "--fork", "--mount-proc", "--kill-child"};
+    if (geteuid() != 0 || access(kUnshare, X_OK) != 0) return {};
+    std::vector<std::string> words = {kUnshare, "--pid", "--fork", "--mount-proc", "--kill-child"};
     std::vector<std::string> probe = words;
     probe.push_back("/bin/true");
     if (velora::testing::RunProgram(probe).exitCode != 0) return {};
