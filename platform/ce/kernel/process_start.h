@@ -23,10 +23,6 @@ struct ProcessStart {
 
   bool running() const { return state == State::kRunning; }
   bool ended() const { return state == State::kEnded; }
-  // Whether the process that started at `began` with this id is known to
-  // have ended: none has the id now, or a later one does. False while
-  // unknown, so that nothing of a running process is taken for a dead one's.
-  bool EndedSince(uint64_t began) const { return ended() || (running() && start != began); }
 };
 
 // What /proc tells of the process now. A reader short of descriptors or
