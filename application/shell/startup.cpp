@@ -13,6 +13,7 @@
 #include "foundation/io/image_file.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/files/private_folder.h"
@@ -23,6 +24,7 @@
 #include "platform/ce/kernel/msg_queue.h"
 #include "platform/ce/kernel/named_mutex.h"
 #include "platform/ce/kernel/power.h"
+#include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_health.h"
@@ -118,6 +120,11 @@ void ReportDeviceRoot() {
   if (!ce::IsPrivateFolder(run)) {
     line.format(u"The run folder %s is not private to its user (0700): no other program can reach the shell",
                 runText.c_str());
+    WriteMainError(line.c_str());
+  } else if (int startError = 0; !ce::OwnProcessStart(&startError)) {
+    // Its start, which /proc alone tells, names the shell's records and socket.
+    line.format(u"/proc cannot be read (error %u): the shell cannot name its windows, so no other program can reach it",
+                ce::ErrorFromErrno(startError));
     WriteMainError(line.c_str());
   } else if (const DWORD error = GetWindowRecordError(); error == ERROR_FILENAME_EXCED_RANGE) {
     // Said apart: a root this deep is the user's choice, not a fault of run/.

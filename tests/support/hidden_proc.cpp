@@ -8,12 +8,12 @@
 
 namespace velora::testing {
 
-bool EnterHiddenProcAs(uid_t user) {
+bool EnterHiddenProcAs(uid_t user, gid_t group) {
   if (unshare(CLONE_NEWNS) != 0) return false;
   // Mounts made here stay in this namespace.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
   if (mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, "hidepid=1") != 0) return false;
-  return setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0;
+  return setgroups(0, nullptr) == 0 && setgid(group) == 0 && setuid(user) == 0;
 }
 
 bool HiddenProcAvailable() {

@@ -15,9 +15,11 @@ namespace velora::testing {
 inline constexpr uid_t kHiddenProcUser = 65534;
 
 // Makes this process (a forked child, or a companion program about to run
-// another) `user`'s, on a /proc mounted with hidepid=1. False, with nothing
-// changed that its parent sees, where the namespace or the mount is refused.
-bool EnterHiddenProcAs(uid_t user);
+// another) `user`'s, of `group` (the user's own, kHiddenProcUser, unless
+// said: another group's member sees the user's processes as hidepid hides
+// them), on a /proc mounted with hidepid=1. False, with nothing changed that
+// its parent sees, where the namespace or the mount is refused.
+bool EnterHiddenProcAs(uid_t user, gid_t group = kHiddenProcUser);
 
 // Whether EnterHiddenProcAs works here, tried in a forked child.
 bool HiddenProcAvailable();

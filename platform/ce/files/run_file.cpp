@@ -54,7 +54,9 @@ std::optional<RunFile> Read(std::string_view name) {
   return file;
 }
 
-bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+// run/ is private to its user, so a pid that this user may not signal
+// (EPERM) is another user's process now, and the writer has ended.
+bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0; }
 
 }  // namespace
 

@@ -1,17 +1,12 @@
 #include "platform/ce/files/writer_temporaries.h"
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
-#include "platform/ce/files/decimal_name.h"
 #include "platform/ce/kernel/private_folder_writers.h"
-#include "platform/ce/kernel/process_start.h"
 
 namespace ce {
 namespace {
@@ -19,13 +14,8 @@ namespace {
 // mkstemp's six letters and digits.
 constexpr size_t kUniqueLength = 6;
 
-struct Writer {
-  pid_t pid = 0;
-  uint64_t start = 0;
-};
-
 // The writer a temporary's name tells; nullopt for any other name.
-std::optional<Writer> WriterOf(std::string_view name) {
+std::optional<FolderWriter> WriterOf(std::string_view name) {
   const size_t uniqueDot = name.rfind('.');
   if (uniqueDot == std::string_view::npos || name.size() - uniqueDot - 1 != kUniqueLength) return std::nullopt;
   const std::string_view unique = name.substr(uniqueDot + 1);
@@ -34,22 +24,14 @@ std::optional<Writer> WriterOf(std::string_view name) {
   }
   const size_t writerDot = name.rfind('.', uniqueDot - 1);
   if (writerDot == std::string_view::npos || writerDot == 0 || uniqueDot == 0) return std::nullopt;
-  const std::string_view writer = name.substr(writerDot + 1, uniqueDot - writerDot - 1);
-  const size_t dash = writer.find('-');
-  if (dash == std::string_view::npos) return std::nullopt;
-  const auto pid = DecimalOf<pid_t>(writer.substr(0, dash));
-  const auto start = DecimalOf<uint64_t>(writer.substr(dash + 1));
-  if (!pid || !start || *pid <= 0) return std::nullopt;
-  return Writer{*pid, *start};
+  return WriterNamed(name.substr(writerDot + 1, uniqueDot - writerDot - 1));
 }
 
 }  // namespace
 
 std::string WriterTemporaryTemplate(const std::filesystem::path& path) {
   std::string name = path.string() + ".";
-  if (const std::optional<uint64_t> start = OwnProcessStart()) {
-    name += std::to_string(getpid()) + "-" + std::to_string(*start) + ".";
-  }
+  if (const std::optional<FolderWriter> writer = OwnWriter()) name += NameOf(*writer) + ".";
   return name + std::string(kUniqueLength, 'X');
 }
 
@@ -57,10 +39,10 @@ void RemoveEndedWritersTemporaries(const std::filesystem::path& folder) {
   PrivateFolderWriters writers;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::optional<Writer> writer = WriterOf(it->path().filename().string());
+    const std::optional<FolderWriter> writer = WriterOf(it->path().filename().string());
     // One that cannot be removed (gone meanwhile) ends no sweep of the rest.
     std::error_code unremoved;
-    if (writer && writers.Of(writer->pid).EndedSince(writer->start)) std::filesystem::remove(it->path(), unremoved);
+    if (writer && writers.Of(*writer).ended()) std::filesystem::remove(it->path(), unremoved);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "platform/ce/kernel/process_start.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,8 +14,8 @@ namespace {
 
 std::atomic<ProcessStart (*)(pid_t)> g_readForTest{nullptr};
 
-ProcessStart Ended(int error) { return ProcessStart{ProcessStart::State::kEnded, 0, error, 0}; }
-ProcessStart Unknown(int error) { return ProcessStart{ProcessStart::State::kUnknown, 0, error, 0}; }
+ProcessStart Ended(int error) { return ProcessStart{ProcessStart::State::kEnded, 0, error}; }
+ProcessStart Unknown(int error) { return ProcessStart{ProcessStart::State::kUnknown, 0, error}; }
 
 // "pid (command) state ..." where the command may hold anything, spaces and
 // parentheses too: the fields go on after its last ')'.
@@ -35,26 +34,16 @@ ProcessStart ParseStat(std::string_view stat) {
   uint64_t start = 0;
   const auto [end, error] = std::from_chars(stat.data() + at, stat.data() + stat.size(), start);
   if (error != std::errc()) return Unknown(EIO);
-  return ProcessStart{ProcessStart::State::kRunning, start, 0, 0};
+  return ProcessStart{ProcessStart::State::kRunning, start, 0};
 }
 
-}  // namespace
-
-ProcessStart ReadProcessStart(pid_t pid) {
-  if (const auto read = g_readForTest.load()) return read(pid);
-  if (pid <= 0) return Ended(ESRCH);
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+// The stat file at `path`, "/proc/PID/stat".
+ProcessStart ReadStat(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   // /proc has no entry for an id no process holds; anything else (no
   // descriptor, no memory, an entry kept from this user) says nothing about
   // the process.
   if (fd < 0) return errno == ENOENT || errno == ESRCH ? Ended(errno) : Unknown(errno);
-  struct stat entry {};
-  if (fstat(fd, &entry) != 0) {
-    const int statError = errno;
-    close(fd);
-    return Unknown(statError);
-  }
   char buffer[1024];
   ssize_t n = 0;
   do {
@@ -65,9 +54,15 @@ ProcessStart ReadProcessStart(pid_t pid) {
   // A process reaped between the open and the read reads as ESRCH.
   if (n < 0) return readError == ESRCH ? Ended(ESRCH) : Unknown(readError);
   if (n == 0) return Ended(ESRCH);
-  ProcessStart process = ParseStat(std::string_view(buffer, static_cast<size_t>(n)));
-  process.owner = entry.st_uid;
-  return process;
+  return ParseStat(std::string_view(buffer, static_cast<size_t>(n)));
+}
+
+}  // namespace
+
+ProcessStart ReadProcessStart(pid_t pid) {
+  if (const auto read = g_readForTest.load()) return read(pid);
+  if (pid <= 0) return Ended(ESRCH);
+  return ReadStat("/proc/" + std::to_string(pid) + "/stat");
 }
 
 void ReadProcessStartsThroughForTest(ProcessStart (*read)(pid_t)) { g_readForTest.store(read); }
@@ -79,7 +74,8 @@ std::optional<uint64_t> OwnProcessStart(int* error) {
   static std::atomic<uint64_t> knownStart{0};
   const pid_t self = getpid();
   if (knownPid.load(std::memory_order_acquire) == self) return knownStart.load(std::memory_order_relaxed);
-  const ProcessStart own = ReadProcessStart(self);
+  const auto read = g_readForTest.load();
+  const ProcessStart own = read != nullptr ? read(self) : ReadStat("/proc/self/stat");
   if (!own.running()) {
     // Its own entry missing says that there is no /proc to read.
     if (error != nullptr) *error = own.error != 0 ? own.error : ENOENT;

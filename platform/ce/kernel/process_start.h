@@ -20,27 +20,23 @@ struct ProcessStart {
   uint64_t start = 0;
   // Why it is unknown; for one that ended, what /proc said (ENOENT ...).
   int error = 0;
-  // While running: the user whose process /proc says it is (its entry's owner).
-  uid_t owner = 0;
 
   bool running() const { return state == State::kRunning; }
   bool ended() const { return state == State::kEnded; }
-  // Whether the process that started at `began` with this id is known to
-  // have ended: none has the id now, or a later one does. False while
-  // unknown, so that nothing of a running process is taken for a dead one's.
-  bool EndedSince(uint64_t began) const { return ended() || (running() && start != began); }
 };
 
-// What /proc tells of the process now. Only kEnded says that it has gone: a
-// reader short of descriptors or memory, or kept out of the entry (EACCES,
-// EPERM), learns nothing (kUnknown), and must not take a running process for
-// an ended one.
+// What /proc tells of the process now. A reader short of descriptors or
+// memory, or kept out of the entry (EACCES, EPERM), learns nothing
+// (kUnknown), and must not take a running process for an ended one. Nor is
+// kEnded for a missing entry proof where /proc hides what this user may not
+// look at (hidepid=2): private_folder_writers.h asks the kernel then.
 ProcessStart ReadProcessStart(pid_t pid);
 
-// This process's start, read until it is once known (a process out of
-// descriptors cannot read it yet); a forked child reads its own. While it is
-// unknown, `error` gets why (the errno of the read: EMFILE, ENOENT without a
-// /proc ...).
+// This process's start (/proc/self, so that a /proc of another pid namespace
+// tells it too), read until it is once known (a process out of descriptors
+// cannot read it yet); a forked child reads its own. While it is unknown,
+// `error` gets why (the errno of the read: EMFILE, ENOENT without a /proc
+// ...).
 std::optional<uint64_t> OwnProcessStart(int* error = nullptr);
 
 // Makes ReadProcessStart answer `read`'s answers (null: /proc's again), as a

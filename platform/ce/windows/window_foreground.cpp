@@ -7,6 +7,7 @@
 
 #include "platform/ce/change_points.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/kernel/private_folder_writers.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/windows/internal/foreground_record.h"
@@ -26,15 +27,19 @@ HWND LocalHandle(uint64_t value) { return reinterpret_cast<HWND>(static_cast<uin
 
 // Tells the window that held the foreground that it lost it.
 void Deactivate(const ForegroundRecord& previous) {
-  if (previous.pid == static_cast<uint32_t>(getpid())) {
-    ce::detail::DeliverActivate(LocalHandle(previous.handle), MAKEWPARAM(WA_INACTIVE, 0));
+  // Handles are device-wide, pids only namespace-wide: the window is found
+  // by its handle.
+  const HWND window = LocalHandle(previous.handle);
+  if (ce::detail::IsLocalWindow(window)) {
+    ce::detail::DeliverActivate(window, MAKEWPARAM(WA_INACTIVE, 0));
     return;
   }
   // A process that has ended has nobody left to tell; one stopped or hung
-  // holds up no foreground move. A later process with its pid has no window
-  // of that handle: handles are device-wide.
-  const auto socket = ce::detail::WindowSocketPath(static_cast<pid_t>(previous.pid));
-  if (!socket.empty()) ce::detail::TellRemoteWindowDeactivated(RemoteWindow{socket, previous.handle});
+  // holds up no foreground move.
+  RemoteWindow remote;
+  if (ce::detail::LookUpRemoteWindow(window, &remote) == ERROR_SUCCESS) {
+    ce::detail::TellRemoteWindowDeactivated(remote);
+  }
 }
 
 }  // namespace
@@ -74,7 +79,9 @@ HWND GetForegroundWindow() {
   const auto record = ce::detail::ReadForegroundRecord();
   if (!record) return nullptr;
   const HWND window = LocalHandle(record->handle);
-  if (record->pid == static_cast<uint32_t>(getpid())) return ce::detail::IsLocalWindow(window) ? window : nullptr;
+  // Handles are device-wide, pids only namespace-wide: a window of another
+  // pid namespace's program with this process's pid is found below.
+  if (ce::detail::IsLocalWindow(window)) return record->pid == static_cast<uint32_t>(getpid()) ? window : nullptr;
   // A window of a process that has ended, or that it destroyed, has it no more.
   const ce::detail::ListedWindow listed = ce::detail::FindListedWindow(record->handle);
   if (listed.error != ERROR_SUCCESS) SetLastError(listed.error);
@@ -87,7 +94,8 @@ DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
   if (thread == 0) {
     const ce::detail::ListedWindow listed = ce::detail::FindListedWindow(reinterpret_cast<uintptr_t>(hwnd));
     if (listed.error != ERROR_SUCCESS) SetLastError(listed.error);
-    process = listed.entry ? listed.entry->window.pid : 0;
+    // A pid of another namespace names another process here, or none.
+    process = listed.entry && ce::InThisPidNamespace(listed.entry->writer) ? listed.entry->window.pid : 0;
     thread = listed.entry ? listed.entry->thread : 0;
   }
   if (processId != nullptr) *processId = thread != 0 ? process : 0;

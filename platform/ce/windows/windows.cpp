@@ -107,8 +107,8 @@ void PublishListener() {
 // A retry's turn: what did not reach the device's other processes is
 // written again.
 void Republish() EXCLUDES(g_mutex) {
-  if (g_recordError.load() != ERROR_SUCCESS) PublishRecord();
   if (g_listenError.load() != ERROR_SUCCESS) PublishListener();
+  if (g_recordError.load() != ERROR_SUCCESS) PublishRecord();
 }
 
 std::optional<std::u16string> OptionalText(LPCWSTR text) {
@@ -209,8 +209,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
                              (style & WS_VISIBLE) != 0 ? ShowState::kShown : ShowState::kHidden,
                              true});
   }
-  PublishRecord();
+  // The socket comes before the record, so that a record is found without
+  // it only for a process whose listener could not start: a reader that
+  // judges this process by its socket (private_folder_writers.h) keeps it.
   if (topLevel) PublishListener();
+  PublishRecord();
   CREATESTRUCTW create{
       param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
   const MSG createMessage{hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create), GetTickCount(), {0, 0}};
@@ -425,9 +428,11 @@ std::vector<WindowRecord> OwnWindowRecords() {
 DWORD LookUpRemoteWindow(HWND hwnd, RemoteWindow* window) {
   const ListedWindow listed = FindListedWindow(HandleValue(hwnd));
   if (listed.error != ERROR_SUCCESS) return listed.error;
-  if (!listed.entry || listed.entry->window.pid == Pid()) return ERROR_INVALID_HANDLE;
+  // Handles are device-wide, pids only namespace-wide: a program of another
+  // pid namespace may have this process's pid.
+  if (!listed.entry || IsLocalWindow(hwnd)) return ERROR_INVALID_HANDLE;
   const WindowListEntry& entry = *listed.entry;
-  *window = RemoteWindow{WindowSocketPath(static_cast<pid_t>(entry.window.pid), entry.start), entry.window.handle};
+  *window = RemoteWindow{WindowSocketPath(entry.writer), entry.window.handle};
   return ERROR_SUCCESS;
 }
 

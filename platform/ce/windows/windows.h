@@ -292,7 +292,9 @@ constexpr UINT SWP_NOACTIVATE = 0x0010;
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 // Null when there is none or its process has ended.
 HWND GetForegroundWindow();
-// The owner's thread number (non-zero) and process id; 0 for no window.
+// The owner's thread number (non-zero) and process id; 0 for no window. The
+// process id of a window of a program in another pid namespace is 0: its
+// pid there names another process here, or none.
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 
 // The device's active window: the foreground window.

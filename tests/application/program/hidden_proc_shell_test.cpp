@@ -11,6 +11,8 @@
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/kernel/pid_namespace.h"
+#include "platform/ce/kernel/private_folder_writers.h"
 #include "tests/application/program/program_fixture.h"
 #include "tests/support/hidden_proc.h"
 
@@ -45,7 +47,7 @@ TEST_F(HiddenProcShellTest, TheShellShowsItsHomePageAndIsReachedBesideAStaleReco
   if (!velora::testing::HiddenProcAvailable()) GTEST_SKIP() << "a mount namespace and another user need root";
   const std::filesystem::path windows = ce::RunDirectory() / "windows";
   ASSERT_TRUE(ce::MakePrivateFolder(windows));
-  const std::filesystem::path stale = windows / "1-12345.windows";
+  const std::filesystem::path stale = windows / (ce::NameOf({1, 12345, ce::OwnPidNamespace()}) + ".windows");
   std::ofstream(stale) << "left";
   ASSERT_TRUE(velora::testing::GiveTreeTo(device_.path(), kHiddenProcUser));
 

@@ -2,11 +2,13 @@
 // shell used to run on without it, silently.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,5 +69,32 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "/run cannot hold the shell's window records (error 5): no other program can reach the shell"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without /proc the shell cannot read its own start, which names its records
+// and socket: it says so, naming /proc, and runs on unreached.
+TEST_F(ProgramTest, AShellWithoutProcSaysThatItCannotReadProc) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' run-time reads /proc";
+#endif
+  if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "hiding /proc needs root and unshare";
+  // A mount namespace of its own, with an empty folder over /proc.
+  const char* const hideProc = "mount -t tmpfs none /proc && exec \"$@\"";
+  std::vector<std::string> words = {
+      "/usr/bin/unshare", "--mount", "--propagation=private", "/bin/sh", "-c", hideProc, "sh"};
+  // The shell itself: velora, which starts it, finds it through /proc.
+  std::vector<std::string> velora = Velora();
+  velora[0] = velora::testing::ProgramPath("velora-shell");
+  words.insert(words.end(), velora.begin(), velora.end());
+  ChildProcess shell(words);
+  ASSERT_TRUE(shell.WaitForErrorOutput(velora::testing::kStarted)) << shell.ErrorOutput();
+  EXPECT_NE(LineWith(shell.ErrorOutput(),
+                     "veloramain - /proc cannot be read (error 2): the shell cannot name its "
+                     "windows, so no other program can reach it"),
+            "")
+      << shell.ErrorOutput();
+  EXPECT_EQ(shell.ErrorOutput().find("cannot hold the shell's window records"), std::string::npos);
+  shell.Kill(SIGTERM);
+  EXPECT_EQ(shell.Wait().exitCode, 0);
+}
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/hidden_proc.h"
 
 namespace {
 
@@ -88,6 +89,25 @@ TEST_F(SoftkeyLabelsTest, WithdrawingLeavesTheLabelsOfAnotherProcess) {
   const auto labels = shell::ReadSoftkeyLabels();
   ASSERT_TRUE(labels);
   EXPECT_EQ(labels->left, u"Theirs");
+}
+
+// run/ is private to its user: a pid that the reader may not signal is
+// another user's process now, and the labels' writer has ended.
+TEST_F(SoftkeyLabelsTest, LabelsUnderAnotherUsersPidAreNotShown) {
+  if (geteuid() != 0) GTEST_SKIP() << "a reader of another user than pid 1's needs root";
+  std::filesystem::create_directories(ce::RunDirectory());
+  WriteLabelsFile("1\nBack\nMenu\n");
+  ASSERT_TRUE(velora::testing::GiveTreeTo(device_.path(), velora::testing::kHiddenProcUser));
+  const pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    if (setgid(velora::testing::kHiddenProcUser) != 0 || setuid(velora::testing::kHiddenProcUser) != 0) _exit(2);
+    _exit(shell::ReadSoftkeyLabels() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(reader, &status, 0), reader);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the labels were shown; 2: the reader could not be made";
 }
 
 TEST_F(SoftkeyLabelsTest, PublishingMakesAMissingRunFolder) {

@@ -23,6 +23,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/kernel/pid_namespace.h"
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/internal/link_exchange.h"
@@ -30,6 +31,7 @@
 #include "platform/ce/windows/internal/socket_address.h"
 #include "platform/ce/windows/internal/window_frame.h"
 #include "platform/ce/windows/internal/window_lookup.h"
+#include "platform/ce/windows/internal/window_records.h"
 #include "platform/ce/windows/message_queue.h"
 
 namespace ce::detail {
@@ -158,10 +160,16 @@ Reply Answer(Request& request) {
 
 // The one request a connection carries; nullopt when it ends or stalls
 // before a whole request came, or sends anything but a well-formed one.
-std::optional<Request> ReadRequest(int fd) {
+// `empty` tells a connection that ended before its first byte: a reader that
+// asked whether this process listens (window_sockets.h).
+std::optional<Request> ReadRequest(int fd, bool* empty) {
   std::array<uint8_t, kRequestHeaderSize> headerBytes{};
   const auto deadline = Clock::now() + kRequestArrival;
-  if (ReadExact(fd, headerBytes, deadline) != ReadResult::kDone) return std::nullopt;
+  size_t first = 0;
+  const ReadResult opening = ReadSome(fd, headerBytes, deadline, &first);
+  *empty = opening == ReadResult::kClosed;
+  if (opening != ReadResult::kDone) return std::nullopt;
+  if (ReadExact(fd, std::span(headerBytes).subspan(first), deadline) != ReadResult::kDone) return std::nullopt;
   const auto header = DecodeRequestHeader(headerBytes);
   if (!header) return std::nullopt;
   std::vector<uint8_t> body;
@@ -173,9 +181,10 @@ std::optional<Request> ReadRequest(int fd) {
 // and every other connection go on. The debug line names the sender, since
 // only a program of the device's own user can have sent it.
 void Serve(ServedConnections& served, ServedConnections::Id id, int fd) {
-  if (auto request = ReadRequest(fd); !request) {
+  bool empty = false;
+  if (auto request = ReadRequest(fd, &empty); !request) {
     const auto peer = PeerCredentials(fd);
-    NKDbgPrintfW(u"Window link: dropped a malformed request from process %d\n", peer ? peer->pid : 0);
+    if (!empty) NKDbgPrintfW(u"Window link: dropped a malformed request from process %d\n", peer ? peer->pid : 0);
   } else if (request->kind == RequestKind::kPost) {
     // Answered once queued and before the owner thread can take it: the
     // sender's next post, or anyone's after it, queues behind this one, and
@@ -216,15 +225,16 @@ class Listener {
     // A socket without its process's start could not be told from a later
     // process's.
     int startError = 0;
-    const auto start = OwnProcessStart(&startError);
-    if (!start) {
+    const auto writer = OwnWriter(&startError);
+    if (!writer) {
       *error = ErrorFromErrno(startError);
       return nullptr;
     }
 
     // Bound under a passing name and renamed once it listens, so that a finder
-    // never takes a starting listener for a dead one.
-    const std::filesystem::path final = WindowSocketPath(getpid(), *start);
+    // never takes a starting listener for a dead one: a socket file that
+    // refuses connections is an ended writer's (private_folder_writers.h).
+    const std::filesystem::path final = WindowSocketPath(*writer);
     const std::filesystem::path staging = final.string() + ".new";
     SocketAddress address;
     *error = address.Name(staging);
@@ -263,7 +273,14 @@ class Listener {
     for (ServingThread& serving : serving_) {
       if (serving.thread.joinable()) serving.thread.detach();
     }
-    if (published_) unlink(socket_.c_str());
+    // The record goes before the socket, so that a reader that judges this
+    // process by its socket (one of another pid namespace) never finds a
+    // record without it: that one it could not tell from a live writer's.
+    if (published_) {
+      std::filesystem::path record = socket_;
+      unlink(record.replace_extension(kWindowRecordSuffix).c_str());
+      unlink(socket_.c_str());
+    }
     for (const int fd : {fd_, spare_, stop_[0], stop_[1]}) {
       if (fd >= 0) close(fd);
     }
@@ -517,13 +534,10 @@ DWORD PublishWindows() {
   return error;
 }
 
-std::filesystem::path WindowSocketPath(pid_t pid, uint64_t start) {
-  return WindowsDirectory() / (std::to_string(pid) + "-" + std::to_string(start) + std::string(kWindowSocketSuffix));
-}
-
 std::filesystem::path WindowSocketPath(pid_t pid) {
   const ProcessStart process = ReadProcessStart(pid);
-  return process.running() ? WindowSocketPath(pid, process.start) : std::filesystem::path();
+  return process.running() ? WindowSocketPath(FolderWriter{pid, process.start, OwnPidNamespace()})
+                           : std::filesystem::path();
 }
 
 DWORD ActivateRemoteWindow(const RemoteWindow& window) {

@@ -1,8 +1,10 @@
 // What must reach another process's window thread: sends, posts, showing and
 // activating. Each process with a top-level window listens on
-// run/windows/PID-START.sock, named as its record is (window_records.h), so
-// that a reader that finds a record reaches the process that wrote it and
-// never a later one with its pid. Finding a window asks no process (window_list.h).
+// run/windows/PID-START-NAMESPACE.sock, named as its record is
+// (window_records.h), so that a reader that finds a record reaches the
+// process that wrote it and never a later one with its pid, whichever pid
+// namespace either runs in: the sockets are shared through the device root.
+// Finding a window asks no process (window_list.h).
 // Every call to another process has a time limit (link_exchange.h), but for
 // the answer to a send without a time-out, which waits as long as the peer
 // lives.
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ce/windows/window_sockets.h"
 #include "platform/ce/windows/windows.h"
 
 namespace ce::detail {
@@ -39,10 +42,6 @@ struct RemoteWindow {
   bool operator==(const RemoteWindow&) const = default;
 };
 
-// What a socket's name ends with after PID-START; its staging name goes on
-// with ".new".
-constexpr std::string_view kWindowSocketSuffix = ".sock";
-
 // Starts listening (again, after the device root changed): ERROR_SUCCESS
 // once this process listens, else why not. Nothing is published when run/ is
 // missing or open to other users (ERROR_ACCESS_DENIED): the windows then stay
@@ -53,10 +52,9 @@ constexpr std::string_view kWindowSocketSuffix = ".sock";
 // gives ERROR_FILENAME_EXCED_RANGE.
 DWORD PublishWindows();
 
-// The socket of the process with that pid and start.
-std::filesystem::path WindowSocketPath(pid_t pid, uint64_t start);
-// The socket of the process running with that pid now; empty when none runs
-// or it cannot be looked at.
+using ce::WindowSocketPath;
+// The socket of the process of this pid namespace running with that pid
+// now; empty when none runs or it cannot be looked at.
 std::filesystem::path WindowSocketPath(pid_t pid);
 
 // Asks the window's process to make it the foreground window; 0 or an error

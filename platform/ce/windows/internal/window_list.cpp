@@ -12,10 +12,11 @@
 namespace ce::detail {
 namespace {
 
-WindowListEntry EntryOf(uint32_t pid, uint64_t start, const WindowRecord& record, bool placed) {
+WindowListEntry EntryOf(const FolderWriter& writer, const WindowRecord& record, bool placed) {
+  const auto pid = static_cast<uint32_t>(writer.pid);
   WindowListEntry entry;
   entry.window = WindowId{pid, record.handle};
-  entry.start = start;
+  entry.writer = writer;
   entry.owner = record.owner;
   entry.parent = record.parent;
   entry.thread = record.thread;
@@ -70,8 +71,8 @@ void RaiseOwned(const WindowId& owner, std::vector<WindowListEntry>& rest, std::
 // This process's own windows, read from no record.
 std::vector<WindowListEntry> OwnEntries(bool placed) {
   std::vector<WindowListEntry> entries;
-  const auto self = static_cast<uint32_t>(getpid());
-  for (const WindowRecord& record : OwnWindowRecords()) entries.push_back(EntryOf(self, 0, record, placed));
+  const FolderWriter self{getpid(), 0, 0};
+  for (const WindowRecord& record : OwnWindowRecords()) entries.push_back(EntryOf(self, record, placed));
   return entries;
 }
 
@@ -83,7 +84,7 @@ WindowList ReadEntries(bool placed) {
   WindowList list{ERROR_SUCCESS, OwnEntries(placed)};
   for (const ProcessRecord& process : others.records) {
     for (const WindowRecord& record : process.windows) {
-      list.entries.push_back(EntryOf(process.pid, process.start, record, placed));
+      list.entries.push_back(EntryOf(process.writer, record, placed));
     }
   }
   return list;
@@ -97,7 +98,7 @@ ListedWindow FindEntry(const std::function<bool(const WindowListEntry&)>& wanted
   if (others.error != ERROR_SUCCESS) return ListedWindow{others.error, std::nullopt};
   for (const ProcessRecord& process : others.records) {
     for (const WindowRecord& record : process.windows) {
-      WindowListEntry entry = EntryOf(process.pid, process.start, record, false);
+      WindowListEntry entry = EntryOf(process.writer, record, false);
       if (wanted(entry)) return ListedWindow{ERROR_SUCCESS, std::move(entry)};
     }
   }

@@ -21,9 +21,9 @@ namespace ce::detail {
 
 struct WindowListEntry {
   WindowId window;
-  // When the window's process started: with the pid, it names the
-  // process's socket (window_link.h).
-  uint64_t start = 0;
+  // The window's process, which names its socket (window_link.h); only the
+  // pid of this process's own windows.
+  FolderWriter writer;
   // A top-level window's owner; pid 0 for none.
   WindowId owner;
   // A child window's parent, a window of the same process; 0 for a

@@ -72,16 +72,50 @@ std::shared_ptr<SharedWords> Words(DWORD* error) {
   return SharedWords::Of("window_numbers", kWords, RaiseAboveNumbersInUse, error);
 }
 
-// A slot whose window's process has ended may be claimed again. `running`
-// keeps what kill said of each process during one search, since one
-// process may hold thousands of slots. The words lie in a run/ private to
-// its user, so a pid that kill may not signal (EPERM: another user's) holds
-// no slot there: it is a later process with an ended holder's pid.
-bool HeldByRunningProcess(uint64_t key, std::unordered_map<uint32_t, bool>& running) {
-  const auto pid = static_cast<uint32_t>(key >> 32);
-  const auto [known, added] = running.try_emplace(pid, false);
+// What a search learns of slot holders: what kill said of each pid, since
+// one process may hold thousands of slots, and, once needed, the windows
+// the records name.
+struct Holders {
+  std::unordered_map<uint32_t, bool> running;
+  std::optional<OtherRecords> records;
+  // Whether a slot was found held by a record alone.
+  bool byRecord = false;
+};
+
+bool PidRuns(uint32_t pid, Holders& holders) {
+  const auto [known, added] = holders.running.try_emplace(pid, false);
   if (added) known->second = kill(static_cast<pid_t>(pid), 0) == 0;
   return known->second;
+}
+
+// Whether a record not known to have ended names the window in that slot:
+// only a look at the records tells a holder of another pid namespace, whose
+// pid means another process here, or none. Records that cannot be read keep
+// the slot held.
+bool NamedByRecord(uint32_t slot, uint64_t key, Holders& holders) {
+  if (!holders.records) holders.records = ReadOtherRecords();
+  bool named = holders.records->error != ERROR_SUCCESS;
+  for (const ProcessRecord& process : holders.records->records) {
+    for (const WindowRecord& window : process.windows) {
+      const auto handle = static_cast<uint32_t>(window.handle);
+      named =
+          named || (window.orderSlot == slot && KeyWord({static_cast<uint32_t>(process.writer.pid), handle}) == key);
+    }
+  }
+  holders.byRecord = holders.byRecord || named;
+  return named;
+}
+
+// A slot whose window's process has ended may be claimed again. A pid that
+// runs here keeps the slot held: its holder, or a process of this pid in
+// another namespace than the holder's, which costs the slot while it runs. A
+// pid that none holds (ESRCH), or that is another user's (EPERM: the words
+// lie in a run/ private to their user), is no holder here; the slot is held
+// still while a record names its window (a holder of another pid namespace),
+// and free otherwise. Such a holder is seen once its record names the
+// window, a moment after its claim.
+bool HeldByRunningProcess(uint32_t slot, uint64_t key, Holders& holders) {
+  return PidRuns(static_cast<uint32_t>(key >> 32), holders) || NamedByRecord(slot, key, holders);
 }
 
 // What this process saw when it last found every slot held: no slot comes
@@ -102,24 +136,24 @@ std::atomic<uint64_t> g_slotsProbed{0};
 bool StillFull(const SharedWords& words, uint64_t releases) {
   MutexLock lock(g_fullOrderMutex);
   if (!g_fullOrder || g_fullOrder->epoch != words.Epoch() || g_fullOrder->releases != releases) return false;
-  std::unordered_map<uint32_t, bool> running;
+  Holders holders;
   for (const uint32_t pid : g_fullOrder->holders) {
-    if (!HeldByRunningProcess(uint64_t{pid} << 32, running)) return false;
+    if (!PidRuns(pid, holders)) return false;
   }
   return true;
 }
 
-// `running` holds what the search learnt of each process it met: those
+// `holders` holds what the search learnt of each process it met: those
 // that run held the slots. An ended one was met only as the holder of a slot
 // that another process claimed between the look and the claim, so it is no
-// holder now.
-void RememberFull(const SharedWords& words, uint64_t releases, const std::unordered_map<uint32_t, bool>& running) {
+// holder now. Slots held by a record alone are searched again at each claim:
+// their holders' end moves nothing this process watches.
+void RememberFull(const SharedWords& words, uint64_t releases, const Holders& holders) {
   FullOrder full{words.Epoch(), releases, {}};
-  for (const auto& [pid, runs] : running) {
+  for (const auto& [pid, runs] : holders.running) {
     if (runs) full.holders.push_back(pid);
   }
-  VELORA_ASSERT(!full.holders.empty());  // every slot was last seen held by a running process
-  {
+  if (!holders.byRecord && !full.holders.empty()) {
     MutexLock lock(g_fullOrderMutex);
     g_fullOrder = std::move(full);
   }
@@ -147,7 +181,7 @@ uint32_t ClaimOrderSlot(OrderKey window, DWORD* error) {
   const uint64_t releases = words->Word(kReleases).load();
   if (StillFull(*words, releases)) return kNoOrderSlot;
   const uint64_t key = KeyWord(window);
-  std::unordered_map<uint32_t, bool> running;
+  Holders holders;
   // Handles grow by one step a window, so the next windows find the next
   // slots free.
   const uint32_t first = (window.handle / kHandleStep) % kSlots;
@@ -159,7 +193,7 @@ uint32_t ClaimOrderSlot(OrderKey window, DWORD* error) {
     bool claimed = false;
     // A slot another process claimed between the look and the claim is
     // looked at again: its new holder may run, or may have ended already.
-    while (!claimed && (seen == 0 || !HeldByRunningProcess(seen, running))) {
+    while (!claimed && (seen == 0 || !HeldByRunningProcess(slot, seen, holders))) {
       ReachChangePoint("order slot looked at");
       claimed = held.compare_exchange_strong(seen, key);
     }
@@ -169,7 +203,7 @@ uint32_t ClaimOrderSlot(OrderKey window, DWORD* error) {
     words->Word(KeyIndex(slot) + 1).store(PlaceWord(OrderPlace{false, TakeStamps(1)}));
     return slot;
   }
-  RememberFull(*words, releases, running);
+  RememberFull(*words, releases, holders);
   return kNoOrderSlot;
 }
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,9 +19,8 @@
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/replace_file.h"
 #include "platform/ce/kernel/private_folder_writers.h"
-#include "platform/ce/kernel/process_start.h"
 #include "platform/ce/text.h"
-#include "platform/ce/windows/internal/window_link.h"
+#include "platform/ce/windows/window_sockets.h"
 
 namespace ce::detail {
 namespace {
@@ -33,33 +31,31 @@ namespace fs = std::filesystem;
 // u64, owner pid u32, owner handle u64, order slot u32, class text, title
 // text, module text.
 constexpr uint32_t kRecordMagic = 0x31525756;  // "VWR1"
-constexpr std::string_view kSuffix = ".windows";
+constexpr std::string_view kSuffix = kWindowRecordSuffix;
 // Far above what any process's windows take.
 constexpr size_t kLongestRecord = 16u << 20;
 
 fs::path WindowsFolder() { return RunDirectory() / "windows"; }
 
-// Who made a file of the folder: the process and its start, which begin
-// the names of its record, the record's temporary file beside it
-// ("NAME.windows.XXXXXX"), its socket and the socket's staging name.
+// Who made a file of the folder: its writer, whose name begins the names of
+// its record, the record's temporary file beside it ("NAME.windows.XXXXXX"),
+// its socket and the socket's staging name.
 struct Writer {
-  pid_t pid = 0;
-  uint64_t start = 0;
-  bool record = false;  // the record itself
+  FolderWriter writer;
+  enum class Kind : uint8_t { kRecord, kSocket, kOther } kind = Kind::kOther;
 };
 
 // nullopt for a name no process of the device makes.
 std::optional<Writer> WriterOf(std::string_view name) {
-  Writer writer;
-  const char* const end = name.data() + name.size();
-  const auto [dash, pidError] = std::from_chars(name.data(), end, writer.pid);
-  if (pidError != std::errc() || writer.pid <= 0 || dash == end || *dash != '-') return std::nullopt;
-  const auto [rest, startError] = std::from_chars(dash + 1, end, writer.start);
-  if (startError != std::errc() || rest == dash + 1) return std::nullopt;
-  const std::string_view kind(rest, static_cast<size_t>(end - rest));
-  if (!kind.starts_with(kSuffix) && !kind.starts_with(kWindowSocketSuffix)) return std::nullopt;
-  writer.record = kind == kSuffix;
-  return writer;
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const auto writer = WriterNamed(name.substr(0, dot));
+  const std::string_view kind = name.substr(dot);
+  if (!writer || (!kind.starts_with(kSuffix) && !kind.starts_with(kWindowSocketSuffix))) return std::nullopt;
+  return Writer{*writer,
+                kind == kSuffix               ? Writer::Kind::kRecord
+                : kind == kWindowSocketSuffix ? Writer::Kind::kSocket
+                                              : Writer::Kind::kOther};
 }
 
 // Names a damaged file once for as long as it stays as it is: a later
@@ -73,12 +69,12 @@ void TellDamaged(const fs::path& path, const char16_t* what) {
   WriteDebugTextOnce(key, u"Windows: " + Utf8ToUtf16(path.string()) + what);
 }
 
-std::optional<ProcessRecord> Decode(uint32_t pid, const std::vector<uint8_t>& bytes) {
+std::optional<ProcessRecord> Decode(const FolderWriter& writer, const std::vector<uint8_t>& bytes) {
   ByteReader in(bytes);
   const auto magic = in.Get32();
   const auto count = in.Get32();
   if (!magic || *magic != kRecordMagic || !count) return std::nullopt;
-  ProcessRecord record{pid, 0, {}};
+  ProcessRecord record{writer, {}};
   for (uint32_t i = 0; i < *count; ++i) {
     const auto handle = in.Get64();
     const auto thread = in.Get32();
@@ -126,9 +122,9 @@ std::vector<uint8_t> Encode(const std::vector<WindowRecord>& windows) {
 // This process's record file; nullopt, with `error`, while its start cannot
 // be read.
 std::optional<fs::path> OwnRecordPath(int* error) {
-  const auto start = OwnProcessStart(error);
-  if (!start) return std::nullopt;
-  return WindowsFolder() / (std::to_string(getpid()) + "-" + std::to_string(*start) + std::string(kSuffix));
+  const auto writer = OwnWriter(error);
+  if (!writer) return std::nullopt;
+  return WindowsFolder() / (NameOf(*writer) + std::string(kSuffix));
 }
 
 }  // namespace
@@ -174,9 +170,11 @@ OtherRecords ReadOtherRecords() {
     closedir(dir);
     return read;
   }
-  PrivateFolderWriters writers;
-  const pid_t self = getpid();
-  const auto ownStart = OwnProcessStart();
+  PrivateFolderWriters writers(&ProbeWindowListener);
+  const auto self = OwnWriter();
+  // A writer judged by its socket is judged so until its record is gone: its
+  // socket goes last, once every file of the folder was met.
+  std::vector<std::string> endedSockets;
   for (;;) {
     errno = 0;
     const dirent* const entry = readdir(dir);
@@ -185,20 +183,24 @@ OtherRecords ReadOtherRecords() {
       break;
     }
     const std::string_view name(entry->d_name);
-    const auto writer = WriterOf(name);
-    if (!writer || (writer->pid == self && writer->start == ownStart)) continue;
-    const ProcessStart& process = writers.Of(writer->pid);
-    if (!process.running() && !process.ended()) {
-      read.error = ErrorFromErrno(process.error);
+    const auto file = WriterOf(name);
+    if (!file || file->writer == self) continue;
+    const WriterFate& fate = writers.Of(file->writer);
+    if (fate.unknown()) {
+      read.error = ErrorFromErrno(fate.error);
       break;
     }
-    if (process.EndedSince(writer->start)) {
-      // Its writer has ended, and no later process makes a file of this
-      // name: a new one with the pid has another start.
-      unlinkat(fd, entry->d_name, 0);
+    if (fate.ended()) {
+      // No later process makes a file of this name: a new one with the pid
+      // has another start.
+      if (file->kind == Writer::Kind::kSocket) {
+        endedSockets.emplace_back(name);
+      } else {
+        unlinkat(fd, entry->d_name, 0);
+      }
       continue;
     }
-    if (!writer->record) continue;
+    if (file->kind != Writer::Kind::kRecord) continue;
     const fs::path path = folder / name;
     int error = 0;
     const auto bytes = ReadWholeFile(path, kLongestRecord, &error);
@@ -208,13 +210,16 @@ OtherRecords ReadOtherRecords() {
     }
     // A record gone meanwhile was removed by its process, with its last window.
     if (!bytes && error == ENOENT) continue;
-    auto record = bytes ? Decode(static_cast<uint32_t>(writer->pid), *bytes) : std::nullopt;
+    auto record = bytes ? Decode(file->writer, *bytes) : std::nullopt;
     if (!record) {
       TellDamaged(path, u" is no window record: that program's windows cannot be found\n");
       continue;
     }
-    record->start = writer->start;
     read.records.push_back(std::move(*record));
+  }
+  // A read cut short may have left such a writer's record.
+  if (read.error == ERROR_SUCCESS) {
+    for (const std::string& socket : endedSockets) unlinkat(fd, socket.c_str(), 0);
   }
   closedir(dir);
   if (read.error != ERROR_SUCCESS) read.records.clear();

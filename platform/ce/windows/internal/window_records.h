@@ -1,19 +1,24 @@
 // Each process's windows as the device's other processes see them: one file
-// a process, run/windows/PID-START.windows (START: when the process started,
-// process_start.h), written by that process alone and replaced whole whenever
-// one of its windows is made, destroyed or changed, so that it is read
-// without any lock and a process stopped while writing leaves the last whole
-// record. Finding a window reads these records and asks no process; a
-// reader leaves out, and removes, the files of processes it knows have
-// ended (or that are another user's: private_folder_writers.h), and never
-// those of a process it could not look at.
+// a process, run/windows/PID-START-NAMESPACE.windows (the process, when it
+// started and its pid namespace: private_folder_writers.h), written by that
+// process alone and replaced whole whenever one of its windows is made,
+// destroyed or changed, so that it is read without any lock and a process
+// stopped while writing leaves the last whole record. Finding a window reads
+// these records and asks no process for its windows; a reader leaves out,
+// and removes, the files of processes it knows have ended, and keeps and
+// uses those of a process not known to have ended: one of another pid
+// namespace, or whose start /proc keeps from it. Such a process is asked
+// only whether it listens, by a connection the kernel answers
+// (window_sockets.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ce/errors.h"
+#include "platform/ce/kernel/private_folder_writers.h"
 #include "platform/ce/types.h"
 
 namespace ce::detail {
@@ -46,12 +51,13 @@ struct WindowRecord {
 };
 
 struct ProcessRecord {
-  uint32_t pid = 0;
-  // When the process started (process_start.h): with the pid, it names the
-  // process's socket (window_link.h).
-  uint64_t start = 0;
+  // Its process, which names the process's socket (window_link.h).
+  FolderWriter writer;
   std::vector<WindowRecord> windows;
 };
+
+// What a record's name ends with after PID-START-NAMESPACE.
+constexpr std::string_view kWindowRecordSuffix = ".windows";
 
 // The records of the device's other processes, or why they could not be
 // read.
@@ -65,9 +71,10 @@ struct OtherRecords {
 // private): the windows then stay private. Calls come one at a time.
 // ERROR_SUCCESS, or why the record could not be written.
 DWORD WriteOwnRecord(const std::vector<WindowRecord>& windows);
-// The records of every other running process of the device root. A
-// process that could not be looked at, or a record that could not be opened
-// for want of descriptors or memory, fails the whole read with that error:
+// The records of every other process of the device root not known to have
+// ended. A process that could not be looked at, or a record that could not
+// be opened, for want of descriptors or memory fails the whole read with
+// that error:
 // its windows may well be there. A damaged record (not decodable, not a
 // regular file of this user, too long), or run/windows that is no private
 // folder, is left out and named in one debug line.

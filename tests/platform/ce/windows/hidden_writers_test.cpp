@@ -1,10 +1,14 @@
-// A reader of run/ whose /proc refuses or hides entries: run/ is private to
-// its user, so a pid whose entry is another user's, or is kept from this
-// user, names no writer of it any more, and its files go; one whose own
-// entry cannot be read learns nothing, and removes nothing.
+// A reader of run/ whose /proc refuses, hides or cannot tell a writer: run/
+// is private to its user, so a pid that the kernel says is another user's
+// (kill answers EPERM) names no writer of it any more, and its files go; a
+// pid of this user whose start cannot be read, and a writer of another pid
+// namespace, keep their files unless their socket refuses connections, as
+// an ended writer's does.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,16 +16,21 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/writer_temporaries.h"
+#include "platform/ce/kernel/pid_namespace.h"
+#include "platform/ce/kernel/private_folder_writers.h"
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"
+#include "platform/ce/windows/internal/socket_address.h"
 #include "platform/ce/windows/internal/window_numbers.h"
 #include "platform/ce/windows/internal/window_records.h"
+#include "platform/ce/windows/window_sockets.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/hidden_proc.h"
@@ -32,78 +41,116 @@ namespace {
 namespace fs = std::filesystem;
 using State = ce::ProcessStart::State;
 
-// A pid no process of the test machine has; the seam answers for it.
+// A pid no process of the test machine has; the seams answer for it.
 constexpr pid_t kWriterPid = 4194000;
 constexpr uint64_t kWriterStart = 77;
 
-enum class OwnEntry { kReadable, kMissing, kRefused };
+enum class Space { kThis, kAnother, kUnknown };
+enum class Socket { kNone, kListening, kRefusing };
 
 struct WriterCase {
   const char* name;
-  OwnEntry own;
-  ce::ProcessStart writer;  // owner: added to this user's id
+  Space space;             // the writer's pid namespace, as its names say
+  ce::ProcessStart entry;  // what /proc tells of the pid
+  int signal;              // kill(pid, 0)'s errno
+  Socket socket;
   bool removed;
   int readErrno;  // 0: the read succeeds
+  // Whether its temporaries go too: they are judged by the pid alone, as
+  // their writer may have no socket.
+  bool temporaryRemoved = removed;
 };
 
 const WriterCase* g_writerCase = nullptr;
-ce::ProcessStart g_ownEntry;
 
-ce::ProcessStart AnswerForWriterCase(pid_t pid) {
-  if (pid == getpid()) {
-    switch (g_writerCase->own) {
-      case OwnEntry::kReadable: return g_ownEntry;
-      case OwnEntry::kMissing: return ce::ProcessStart{State::kEnded, 0, ENOENT, 0};
-      case OwnEntry::kRefused: return ce::ProcessStart{State::kUnknown, 0, EACCES, 0};
-    }
-  }
-  ce::ProcessStart answer = g_writerCase->writer;
-  answer.owner += geteuid();
-  return answer;
+ce::ProcessStart EntryForWriterCase(pid_t) { return g_writerCase->entry; }
+int SignalForWriterCase(pid_t) { return g_writerCase->signal; }
+
+// A socket file at `path`: listening while the result is open, or, closed
+// at once, one whose listener has gone, as a killed program leaves it.
+int BindSocket(const fs::path& path, bool listening) {
+  ce::detail::SocketAddress address;
+  EXPECT_EQ(address.Name(path), static_cast<DWORD>(ERROR_SUCCESS));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(bind(fd, address.get(), address.size()), 0) << path;
+  EXPECT_EQ(listen(fd, 4), 0);
+  if (listening) return fd;
+  close(fd);
+  return -1;
 }
 
 class HiddenWritersTest : public velora::testing::DeviceTest {
  protected:
-  void TearDown() override { ce::ReadProcessStartsThroughForTest(nullptr); }
+  void TearDown() override {
+    ce::ReadProcessStartsThroughForTest(nullptr);
+    ce::AskSignalsThroughForTest(nullptr);
+  }
 
   fs::path WindowsFolder() const { return ce::RunDirectory() / "windows"; }
 };
 
-TEST_F(HiddenWritersTest, AWritersFilesGoOnlyWhenItIsKnownToHaveEndedOrIsAnotherUsers) {
+TEST_F(HiddenWritersTest, AWritersFilesGoOnlyWhenItIsKnownToHaveEnded) {
+  const ce::ProcessStart itsStart{State::kRunning, kWriterStart, 0};
+  const ce::ProcessStart laterStart{State::kRunning, kWriterStart + 1, 0};
+  const ce::ProcessStart noEntry{State::kEnded, 0, ENOENT};
+  const ce::ProcessStart zombie{State::kEnded, 0, 0};
+  const ce::ProcessStart refused{State::kUnknown, 0, EPERM};
+  const ce::ProcessStart closed{State::kUnknown, 0, EACCES};
+  const ce::ProcessStart noDescriptor{State::kUnknown, 0, EMFILE};
   const WriterCase cases[] = {
-      {"gone", OwnEntry::kReadable, {State::kEnded, 0, ENOENT, 0}, true, 0},
-      {"kept out (EACCES)", OwnEntry::kReadable, {State::kUnknown, 0, EACCES, 0}, true, 0},
-      {"kept out (EPERM)", OwnEntry::kReadable, {State::kUnknown, 0, EPERM, 0}, true, 0},
-      {"another user's, its start", OwnEntry::kReadable, {State::kRunning, kWriterStart, 0, 1}, true, 0},
-      {"another user's, another start", OwnEntry::kReadable, {State::kRunning, kWriterStart + 1, 0, 1}, true, 0},
-      {"this user's, its start", OwnEntry::kReadable, {State::kRunning, kWriterStart, 0, 0}, false, 0},
-      {"this user's, another start", OwnEntry::kReadable, {State::kRunning, kWriterStart + 1, 0, 0}, true, 0},
-      {"out of descriptors", OwnEntry::kReadable, {State::kUnknown, 0, EMFILE, 0}, false, EMFILE},
-      {"no /proc", OwnEntry::kMissing, {State::kEnded, 0, ENOENT, 0}, false, ENOENT},
-      {"own entry refused", OwnEntry::kRefused, {State::kUnknown, 0, EPERM, 0}, false, EACCES},
+      {"gone", Space::kThis, noEntry, ESRCH, Socket::kNone, true, 0},
+      {"a zombie", Space::kThis, zombie, 0, Socket::kNone, true, 0},
+      {"running with its start", Space::kThis, itsStart, 0, Socket::kNone, false, 0},
+      {"a later process with its pid", Space::kThis, laterStart, 0, Socket::kListening, true, 0},
+      {"entry refused, another user's pid", Space::kThis, refused, EPERM, Socket::kListening, true, 0},
+      {"entry hidden, another user's pid", Space::kThis, noEntry, EPERM, Socket::kListening, true, 0},
+      {"entry refused, this user's, listening", Space::kThis, closed, 0, Socket::kListening, false, 0},
+      {"entry hidden, this user's, listening", Space::kThis, noEntry, 0, Socket::kListening, false, 0},
+      {"entry refused, this user's, no socket", Space::kThis, refused, 0, Socket::kNone, false, 0},
+      {"entry refused, this user's, socket refuses", Space::kThis, refused, 0, Socket::kRefusing, true, 0, false},
+      {"out of descriptors", Space::kThis, noDescriptor, 0, Socket::kNone, false, EMFILE},
+      {"another namespace, listening", Space::kAnother, noEntry, ESRCH, Socket::kListening, false, 0},
+      {"another namespace, no socket", Space::kAnother, noEntry, ESRCH, Socket::kNone, false, 0},
+      {"another namespace, socket refuses", Space::kAnother, itsStart, 0, Socket::kRefusing, true, 0, false},
+      {"an unknown namespace, listening", Space::kUnknown, laterStart, 0, Socket::kListening, false, 0},
+      {"an unknown namespace, socket refuses", Space::kUnknown, itsStart, 0, Socket::kRefusing, true, 0, false},
   };
-  g_ownEntry = ce::ReadProcessStart(getpid());
-  ASSERT_TRUE(g_ownEntry.running());
+  const uint64_t own = ce::OwnPidNamespace();
+  ASSERT_NE(own, 0u) << "this test's own pid namespace";
   ASSERT_TRUE(ce::MakePrivateFolder(WindowsFolder()));
   const fs::path names = ce::RunDirectory() / "names";
   ASSERT_TRUE(ce::MakePrivateFolder(names));
-  const std::string writer = std::to_string(kWriterPid) + "-" + std::to_string(kWriterStart);
-  const fs::path record = WindowsFolder() / (writer + ".windows");
-  const fs::path socket = WindowsFolder() / (writer + ".sock");
-  const fs::path temporary = names / ("name." + writer + ".a1b2c3");
   for (const WriterCase& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const fs::path& planted : {record, socket, temporary}) std::ofstream(planted) << "left";
+    const uint64_t space = c.space == Space::kThis ? own : c.space == Space::kAnother ? own + 1 : 0;
+    const ce::FolderWriter writer{kWriterPid, kWriterStart, space};
+    const fs::path record = WindowsFolder() / (ce::NameOf(writer) + ".windows");
+    const fs::path socket = ce::WindowSocketPath(writer);
+    const fs::path temporary = names / ("name." + ce::NameOf(writer) + ".a1b2c3");
+    std::vector<fs::path> planted = {record};
+    for (const fs::path& path : {record, temporary}) std::ofstream(path) << "left";
+    int listening = -1;
+    if (c.socket != Socket::kNone) {
+      listening = BindSocket(socket, c.socket == Socket::kListening);
+      planted.push_back(socket);
+    }
     g_writerCase = &c;
-    ce::ReadProcessStartsThroughForTest(&AnswerForWriterCase);
+    ce::ReadProcessStartsThroughForTest(&EntryForWriterCase);
+    ce::AskSignalsThroughForTest(&SignalForWriterCase);
     const ce::detail::OtherRecords read = ce::detail::ReadOtherRecords();
     ce::RemoveEndedWritersTemporaries(names);
     ce::ReadProcessStartsThroughForTest(nullptr);
+    ce::AskSignalsThroughForTest(nullptr);
+    if (listening >= 0) close(listening);
     EXPECT_EQ(read.error, c.readErrno == 0 ? static_cast<DWORD>(ERROR_SUCCESS) : ce::ErrorFromErrno(c.readErrno));
     EXPECT_TRUE(read.records.empty());
-    for (const fs::path& planted : {record, socket, temporary}) {
-      EXPECT_EQ(fs::exists(planted), !c.removed) << planted;
+    for (const fs::path& path : planted) {
+      EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.removed) << path;
+      fs::remove(path);
     }
+    EXPECT_EQ(fs::exists(temporary), !c.temporaryRemoved);
+    fs::remove(temporary);
   }
 }
 
@@ -130,8 +177,9 @@ int FindOwnWindowOnHiddenProc() {
 TEST_F(HiddenWritersTest, AnotherUsersProgramOnAHiddenProcFindsWindowsBesideAStaleRecordOfPidOne) {
   if (!velora::testing::HiddenProcAvailable()) GTEST_SKIP() << "a mount namespace and another user need root";
   ASSERT_TRUE(ce::MakePrivateFolder(WindowsFolder()));
-  // Pid 1 is root's, and its entry is closed to the child.
-  const fs::path stale = WindowsFolder() / "1-12345.windows";
+  // Pid 1 is root's: the child may not signal it, and its entry is closed
+  // to the child.
+  const fs::path stale = WindowsFolder() / (ce::NameOf({1, 12345, ce::OwnPidNamespace()}) + ".windows");
   std::ofstream(stale) << "left";
   ASSERT_TRUE(velora::testing::GiveTreeTo(device_.path(), velora::testing::kHiddenProcUser));
   const pid_t child = fork();
@@ -153,13 +201,13 @@ TEST_F(HiddenWritersTest, AnotherUsersProgramOnAHiddenProcFindsWindowsBesideASta
 constexpr uint32_t kClaimedHandle = 0x70000000;
 
 // In a forked child that is another user's: claims the z-order slot of a
-// window whose handle the parent claimed for pid 1 (root's). The slot's
-// number plus one is the exit status; 0 for none; 255 when such a child
-// cannot be made here.
-int ClaimBesideRootsSlot() {
-  if (!velora::testing::EnterHiddenProcAs(velora::testing::kHiddenProcUser)) return 255;
+// window whose handle the parent claimed for pid 1 (root's), and writes the
+// slot it got to `answer`. Exits with 0, or 1 when such a child cannot be
+// made here.
+int ClaimBesideRootsSlot(int answer) {
+  if (!velora::testing::EnterHiddenProcAs(velora::testing::kHiddenProcUser)) return 1;
   const uint32_t slot = ce::detail::ClaimOrderSlot({static_cast<uint32_t>(getpid()), kClaimedHandle});
-  return slot == ce::detail::kNoOrderSlot ? 0 : static_cast<int>(slot % 254) + 1;
+  return write(answer, &slot, sizeof slot) == static_cast<ssize_t>(sizeof slot) ? 0 : 1;
 }
 
 // A slot of the z-order held under another user's pid was left by an ended
@@ -170,13 +218,21 @@ TEST_F(HiddenWritersTest, AZOrderSlotHeldUnderAnotherUsersPidIsFree) {
   const uint32_t rootsSlot = ce::detail::ClaimOrderSlot({1, kClaimedHandle});
   ASSERT_NE(rootsSlot, ce::detail::kNoOrderSlot);
   ASSERT_TRUE(velora::testing::GiveTreeTo(device_.path(), velora::testing::kHiddenProcUser));
+  int answer[2];
+  ASSERT_EQ(pipe2(answer, O_CLOEXEC), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(ClaimBesideRootsSlot());
+  if (child == 0) _exit(ClaimBesideRootsSlot(answer[1]));
+  close(answer[1]);
+  uint32_t slot = ce::detail::kNoOrderSlot;
+  const ssize_t got = read(answer[0], &slot, sizeof slot);
+  close(answer[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(rootsSlot % 254) + 1);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof slot));
+  EXPECT_EQ(slot, rootsSlot);
 }
 
 }  // namespace

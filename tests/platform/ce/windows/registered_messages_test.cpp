@@ -16,7 +16,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/shared_words.h"
 #include "platform/ce/icons/icons.h"
-#include "platform/ce/kernel/process_start.h"
+#include "platform/ce/kernel/private_folder_writers.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
@@ -124,9 +124,9 @@ TEST_F(RegisteredMessagesTest, AKilledWritersTemporaryGoesAtTheNextNumbering) {
     return found;
   };
   ASSERT_EQ(temporaries().size(), 1u);
-  const auto start = ce::OwnProcessStart();
-  ASSERT_TRUE(start);
-  const std::string running = "0." + std::to_string(getpid()) + "-" + std::to_string(*start) + ".Abc123";
+  const auto self = ce::OwnWriter();
+  ASSERT_TRUE(self);
+  const std::string running = "0." + ce::NameOf(*self) + ".Abc123";
   const std::vector<std::string> kept = {"notes.txt", "0.AbCdEf", "0.12-34", "0.x-34.AbCdEf", running};
   for (const auto& name : kept) std::ofstream(folder / name) << "foreign";
 

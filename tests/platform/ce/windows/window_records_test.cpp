@@ -22,6 +22,8 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/kernel/pid_namespace.h"
+#include "platform/ce/kernel/private_folder_writers.h"
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
@@ -152,8 +154,10 @@ std::set<std::string> FilesOfWindowsFolder() {
   return names;
 }
 
-// What a process names its files with: its pid and start.
-std::string NameOf(pid_t pid, uint64_t start) { return std::to_string(pid) + "-" + std::to_string(start); }
+// What a process of this pid namespace names its files with: its pid and start.
+std::string NameOf(pid_t pid, uint64_t start) {
+  return ce::NameOf(ce::FolderWriter{pid, start, ce::OwnPidNamespace()});
+}
 
 std::string NameOfRunning(pid_t pid) {
   const ce::ProcessStart process = ce::ReadProcessStart(pid);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/kernel/pid_namespace.h"
 #include "platform/ce/module.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
@@ -247,7 +248,8 @@ std::filesystem::path RunningProcessRecord() {
   std::istringstream fields(text.substr(text.rfind(')') + 2));
   std::string start;
   for (int field = 3; field <= 22; ++field) fields >> start;
-  return ce::RunDirectory() / "windows" / (std::to_string(getppid()) + "-" + start + ".windows");
+  return ce::RunDirectory() / "windows" /
+         (std::to_string(getppid()) + "-" + start + "-" + std::to_string(ce::OwnPidNamespace()) + ".windows");
 }
 
 TEST_F(WindowRelationsTest, ADamagedRecordOfAnotherProcessNamesNoWindow) {
@@ -292,7 +294,8 @@ TEST_F(WindowRelationsTest, TheRecordOfAnEndedProcessIsLeftOutAndRemoved) {
   std::filesystem::permissions(running.parent_path(), std::filesystem::perms::owner_all);
   // The same process id with another start: a process that had the id before.
   const std::string name = running.filename().string();
-  const auto ended = running.parent_path() / (name.substr(0, name.find('-')) + "-1.windows");
+  const auto ended = running.parent_path() /
+                     (name.substr(0, name.find('-')) + "-1-" + std::to_string(ce::OwnPidNamespace()) + ".windows");
   const std::vector<uint8_t> bytes = OneWindowRecord();
   std::ofstream(ended, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_TRUE(TopLevel().empty());
