@@ -18,6 +18,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/stopped_lock_holder.h"
 
 namespace {
 
@@ -173,6 +174,21 @@ TEST_F(JournalTest, AWriterKilledWhileCuttingTheJournalLeavesItWhole) {
   for (const auto& entry : std::filesystem::directory_iterator(ce::RunDirectory())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("journal.")) << "left: " << entry.path();
   }
+}
+
+// A program stopped (a debugger, Ctrl-Z) while it holds the journal's lock
+// costs the others only the events they journal meanwhile: each append gives
+// up by itself, and appends work again once the stopped program has gone.
+TEST_F(JournalTest, AWriterStoppedHoldingTheLockHangsNoOtherWriter) {
+  ASSERT_TRUE(ce::AppendJournalLine(u"before"));
+  velora::testing::StoppedLockHolder holder(ce::RunDirectory() / "journal");
+  ASSERT_TRUE(holder.held());
+  bool appended = true;
+  EXPECT_TRUE(holder.ReturnsWhileHeld([&] { appended = ce::AppendJournalLine(u"while stopped"); }));
+  EXPECT_FALSE(appended);
+  holder.Kill();
+  ASSERT_TRUE(ce::AppendJournalLine(u"after"));
+  EXPECT_EQ(ce::ReadJournalLines(), (Lines{"before", "after"}));
 }
 
 // Something put in the journal's place: nothing a program journals may land
