@@ -139,6 +139,12 @@ size_t Occurrences(const std::u16string& text, const std::u16string& part) {
 }
 
 class RunFolderTroubleTest : public velora::testing::DeviceTest {
+ public:
+  // Where run/ lies: on the file system of the test's temporary folder, or
+  // on one of its own, a tmpfs or an ext4 (where a program's first write to
+  // the shared words moves the file's change time).
+  enum class Filesystem { kTemporaryFolder, kTmpfs, kExt4 };
+
  protected:
   void SetUp() override {
     WNDCLASSW windowClass{};
@@ -160,28 +166,34 @@ class RunFolderTroubleTest : public velora::testing::DeviceTest {
     return window;
   }
 
-  // Puts run/ on an ext4 of its own, before any program uses it; skips the
-  // test where that cannot be done.
-  void PutRunOnExt4() {
-    ext4_.emplace(device_.path() / "run", 16u << 20);
-    if (!ext4_->mounted()) GTEST_SKIP() << ext4_->why();
+  // Puts run/ on the file system, before any program uses it; skips the test
+  // where that cannot be done.
+  void PutRunOn(Filesystem filesystem) {
+    const std::filesystem::path run = device_.path() / "run";
+    if (filesystem == Filesystem::kTmpfs) {
+      tmpfs_.emplace(run, 4u << 20);
+      if (!tmpfs_->mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    } else if (filesystem == Filesystem::kExt4) {
+      ext4_.emplace(run, 16u << 20);
+      if (!ext4_->mounted()) GTEST_SKIP() << ext4_->why();
+    }
   }
 
+  std::optional<velora::testing::SmallFilesystem> tmpfs_;
   std::optional<velora::testing::Ext4Folder> ext4_;
   std::vector<HWND> made_;
 };
 
-// Where run/ lies: on the file system of the test's temporary folder, or on
-// an ext4, where a program's first write to the shared words moves the
-// file's change time.
 struct RunFilesystem {
   const char* name;
-  bool ext4;
+  RunFolderTroubleTest::Filesystem filesystem;
 };
 
 void PrintTo(const RunFilesystem& filesystem, std::ostream* out) { *out << filesystem.name; }
 
-const RunFilesystem kRunFilesystems[] = {{"TemporaryFolder", false}, {"Ext4", true}};
+const RunFilesystem kRunFilesystems[] = {{"TemporaryFolder", RunFolderTroubleTest::Filesystem::kTemporaryFolder},
+                                         {"Tmpfs", RunFolderTroubleTest::Filesystem::kTmpfs},
+                                         {"Ext4", RunFolderTroubleTest::Filesystem::kExt4}};
 
 TEST_F(RunFolderTroubleTest, WithoutRoomForTheNumbersCallsFailWithDiskFullAndSaySoOnce) {
   const ce::DebugOutputCapture debug(true);
@@ -371,7 +383,7 @@ class OldWindowNumbersTest : public RunFolderTroubleTest,
                              public ::testing::WithParamInterface<std::tuple<PutBack, RunFilesystem>> {};
 
 TEST_P(OldWindowNumbersTest, GiveNoHandleALiveWindowHas) {
-  if (std::get<RunFilesystem>(GetParam()).ext4) PutRunOnExt4();
+  PutRunOn(std::get<RunFilesystem>(GetParam()).filesystem);
   if (IsSkipped()) return;
   const HWND first = Make();
   ASSERT_NE(first, nullptr);
@@ -433,7 +445,7 @@ class StartingBesideOthersTest : public RunFolderTroubleTest, public ::testing::
 // change time: none of them raises the words again (which reads every
 // program's records and looks at every slot).
 TEST_P(StartingBesideOthersTest, RaiseNoWords) {
-  if (GetParam().ext4) PutRunOnExt4();
+  PutRunOn(GetParam().filesystem);
   if (IsSkipped()) return;
   ASSERT_NE(Make(), nullptr);
   const std::filesystem::path file = ce::RunDirectory() / "window_numbers";
@@ -453,7 +465,7 @@ TEST_P(StartingBesideOthersTest, RaiseNoWords) {
   const uint64_t raises = ce::SharedWordsRaisesForTest();
   ASSERT_NE(Make(), nullptr);
   EXPECT_EQ(ce::SharedWordsRaisesForTest(), raises) << "this program raised the words again after the others started";
-  if (GetParam().ext4) {
+  if (GetParam().filesystem == Filesystem::kExt4) {
     struct stat after {};
     ASSERT_EQ(stat(file.c_str(), &after), 0);
     EXPECT_TRUE(after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
