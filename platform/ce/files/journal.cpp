@@ -20,7 +20,7 @@ bool AppendJournalLine(std::u16string_view event) {
   }
   if (!MakePrivateFolder(RunDirectory())) return false;
   int error = 0;
-  if (AppendLineToFile(JournalPath(), line, &error)) return true;
+  if (AppendLineKeepingNewest(JournalPath(), line, kJournalLimit, &error)) return true;
   // A journal that is a link, a FIFO or a folder takes no line: its
   // events would land elsewhere, or the writer would wait.
   TellFileTroubleOnce(JournalPath(), "takes no journal line", error);

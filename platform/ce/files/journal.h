@@ -3,6 +3,7 @@
 // so that tests and the device tool can see it from any process.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,9 +11,14 @@
 
 namespace ce {
 
+// The journal's bound: an event that would take it past this many bytes
+// first drops the oldest lines, keeping those within the newest half.
+constexpr size_t kJournalLimit = size_t{1} << 20;
+
 // Appends the event as one UTF-8 line; line breaks inside it become spaces so
-// that an event never spans lines. False when the journal cannot be written,
-// or is no regular file of this user (named once on the debug channel).
+// that an event never spans lines; the journal is kept within kJournalLimit
+// (line_file.h). False when the journal cannot be written, or is no regular
+// file of this user (named once on the debug channel).
 bool AppendJournalLine(std::u16string_view event);
 
 // Every line written so far, oldest first, without line ends; an absent

@@ -26,6 +26,7 @@ namespace {
 static_assert(std::atomic_ref<uint64_t>::is_always_lock_free, "words shared by processes need lock-free steps");
 
 std::atomic<int> g_roomFailure{0};
+std::atomic<uint64_t> g_raises{0};
 
 // Room on the disk for the first `size` bytes of the file, which grows to
 // that size if shorter. Never ftruncate: a file grown without room would
@@ -69,6 +70,8 @@ std::map<std::string, Mapped, std::less<>> g_mapped GUARDED_BY(g_mappedMutex);
 
 void FailSharedWordsRoomForTest(int error) { g_roomFailure.store(error); }
 
+uint64_t SharedWordsRaisesForTest() { return g_raises.load(); }
+
 std::shared_ptr<SharedWords> SharedWords::Map(const std::string& name, size_t count, int* error) {
   const std::filesystem::path path = RunDirectory() / name;
   const size_t bytes = (count + kExtraWords) * sizeof(uint64_t);
@@ -107,16 +110,16 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
   *error = ERROR_SUCCESS;
   const uint64_t generation = DeviceRootGeneration();
   std::shared_ptr<SharedWords> words;
-  // When the file in force last changed (ChangeTime).
-  std::optional<uint64_t> changed;
+  // The status of the file in force.
+  std::optional<struct stat> seen;
   {
     MutexLock lock(g_mappedMutex);
     const auto it = g_mapped.find(name);
     if (it != g_mapped.end() && it->second.generation == generation) {
       VELORA_ASSERT(it->second.words->count() == count);
       if (!it->second.words->shared()) return it->second.words;
-      changed = it->second.words->Whole();
-      if (changed) {
+      seen = it->second.words->Whole();
+      if (seen) {
         words = it->second.words;
       } else {
         // Cut or replaced: mapped again, the cut file grown with room.
@@ -134,7 +137,7 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
           *error = ErrorFromErrno(mapError);
           return nullptr;
         }
-        changed = words->Whole();
+        seen = words->Whole();
       }
       g_mapped.insert_or_assign(key, Mapped{generation, words});
     }
@@ -145,7 +148,7 @@ std::shared_ptr<SharedWords> SharedWords::Of(std::string_view name, size_t count
   // raised them yet: whoever finds them unready raises them before use.
   if (words->shared()) {
     // A file replaced or cut right after it was mapped is met at the next use.
-    *error = words->MakeReady(raise, changed.value_or(0));
+    *error = words->MakeReady(raise, seen);
     if (*error != ERROR_SUCCESS) return nullptr;
   }
   return words;
@@ -160,7 +163,7 @@ SharedWords::~SharedWords() {
   }
 }
 
-std::optional<uint64_t> SharedWords::Whole() const {
+std::optional<struct stat> SharedWords::Whole() const {
   struct stat kept {};
   struct stat named {};
   // A file cut while mapped kills whoever touches a word past its end; one
@@ -171,22 +174,40 @@ std::optional<uint64_t> SharedWords::Whole() const {
       lstat(path_.c_str(), &named) != 0 || named.st_dev != kept.st_dev || named.st_ino != kept.st_ino) {
     return std::nullopt;
   }
-  return ChangeTime(kept);
+  return kept;
 }
 
-DWORD SharedWords::MakeReady(const Raise& raise, uint64_t changed) const {
+void SharedWords::WriteEveryPage() const {
+  static const auto pageWords = static_cast<size_t>(sysconf(_SC_PAGESIZE)) / sizeof(uint64_t);
+  for (size_t index = 0; index < count_ + kExtraWords; index += pageWords) {
+    std::atomic_ref<uint64_t>(words_[index]).fetch_or(0);
+  }
+}
+
+DWORD SharedWords::MakeReady(const Raise& raise, const std::optional<struct stat>& seen) const {
   // Words raised since the file last changed are current. Any other change
   // may have put back an old copy whose counts lie below numbers in use, its
-  // ready word set as it was then.
-  if (ReadyWord().load() != 0 && RaisedWord().load() == changed) return ERROR_SUCCESS;
-  // Some file systems move the change time at the first write to a page of
-  // the mapping since the page was last saved. The page of the words below
-  // is written before the time is read, so that marking them does not
-  // itself look like a change.
-  RaisedWord().fetch_or(0);
+  // ready word set as it was then; one with another inode is a copy moved
+  // into place.
+  if (seen && ReadyWord().load() != 0 && ChangedWord().load() == ChangeTime(*seen) &&
+      InodeWord().load() == static_cast<uint64_t>(seen->st_ino)) {
+    // This process's writes to the words, made now rather than by its
+    // caller, move the change time only between the two looks: the time
+    // they gave is taken as the words', unless another process took one
+    // meanwhile (it then raises the words again: nothing is lost).
+    WriteEveryPage();
+    struct stat after {};
+    if (fstat(fd_, &after) == 0 && ChangeTime(after) != ChangeTime(*seen)) {
+      uint64_t changed = ChangeTime(*seen);
+      ChangedWord().compare_exchange_strong(changed, ChangeTime(after));
+    }
+    return ERROR_SUCCESS;
+  }
+  g_raises.fetch_add(1);
+  // The raise's writes, and the marks below, must not look like a change.
+  WriteEveryPage();
   struct stat info {};
   if (fstat(fd_, &info) != 0) return ErrorFromErrno(errno);
-  changed = ChangeTime(info);
   if (raise) {
     if (const DWORD error = raise(*this); error != ERROR_SUCCESS) return error;
   }
@@ -194,7 +215,8 @@ DWORD SharedWords::MakeReady(const Raise& raise, uint64_t changed) const {
   // them before, and a raise never lowers a count.
   uint64_t unready = 0;
   ReadyWord().compare_exchange_strong(unready, NewEpoch());
-  RaisedWord().store(changed);
+  InodeWord().store(static_cast<uint64_t>(info.st_ino));
+  ChangedWord().store(ChangeTime(info));
   return ERROR_SUCCESS;
 }
 

@@ -9,8 +9,16 @@
 // failed call could be answered; words that cannot have room are not mapped.
 // A file cut short, replaced, or written over from outside (an old copy put
 // back) is noticed before the next use, grown again and its counts raised
-// above what is still in use.
+// above what is still in use. The file's change time and inode at the
+// latest raise are kept among its words: a copy put back has another inode,
+// or, written over the file, moves its change time. Writes through the
+// mapping move the change time too on some file systems (ext4, at a
+// process's first write to a page since the page was last saved): each use
+// makes those writes before it looks again, and takes the time they gave the
+// file for its own, so that a program that starts raises nothing.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstddef>
@@ -66,27 +74,37 @@ class SharedWords {
   SharedWords(uint64_t* words, size_t count, int fd, std::filesystem::path path)
       : words_(words), count_(count), fd_(fd), path_(std::move(path)) {}
   static std::shared_ptr<SharedWords> Map(const std::string& name, size_t count, int* error);
-  // When the file last changed, while it is still the one mapped and as long
-  // as the mapping; nullopt otherwise.
-  std::optional<uint64_t> Whole() const;
+  // The file's status, while it is still the one mapped and as long as the
+  // mapping; nullopt otherwise.
+  std::optional<struct stat> Whole() const;
   // Runs the raise unless the words were raised since the file last changed
-  // (at `changed`, as Whole found), then marks them ready; the raise's
-  // error, the words left unready.
-  DWORD MakeReady(const Raise& raise, uint64_t changed) const;
-  std::atomic_ref<uint64_t> RaisedWord() const { return std::atomic_ref<uint64_t>(words_[count_]); }
-  std::atomic_ref<uint64_t> ReadyWord() const { return std::atomic_ref<uint64_t>(words_[count_ + 1]); }
+  // (`seen`, as Whole found it), then marks them ready; the raise's error,
+  // the words left unready.
+  DWORD MakeReady(const Raise& raise, const std::optional<struct stat>& seen) const;
+  // Writes to every page of the mapping, so that the change time that writes
+  // of this process give the file is given now.
+  void WriteEveryPage() const;
+  std::atomic_ref<uint64_t> ChangedWord() const { return std::atomic_ref<uint64_t>(words_[count_]); }
+  std::atomic_ref<uint64_t> InodeWord() const { return std::atomic_ref<uint64_t>(words_[count_ + 1]); }
+  std::atomic_ref<uint64_t> ReadyWord() const { return std::atomic_ref<uint64_t>(words_[count_ + 2]); }
 
-  // The words after the caller's: when the file had last changed at the
-  // latest raise, then the ready word.
-  static constexpr size_t kExtraWords = 2;
+  // The words after the caller's: the file's change time since the latest
+  // raise (moved on by the writes through the mappings), its inode at that
+  // raise, then the ready word.
+  static constexpr size_t kExtraWords = 3;
 
-  // count_ words, the raised word, then the ready word (the epoch; 0 until
-  // raised): the last of the file, so that a cut of any length clears it.
+  // count_ words, the changed and inode words, then the ready word (the
+  // epoch; 0 until raised): the last of the file, so that a cut of any
+  // length clears it.
   uint64_t* words_;
   size_t count_;
   int fd_;  // the mapped file, kept to check its length; -1 for words not shared
   std::filesystem::path path_;
 };
+
+// How many times this process raised shared words, for tests that show
+// which starts and uses raise them.
+uint64_t SharedWordsRaisesForTest();
 
 // Makes every later giving of room to shared words fail with `error` (0: the
 // disk's own answer again), as a full disk would, for tests.

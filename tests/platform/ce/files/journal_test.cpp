@@ -1,7 +1,10 @@
 #include "platform/ce/files/journal.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ce/change_points.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/stopped_lock_holder.h"
 
 namespace {
 
@@ -68,6 +73,122 @@ TEST_F(JournalTest, WritersAtTheSameTimeNeverSplitALine) {
     seen.insert(line.substr(0, space));
   }
   EXPECT_EQ(seen.size(), size_t{kWriters * kLines});
+}
+
+// The length of the journal's lines together, each with its line break.
+size_t JournalBytes(const Lines& lines) {
+  size_t bytes = 0;
+  for (const auto& line : lines) bytes += line.size() + 1;
+  return bytes;
+}
+
+// Two programs journalling about three times the bound: the journal stays
+// within it, each line of it whole, and what it keeps is the newest lines
+// of each writer, down to half the bound, with none missing among them.
+TEST_F(JournalTest, ProgramsJournallingWithoutEndKeepItBoundedWithTheNewestLinesWhole) {
+  constexpr int kWriters = 2;
+  const std::string padding(90, 'p');
+  const int lines = static_cast<int>(3 * ce::kJournalLimit / kWriters / (padding.size() + 10));
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t writer = fork();
+    if (writer == 0) {
+      for (int i = 0; i < lines; ++i) {
+        const std::string line = std::to_string(w) + ":" + std::to_string(i) + " " + padding;
+        if (!ce::AppendJournalLine(ce::Utf8ToUtf16(line))) _exit(1);
+      }
+      _exit(0);
+    }
+    ASSERT_GT(writer, 0);
+    writers.push_back(writer);
+  }
+  for (const pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a line was not taken";
+  }
+
+  const auto kept = ce::ReadJournalLines();
+  ASSERT_TRUE(kept);
+  EXPECT_LE(JournalBytes(*kept), ce::kJournalLimit);
+  EXPECT_GE(JournalBytes(*kept), ce::kJournalLimit / 2 - padding.size() - 10) << "more was dropped than the bound asks";
+  EXPECT_EQ(std::filesystem::file_size(ce::RunDirectory() / "journal"), JournalBytes(*kept)) << "a line without its end";
+  std::vector<int> next(kWriters, -1);
+  for (const auto& line : *kept) {
+    const size_t colon = line.find(':');
+    const size_t space = line.find(' ');
+    ASSERT_TRUE(colon != std::string::npos && space != std::string::npos && colon < space) << line;
+    ASSERT_EQ(line.substr(space + 1), padding) << "a line cut: " << line;
+    const int w = std::stoi(line.substr(0, colon));
+    const int i = std::stoi(line.substr(colon + 1, space - colon - 1));
+    ASSERT_TRUE(w >= 0 && w < kWriters) << line;
+    if (next[w] >= 0) {
+      EXPECT_EQ(i, next[w]) << "a line lost between the kept ones";
+    }
+    next[w] = i + 1;
+  }
+  for (int w = 0; w < kWriters; ++w) {
+    EXPECT_EQ(next[w], lines) << "writer " << w << "'s newest line is missing";
+  }
+}
+
+// A program killed in the middle of cutting the journal short, its shorter
+// copy written and not yet in place: the journal is whole, as it was, and the
+// next line cuts it and takes the killed program's copy away.
+TEST_F(JournalTest, AWriterKilledWhileCuttingTheJournalLeavesItWhole) {
+  const std::filesystem::path journal = ce::RunDirectory() / "journal";
+  ASSERT_TRUE(ce::AppendJournalLine(u"first"));
+  const std::string line(99, 'o');
+  {
+    std::ofstream full(journal, std::ios::app | std::ios::binary);
+    while (std::filesystem::file_size(journal) + 2 * (line.size() + 1) <= ce::kJournalLimit) full << line << '\n' << std::flush;
+  }
+  const auto before = ce::ReadJournalLines();
+  ASSERT_TRUE(before);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    ce::SetChangePointHook([](std::string_view point) {
+      if (point == "file written beside") raise(SIGKILL);
+    });
+    // The first fits; the second cuts.
+    ce::AppendJournalLine(ce::Utf8ToUtf16(line));
+    ce::AppendJournalLine(ce::Utf8ToUtf16(line));
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed while cutting";
+  Lines expected = *before;
+  expected.push_back(line);
+  EXPECT_EQ(ce::ReadJournalLines(), expected);
+
+  const std::string last = "after " + line;
+  ASSERT_TRUE(ce::AppendJournalLine(ce::Utf8ToUtf16(last)));
+  const auto after = ce::ReadJournalLines();
+  ASSERT_TRUE(after);
+  EXPECT_LE(JournalBytes(*after), ce::kJournalLimit / 2 + last.size() + 1) << "not cut";
+  EXPECT_EQ(after->back(), last);
+  EXPECT_EQ((*after)[after->size() - 2], line);
+  for (size_t i = 0; i + 2 < after->size(); ++i) ASSERT_EQ((*after)[i], line) << i;
+  for (const auto& entry : std::filesystem::directory_iterator(ce::RunDirectory())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with("journal.")) << "left: " << entry.path();
+  }
+}
+
+// A program stopped (a debugger, Ctrl-Z) while it holds the journal's lock
+// costs the others only the events they journal meanwhile: each append gives
+// up by itself, and appends work again once the stopped program has gone.
+TEST_F(JournalTest, AWriterStoppedHoldingTheLockHangsNoOtherWriter) {
+  ASSERT_TRUE(ce::AppendJournalLine(u"before"));
+  velora::testing::StoppedLockHolder holder(ce::RunDirectory() / "journal");
+  ASSERT_TRUE(holder.held());
+  bool appended = true;
+  EXPECT_TRUE(holder.ReturnsWhileHeld([&] { appended = ce::AppendJournalLine(u"while stopped"); }));
+  EXPECT_FALSE(appended);
+  holder.Kill();
+  ASSERT_TRUE(ce::AppendJournalLine(u"after"));
+  EXPECT_EQ(ce::ReadJournalLines(), (Lines{"before", "after"}));
 }
 
 // Something put in the journal's place: nothing a program journals may land

@@ -8,6 +8,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ce/change_points.h"
@@ -36,6 +38,7 @@
 #include "platform/ce/windows/internal/window_numbers.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/ext4_folder.h"
 #include "tests/support/forked_holder.h"
 #include "tests/support/listed_windows.h"
 #include "tests/support/process.h"
@@ -136,6 +139,12 @@ size_t Occurrences(const std::u16string& text, const std::u16string& part) {
 }
 
 class RunFolderTroubleTest : public velora::testing::DeviceTest {
+ public:
+  // Where run/ lies: on the file system of the test's temporary folder, or
+  // on one of its own, a tmpfs or an ext4 (where a program's first write to
+  // the shared words moves the file's change time).
+  enum class Filesystem { kTemporaryFolder, kTmpfs, kExt4 };
+
  protected:
   void SetUp() override {
     WNDCLASSW windowClass{};
@@ -157,8 +166,34 @@ class RunFolderTroubleTest : public velora::testing::DeviceTest {
     return window;
   }
 
+  // Puts run/ on the file system, before any program uses it; skips the test
+  // where that cannot be done.
+  void PutRunOn(Filesystem filesystem) {
+    const std::filesystem::path run = device_.path() / "run";
+    if (filesystem == Filesystem::kTmpfs) {
+      tmpfs_.emplace(run, 4u << 20);
+      if (!tmpfs_->mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    } else if (filesystem == Filesystem::kExt4) {
+      ext4_.emplace(run, 16u << 20);
+      if (!ext4_->mounted()) GTEST_SKIP() << ext4_->why();
+    }
+  }
+
+  std::optional<velora::testing::SmallFilesystem> tmpfs_;
+  std::optional<velora::testing::Ext4Folder> ext4_;
   std::vector<HWND> made_;
 };
+
+struct RunFilesystem {
+  const char* name;
+  RunFolderTroubleTest::Filesystem filesystem;
+};
+
+void PrintTo(const RunFilesystem& filesystem, std::ostream* out) { *out << filesystem.name; }
+
+const RunFilesystem kRunFilesystems[] = {{"TemporaryFolder", RunFolderTroubleTest::Filesystem::kTemporaryFolder},
+                                         {"Tmpfs", RunFolderTroubleTest::Filesystem::kTmpfs},
+                                         {"Ext4", RunFolderTroubleTest::Filesystem::kExt4}};
 
 TEST_F(RunFolderTroubleTest, WithoutRoomForTheNumbersCallsFailWithDiskFullAndSaySoOnce) {
   const ce::DebugOutputCapture debug(true);
@@ -342,13 +377,19 @@ struct PutBack {
   void (*put)(const std::filesystem::path& copy, const std::filesystem::path& file);
 };
 
-class OldWindowNumbersTest : public RunFolderTroubleTest, public ::testing::WithParamInterface<PutBack> {};
+void PrintTo(const PutBack& way, std::ostream* out) { *out << way.name; }
+
+class OldWindowNumbersTest : public RunFolderTroubleTest,
+                             public ::testing::WithParamInterface<std::tuple<PutBack, RunFilesystem>> {};
 
 TEST_P(OldWindowNumbersTest, GiveNoHandleALiveWindowHas) {
+  PutRunOn(std::get<RunFilesystem>(GetParam()).filesystem);
+  if (IsSkipped()) return;
   const HWND first = Make();
   ASSERT_NE(first, nullptr);
   const std::filesystem::path file = ce::RunDirectory() / "window_numbers";
-  const std::filesystem::path copy = device_.path() / "numbers copy";
+  // Beside it, so that it can be moved back on any file system.
+  const std::filesystem::path copy = ce::RunDirectory() / "numbers copy";
   std::filesystem::copy_file(file, copy);
   std::set<uint64_t> live{Value(first)};
   std::vector<std::unique_ptr<ChildProcess>> peers;
@@ -363,7 +404,7 @@ TEST_P(OldWindowNumbersTest, GiveNoHandleALiveWindowHas) {
   };
   for (int i = 0; i < 3; ++i) startPeer();
 
-  GetParam().put(copy, file);
+  std::get<PutBack>(GetParam()).put(copy, file);
 
   for (int i = 0; i < 3; ++i) startPeer();
   for (int i = 0; i < 3; ++i) {
@@ -379,7 +420,7 @@ TEST_P(OldWindowNumbersTest, GiveNoHandleALiveWindowHas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, OldWindowNumbersTest,
-    ::testing::Values(PutBack{"Moved",
+    ::testing::Combine(::testing::Values(PutBack{"Moved",
                               [](const std::filesystem::path& copy, const std::filesystem::path& file) {
                                 std::filesystem::rename(copy, file);
                               }},
@@ -392,7 +433,52 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::ofstream over(file, std::ios::binary | std::ios::in | std::ios::out);
                                 over.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
                               }}),
-    [](const auto& info) { return std::string(info.param.name); });
+                       ::testing::ValuesIn(kRunFilesystems)),
+    [](const auto& info) {
+      return std::string(std::get<PutBack>(info.param).name) + std::get<RunFilesystem>(info.param).name;
+    });
+
+class StartingBesideOthersTest : public RunFolderTroubleTest, public ::testing::WithParamInterface<RunFilesystem> {};
+
+// Programs that start while others hold windows find the words as the last
+// raise left them, whatever their own writes to the words do to the file's
+// change time: none of them raises the words again (which reads every
+// program's records and looks at every slot).
+TEST_P(StartingBesideOthersTest, RaiseNoWords) {
+  PutRunOn(GetParam().filesystem);
+  if (IsSkipped()) return;
+  ASSERT_NE(Make(), nullptr);
+  const std::filesystem::path file = ce::RunDirectory() / "window_numbers";
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  std::vector<std::unique_ptr<ChildProcess>> peers;
+  std::set<uint64_t> handles;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "Beside" + std::to_string(i);
+    peers.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
+        ProgramPath("test-window-peer"), device_.path().string(), name, name, "--say-raises"}));
+    ChildProcess& peer = *peers.back();
+    ASSERT_TRUE(peer.WaitForOutput("ready")) << peer.ErrorOutput();
+    EXPECT_NE(peer.Output().find("raises 0\n"), std::string::npos) << name << " raised the words: " << peer.Output();
+    EXPECT_TRUE(handles.insert(PeerHandle(peer.ErrorOutput())).second);
+  }
+  const uint64_t raises = ce::SharedWordsRaisesForTest();
+  ASSERT_NE(Make(), nullptr);
+  EXPECT_EQ(ce::SharedWordsRaisesForTest(), raises) << "this program raised the words again after the others started";
+  if (GetParam().filesystem == Filesystem::kExt4) {
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_TRUE(after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
+        << "the programs' writes left the change time: nothing here is what ext4 does";
+  }
+  for (const auto& peer : peers) {
+    SendMessageW(reinterpret_cast<HWND>(static_cast<uintptr_t>(PeerHandle(peer->ErrorOutput()))), WM_CLOSE, 0, 0);
+    EXPECT_EQ(peer->Wait().exitCode, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Filesystems, StartingBesideOthersTest, ::testing::ValuesIn(kRunFilesystems),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 std::atomic<uint32_t> g_slotTakerPid{0};
 

@@ -22,7 +22,8 @@
 // --message NAME it first prints "message <number>" for that name; with
 // --no-loop it never takes a message (a peer that does not answer); with
 // --refuse-threads-while FILE no new thread of its own can start while FILE
-// exists.
+// exists; with --say-raises it prints "raises <count>" once its window is
+// made: how often its start raised the device's shared words.
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,6 +32,7 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/shared_words.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows/message_origin.h"
 #include "platform/ce/windows/windows.h"
@@ -118,14 +120,17 @@ LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: test-window-peer DEVICE_ROOT CLASS TITLE [--message NAME] [--no-loop]\n");
+    std::fprintf(stderr, "usage: test-window-peer DEVICE_ROOT CLASS TITLE [--message NAME] [--no-loop] [--say-raises]\n");
     return 2;
   }
   ce::SetDeviceRoot(argv[1]);
   bool loop = true;
+  bool sayRaises = false;
   for (int i = 4; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-loop") == 0) {
       loop = false;
+    } else if (std::strcmp(argv[i], "--say-raises") == 0) {
+      sayRaises = true;
     } else if (std::strcmp(argv[i], "--message") == 0 && i + 1 < argc) {
       std::printf("message %u\n", RegisterWindowMessageW(ce::Utf8ToUtf16(argv[++i]).c_str()));
     } else if (std::strcmp(argv[i], "--refuse-threads-while") == 0 && i + 1 < argc) {
@@ -147,6 +152,7 @@ int main(int argc, char** argv) {
   if (window == nullptr) return 1;
   g_created = true;
   std::fprintf(stderr, "handle %lu\n", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+  if (sayRaises) std::printf("raises %llu\n", static_cast<unsigned long long>(ce::SharedWordsRaisesForTest()));
   const bool reachable = SayWhetherReachable();
   if (!reachable && loop) SetTimer(window, kReachableCheck, 100, nullptr);
   if (!loop) {
