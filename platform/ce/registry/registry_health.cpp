@@ -1,7 +1,6 @@
 #include "platform/ce/registry/registry_health.h"
 
-#include <sqlite3.h>
-
+#include "platform/ce/errors.h"
 #include "platform/ce/registry/registry_store.h"
 
 namespace ce {
@@ -9,8 +8,7 @@ namespace ce {
 RegistryHealth CheckRegistry() {
   const auto store = registry::Store::Current();
   if (store->ok()) return RegistryHealth::kUsable;
-  const int primary = store->OpenFailure() & 0xFF;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? RegistryHealth::kDamaged : RegistryHealth::kCannotOpen;
+  return store->OpenError() == ERROR_BADDB ? RegistryHealth::kDamaged : RegistryHealth::kCannotOpen;
 }
 
 }  // namespace ce
