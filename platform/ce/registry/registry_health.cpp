@@ -7,6 +7,7 @@ namespace ce {
 
 RegistryHealth CheckRegistry() {
   const auto store = registry::Store::Current();
+  if (store->OpenError() == ERROR_DISK_FULL) return RegistryHealth::kDiskFull;
   if (store->ok()) return RegistryHealth::kUsable;
   return store->OpenError() == ERROR_BADDB ? RegistryHealth::kDamaged : RegistryHealth::kCannotOpen;
 }

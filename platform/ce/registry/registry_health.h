@@ -10,8 +10,10 @@ enum class RegistryHealth {
   kUsable,
   kCannotOpen,  // registry.db cannot be opened or made (a folder, no access)
   kDamaged,     // registry.db holds no database, or a corrupt one
+  kDiskFull,    // the disk is full: registry.db is read only, or not at all
 };
 
+// As the registry was found when the device root's store was opened.
 RegistryHealth CheckRegistry();
 
 }  // namespace ce
