@@ -136,7 +136,7 @@ TEST_F(RegistryTroubleTest, ValuesStoredBeforeAreReadWhileTheDiskIsFullAndWrites
   EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kKey, u"Name", name, 16), S_OK);
   EXPECT_EQ(std::u16string(name), u"Zeq");
   EXPECT_EQ(ce::RegistryValueNames(HKEY_CURRENT_USER, kKey), (std::vector<std::u16string>{u"Name", u"Number"}));
-  EXPECT_EQ(ce::CheckRegistry(), ce::RegistryHealth::kUsable);
+  EXPECT_EQ(ce::CheckRegistry(), ce::RegistryHealth::kDiskFull);
 
   // A key that is there opens as for a read; what would write says the disk
   // is full.
@@ -175,7 +175,7 @@ TEST_F(RegistryTroubleTest, ARegistryThatCannotBeMadeOnAFullDiskSaysTheDiskIsFul
   DWORD value = 0;
   EXPECT_EQ(ReadKept(&value), ERROR_DISK_FULL);
   EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Number", 7), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
-  EXPECT_EQ(ce::CheckRegistry(), ce::RegistryHealth::kCannotOpen);
+  EXPECT_EQ(ce::CheckRegistry(), ce::RegistryHealth::kDiskFull);
 }
 
 }  // namespace
