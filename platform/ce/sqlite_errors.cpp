@@ -12,25 +12,29 @@
 namespace ce::sqlite {
 namespace {
 
-// Whether the filesystem that holds the database has no block or no inode
-// left to give.
-bool FilesystemFull(sqlite3* db) {
+// The filesystem that holds the database, when it can be asked.
+bool FilesystemOf(sqlite3* db, struct statvfs* room) {
   const char* file = sqlite3_db_filename(db, "main");
   if (file == nullptr || *file == '\0') return false;
   const std::string folder = std::filesystem::path(file).parent_path().string();
-  struct statvfs room {};
-  return statvfs(folder.empty() ? "." : folder.c_str(), &room) == 0 && (room.f_bavail == 0 || room.f_favail == 0);
+  return statvfs(folder.empty() ? "." : folder.c_str(), room) == 0;
 }
 
 // A file SQLite could not open or read: the host's errno says why, when the
-// call that failed left one. A side file (-wal, -shm) that could not be
-// made is tried again read-only, which leaves ENOENT in place of the
-// ENOSPC of the first try: on a filesystem with no room left, that is the
-// full disk.
-DWORD ErrorOfFile(sqlite3* db, int result) {
+// call that failed left one; a read-only filesystem (EROFS) is access
+// denied. A file that is not there is said apart from a key or value that
+// is not (ERROR_PATH_NOT_FOUND: the database's folder is missing). A side
+// file (-wal, -shm) that could not be made is tried again read-only, which
+// leaves ENOENT in place of the first try's errno: on a read-only
+// filesystem that is access denied, on one with no room left the full disk.
+DWORD ErrorOfFile(sqlite3* db) {
   const int error = db == nullptr ? 0 : sqlite3_system_errno(db);
-  if (error == ENOENT && (result & 0xFF) == SQLITE_CANTOPEN && FilesystemFull(db)) return ERROR_DISK_FULL;
-  return error == 0 ? ERROR_GEN_FAILURE : ErrorFromErrno(error);
+  if (error == EROFS) return ERROR_ACCESS_DENIED;
+  if (error != ENOENT) return error == 0 ? ERROR_GEN_FAILURE : ErrorFromErrno(error);
+  struct statvfs room {};
+  if (!FilesystemOf(db, &room)) return ERROR_PATH_NOT_FOUND;
+  if ((room.f_flag & ST_RDONLY) != 0) return ERROR_ACCESS_DENIED;
+  return room.f_bavail == 0 || room.f_favail == 0 ? ERROR_DISK_FULL : ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace
@@ -60,7 +64,7 @@ DWORD ErrorFromResult(sqlite3* db, int result) {
       return ERROR_ACCESS_DENIED;
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
-      return ErrorOfFile(db, result);
+      return ErrorOfFile(db);
     default:
       return ERROR_GEN_FAILURE;
   }

@@ -16,7 +16,9 @@ namespace ce::sqlite {
 // connection holds; ERROR_ACCESS_DENIED for a read-only file or a refused
 // permission. A file that could not be opened or read (SQLITE_CANTOPEN,
 // SQLITE_IOERR) is said by the errno of the host's call that failed, through
-// ErrorFromErrno: out of descriptors, disk full, no access, no such file.
+// ErrorFromErrno: out of descriptors, disk full, no access; a file or folder
+// that is not there is ERROR_PATH_NOT_FOUND, never the ERROR_FILE_NOT_FOUND
+// of a row (a registry key) that is not there.
 // ERROR_SUCCESS for SQLITE_OK, SQLITE_ROW and SQLITE_DONE; ERROR_GEN_FAILURE
 // for the rest. `db` may be null (no connection could be made at all).
 DWORD ErrorFromResult(sqlite3* db, int result);

@@ -1,6 +1,9 @@
 // A registry that cannot be used says why: a damaged registry.db is
 // ERROR_BADDB, and only that; a full disk still reads what is stored and
 // fails each write with ERROR_DISK_FULL, losing nothing.
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -164,6 +167,28 @@ TEST_F(RegistryTroubleTest, ValuesStoredBeforeAreReadWhileTheDiskIsFullAndWrites
   EXPECT_EQ(value, 8u);
   EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kKey, u"Name", name, 16), S_OK);
   EXPECT_EQ(std::u16string(name), u"Zeq");
+}
+
+// A registry on a read-only filesystem cannot make its log: access denied,
+// never a key that is not there.
+TEST_F(RegistryTroubleTest, ARegistryOnAReadOnlyFilesystemSaysAccessIsDenied) {
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Number", 7), S_OK);
+  LetGoOfRegistry();
+  const fs::path readOnly = device_.path() / "read-only";
+  fs::create_directory(readOnly);
+  if (geteuid() != 0 || mount(device_.path().c_str(), readOnly.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "a read-only bind mount needs root";
+  }
+  const bool remounted = mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+  if (remounted) {
+    ce::SetDeviceRoot(readOnly);
+    DWORD value = 0;
+    EXPECT_EQ(ReadKept(&value), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Number", 8), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+    LetGoOfRegistry();
+  }
+  umount2(readOnly.c_str(), MNT_DETACH);
+  ASSERT_TRUE(remounted);
 }
 
 TEST_F(RegistryTroubleTest, ARegistryThatCannotBeMadeOnAFullDiskSaysTheDiskIsFull) {
