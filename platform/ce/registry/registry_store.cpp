@@ -200,8 +200,8 @@ const Store::PreparedStatement Store::kStatements[16] = {
 Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "registry.db"), signal_(file_) {
   static std::atomic<uint64_t> lastSerial{0};
   serial_ = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
-  memos_.reserve(kKeyMemos);
   MutexLock lock(mutex_);
+  memos_.reserve(kKeyMemos);
   openError_ = Connect(sqlite::Connection::Access::kReadWrite);
   // A full disk keeps SQLite from sizing the log's index, which even a read
   // needs; what is stored is read without it, and the disk is named at the
