@@ -142,7 +142,9 @@ void ReportDeviceRoot() {
     WriteMainError(line.c_str());
   }
   switch (ce::CheckRegistry()) {
-    case ce::RegistryHealth::kUsable: break;
+    case ce::RegistryHealth::kUsable:
+    case ce::RegistryHealth::kDiskFull:  // the start ended before (HasRoomToStart)
+      break;
     case ce::RegistryHealth::kCannotOpen:
       WriteMainError(u"The registry (registry.db) cannot be opened: the shell runs without it");
       break;
@@ -176,6 +178,20 @@ bool KeepsRoomToServe() {
   return false;
 }
 
+// Whether the device root's disk has room for the shell's stores. A
+// registry that a full disk lets be read but not written tells that the
+// contacts and messages stores cannot be opened either: the start ends
+// before its window, saying so, rather than in the contacts store's failure.
+bool HasRoomToStart() {
+  if (ce::CheckRegistry() != ce::RegistryHealth::kDiskFull) return true;
+  const std::u16string root = ce::Utf8ToUtf16(ce::DeviceRoot().string());
+  NKDbgPrintfW(u"The disk of the device root %s is full (error %u): the shell cannot open its stores; the shell "
+               u"ends\n",
+               root.c_str(),
+               static_cast<DWORD>(ERROR_DISK_FULL));
+  return false;
+}
+
 void TellRegionId() {
   const std::optional<std::filesystem::path> file = ce::MapPath(u"\\Windows\\VeloraRegionID.txt");
   std::error_code error;
@@ -187,6 +203,7 @@ void TellRegionId() {
 }  // namespace
 
 bool InitInstance(HINSTANCE instance, int) {
+  if (!HasRoomToStart()) return false;
   ShellState& shell = GetShellState();
   shell.m_hInstance = instance;
   shell.m_appNotifyMessage = RegisterWindowMessageW(shell::kAppNotifyMessage);

@@ -1,9 +1,12 @@
 #include "platform/ce/sqlite_connection.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/sqlite_errors.h"
 #include "platform/ce/sqlite_setup.h"
 #include "platform/ce/text.h"
 
@@ -14,6 +17,30 @@ constexpr int kBusyTimeoutMs = 10000;
 // Texts differ by what they inline (a page's limit), so the kept statements
 // are let go all at once past this many rather than growing without end.
 constexpr size_t kMaxCachedStatements = 64;
+
+// A URI names the file with every byte but the unreserved ones escaped, so
+// that no character of the device root is taken for a part of the URI; an
+// absolute path follows an empty authority, so that one starting "//" is
+// not taken for a host.
+std::string FileUri(const std::filesystem::path& file, std::string_view parameters) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = file.native().starts_with('/') ? "file://" : "file:";
+  for (const char c : file.native()) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool letter = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+    if (letter || (byte >= '0' && byte <= '9') || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  uri += '?';
+  uri += parameters;
+  return uri;
+}
+
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
@@ -110,15 +137,24 @@ std::span<const uint8_t> Statement::ColumnBlob(int column) const {
   return data == nullptr ? std::span<const uint8_t>() : std::span<const uint8_t>(data, static_cast<size_t>(bytes));
 }
 
-Connection::Connection(const std::filesystem::path& file) {
-  // SQLite would make a new database 0644; made here first, it is private
-  // (0600) as every file of the device root is, and SQLite gives its side
-  // files (-wal, -shm) the database's own mode. An empty file is an empty
-  // database.
-  MakePrivateFile(file);
+Connection::Connection(const std::filesystem::path& file, Access access) {
   SetUpProcess();
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
+  int rc;
+  if (access == Access::kReadOnly) {
+    rc = sqlite3_open_v2(FileUri(file, "mode=ro&readonly_shm=1").c_str(),
+                         &db_,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
+  } else {
+    // SQLite would make a new database 0644; made here first, it is private
+    // (0600) as every file of the device root is, and SQLite gives its side
+    // files (-wal, -shm) the database's own mode. An empty file is an empty
+    // database.
+    MakePrivateFile(file);
+    rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    openError_ = db_ == nullptr ? static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY) : ErrorFromResult(db_, rc);
     sqlite3_close(db_);
     db_ = nullptr;
     return;
@@ -129,6 +165,23 @@ Connection::Connection(const std::filesystem::path& file) {
 Connection::~Connection() {
   cached_.clear();
   sqlite3_close(db_);
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    cached_.clear();
+    sqlite3_close(db_);
+    db_ = std::exchange(other.db_, nullptr);
+    openError_ = other.openError_;
+    cached_ = std::move(other.cached_);
+  }
+  return *this;
+}
+
+DWORD Connection::LastError(DWORD unknown) const {
+  if (db_ == nullptr) return openError_ == ERROR_SUCCESS ? unknown : openError_;
+  const DWORD error = ErrorFromResult(db_, sqlite3_extended_errcode(db_));
+  return error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE ? unknown : error;
 }
 
 Statement& Connection::Cached(const std::string& sql) {

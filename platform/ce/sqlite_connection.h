@@ -11,6 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/ce/types.h"
+
 namespace ce::sqlite {
 
 class Statement {
@@ -69,15 +71,35 @@ class StatementUse {
 
 class Connection {
  public:
-  // Opens (creating a missing one 0600) with a busy timeout, so that writers
-  // of other processes are waited for rather than failed.
-  explicit Connection(const std::filesystem::path& file);
+  enum class Access {
+    kReadWrite,
+    // Reads a database in WAL mode without writing a byte, its -shm index
+    // included (SQLite reads the log into memory instead): what is stored
+    // can still be read on a full disk. Every write fails (SQLITE_READONLY).
+    // The database and its -wal and -shm files must already exist.
+    kReadOnly,
+  };
+
+  // Not open; a connection is moved in once made.
+  Connection() = default;
+  // Opens (creating a missing one 0600, read and write) with a busy timeout,
+  // so that writers of other processes are waited for rather than failed.
+  explicit Connection(const std::filesystem::path& file, Access access = Access::kReadWrite);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+  // A connection made anew takes the place of one that could not do its
+  // job; the one replaced is closed, its kept statements first.
+  Connection& operator=(Connection&& other) noexcept;
 
   bool ok() const { return db_ != nullptr; }
   sqlite3* get() const { return db_; }
+  // Why the connection could not be opened (sqlite_errors.h): the disk,
+  // the descriptors, the folder; ERROR_SUCCESS when it is open.
+  DWORD openError() const { return openError_; }
+  // What the last call on the connection that failed answered, as the
+  // platform's error; `unknown` when nothing failed that says why.
+  DWORD LastError(DWORD unknown) const;
 
   // Runs statements without results; answers the SQLite result code.
   int Execute(const char* sql);
@@ -90,6 +112,7 @@ class Connection {
 
  private:
   sqlite3* db_ = nullptr;
+  DWORD openError_ = 0;
   // Finalized before the connection closes.
   std::unordered_map<std::string, Statement> cached_;
 };

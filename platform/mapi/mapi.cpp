@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/ce/last_error.h"
+#include "platform/ce/sqlite_errors.h"
 #include "platform/mapi/msg_store.h"
 
 namespace {
@@ -34,8 +36,10 @@ HRESULT MapiStoresTable::QueryRow(mapi::MessageStoreRow& row) {
 
 HRESULT MapiSession::GetMsgStoresTable(std::unique_ptr<MapiStoresTable>& table) {
   if (!loggedOn_) return MAPI_E_LOGON_FAILED;
+  // messages.db that cannot be opened says why (a full disk ...).
+  SetLastError(ERROR_SUCCESS);
   auto rows = mapi::ReadMessageStores();
-  if (!rows) return E_FAIL;
+  if (!rows) return ce::sqlite::StoreFailure(GetLastError());
   for (auto& row : *rows) {
     row.entryId = mapi::MakeEntryId(prefix_, {mapi::EntryTarget::Kind::Store, row.row, mapi::Folder::Inbox, 0});
   }

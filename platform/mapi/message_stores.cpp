@@ -1,5 +1,7 @@
 #include "platform/mapi/message_stores.h"
 
+#include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
 #include "platform/mapi/mail_credentials.h"
 #include "platform/mapi/messages_db.h"
 #include "platform/mapi/store_rows.h"
@@ -13,11 +15,15 @@ StoreChange AddMessageStore(const std::u16string& displayName, const std::u16str
   auto insert = db->Prepare(
       "INSERT OR IGNORE INTO message_stores(display_name, entry_id, address, transport)"
       " VALUES (?1, randomblob(16), ?2, NULLIF(?3, ''))");
-  if (!insert.valid()) return StoreChange::kFailed;
-  insert.Bind(1, std::u16string_view(displayName));
-  insert.Bind(2, std::u16string_view(address));
-  insert.Bind(3, std::u16string_view(transport));
-  if (insert.Step() != SQLITE_DONE) return StoreChange::kFailed;
+  if (insert.valid()) {
+    insert.Bind(1, std::u16string_view(displayName));
+    insert.Bind(2, std::u16string_view(address));
+    insert.Bind(3, std::u16string_view(transport));
+  }
+  if (!insert.valid() || insert.Step() != SQLITE_DONE) {
+    SetLastError(db->LastError(ERROR_CANTWRITE));
+    return StoreChange::kFailed;
+  }
   return sqlite3_changes(db->get()) == 1 ? StoreChange::kDone : StoreChange::kAlreadyThere;
 }
 

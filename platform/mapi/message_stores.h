@@ -25,7 +25,8 @@ struct MessageStoreRow {
 
 enum class StoreChange { kDone, kAlreadyThere, kNotThere, kFailed };
 
-// An empty transport leaves it to the default above.
+// An empty transport leaves it to the default above. kFailed leaves the
+// reason as the thread's last error (ERROR_DISK_FULL ...).
 StoreChange AddMessageStore(const std::u16string& displayName, const std::u16string& address = {},
                             const std::u16string& transport = {});
 // Removes its messages with it, and the settings and secret of the e-mail

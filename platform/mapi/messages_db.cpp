@@ -7,7 +7,9 @@
 #include <atomic>
 #include <random>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/change_signal.h"
 #include "platform/ce/registry/reader_marks.h"
 #include "platform/mapi/change_delivery.h"
@@ -96,15 +98,23 @@ namespace {
 
 std::shared_ptr<ce::sqlite::Connection> OpenMessagesFile(const std::filesystem::path& file) {
   auto db = std::make_shared<ce::sqlite::Connection>(file);
-  if (!db->ok()) return nullptr;
+  if (!db->ok()) {
+    SetLastError(db->openError());
+    return nullptr;
+  }
+  // Each step that fails says why as the thread's last error.
+  const auto failed = [&db] {
+    SetLastError(db->LastError(ERROR_GEN_FAILURE));
+    return nullptr;
+  };
   // WAL: readers of every process go on while one writes.
   ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
-  if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return nullptr;
-  if (db->Execute(kSchema) != SQLITE_OK) return nullptr;
+  if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return failed();
+  if (db->Execute(kSchema) != SQLITE_OK) return failed();
   // A device made before stores had a transport of their own gets the column.
   if (!db->Prepare("SELECT transport FROM message_stores LIMIT 0").valid() &&
       db->Execute("ALTER TABLE message_stores ADD COLUMN transport TEXT") != SQLITE_OK) {
-    return nullptr;
+    return failed();
   }
   return db;
 }
@@ -271,7 +281,12 @@ bool WriteMessages(const std::function<bool(ce::sqlite::Connection&, std::vector
   std::vector<Change> changes;
   {
     ce::sqlite::WriteTransaction transaction(*db);
-    if (!transaction.began() || !write(*db, changes)) return false;
+    // Said before the transaction rolls back, which clears the reason.
+    const auto failed = [&db] {
+      SetLastError(db->LastError(ERROR_CANTWRITE));
+      return false;
+    };
+    if (!transaction.began() || !write(*db, changes)) return failed();
     auto log = db->Prepare(
         "INSERT INTO changes(origin, batch, event, store, message, folder, old_folder, tags)"
         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
@@ -289,9 +304,9 @@ bool WriteMessages(const std::function<bool(ce::sqlite::Connection&, std::vector
       log.Bind(7, int64_t{static_cast<int>(change.oldFolder)});
       const auto tags = TagBytes(change.tags);
       log.Bind(8, std::span<const uint8_t>(tags));
-      if (log.Step() != SQLITE_DONE) return false;
+      if (log.Step() != SQLITE_DONE) return failed();
     }
-    if (!PruneDelivered(*db) || !transaction.Commit()) return false;
+    if (!PruneDelivered(*db) || !transaction.Commit()) return failed();
   }
   if (!changes.empty()) {
     ce::registry::ChangeSignal(MessagesFile()).Raise();

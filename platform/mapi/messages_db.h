@@ -21,7 +21,8 @@ namespace mapi {
 std::filesystem::path MessagesFile();
 // This thread's connection to the messages file of the device root in force
 // now, opened on first use and again when that file is another; null when it
-// cannot be opened or made. Holding it keeps it open after the thread moves
+// cannot be opened or made, with the thread's last error saying why
+// (sqlite_errors.h: ERROR_DISK_FULL, ERROR_TOO_MANY_OPEN_FILES ...). Holding it keeps it open after the thread moves
 // on to another file.
 std::shared_ptr<ce::sqlite::Connection> OpenMessages();
 
@@ -77,7 +78,7 @@ struct Change {
 
 // Runs `write` in one write transaction and logs the changes it names with
 // it; after the commit every follower is woken. False when the database
-// refuses or `write` does.
+// refuses or `write` does, with the thread's last error saying why.
 bool WriteMessages(const std::function<bool(ce::sqlite::Connection&, std::vector<Change>&)>& write);
 
 // Marks this process's entries in the change log.

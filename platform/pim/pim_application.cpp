@@ -3,6 +3,8 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/files/journal.h"
 #include "platform/ce/kernel/descriptor_room.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/sqlite_errors.h"
 #include "platform/pim/change_follower.h"
 #include "platform/pim/item_collection.h"
 #include "platform/pim/pim_faults.h"
@@ -14,10 +16,13 @@ namespace {
 
 // Why the store or its change follower could not be opened. Asked while the
 // failed one still holds what it opened: a process out of descriptors is
-// said as such, so that its caller can name it; anything else stays E_FAIL.
-HRESULT OpeningFailure() {
+// said as such, so that its caller can name it. Otherwise the reason the
+// store gave (a full disk, a damaged file) is said; one without a reason
+// stays E_FAIL.
+HRESULT OpeningFailure(DWORD reason) {
   const DWORD shortage = ce::DescriptorShortage();
-  return shortage != ERROR_SUCCESS ? HRESULT_FROM_WIN32(static_cast<LONG>(shortage)) : E_FAIL;
+  if (shortage != ERROR_SUCCESS) return HRESULT_FROM_WIN32(static_cast<LONG>(shortage));
+  return ce::sqlite::StoreFailure(reason);
 }
 
 }  // namespace
@@ -41,7 +46,7 @@ HRESULT Folder::get_Items(boost::intrusive_ptr<ItemCollection>* out) {
 
 HRESULT Application::Create(boost::intrusive_ptr<Application>* out) {
   std::shared_ptr<PimStore> store = PimStore::Current();
-  if (!store) return OpeningFailure();
+  if (!store) return OpeningFailure(GetLastError());
   *out = new Application(std::move(store));
   return S_OK;
 }
@@ -54,7 +59,7 @@ HRESULT Application::Logon(HWND window) {
   if (loggedOn_) return E_UNEXPECTED;
   if (window != nullptr) {
     auto follower = std::make_unique<ChangeFollower>(store_->file(), window, store_->origin());
-    if (!follower->ok()) return OpeningFailure();
+    if (!follower->ok()) return OpeningFailure(ERROR_SUCCESS);
     follower->SetNotifications(notifications_);
     follower_ = std::move(follower);
   }

@@ -38,7 +38,9 @@ class Application : public boost::intrusive_ref_counter<Application> {
  public:
   // Opens pim.db on the device root in force. When it cannot:
   // HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES) for a process out of
-  // descriptors, E_FAIL otherwise; Logon answers its change follower's alike.
+  // descriptors, HRESULT_FROM_WIN32 of the store's reason where it gives
+  // one (ERROR_DISK_FULL, ERROR_BADDB ...), E_FAIL otherwise; Logon answers
+  // its change follower's alike.
   static HRESULT Create(boost::intrusive_ptr<Application>* out);
   ~Application();
 

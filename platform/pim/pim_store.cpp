@@ -9,6 +9,7 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/reader_marks.h"
 #include "platform/pim/store_functions.h"
 
@@ -95,25 +96,39 @@ std::shared_ptr<PimStore> PimStore::Current() {
     g_current = std::make_shared<PimStore>(ce::DeviceRoot());
     g_currentGeneration = generation;
   }
-  return g_current->ok() ? g_current : nullptr;
+  if (g_current->ok()) return g_current;
+  SetLastError(g_current->openError());
+  return nullptr;
 }
 
 PimStore::PimStore(const std::filesystem::path& deviceRoot)
     : file_(deviceRoot / "pim.db"), origin_(NewOrigin()), db_(file_), signal_(file_) {
   ce::MutexLock lock(mutex_);
-  if (!db_.ok()) return;
+  if (!db_.ok()) {
+    openError_ = db_.openError();
+    return;
+  }
   // Texts are kept as the program holds them, so that the caseless order
   // compares them without converting (a database made before keeps UTF-8).
   db_.Execute("PRAGMA encoding = 'UTF-16'");
-  if (!RegisterStoreFunctions(db_.get())) return;
+  if (!RegisterStoreFunctions(db_.get())) {
+    openError_ = db_.LastError(ERROR_GEN_FAILURE);
+    return;
+  }
   // WAL: readers of every process go on while one writes.
   {
     ce::sqlite::Statement wal = db_.Prepare("PRAGMA journal_mode=WAL");
-    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return;
+    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") {
+      openError_ = db_.LastError(ERROR_GEN_FAILURE);
+      return;
+    }
   }
   {
     ce::sqlite::WriteTransaction transaction(db_);
-    if (!transaction.began() || db_.Execute(kSchema.c_str()) != SQLITE_OK || !transaction.Commit()) return;
+    if (!transaction.began() || db_.Execute(kSchema.c_str()) != SQLITE_OK || !transaction.Commit()) {
+      openError_ = db_.LastError(ERROR_GEN_FAILURE);
+      return;
+    }
   }
   itemExists_ = db_.Prepare("SELECT 1 FROM items WHERE oid = ?1");
   readProp_ = db_.Prepare("SELECT value FROM props WHERE oid = ?1 AND id = ?2");
@@ -139,6 +154,7 @@ PimStore::PimStore(const std::filesystem::path& deviceRoot)
   ok_ = itemExists_.valid() && readProp_.valid() && readItem_.valid() && folderRange_.valid() && insertItem_.valid() &&
         upsertProp_.valid() && deleteProp_.valid() && deleteItem_.valid() && deleteProps_.valid() &&
         logChange_.valid() && pruneChanges_.valid() && findName_.valid() && insertName_.valid();
+  if (!ok_) openError_ = db_.LastError(ERROR_GEN_FAILURE);
 }
 
 bool PimStore::ItemExists(int32_t oid) {

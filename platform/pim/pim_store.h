@@ -37,7 +37,8 @@ struct PendingValue {
 class PimStore {
  public:
   // The store of the device root in force, opened on first use and anew when
-  // the root changes; null when pim.db cannot be opened.
+  // the root changes; null when pim.db cannot be opened, with the thread's
+  // last error saying why (openError()).
   static std::shared_ptr<PimStore> Current();
 
   explicit PimStore(const std::filesystem::path& deviceRoot);
@@ -45,6 +46,9 @@ class PimStore {
   PimStore& operator=(const PimStore&) = delete;
 
   bool ok() const { return ok_; }
+  // Why pim.db could not be opened (sqlite_errors.h): the disk, the
+  // descriptors, a damaged file; ERROR_SUCCESS when ok.
+  DWORD openError() const { return openError_; }
   const std::filesystem::path& file() const { return file_; }
   // Marks this process's changes in the log, so that followers tell their
   // own process's changes from the others'.
@@ -96,6 +100,7 @@ class PimStore {
 
   std::filesystem::path file_;
   bool ok_ = false;
+  DWORD openError_ = 0;
   int64_t origin_ = 0;
   // The connection and its statements: one call at a time.
   ce::Mutex mutex_;

@@ -14,11 +14,13 @@ constexpr const char* kFiller = ".filler";
 
 }  // namespace
 
-SmallFilesystem::SmallFilesystem(std::filesystem::path folder, size_t bytes) : folder_(std::move(folder)) {
+SmallFilesystem::SmallFilesystem(std::filesystem::path folder, size_t bytes, size_t inodes)
+    : folder_(std::move(folder)) {
   if (geteuid() != 0) return;
   std::error_code ignored;
   std::filesystem::create_directories(folder_, ignored);
-  const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+  std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+  if (inodes != 0) options += ",nr_inodes=" + std::to_string(inodes);
   mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
 }
 

@@ -1,7 +1,8 @@
 // A small filesystem of its own over a folder, for a test to fill up: a
-// tmpfs of `bytes`, mounted over the folder for the test's life and private
-// to the folder's user (mode 0700, as run/ must be). Mounting needs root;
-// where the test is not root, `mounted()` is false and the test skips.
+// tmpfs of `bytes`, and of `inodes` files and folders when given, mounted
+// over the folder for the test's life and private to the folder's user
+// (mode 0700, as run/ must be). Mounting needs root; where the test is not
+// root, `mounted()` is false and the test skips.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,7 @@ namespace velora::testing {
 
 class SmallFilesystem {
  public:
-  SmallFilesystem(std::filesystem::path folder, size_t bytes);
+  SmallFilesystem(std::filesystem::path folder, size_t bytes, size_t inodes = 0);
   ~SmallFilesystem();
   SmallFilesystem(const SmallFilesystem&) = delete;
   SmallFilesystem& operator=(const SmallFilesystem&) = delete;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
 #include "services/media/library/library_writer.h"
@@ -36,7 +37,10 @@ bool CopyTree(const fs::path& from, const fs::path& to, std::string* error) {
     }
     if (ec) break;
   }
-  if (ec) *error = "cannot copy " + from.string() + ": " + ec.message();
+  if (ec) {
+    *error = "cannot copy " + from.string() + ": " + ec.message() + " (error " +
+             std::to_string(ce::ErrorFromErrno(ec.value())) + ")";
+  }
   return !ec;
 }
 

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
 #include "platform/mapi/message_stores.h"
+#include "tools/velora-device/error_words.h"
 #include "tools/velora-device/seed_blocks.h"
 
 namespace velora::device {
@@ -132,8 +134,9 @@ std::optional<MessagesSeed> ParseMessagesSeed(std::string_view text, std::string
 
 bool ApplyMessagesSeed(const MessagesSeed& seed, std::string* error) {
   for (const SeedStore& store : seed.stores) {
+    SetLastError(ERROR_SUCCESS);
     if (mapi::AddMessageStore(store.name, store.address) != mapi::StoreChange::kDone) {
-      *error = "cannot add the message store " + ce::Utf16ToUtf8(store.name);
+      *error = "cannot add the message store " + ce::Utf16ToUtf8(store.name) + Because(static_cast<long>(GetLastError()));
       return false;
     }
   }
@@ -146,8 +149,9 @@ bool ApplyMessagesSeed(const MessagesSeed& seed, std::string* error) {
     const auto store = std::find_if(stores->begin(), stores->end(), [&](const mapi::MessageStoreRow& row) {
       return row.displayName == message.store;
     });
+    SetLastError(ERROR_SUCCESS);
     if (store == stores->end() || !mapi::DeliverMessage(store->row, message.folder, message.message)) {
-      *error = "cannot add a message to " + ce::Utf16ToUtf8(message.store);
+      *error = "cannot add a message to " + ce::Utf16ToUtf8(message.store) + Because(static_cast<long>(GetLastError()));
       return false;
     }
   }

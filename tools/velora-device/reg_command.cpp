@@ -9,6 +9,7 @@
 #include "platform/ce/text.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
+#include "tools/velora-device/error_words.h"
 #include "tools/velora-device/value_text.h"
 #include "tools/velora-device/watch_options.h"
 
@@ -72,12 +73,12 @@ int WriteFailed(std::ostream& err, LONG rc, const std::string& action, const Tar
     return Fail(err,
                 "the registry is busy (another program holds its write lock): cannot " + action + " " + Describe(t));
   }
-  return Fail(err, "cannot " + action + " " + Describe(t));
+  return Fail(err, "cannot " + action + " " + Describe(t) + Because(rc));
 }
 
 // A read that failed, which says nothing of what the key holds.
 int ReadFailed(std::ostream& err, LONG rc, const Target& t) {
-  return Fail(err, "cannot read " + Describe(t) + " (error " + std::to_string(rc) + ")");
+  return Fail(err, "cannot read " + Describe(t) + Because(rc));
 }
 
 // A key that could not be opened: absent, or not read at all.
@@ -97,8 +98,8 @@ int Get(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return rc == ERROR_FILE_NOT_FOUND ? Fail(err, "no such value: " + Describe(*target)) : ReadFailed(err, rc, *target);
   }
   std::vector<uint8_t> data(size);
-  if (RegQueryValueExW(key.get(), name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) {
-    return Fail(err, "cannot read " + Describe(*target));
+  if (const LONG rc = RegQueryValueExW(key.get(), name, nullptr, &type, data.data(), &size); rc != ERROR_SUCCESS) {
+    return ReadFailed(err, rc, *target);
   }
   data.resize(size);
   out << FormatData(type, data) << "\n";

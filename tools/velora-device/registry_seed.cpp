@@ -1,6 +1,7 @@
 #include "tools/velora-device/registry_seed.h"
 
 #include "platform/ce/text.h"
+#include "tools/velora-device/error_words.h"
 
 namespace velora::device {
 namespace {
@@ -114,7 +115,7 @@ bool ApplyRegistrySeed(const std::vector<SeedKey>& keys, std::string* error) {
       RegCloseKey(handle);
     }
     if (rc != ERROR_SUCCESS) {
-      *error = "cannot write key " + ce::Utf16ToUtf8(key.path) + " (error " + std::to_string(rc) + ")";
+      *error = "cannot write key " + ce::Utf16ToUtf8(key.path) + Because(rc);
       return false;
     }
   }

@@ -10,6 +10,7 @@
 #include "platform/shell/input_panel.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
+#include "tools/velora-device/error_words.h"
 #include "tools/velora-device/home_key.h"
 #include "tools/velora-device/registered_message.h"
 #include "tools/velora-device/send_words.h"
@@ -55,7 +56,7 @@ int Home(const std::vector<std::string>& args, std::ostream& err) {
   const HomeKeyPress press = PostHomeKey();
   if (press.readError != ERROR_SUCCESS) {
     return Fail(err,
-                "cannot read the programs registered for the Home key (error " + std::to_string(press.readError) + ")");
+                "cannot read the programs registered for the Home key" + Because(press.readError));
   }
   if (press.posted == 0 && press.missed.empty()) return Fail(err, "no program registered for the Home key is running");
   for (const HomeKeyMiss& miss : press.missed) err << "velora-device: " << HomeKeyMissText(miss) << "\n";

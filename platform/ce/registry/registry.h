@@ -44,6 +44,10 @@ constexpr DWORD kMaxRegistryKeyName = 255;
 // is the key's default value.
 // A write waits for another process's write to end, and fails with ERROR_BUSY
 // when that process holds the registry's write lock for longer than 10 s.
+// A call that cannot use registry.db fails with why: ERROR_DISK_FULL,
+// ERROR_TOO_MANY_OPEN_FILES, ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND (no
+// device root), and ERROR_BADDB only for a damaged registry.db. On a full
+// disk what is stored is still read; writes fail with ERROR_DISK_FULL.
 LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD options, REGSAM access, HKEY* result);
 // Creates every missing key on the path.
 LONG RegCreateKeyExW(HKEY key, const char16_t* subKey, DWORD reserved, char16_t* keyClass, DWORD options, REGSAM access,

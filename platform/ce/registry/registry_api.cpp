@@ -21,7 +21,7 @@ std::u16string_view View(const char16_t* text) {
 // The store of the device root and the key behind a handle.
 LONG Begin(HKEY key, std::shared_ptr<Store>* store, KeyRef* ref) {
   *store = Store::Current();
-  if (!(*store)->ok()) return ERROR_BADDB;
+  if (!(*store)->ok()) return static_cast<LONG>((*store)->OpenError());
   return (*store)->Resolve(key, ref);
 }
 
@@ -113,7 +113,7 @@ LONG RegDeleteKeyW(HKEY key, const char16_t* subKey) {
 LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD*, char16_t* keyClass, DWORD* classSize,
                    FILETIME* lastWriteTime) {
   const std::shared_ptr<Store> store = Store::Current();
-  if (!store->ok()) return ERROR_BADDB;
+  if (!store->ok()) return static_cast<LONG>(store->OpenError());
   const LONG rc =
       store->EnumKey(key, index, [&](std::u16string_view found) { return CopyName(found, name, nameSize); });
   if (rc != ERROR_SUCCESS) return rc;
@@ -127,7 +127,7 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD
 LONG RegEnumValueW(HKEY key, DWORD index, char16_t* name, DWORD* nameSize, DWORD*, DWORD* type, BYTE* data,
                    DWORD* dataSize) {
   const std::shared_ptr<Store> store = Store::Current();
-  if (!store->ok()) return ERROR_BADDB;
+  if (!store->ok()) return static_cast<LONG>(store->OpenError());
   return store->EnumValue(key, index, [&](const ce::registry::ListedValue& found) {
     if (const LONG rc = CopyName(found.name, name, nameSize); rc != ERROR_SUCCESS) return rc;
     return CopyData(found.type, found.data, type, data, dataSize);
@@ -138,7 +138,7 @@ LONG RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classSize, DWORD*, DW
                       DWORD* maxClassLength, DWORD* values, DWORD* maxValueNameLength, DWORD* maxValueLength,
                       DWORD* securityDescriptor, FILETIME* lastWriteTime) {
   const std::shared_ptr<Store> store = Store::Current();
-  if (!store->ok()) return ERROR_BADDB;
+  if (!store->ok()) return static_cast<LONG>(store->OpenError());
   ce::registry::KeyInfo info;
   if (const LONG rc = store->QueryInfo(key, &info); rc != ERROR_SUCCESS) return rc;
   if (keyClass != nullptr && classSize != nullptr && *classSize > 0) keyClass[0] = 0;

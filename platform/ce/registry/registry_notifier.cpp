@@ -4,10 +4,13 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <exception>
 #include <vector>
 
 #include "platform/ce/debug_output.h"
+#include "platform/ce/errno_errors.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/text.h"
 
 namespace ce::registry {
@@ -34,16 +37,30 @@ bool WatchTarget::Matches(const Change& change, const std::u16string& changePath
 
 Notifier::Notifier(const std::filesystem::path& databaseFile)
     : file_(databaseFile), db_(databaseFile), signal_(databaseFile), mark_(databaseFile) {
-  if (!db_.ok() || !mark_.ok()) return;
+  // The reader mark is made last: errno still says why it was not.
+  if (!mark_.ok()) {
+    error_ = errno == 0 ? static_cast<DWORD>(ERROR_GEN_FAILURE) : ErrorFromErrno(errno);
+    return;
+  }
+  if (!db_.ok()) {
+    error_ = db_.openError();
+    return;
+  }
   readChanges_ =
       db_.Prepare("SELECT seq, root, path, name, kind, type, data FROM changes WHERE seq > ?1 ORDER BY seq LIMIT ?2");
   sqlite::Statement last = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
-  if (!readChanges_.valid() || last.Step() != SQLITE_ROW) return;
+  if (!readChanges_.valid() || last.Step() != SQLITE_ROW) {
+    error_ = db_.LastError(ERROR_GEN_FAILURE);
+    return;
+  }
   lastSequence_ = last.ColumnInt(0);
   mark_.Advance(lastSequence_);
 
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wakeFd_ < 0) return;
+  if (wakeFd_ < 0) {
+    error_ = ErrorFromErrno(errno);
+    return;
+  }
   ok_ = true;
   thread_ = std::thread([this] { Run(); });
 }

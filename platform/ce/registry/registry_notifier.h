@@ -42,6 +42,8 @@ class Notifier {
   Notifier& operator=(const Notifier&) = delete;
 
   bool ok() const { return ok_; }
+  // Why it could not follow the log (sqlite_errors.h); ERROR_SUCCESS when ok.
+  DWORD error() const { return error_; }
 
   // The watch sees changes after `afterSequence`; answers its id.
   uint64_t Add(WatchTarget target, int64_t afterSequence, ChangeCallback callback);
@@ -68,6 +70,7 @@ class Notifier {
   sqlite::Connection db_;
   sqlite::Statement readChanges_;
   bool ok_ = false;
+  DWORD error_ = 0;
   int wakeFd_ = -1;
   ChangeSignalWatch signal_;
   // Published before the log's end is read; advanced after each delivery.

@@ -16,7 +16,7 @@ HRESULT RegistryWatch(HKEY key, const char16_t* subKey, const char16_t* valueNam
                       HREGNOTIFY* notification) {
   if (notification == nullptr || !callback) return E_INVALIDARG;
   auto store = registry::Store::Current();
-  if (!store->ok()) return HRESULT_FROM_WIN32(ERROR_BADDB);
+  if (!store->ok()) return HRESULT_FROM_WIN32(static_cast<LONG>(store->OpenError()));
   registry::KeyRef parent;
   if (const LONG rc = store->Resolve(key, &parent); rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
   const std::u16string_view path = subKey == nullptr ? std::u16string_view() : std::u16string_view(subKey);

@@ -10,6 +10,7 @@
 #include "platform/ce/registry/change_signal.h"
 #include "platform/ce/registry/reader_marks.h"
 #include "platform/ce/registry/registry_notifier.h"
+#include "platform/ce/sqlite_errors.h"
 #include "platform/ce/text.h"
 
 namespace ce::registry {
@@ -67,17 +68,18 @@ int64_t SynchronousLevel(sqlite::Connection& db) {
 }
 
 // Switching to WAL needs the database to itself: when two processes open a
-// new registry at once, one of them has to try again.
-bool UseWriteAheadLog(sqlite::Connection& db) {
+// new registry at once, one of them has to try again. Answers SQLITE_OK, or
+// the result that kept the log from being used (SQLITE_BUSY past the wait).
+int UseWriteAheadLog(sqlite::Connection& db) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   sqlite::Statement pragma = db.Prepare("PRAGMA journal_mode=WAL");
+  if (!pragma.valid()) return sqlite3_extended_errcode(db.get());
   for (;;) {
     const int rc = pragma.Step();
-    if (rc == SQLITE_ROW && pragma.ColumnText16(0) == u"wal") return true;
+    if (rc == SQLITE_ROW && pragma.ColumnText16(0) == u"wal") return SQLITE_OK;
     pragma.Reset();
-    if ((rc != SQLITE_ROW && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || std::chrono::steady_clock::now() > deadline) {
-      return false;
-    }
+    if (rc != SQLITE_ROW && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) return rc;
+    if (std::chrono::steady_clock::now() > deadline) return SQLITE_BUSY;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
@@ -98,10 +100,6 @@ bool HasSchema(sqlite::Connection& db) {
   return tables.Step() == SQLITE_ROW && tables.ColumnInt(0) == 3 &&
          db.Prepare("SELECT changed FROM keys LIMIT 0").valid();
 }
-
-// Why a write did not begin: another process kept the write lock for longer
-// than the wait for it, or the database failed.
-LONG NotBegun(const sqlite::WriteTransaction& transaction) { return transaction.busy() ? ERROR_BUSY : ERROR_CANTWRITE; }
 
 // The length of a text in UTF-16 code units, measured as a name read back
 // through ColumnText16 would be: length() counts code points and stops at a
@@ -178,38 +176,56 @@ std::shared_ptr<Store> Store::Current() {
   return g_current;
 }
 
-Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "registry.db"), db_(file_), signal_(file_) {
+const Store::PreparedStatement Store::kStatements[16] = {
+    {&Store::keyExists_, "SELECT 1 FROM keys WHERE id = ?1"},
+    {&Store::findChild_, "SELECT id, name FROM keys WHERE parent = ?1 AND name = ?2"},
+    {&Store::insertKey_, "INSERT INTO keys(parent, name) VALUES (?1, ?2)"},
+    {&Store::queryValue_, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2"},
+    {&Store::upsertValue_,
+     "INSERT INTO vals(key, name, type, data) VALUES (?1, ?2, ?3, ?4) "
+     "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data RETURNING name"},
+    {&Store::deleteValue_, "DELETE FROM vals WHERE key = ?1 AND name = ?2 RETURNING name"},
+    {&Store::logChange_, "INSERT INTO changes(at, root, path, name, kind, type, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"},
+    {&Store::pruneChanges_, "DELETE FROM changes WHERE seq <= ?1"},
+    {&Store::enumKey_, kEnumKeySql},
+    {&Store::enumKeyAfter_, kEnumKeyAfterSql},
+    {&Store::enumValue_, kEnumValueSql},
+    {&Store::enumValueAfter_, kEnumValueAfterSql},
+    {&Store::keyInfo_, kKeyInfoSql},
+    {&Store::lastChange_, "SELECT COALESCE(MAX(seq), 0) FROM changes"},
+    {&Store::keyChanged_, "SELECT changed FROM keys WHERE id = ?1"},
+    {&Store::markChanged_, "UPDATE keys SET changed = ?2 WHERE id = ?1"},
+};
+
+Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "registry.db"), signal_(file_) {
   static std::atomic<uint64_t> lastSerial{0};
   serial_ = lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (!db_.ok()) return;
+  MutexLock lock(mutex_);
+  memos_.reserve(kKeyMemos);
+  openError_ = Connect(sqlite::Connection::Access::kReadWrite);
+  // A full disk keeps SQLite from sizing the log's index, which even a read
+  // needs; what is stored is read without it, and the disk is named at the
+  // first write.
+  readOnly_ = openError_ == ERROR_DISK_FULL && Connect(sqlite::Connection::Access::kReadOnly) == ERROR_SUCCESS;
+  ok_ = openError_ == ERROR_SUCCESS || readOnly_;
+}
+
+DWORD Store::Connect(sqlite::Connection::Access access) {
+  sqlite::Connection db(file_, access);
+  if (!db.ok()) return db.openError();
   // WAL lets readers of every process go on while one writes; FULL syncs the
   // log at every commit, so a write is durable when it returns and
   // RegFlushKey has nothing left to do.
-  if (!UseWriteAheadLog(db_)) return;
-  db_.Execute("PRAGMA synchronous=FULL");
-  durableCommits_ = SynchronousLevel(db_) >= kSynchronousFull;
-  if (!HasSchema(db_)) {
-    sqlite::WriteTransaction transaction(db_);
-    if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !AddChangedColumn(db_) || !transaction.Commit()) {
-      return;
+  if (const int rc = UseWriteAheadLog(db); rc != SQLITE_OK) return sqlite::ErrorFromResult(db.get(), rc);
+  db.Execute("PRAGMA synchronous=FULL");
+  const bool durable = SynchronousLevel(db) >= kSynchronousFull;
+  if (!HasSchema(db)) {
+    sqlite::WriteTransaction transaction(db);
+    if (!transaction.began() || db.Execute(kSchema) != SQLITE_OK || !AddChangedColumn(db) || !transaction.Commit()) {
+      return db.LastError(ERROR_GEN_FAILURE);
     }
   }
-  keyExists_ = db_.Prepare("SELECT 1 FROM keys WHERE id = ?1");
-  findChild_ = db_.Prepare("SELECT id, name FROM keys WHERE parent = ?1 AND name = ?2");
-  insertKey_ = db_.Prepare("INSERT INTO keys(parent, name) VALUES (?1, ?2)");
-  queryValue_ = db_.Prepare("SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
-  upsertValue_ = db_.Prepare(
-      "INSERT INTO vals(key, name, type, data) VALUES (?1, ?2, ?3, ?4) "
-      "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data RETURNING name");
-  deleteValue_ = db_.Prepare("DELETE FROM vals WHERE key = ?1 AND name = ?2 RETURNING name");
-  logChange_ =
-      db_.Prepare("INSERT INTO changes(at, root, path, name, kind, type, data) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  pruneChanges_ = db_.Prepare("DELETE FROM changes WHERE seq <= ?1");
-  enumKey_ = db_.Prepare(kEnumKeySql);
-  enumKeyAfter_ = db_.Prepare(kEnumKeyAfterSql);
-  enumValue_ = db_.Prepare(kEnumValueSql);
-  enumValueAfter_ = db_.Prepare(kEnumValueAfterSql);
-  if (sqlite3_create_function(db_.get(),
+  if (sqlite3_create_function(db.get(),
                               "utf16_length",
                               1,
                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
@@ -217,17 +233,45 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
                               Utf16Length,
                               nullptr,
                               nullptr) != SQLITE_OK) {
-    return;
+    return db.LastError(ERROR_GEN_FAILURE);
   }
-  keyInfo_ = db_.Prepare(kKeyInfoSql);
-  lastChange_ = db_.Prepare("SELECT COALESCE(MAX(seq), 0) FROM changes");
-  keyChanged_ = db_.Prepare("SELECT changed FROM keys WHERE id = ?1");
-  markChanged_ = db_.Prepare("UPDATE keys SET changed = ?2 WHERE id = ?1");
-  memos_.reserve(kKeyMemos);
-  ok_ = keyExists_.valid() && findChild_.valid() && insertKey_.valid() && queryValue_.valid() && upsertValue_.valid() &&
-        deleteValue_.valid() && logChange_.valid() && pruneChanges_.valid() && enumKey_.valid() &&
-        enumKeyAfter_.valid() && enumValue_.valid() && enumValueAfter_.valid() && keyInfo_.valid() &&
-        lastChange_.valid() && keyChanged_.valid() && markChanged_.valid();
+  Disconnect();
+  db_ = std::move(db);
+  durableCommits_ = durable;
+  return PrepareStatements() ? ERROR_SUCCESS : db_.LastError(ERROR_GEN_FAILURE);
+}
+
+bool Store::PrepareStatements() {
+  bool prepared = true;
+  for (const auto& [statement, sql] : kStatements) {
+    this->*statement = db_.Prepare(sql);
+    prepared = prepared && (this->*statement).valid();
+  }
+  return prepared;
+}
+
+LONG Store::Writable() {
+  if (!readOnly_) return ERROR_SUCCESS;
+  // The connections of a process share the log's index as the first one
+  // opened it: the read-only one goes first, and comes back while the disk
+  // stays full.
+  Disconnect();
+  const DWORD error = Connect(sqlite::Connection::Access::kReadWrite);
+  if (error == ERROR_SUCCESS) {
+    readOnly_ = false;
+  } else if (Connect(sqlite::Connection::Access::kReadOnly) != ERROR_SUCCESS) {
+    Disconnect();
+  }
+  return static_cast<LONG>(error);
+}
+
+void Store::Disconnect() {
+  for (const auto& [statement, sql] : kStatements) this->*statement = sqlite::Statement();
+  db_ = sqlite::Connection();
+}
+
+LONG Store::NotBegun(const sqlite::WriteTransaction& transaction) {
+  return transaction.busy() ? ERROR_BUSY : Failure(ERROR_CANTWRITE);
 }
 
 Store::~Store() = default;
@@ -235,12 +279,6 @@ Store::~Store() = default;
 uint64_t Store::ChangeCount() {
   MutexLock lock(mutex_);
   return signal_.Count();
-}
-
-int Store::OpenFailure() {
-  if (ok_) return SQLITE_OK;
-  MutexLock lock(mutex_);
-  return db_.ok() ? sqlite3_extended_errcode(db_.get()) : SQLITE_CANTOPEN;
 }
 
 const KeyRef* Store::Find(HKEY key) {
@@ -277,10 +315,12 @@ LONG Store::CloseHandle(HKEY key) {
   return handles_.erase(reinterpret_cast<uintptr_t>(key)) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
-bool Store::KeyExists(int64_t id) {
+LONG Store::KeyPresent(int64_t id, LONG absent) {
   sqlite::StatementUse use(keyExists_);
   keyExists_.Bind(1, id);
-  return keyExists_.Step() == SQLITE_ROW;
+  const int rc = keyExists_.Step();
+  if (rc == SQLITE_ROW) return ERROR_SUCCESS;
+  return rc == SQLITE_DONE ? absent : Failure(ERROR_GEN_FAILURE);
 }
 
 LONG Store::FindChild(int64_t parent, std::u16string_view name, int64_t* id, std::u16string* storedName) {
@@ -289,7 +329,7 @@ LONG Store::FindChild(int64_t parent, std::u16string_view name, int64_t* id, std
   findChild_.Bind(2, name);
   const int rc = findChild_.Step();
   if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
-  if (rc != SQLITE_ROW) return ERROR_BADDB;
+  if (rc != SQLITE_ROW) return Failure(ERROR_GEN_FAILURE);
   *id = findChild_.ColumnInt(0);
   *storedName = findChild_.ColumnText16(1);
   return ERROR_SUCCESS;
@@ -297,9 +337,13 @@ LONG Store::FindChild(int64_t parent, std::u16string_view name, int64_t* id, std
 
 LONG Store::Open(const KeyRef& from, std::u16string_view subKey, KeyRef* out) {
   MutexLock lock(mutex_);
+  return Walk(from, subKey, out);
+}
+
+LONG Store::Walk(const KeyRef& from, std::u16string_view subKey, KeyRef* out) {
   // The walk sees one state of the tree, whatever another process changes.
   sqlite::ReadTransaction walk(db_);
-  if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
+  if (const LONG rc = KeyPresent(from.id, ERROR_KEY_DELETED); rc != ERROR_SUCCESS) return rc;
   KeyRef ref = from;
   for (const auto name : SplitKeyPath(subKey)) {
     std::u16string storedName;
@@ -314,14 +358,23 @@ LONG Store::Create(const KeyRef& from, std::u16string_view subKey, KeyRef* out, 
   std::vector<std::u16string_view> names;
   if (!KeyNames(subKey, &names)) return ERROR_INVALID_PARAMETER;
   MutexLock lock(mutex_);
+  // A key that is there is opened without writing, so that a store a full
+  // disk left read-only still opens it.
+  if (readOnly_) {
+    if (const LONG rc = Walk(from, subKey, out); rc != ERROR_FILE_NOT_FOUND) {
+      if (rc == ERROR_SUCCESS && created != nullptr) *created = false;
+      return rc;
+    }
+  }
+  if (const LONG rc = Writable(); rc != ERROR_SUCCESS) return rc;
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return NotBegun(transaction);
-  if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
+  if (const LONG rc = KeyPresent(from.id, ERROR_KEY_DELETED); rc != ERROR_SUCCESS) return rc;
   KeyRef ref = from;
   bool madeAny = false;
   bool madeLast = false;
   if (const LONG rc = CreatePath(names, &ref, &madeAny, &madeLast); rc != ERROR_SUCCESS) return rc;
-  if (madeAny && !CommitWrite(transaction)) return ERROR_CANTWRITE;
+  if (madeAny && !CommitWrite(transaction)) return Failure(ERROR_CANTWRITE);
   *out = std::move(ref);
   if (created != nullptr) *created = madeLast;
   return ERROR_SUCCESS;
@@ -338,13 +391,13 @@ LONG Store::CreatePath(const std::vector<std::u16string_view>& names, KeyRef* re
         sqlite::StatementUse use(insertKey_);
         insertKey_.Bind(1, parent);
         insertKey_.Bind(2, name);
-        if (insertKey_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+        if (insertKey_.Step() != SQLITE_DONE) return Failure(ERROR_CANTWRITE);
       }
       ref->id = sqlite3_last_insert_rowid(db_.get());
       storedName = name;
       ref->path = JoinKeyPath(ref->path, storedName);
       if (!LogChange(ref->root, ref->path, {}, ChangeKind::KeyCreated, REG_NONE, {}) || !MarkChanged(parent)) {
-        return ERROR_CANTWRITE;
+        return Failure(ERROR_CANTWRITE);
       }
       *madeAny = true;
     } else if (rc != ERROR_SUCCESS) {
@@ -361,11 +414,12 @@ LONG Store::DeleteKey(const KeyRef& from, std::u16string_view subKey) {
   KeyRef target;
   if (const LONG rc = Open(from, subKey, &target); rc != ERROR_SUCCESS) return rc;
   MutexLock lock(mutex_);
+  if (const LONG rc = Writable(); rc != ERROR_SUCCESS) return rc;
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return NotBegun(transaction);
-  if (!KeyExists(target.id)) return ERROR_FILE_NOT_FOUND;
+  if (const LONG rc = KeyPresent(target.id, ERROR_FILE_NOT_FOUND); rc != ERROR_SUCCESS) return rc;
   if (const LONG rc = DeleteSubtree(target); rc != ERROR_SUCCESS) return rc;
-  return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return CommitWrite(transaction) ? ERROR_SUCCESS : Failure(ERROR_CANTWRITE);
 }
 
 // Children go before their parent, and a key's values before the key, so
@@ -389,18 +443,18 @@ LONG Store::DeleteSubtree(const KeyRef& top) {
   std::vector<std::u16string> names;
   int rc;
   while ((rc = deleteValues.Step()) == SQLITE_ROW) names.push_back(deleteValues.ColumnText16(0));
-  if (rc != SQLITE_DONE) return ERROR_CANTWRITE;
+  if (rc != SQLITE_DONE) return Failure(ERROR_CANTWRITE);
   for (const auto& name : names) {
-    if (!LogChange(top.root, top.path, name, ChangeKind::ValueDeleted, REG_NONE, {})) return ERROR_CANTWRITE;
+    if (!LogChange(top.root, top.path, name, ChangeKind::ValueDeleted, REG_NONE, {})) return Failure(ERROR_CANTWRITE);
   }
   sqlite::Statement deleteKey = db_.Prepare("DELETE FROM keys WHERE id = ?1 RETURNING parent");
   deleteKey.Bind(1, top.id);
-  if (deleteKey.Step() != SQLITE_ROW) return ERROR_CANTWRITE;
+  if (deleteKey.Step() != SQLITE_ROW) return Failure(ERROR_CANTWRITE);
   const int64_t parent = deleteKey.ColumnInt(0);
-  if (deleteKey.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+  if (deleteKey.Step() != SQLITE_DONE) return Failure(ERROR_CANTWRITE);
   return LogChange(top.root, top.path, {}, ChangeKind::KeyDeleted, REG_NONE, {}) && MarkChanged(parent)
              ? ERROR_SUCCESS
-             : ERROR_CANTWRITE;
+             : Failure(ERROR_CANTWRITE);
 }
 
 LONG Store::QueryValue(const KeyRef& key, std::u16string_view name, Value* out) {
@@ -410,7 +464,7 @@ LONG Store::QueryValue(const KeyRef& key, std::u16string_view name, Value* out) 
   queryValue_.Bind(2, name);
   const int rc = queryValue_.Step();
   if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
-  if (rc != SQLITE_ROW) return ERROR_BADDB;
+  if (rc != SQLITE_ROW) return Failure(ERROR_GEN_FAILURE);
   out->type = static_cast<DWORD>(queryValue_.ColumnInt(0));
   const auto data = queryValue_.ColumnBlob(1);
   out->data.assign(data.begin(), data.end());
@@ -427,9 +481,10 @@ LONG Store::SetValues(const KeyRef& from, std::u16string_view subKey, std::span<
   std::vector<std::u16string_view> names;
   if (!KeyNames(subKey, &names)) return ERROR_INVALID_PARAMETER;
   MutexLock lock(mutex_);
+  if (const LONG rc = Writable(); rc != ERROR_SUCCESS) return rc;
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return NotBegun(transaction);
-  if (!KeyExists(from.id)) return ERROR_KEY_DELETED;
+  if (const LONG rc = KeyPresent(from.id, ERROR_KEY_DELETED); rc != ERROR_SUCCESS) return rc;
   KeyRef key = from;
   bool madeAny = false;
   bool madeLast = false;
@@ -438,7 +493,7 @@ LONG Store::SetValues(const KeyRef& from, std::u16string_view subKey, std::span<
   for (const ValueWrite& value : values) {
     if (const LONG rc = WriteValue(key, value); rc != ERROR_SUCCESS) return rc;
   }
-  return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return CommitWrite(transaction) ? ERROR_SUCCESS : Failure(ERROR_CANTWRITE);
 }
 
 LONG Store::WriteValue(const KeyRef& key, const ValueWrite& value) {
@@ -450,22 +505,23 @@ LONG Store::WriteValue(const KeyRef& key, const ValueWrite& value) {
     upsertValue_.Bind(3, static_cast<int64_t>(value.type));
     upsertValue_.Bind(4, value.data);
     // Watchers are told the name in the case it is stored with.
-    if (upsertValue_.Step() != SQLITE_ROW) return ERROR_CANTWRITE;
+    if (upsertValue_.Step() != SQLITE_ROW) return Failure(ERROR_CANTWRITE);
     storedName = upsertValue_.ColumnText16(0);
-    if (upsertValue_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+    if (upsertValue_.Step() != SQLITE_DONE) return Failure(ERROR_CANTWRITE);
   }
   if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueSet, value.type, value.data) ||
       !MarkChanged(key.id)) {
-    return ERROR_CANTWRITE;
+    return Failure(ERROR_CANTWRITE);
   }
   return ERROR_SUCCESS;
 }
 
 LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
   MutexLock lock(mutex_);
+  if (const LONG rc = Writable(); rc != ERROR_SUCCESS) return rc;
   sqlite::WriteTransaction transaction(db_);
   if (!transaction.began()) return NotBegun(transaction);
-  if (!KeyExists(key.id)) return ERROR_KEY_DELETED;
+  if (const LONG rc = KeyPresent(key.id, ERROR_KEY_DELETED); rc != ERROR_SUCCESS) return rc;
   std::u16string storedName;
   {
     sqlite::StatementUse use(deleteValue_);
@@ -473,14 +529,14 @@ LONG Store::DeleteValue(const KeyRef& key, std::u16string_view name) {
     deleteValue_.Bind(2, name);
     const int rc = deleteValue_.Step();
     if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
-    if (rc != SQLITE_ROW) return ERROR_CANTWRITE;
+    if (rc != SQLITE_ROW) return Failure(ERROR_CANTWRITE);
     storedName = deleteValue_.ColumnText16(0);
-    if (deleteValue_.Step() != SQLITE_DONE) return ERROR_CANTWRITE;
+    if (deleteValue_.Step() != SQLITE_DONE) return Failure(ERROR_CANTWRITE);
   }
   if (!LogChange(key.root, key.path, storedName, ChangeKind::ValueDeleted, REG_NONE, {}) || !MarkChanged(key.id)) {
-    return ERROR_CANTWRITE;
+    return Failure(ERROR_CANTWRITE);
   }
-  return CommitWrite(transaction) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return CommitWrite(transaction) ? ERROR_SUCCESS : Failure(ERROR_CANTWRITE);
 }
 
 KeyMemo& Store::Memo(int64_t id) {
@@ -546,8 +602,10 @@ LONG Store::ReadAhead(int64_t id, DWORD index, ListingBatch& batch, sqlite::Stat
       break;
     }
   }
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return ERROR_BADDB;
-  if (batch.rows.empty() && !KeyExists(id)) return ERROR_KEY_DELETED;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failure(ERROR_GEN_FAILURE);
+  if (batch.rows.empty()) {
+    if (const LONG present = KeyPresent(id, ERROR_KEY_DELETED); present != ERROR_SUCCESS) return present;
+  }
   batch.valid = true;
   batch.count = count;
   batch.first = index;
@@ -611,7 +669,7 @@ LONG Store::QueryInfo(HKEY key, KeyInfo* out) {
   memo.infoValid = false;
   sqlite::StatementUse use(keyInfo_);
   keyInfo_.Bind(1, ref->id);
-  if (keyInfo_.Step() != SQLITE_ROW) return ERROR_BADDB;
+  if (keyInfo_.Step() != SQLITE_ROW) return Failure(ERROR_GEN_FAILURE);
   if (keyInfo_.ColumnIsNull(0)) return ERROR_KEY_DELETED;
   DWORD columns[5];
   for (int i = 0; i < 5; ++i) columns[i] = static_cast<DWORD>(keyInfo_.ColumnInt(1 + i));
@@ -628,7 +686,7 @@ LONG Store::Flush() {
   if (durableCommits_) return ERROR_SUCCESS;
   // A checkpoint syncs the log and then the database file.
   const int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  return rc == SQLITE_OK || rc == SQLITE_BUSY ? ERROR_SUCCESS : ERROR_CANTWRITE;
+  return rc == SQLITE_OK || rc == SQLITE_BUSY ? ERROR_SUCCESS : Failure(ERROR_CANTWRITE);
 }
 
 bool Store::LogChange(Root root, std::u16string_view path, std::u16string_view name, ChangeKind kind, DWORD type,
@@ -672,8 +730,9 @@ LONG Store::Watch(const KeyRef& parent, std::u16string_view subKey, const char16
   if (!notifier_) {
     notifier_ = std::make_unique<Notifier>(file_);
     if (!notifier_->ok()) {
+      const auto error = static_cast<LONG>(notifier_->error());
       notifier_.reset();
-      return ERROR_BADDB;
+      return error;
     }
   }
   WatchTarget target;

@@ -103,15 +103,21 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
+  // Usable for reads at least. A store that a full disk kept from opening
+  // for writing reads what is stored without writing a byte; each write
+  // tries to open it for writing again, and fails with ERROR_DISK_FULL while
+  // the disk is full.
   bool ok() const { return ok_; }
+  // Why the store could not be opened for writing (sqlite_errors.h):
+  // ERROR_BADDB only for a damaged registry.db, else the disk, the
+  // descriptors, the folder. ERROR_SUCCESS once opened whole; with ok(),
+  // why it opened for reading only.
+  DWORD OpenError() const { return openError_; }
   // Tells the stores this process opened apart: no two have the same.
   uint64_t serial() const { return serial_; }
   // The registry's change count (change_signal.h): it differs from every
   // earlier answer once any process has committed a write since.
   uint64_t ChangeCount() EXCLUDES(mutex_);
-  // What kept the store from opening: the SQLite result of the step that
-  // failed (SQLITE_CANTOPEN when there is no connection); SQLITE_OK when ok.
-  int OpenFailure() EXCLUDES(mutex_);
 
   // Handles: the predefined roots and the keys opened through this store.
   LONG Resolve(HKEY key, KeyRef* out);
@@ -145,7 +151,27 @@ class Store {
   LONG CloseWatch(uint64_t watchId) EXCLUDES(mutex_);
 
  private:
-  bool KeyExists(int64_t id) REQUIRES(mutex_);
+  // Opens registry.db, gives a new one its schema and prepares the
+  // statements; the connection in use is replaced only once the new one
+  // has opened whole. Answers why it could not.
+  DWORD Connect(sqlite::Connection::Access access) REQUIRES(mutex_);
+  bool PrepareStatements() REQUIRES(mutex_);
+  // Closes the connection, its statements first.
+  void Disconnect() REQUIRES(mutex_);
+  // Before a write: a store opened for reading only is opened for writing
+  // again, or the write fails with why it cannot be (ERROR_DISK_FULL).
+  LONG Writable() REQUIRES(mutex_);
+  // Why the step of a write or read that just failed failed, as the
+  // platform's error; `unknown` when the connection does not say.
+  LONG Failure(LONG unknown) REQUIRES(mutex_) { return static_cast<LONG>(db_.LastError(unknown)); }
+  // Why a write did not begin: another process kept the write lock for
+  // longer than the wait for it, or the database failed.
+  LONG NotBegun(const sqlite::WriteTransaction& transaction) REQUIRES(mutex_);
+  // Follows `subKey` down from `from` in one read.
+  LONG Walk(const KeyRef& from, std::u16string_view subKey, KeyRef* out) REQUIRES(mutex_);
+  // ERROR_SUCCESS when the key is there, `absent` when it is not, and why
+  // the read failed otherwise.
+  LONG KeyPresent(int64_t id, LONG absent) REQUIRES(mutex_);
   // The keys of a write under way: follows `names` down from `ref`, making
   // each missing one; `madeLast` tells whether the last one was made.
   LONG CreatePath(const std::vector<std::u16string_view>& names, KeyRef* ref, bool* madeAny, bool* madeLast)
@@ -176,10 +202,14 @@ class Store {
   Mutex mutex_;
   std::filesystem::path file_;
   sqlite::Connection db_ GUARDED_BY(mutex_);
+  // Opened for reading only, because of openError_.
+  bool readOnly_ GUARDED_BY(mutex_) = false;
+  // Both set when the store is made, and not changed after.
   bool ok_ = false;
+  DWORD openError_ = 0;
   uint64_t serial_ = 0;
   // Every commit is synced as it returns, so a flush adds nothing.
-  bool durableCommits_ = false;
+  bool durableCommits_ GUARDED_BY(mutex_) = false;
   uintptr_t nextHandle_ GUARDED_BY(mutex_) = 0x1000;
   std::unordered_map<uintptr_t, KeyRef> handles_ GUARDED_BY(mutex_);
   // A few keys, the least recently used making room: enough for a walk down
@@ -197,6 +227,13 @@ class Store {
       keyChanged_ GUARDED_BY(mutex_), markChanged_ GUARDED_BY(mutex_);
 
   std::unique_ptr<Notifier> notifier_ GUARDED_BY(mutex_);
+
+  // Each statement above and its text, prepared on every connection made.
+  struct PreparedStatement {
+    sqlite::Statement Store::*statement;
+    const char* sql;
+  };
+  static const PreparedStatement kStatements[16];
 };
 
 // Splits a sub-key path at "\" into its names, skipping empty ones (so a

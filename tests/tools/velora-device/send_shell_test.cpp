@@ -401,8 +401,8 @@ TEST_F(SendShellTest, HomeShortOfDescriptorsSaysWhatItCouldNotReadAndReachesTheS
     EXPECT_EQ(result.err.rfind("velora-device: cannot ", 0), 0u) << limit << ": " << result.err;
     EXPECT_NE(result.err.find(" (error "), std::string::npos) << limit << ": " << result.err;
     if (limit == 4) {
-      EXPECT_EQ(result.err.rfind("velora-device: cannot read the programs registered for the Home key (error ", 0), 0u)
-          << result.err;
+      EXPECT_EQ(result.err,
+                "velora-device: cannot read the programs registered for the Home key: out of descriptors (error 4)\n");
     }
   }
   EXPECT_EQ(Received(*shell), reached);

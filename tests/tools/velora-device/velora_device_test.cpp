@@ -17,6 +17,7 @@
 #include "tests/support/change_collector.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/test_deadline.h"
 
 namespace {
@@ -98,21 +99,57 @@ TEST_F(VeloraDeviceTest, GetSetListDeleteRoundTrip) {
   EXPECT_EQ(Run({"reg", "list", "HKLM", "System\\State"}).exitCode, 1);
 }
 
-// A command short of descriptors cannot read the registry: it says so, and
-// never takes the read that failed for a key that is not there.
-TEST_F(VeloraDeviceTest, ARegistryReadShortOfDescriptorsSaysItCouldNotReadTheKey) {
+// A command short of descriptors cannot read the registry: it says that it
+// ran out of descriptors, never that the database is corrupt, and never
+// takes the read that failed for a key that is not there.
+TEST_F(VeloraDeviceTest, ARegistryReadShortOfDescriptorsSaysItRanOutOfDescriptors) {
   ASSERT_EQ(Run({"reg", "set", "HKLM", "System\\State", "Name", "sz", "Zeq"}).exitCode, 0);
-  for (const std::vector<std::string>& words :
-       std::vector<std::vector<std::string>>{{"reg", "list", "HKLM", "System\\State"},
-                                             {"reg", "get", "HKLM", "System\\State", "Name"},
-                                             {"reg", "delete", "HKLM", "System\\State", "Name"}}) {
-    const ProcessResult result = RunProgram(velora::testing::WithDescriptorLimit(4, Command(words)));
-    EXPECT_EQ(result.exitCode, 1) << words[1];
-    EXPECT_EQ(result.err.rfind("velora-device: cannot read HKLM\\System\\State", 0), 0u) << result.err;
-    EXPECT_NE(result.err.find(" (error "), std::string::npos) << result.err;
-    EXPECT_TRUE(result.out.empty()) << result.out;
+  for (int limit = 4; limit <= 6; ++limit) {
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"reg", "list", "HKLM", "System\\State"},
+                                               {"reg", "get", "HKLM", "System\\State", "Name"},
+                                               {"reg", "delete", "HKLM", "System\\State", "Name"}}) {
+      const ProcessResult result = RunProgram(velora::testing::WithDescriptorLimit(limit, Command(words)));
+      EXPECT_EQ(result.exitCode, 1) << words[1] << " at " << limit;
+      EXPECT_EQ(result.err.rfind("velora-device: cannot read HKLM\\System\\State", 0), 0u) << result.err;
+      EXPECT_NE(result.err.find(": out of descriptors (error 4)\n"), std::string::npos) << result.err;
+      EXPECT_TRUE(result.out.empty()) << result.out;
+    }
   }
   EXPECT_EQ(Run({"reg", "get", "HKLM", "System\\State", "Name"}).out, "Zeq\n") << "the value is still there";
+}
+
+// Room for a device's registry, and not much more.
+constexpr size_t kSmallDisk = 2 * 1024 * 1024;
+
+// A full disk still reads what was stored; a write says the disk is full
+// and changes nothing, and works again once there is room.
+TEST_F(VeloraDeviceTest, OnAFullDiskStoredValuesAreReadAndWritesSayTheDiskIsFull) {
+  const std::filesystem::path root = device_.path() / "small";
+  velora::testing::SmallFilesystem disk(root, kSmallDisk);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+  const auto on = [&](std::vector<std::string> words) {
+    return RunProgram(velora::testing::DeviceToolCommand(root, std::move(words)));
+  };
+  ASSERT_EQ(on({"reg", "set", "HKLM", "System\\State", "Name", "sz", "Zeq"}).exitCode, 0);
+  disk.Fill();
+
+  const ProcessResult get = on({"reg", "get", "HKLM", "System\\State", "Name"});
+  EXPECT_EQ(get.exitCode, 0) << get.err;
+  EXPECT_EQ(get.out, "Zeq\n");
+  const ProcessResult list = on({"reg", "list", "HKLM", "System"});
+  EXPECT_EQ(list.out, "State\n") << list.err;
+  const ProcessResult set = on({"reg", "set", "HKLM", "System\\State", "Name", "sz", "Other"});
+  EXPECT_EQ(set.exitCode, 1);
+  EXPECT_EQ(set.err, "velora-device: cannot write HKLM\\System\\State value \"Name\": the disk is full (error 112)\n");
+  const ProcessResult made = on({"reg", "set", "HKLM", "System\\New", "Name", "sz", "Other"});
+  EXPECT_EQ(made.exitCode, 1);
+  EXPECT_NE(made.err.find(": the disk is full (error 112)\n"), std::string::npos) << made.err;
+
+  disk.Free();
+  EXPECT_EQ(on({"reg", "get", "HKLM", "System\\State", "Name"}).out, "Zeq\n") << "nothing stored is lost";
+  ASSERT_EQ(on({"reg", "set", "HKLM", "System\\State", "Name", "sz", "Other"}).exitCode, 0);
+  EXPECT_EQ(on({"reg", "get", "HKLM", "System\\State", "Name"}).out, "Other\n");
 }
 
 struct ExitCase {
@@ -272,6 +309,34 @@ TEST_F(VeloraDeviceInitTest, ABadSeedLeavesNothingBehind) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("line 3"), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+// The device needs some 450 KB once made, more while its stores are being
+// filled. A disk too small, in bytes or in files, fails the init with the
+// full disk named, and leaves nothing behind that looks like a device.
+TEST_F(VeloraDeviceInitTest, AnInitOnADiskTooSmallSaysTheDiskIsFullAndLeavesNothing) {
+  const struct {
+    const char* what;
+    size_t bytes;
+    size_t inodes;
+  } disks[] = {{"1 MB", 1024 * 1024, 0},
+               {"2 MB", 2 * 1024 * 1024, 0},
+               {"4 MB", 4 * 1024 * 1024, 0},
+               {"66 files", 64 * 1024 * 1024, 66},
+               {"40 files", 64 * 1024 * 1024, 40}};
+  for (const auto& disk : disks) {
+    const std::filesystem::path mount = device_.path() / "small";
+    velora::testing::SmallFilesystem small(mount, disk.bytes, disk.inodes);
+    if (!small.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+    const auto result = Init(mount / "phone");
+    EXPECT_EQ(result.exitCode, 1) << disk.what << ": " << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("(error 112)\n"), std::string::npos) << disk.what << ": " << result.err;
+    EXPECT_TRUE(result.err.find("the disk is full") != std::string::npos ||
+                result.err.find("No space left on device") != std::string::npos)
+        << disk.what << ": " << result.err;
+    EXPECT_FALSE(std::filesystem::exists(mount / "phone")) << disk.what;
+  }
 }
 
 TEST_F(VeloraDeviceInitTest, ASeedWithANulByteOrAKeyTooDeepIsRefusedByItsLine) {

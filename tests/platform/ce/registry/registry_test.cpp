@@ -225,7 +225,8 @@ TEST_F(RegistryTest, ValuesSurviveReopeningTheDeviceRoot) {
 TEST_F(RegistryTest, ADeviceRootMadeLaterIsUsedOnceItExists) {
   const auto later = device_.path() / "later";
   ce::SetDeviceRoot(later);
-  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Key", u"V", 1), HRESULT_FROM_WIN32(ERROR_BADDB));
+  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Key", u"V", 1), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND))
+      << "a missing root is no damaged registry, and no missing key";
   std::filesystem::create_directories(later);
   EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, u"Key", u"V", 1), S_OK);
   EXPECT_TRUE(std::filesystem::exists(later / "registry.db"));

@@ -1,0 +1,77 @@
+#include "platform/ce/sqlite_errors.h"
+
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "platform/ce/errno_errors.h"
+#include "platform/ce/errors.h"
+
+namespace ce::sqlite {
+namespace {
+
+// The filesystem that holds the database, when it can be asked.
+bool FilesystemOf(sqlite3* db, struct statvfs* room) {
+  const char* file = sqlite3_db_filename(db, "main");
+  if (file == nullptr || *file == '\0') return false;
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  return statvfs(folder.empty() ? "." : folder.c_str(), room) == 0;
+}
+
+// A file SQLite could not open or read: the host's errno says why, when the
+// call that failed left one; a read-only filesystem (EROFS) is access
+// denied. A file that is not there is said apart from a key or value that
+// is not (ERROR_PATH_NOT_FOUND: the database's folder is missing). A side
+// file (-wal, -shm) that could not be made is tried again read-only, which
+// leaves ENOENT in place of the first try's errno: on a read-only
+// filesystem that is access denied, on one with no room left the full disk.
+DWORD ErrorOfFile(sqlite3* db) {
+  const int error = db == nullptr ? 0 : sqlite3_system_errno(db);
+  if (error == EROFS) return ERROR_ACCESS_DENIED;
+  if (error != ENOENT) return error == 0 ? ERROR_GEN_FAILURE : ErrorFromErrno(error);
+  struct statvfs room {};
+  if (!FilesystemOf(db, &room)) return ERROR_PATH_NOT_FOUND;
+  if ((room.f_flag & ST_RDONLY) != 0) return ERROR_ACCESS_DENIED;
+  return room.f_bavail == 0 || room.f_favail == 0 ? ERROR_DISK_FULL : ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+DWORD ErrorFromResult(sqlite3* db, int result) {
+  // A step answers the primary code; the connection keeps the extended one.
+  if (db != nullptr && result == (sqlite3_extended_errcode(db) & 0xFF)) result = sqlite3_extended_errcode(db);
+  if (result == SQLITE_IOERR_NOMEM) return ERROR_NOT_ENOUGH_MEMORY;
+  switch (result & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return ERROR_SUCCESS;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return ERROR_BADDB;
+    case SQLITE_FULL:
+      return ERROR_DISK_FULL;
+    case SQLITE_NOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ERROR_BUSY;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return ERROR_ACCESS_DENIED;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+      return ErrorOfFile(db);
+    default:
+      return ERROR_GEN_FAILURE;
+  }
+}
+
+HRESULT StoreFailure(DWORD error) {
+  return error == ERROR_SUCCESS || error == ERROR_GEN_FAILURE ? E_FAIL : HRESULT_FROM_WIN32(static_cast<LONG>(error));
+}
+
+}  // namespace ce::sqlite
