@@ -63,7 +63,7 @@ int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8
 
 int ReplaceFileContentsAsWriter(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   if (!path.has_filename()) return ENOENT;
-  return WriteBeside(path, bytes, Placing::kRename, WriterTemporaryTemplate(path));
+  return WriteBeside(path, bytes, Placing::kRename, WriterTemporaryTemplate(path), kPrivateFile);
 }
 
 int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
