@@ -519,18 +519,49 @@ class Listener {
   uint64_t endsAtWait_ = 0;
 };
 
+// The listener of the process that started it. A child forked from that
+// process finds a copy whose threads do not run in it and whose socket and
+// stop pipe are its parent's: stopping it would stop the parent's listener
+// and remove its socket, and joining its threads would wait for ever. Such a
+// copy is set aside, untouched and still reachable, and the child starts a
+// listener of its own.
+class OwnListener {
+ public:
+  ~OwnListener() { SetAsideIfInherited(); }
+
+  Listener* get() {
+    SetAsideIfInherited();
+    return listener_.get();
+  }
+  void reset(std::unique_ptr<Listener> listener = nullptr) {
+    SetAsideIfInherited();
+    listener_ = std::move(listener);
+    owner_ = getpid();
+  }
+
+ private:
+  void SetAsideIfInherited() {
+    if (listener_ && owner_ != getpid()) inherited_ = listener_.release();
+  }
+
+  std::unique_ptr<Listener> listener_;
+  pid_t owner_ = 0;
+  inline static Listener* inherited_ = nullptr;
+};
+
 // This process's listener for the device root in force.
 Mutex g_mutex;
-std::unique_ptr<Listener> g_listener GUARDED_BY(g_mutex);
+OwnListener g_listener GUARDED_BY(g_mutex);
 
 }  // namespace
 
 DWORD PublishWindows() {
   MutexLock lock(g_mutex);
-  if (g_listener && g_listener->generation() == DeviceRootGeneration()) return ERROR_SUCCESS;
+  const Listener* const listener = g_listener.get();
+  if (listener != nullptr && listener->generation() == DeviceRootGeneration()) return ERROR_SUCCESS;
   g_listener.reset();
   DWORD error = ERROR_SUCCESS;
-  g_listener = Listener::Start(&error);
+  g_listener.reset(Listener::Start(&error));
   return error;
 }
 

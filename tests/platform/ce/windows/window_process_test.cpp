@@ -24,6 +24,7 @@
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/test_deadline.h"
 #include "tests/support/window_socket.h"
 
 namespace {
@@ -373,6 +374,67 @@ TEST_F(WindowProcessTest, AConnectionFromAnotherUserIsRefused) {
   const HWND window = FindWindowW(u"VeloraPeer", u"Start");
   ASSERT_NE(window, nullptr);
   Close(*peer, window);
+}
+
+// A child forked from a process that serves its windows finds a copy of its
+// parent's listener whose thread does not run in it: the child serves its
+// own windows through a listener of its own, and on its way out leaves its
+// parent's listener serving and its socket in place.
+TEST_F(WindowProcessTest, AForkedChildServesItsOwnWindowsAndLeavesItsParentsListener) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = CallerProc;
+  windowClass.lpszClassName = u"VeloraForking";
+  ASSERT_NE(RegisterClassW(&windowClass), 0);
+  const HWND parentWindow =
+      CreateWindowExW(0, u"VeloraForking", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parentWindow, nullptr);
+  ASSERT_EQ(GetWindowRecordError(), static_cast<DWORD>(ERROR_SUCCESS));
+  const auto parentSocket = ce::detail::WindowSocketPath(getpid());
+  ASSERT_EQ(TalkToWindowSocket(parentSocket, ShowNoWindowFrame()).size(), ce::detail::kReplySize);
+
+  int ready[2];
+  int go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(go[1]);
+    const HWND own = CreateWindowExW(0, u"VeloraForking", u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const char made = own != nullptr && GetWindowRecordError() == ERROR_SUCCESS ? 'y' : 'n';
+    if (write(ready[1], &made, 1) != 1) _exit(3);
+    char byte = 0;
+    if (read(go[0], &byte, 1) < 0) _exit(4);
+    // Ends as a program does, through the exit handlers.
+    exit(0);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char made = 0;
+  ASSERT_EQ(read(ready[0], &made, 1), 1);
+  EXPECT_EQ(made, 'y');
+  const auto childSocket = ce::detail::WindowSocketPath(child);
+  ASSERT_FALSE(childSocket.empty());
+  EXPECT_NE(childSocket, parentSocket);
+  EXPECT_EQ(TalkToWindowSocket(childSocket, ShowNoWindowFrame()).size(), ce::detail::kReplySize)
+      << "the child's windows are served";
+
+  close(go[1]);
+  int status = 0;
+  const bool ended = velora::testing::PollUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  close(ready[0]);
+  ASSERT_TRUE(ended) << "the child hung on its way out";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(std::filesystem::exists(parentSocket));
+  EXPECT_EQ(TalkToWindowSocket(parentSocket, ShowNoWindowFrame()).size(), ce::detail::kReplySize)
+      << "the parent's listener still serves";
+  DestroyWindow(parentWindow);
+  UnregisterClassW(u"VeloraForking", nullptr);
 }
 
 }  // namespace
