@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <system_error>
 #include <vector>
 
 #include "platform/ce/debug_output.h"
@@ -44,8 +45,13 @@ Notifier::Notifier(const std::filesystem::path& databaseFile)
 
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd_ < 0) return;
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: no watch can be kept.
+    return;
+  }
   ok_ = true;
-  thread_ = std::thread([this] { Run(); });
 }
 
 Notifier::~Notifier() {

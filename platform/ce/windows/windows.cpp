@@ -211,6 +211,20 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   }
   PublishRecord();
   if (topLevel) PublishListener();
+  // A window that no thread of this process could serve would never answer
+  // another program: without a thread, or the memory for one, to listen it
+  // is not made, as a window without a handle is not.
+  if (const DWORD listenError = g_listenError.load();
+      topLevel && (listenError == ERROR_MAX_THRDS_REACHED || listenError == ERROR_NOT_ENOUGH_MEMORY)) {
+    {
+      ce::MutexLock lock(g_mutex);
+      g_windows.erase(hwnd);
+    }
+    PublishRecord();
+    ce::detail::ReleaseOrderSlot(orderSlot, OrderKeyOf(hwnd));
+    SetLastError(listenError);
+    return nullptr;
+  }
   CREATESTRUCTW create{
       param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};
   const MSG createMessage{hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create), GetTickCount(), {0, 0}};

@@ -369,7 +369,7 @@ TEST_F(SendShellTest, HomeShortOfDescriptorsSaysWhatItCouldNotReadAndReachesTheS
     EXPECT_EQ(result.err.rfind("velora-device: cannot ", 0), 0u) << limit << ": " << result.err;
     EXPECT_NE(result.err.find(" (error "), std::string::npos) << limit << ": " << result.err;
     if (limit == 4) {
-      EXPECT_EQ(result.err.rfind("velora-device: cannot read the programs registered for the Home key (error ", 0), 0u)
+      EXPECT_EQ(result.err.rfind("velora-device: cannot read the programs registered for the Home key", 0), 0u)
           << result.err;
     }
   }

@@ -107,9 +107,10 @@ TEST_F(WindowCommandTest, ACommandShortOfDescriptorsSaysItCouldNotLookAndLeavesT
   ASSERT_EQ(Run({"window", "open", "Memo"}).exitCode, 0);
   ASSERT_EQ(Run({"window", "close", "Memo"}).exitCode, 0);
   const std::vector<Case> cases = {
-      {{"window", "list"}, "velora-device: cannot read the device's windows (error 4)\n"},
-      {{"window", "close", "Notes"}, "velora-device: cannot look for the window of class Notes (error 4)\n"},
-      {{"send", "close"}, "velora-device: cannot look for the shell (error 4)\n"},
+      {{"window", "list"}, "velora-device: cannot read the device's windows: out of descriptors (error 4)\n"},
+      {{"window", "close", "Notes"},
+       "velora-device: cannot look for the window of class Notes: out of descriptors (error 4)\n"},
+      {{"send", "close"}, "velora-device: cannot look for the shell: out of descriptors (error 4)\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = {ProgramPath("velora-device"), "--device", device_.path().string()};
