@@ -24,8 +24,8 @@
 #include "platform/ce/kernel/kernel_io.h"
 #include "platform/ce/kernel/msg_queue.h"
 #include "platform/ce/kernel/named_mutex.h"
-#include "platform/ce/kernel/thread_room.h"
 #include "platform/ce/kernel/power.h"
+#include "platform/ce/kernel/thread_room.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_health.h"
@@ -166,7 +166,7 @@ bool HoldsRoomToServe(const RoomToServe& room) {
   }
   if (const DWORD shortage = room.thread.error(); shortage != ERROR_SUCCESS) {
     NKDbgPrintfW(
-        u"The shell cannot keep a thread free to serve other programs once started, %s (error %u); the shell "
+        u"The shell cannot keep a thread free to serve other programs once started: %s (error %u); the shell "
         u"ends\n",
         ce::ErrorWords(shortage),
         shortage);
