@@ -159,17 +159,17 @@ TEST_F(WindowCommandTest, OpenOfAWindowNoOtherProgramCanReachFailsWithTheReasonA
     const char* name;
     std::function<void()> prepare;
     int descriptorLimit;  // 0 for none
-    const char* error;
+    const char* reason;
   };
   const std::vector<Case> cases = {
-      {"FiveDescriptors", [] {}, 5, "4"},
+      {"FiveDescriptors", [] {}, 5, "out of descriptors (error 4)"},
       {"WindowsFolderALink",
        [&] {
          std::filesystem::remove_all(windows);
          std::filesystem::create_directory_symlink(elsewhere, windows);
        },
        0,
-       "5"},
+       "access denied (error 5)"},
   };
   for (const Case& c : cases) {
     c.prepare();
@@ -180,8 +180,8 @@ TEST_F(WindowCommandTest, OpenOfAWindowNoOtherProgramCanReachFailsWithTheReasonA
     EXPECT_EQ(opened.exitCode, 1) << c.name;
     EXPECT_EQ(opened.err,
               std::string("velora-device: the window did not come up: velora-fake-window: no other program can reach "
-                          "its windows (error ") +
-                  c.error + ")\n")
+                          "its windows: ") +
+                  c.reason + "\n")
         << c.name;
     EXPECT_EQ(velora::testing::ProcessesWith({"velora-fake-window", device_.path().string()}).size(), 0u) << c.name;
   }
@@ -200,8 +200,8 @@ TEST_F(WindowCommandTest, OpenOnAFullRunFolderFailsWithTheReasonAndLeavesNoProgr
   const ProcessResult opened = Run({"window", "open", "Notes"});
   EXPECT_EQ(opened.exitCode, 1);
   EXPECT_EQ(opened.err,
-            "velora-device: the window did not come up: velora-fake-window: no other program can reach its windows "
-            "(error " +
+            "velora-device: the window did not come up: velora-fake-window: no other program can reach its windows: "
+            "the disk is full (error " +
                 std::to_string(ERROR_DISK_FULL) + ")\n");
   EXPECT_TRUE(velora::testing::ProcessesWith({"velora-fake-window", device_.path().string()}).empty());
   run.Free();

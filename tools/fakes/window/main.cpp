@@ -16,6 +16,7 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/module.h"
 #include "platform/ce/windows/windows.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/companion_ready.h"
 #include "tools/velora-device/window_options.h"
 
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
                                       nullptr,
                                       nullptr,
                                       nullptr);
-  if (window == nullptr) return Fail("cannot make the window (error " + std::to_string(GetLastError()) + ")");
+  if (window == nullptr) return Fail("cannot make the window" + velora::device::ErrorReason(GetLastError()));
   for (const std::u16string& child : g_options.children) {
     // One class may serve two children.
     if ((!Register(child, &ChildProc) && GetLastError() != kClassAlreadyExists) ||
