@@ -142,14 +142,15 @@ void HandOwnCommandLine(HWND window, const Velora::string& commandLine) {
   SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
-// What the started shell needs free for its work at rest: the descriptors
-// for a connection of another program and the files a page it is sent to
-// opens, and a thread to serve that connection. Held from before its window
+// What the started shell needs free for its work at rest: a thread to serve
+// a connection of another program, and the descriptors for that connection
+// and the files a page it is sent to opens. Held from before its window
 // exists until its start is done, so that what the start opens cannot take
-// them.
+// them. The thread is taken first: one that starts needs a descriptor or two
+// of its own for a moment where the runtime checks it (a sanitized build's).
 struct RoomToServe {
-  ce::DescriptorReserve descriptors{kServingDescriptors};
   ce::ThreadReserve thread;
+  ce::DescriptorReserve descriptors{kServingDescriptors};
 };
 
 // A shell that cannot hold its room to serve would show its home page and
