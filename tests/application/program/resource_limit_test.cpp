@@ -257,6 +257,10 @@ class ServingRoomTest : public velora::testing::ProgramTest, public ::testing::W
 };
 
 TEST_P(ServingRoomTest, AShellThatAnswersAPingIsStarted) {
+  // The undefined-behaviour sanitizer checks a new object's type through a
+  // pipe, which a shell out of descriptors cannot open: it then takes the
+  // object for a wrong one and ends the shell.
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizers' type checks need descriptors the limit leaves none of";
   shell_ = std::make_unique<ChildProcess>(velora::testing::WithDescriptorLimit(GetParam(), Velora()));
   ProcessResult ping;
   bool answered = false;
