@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "application/app/application.h"
@@ -14,6 +16,10 @@
 #include "foundation/base/exception.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/debug_output.h"
+#include "platform/ce/error_words.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/kernel/thread_room.h"
+#include "platform/ce/text.h"
 #include "platform/nuvex/resource_cache.h"
 
 namespace Velora {
@@ -91,22 +97,72 @@ void InstallCrashFilter() {
   for (const int signal : kFaultSignals) sigaction(signal, &action, nullptr);
 }
 
-void ReportThrown(Log::IScopedLog& log, const std::exception_ptr& thrown) {
+bool IsBadAllocation(const std::exception_ptr& thrown) {
   try {
     std::rethrow_exception(thrown);
   } catch (const std::bad_alloc&) {
-    OutputDebugStringW(u"BadAlloc\n");
+    return true;
+  } catch (const std::exception& exception) {
+    return exception.what() == kBadAllocation;
+  } catch (...) {
+  }
+  return false;
+}
+
+// What ran out, as ce::ShortageOf says, bad_alloc's text on the phone counted
+// as memory; ERROR_SUCCESS for a failure that is no shortage.
+DWORD WhatRanOut(const std::exception_ptr& thrown) {
+  const DWORD shortage = ce::ShortageOf(thrown);
+  return shortage == ERROR_SUCCESS && IsBadAllocation(thrown) ? ERROR_NOT_ENOUGH_MEMORY : shortage;
+}
+
+// The words that name what ran out (a thread, memory, descriptors) or what
+// refused the failed call; empty for a failure without such words.
+std::u16string FailureWords(const std::exception_ptr& thrown) {
+  if (const DWORD shortage = WhatRanOut(thrown); shortage != ERROR_SUCCESS) {
+    return ce::Format(u"%s (error %u)", ce::ErrorWords(shortage), shortage);
+  }
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const Exception& exception) {
+    if (const std::optional<HRESULT> result = exception.GetResult()) {
+      if (const char16_t* words = ce::ResultWords(*result)) return words;
+    }
+  } catch (...) {
+  }
+  return {};
+}
+
+// The text the filter logs of a thrown object; empty for bad_alloc, which
+// goes to the debug output instead.
+std::u16string ThrownText(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::bad_alloc&) {
   } catch (const Exception& exception) {
     // Its what() is the standard one, text-less; its own message (a failed
     // call's HRESULT, or a text) with the raising function says what failed.
-    *log.CreateStream(kError) << exception.GetFunction() << u" (line " << exception.GetLine() << u") failed: "
-                              << exception.GetMessage();
+    return ce::Format(u"%s (line %d) failed: %s",
+                      exception.GetFunction().c_str(),
+                      exception.GetLine(),
+                      exception.GetMessage().c_str());
   } catch (const std::exception& exception) {
-    if (exception.what() == kBadAllocation) OutputDebugStringW(u"BadAlloc\n");
-    else *log.CreateStream(kError) << exception.what();
+    if (exception.what() != kBadAllocation) return ce::Utf8ToUtf16(exception.what());
   } catch (...) {
-    *log.CreateStream(kError) << u"an unknown c++ exception was thrown";
+    return u"an unknown c++ exception was thrown";
   }
+  return {};
+}
+
+// Logs the thrown object's text, with the words that say what ran out after
+// it; false when no line took the words (bad_alloc's has no text).
+bool ReportThrown(Log::IScopedLog& log, const std::exception_ptr& thrown, const std::u16string& words) {
+  if (IsBadAllocation(thrown)) OutputDebugStringW(u"BadAlloc\n");
+  const std::u16string text = ThrownText(thrown);
+  if (text.empty()) return false;
+  if (words.empty()) *log.CreateStream(kError) << text.c_str();
+  else *log.CreateStream(kError) << text.c_str() << u": " << words.c_str();
+  return !words.empty();
 }
 
 }  // namespace
@@ -130,12 +186,26 @@ void CrashFilter(uint32_t code, const ExceptionInfo& info) noexcept {
 
 void ReportCrash(uint32_t code, const ExceptionInfo& info) noexcept {
   try {
+    // What ran out is said even where the log cannot say it (no application
+    // yet, or its error level off): a start that ends for want of a thread
+    // must not end in silence.
+    const std::u16string words =
+        code == kCppExceptionCode && info.thrown ? FailureWords(info.thrown) : std::u16string();
+    bool told = false;
     const Log::ScopedLogPtr log = Application::TryScopedLog(u"veloramain");
-    if (!log || !log->IsEnabled(kError)) return;
-    if (code == kCppExceptionCode) {
-      if (info.thrown) ReportThrown(*log, info.thrown);
-    } else if (code != kNoMemoryCode) {
-      *log->CreateStream(kError) << u"Win32 exception thrown";
+    if (log && log->IsEnabled(kError)) {
+      if (code == kCppExceptionCode) {
+        if (info.thrown) told = ReportThrown(*log, info.thrown, words);
+      } else if (code != kNoMemoryCode) {
+        *log->CreateStream(kError) << u"Win32 exception thrown";
+      }
+    }
+    if (!words.empty() && !told) {
+      // A shortage's own text ("Resource temporarily unavailable") adds
+      // nothing to its words; a failed call's names the call.
+      const std::u16string text = WhatRanOut(info.thrown) == ERROR_SUCCESS ? ThrownText(info.thrown) : u"";
+      if (text.empty()) NKDbgPrintfW(u"The shell ends: %s\n", words.c_str());
+      else NKDbgPrintfW(u"The shell ends: %s: %s\n", text.c_str(), words.c_str());
     }
   } catch (...) {
     // Logging is the least of the filter's work: the process must still end.

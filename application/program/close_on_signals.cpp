@@ -42,18 +42,22 @@ bool PostClose() {
 }
 
 [[noreturn]] void EndUnanswered(const char16_t* why) {
-  auto written = std::make_shared<std::promise<void>>();
-  std::future<void> done = written->get_future();
-  std::thread([written, why] {
-    try {
-      const Log::ScopedLogPtr log = Application::TryScopedLog(u"veloramain");
-      if (log && log->IsEnabled(kError)) *log->CreateStream(kError) << why;
-    } catch (...) {
-      // The line is the least of it: the process ends either way.
-    }
-    written->set_value();
-  }).detach();
-  done.wait_for(kLineTime);
+  try {
+    auto written = std::make_shared<std::promise<void>>();
+    std::future<void> done = written->get_future();
+    std::thread([written, why] {
+      try {
+        const Log::ScopedLogPtr log = Application::TryScopedLog(u"veloramain");
+        if (log && log->IsEnabled(kError)) *log->CreateStream(kError) << why;
+      } catch (...) {
+        // The line is the least of it: the process ends either way.
+      }
+      written->set_value();
+    }).detach();
+    done.wait_for(kLineTime);
+  } catch (...) {
+    // No thread or memory for the line: the process ends without it.
+  }
   _exit(kUnansweredCloseStatus);
 }
 

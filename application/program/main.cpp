@@ -81,7 +81,6 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread(Velora::Program::CloseOnSignals, signals).detach();
 
   Velora::Services::Melvane::RegisterAudioManagerCompanion();
   Velora::Operator::RVN::MyKindred::RegisterFavouritesCompanion();
@@ -89,7 +88,11 @@ int main(int argc, char** argv) {
   Velora::Program::InitialiseGlobals(Velora::Program::ProgramGlobals());
   Velora::SetServiceModules(Velora::Program::ServiceModules());
   // The crash filter ends the process inside, and no exit handler runs.
-  const int status = Velora::RunGuarded([&commandLine] {
+  const int status = Velora::RunGuarded([&commandLine, &signals] {
+    // Started under the filter, so that a start that cannot have this thread
+    // (the user's limit on processes reached) ends saying so rather than
+    // aborting; a signal sent meanwhile stays pending until it waits.
+    std::thread(Velora::Program::CloseOnSignals, signals).detach();
     const std::u16string text = ce::Utf8ToUtf16(commandLine);
     return Velora::WinMain(nullptr, nullptr, text.c_str(), 1);
   });

@@ -1,7 +1,9 @@
 #include "application/program/program_globals.h"
 
 #include <memory>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "application/app/application.h"
@@ -32,12 +34,19 @@
 namespace Velora::Program {
 namespace {
 
-// Started before WinMain; nothing posts to it.
+// Started before WinMain; nothing posts to it. Where its thread or memory
+// cannot be had it stays null, as its owners expect of a global that could
+// not be made; the start goes on, and the step that needs what ran out says so.
 std::shared_ptr<CWorkerThread> g_workerThread;
 
 void StartWorkerThread() {
-  g_workerThread = std::make_shared<CWorkerThread>();
-  g_workerThread->Start();
+  try {
+    auto worker = std::make_shared<CWorkerThread>();
+    worker->Start();
+    g_workerThread = std::move(worker);
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
 }
 void StopWorkerThread() { g_workerThread.reset(); }
 

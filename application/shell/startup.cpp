@@ -1,6 +1,7 @@
 #include "application/shell/startup.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "application/app/application.h"
@@ -14,6 +15,7 @@
 #include "foundation/log/log_stream.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errno_errors.h"
+#include "platform/ce/error_words.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/files/private_folder.h"
@@ -25,6 +27,7 @@
 #include "platform/ce/kernel/named_mutex.h"
 #include "platform/ce/kernel/power.h"
 #include "platform/ce/kernel/process_start.h"
+#include "platform/ce/kernel/thread_room.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_health.h"
@@ -162,20 +165,38 @@ void HandOwnCommandLine(HWND window, const Velora::string& commandLine) {
   SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
-// Whether the started shell has the descriptors left that its work at rest
-// needs: a connection of another program to serve, the files a page it is
-// sent to opens. A shell started at the very edge of its descriptor limit
-// would show its home page and then answer no program; it ends instead,
-// saying so.
-bool KeepsRoomToServe() {
-  const DWORD shortage = ce::DescriptorShortage(kServingDescriptors);
-  if (shortage == ERROR_SUCCESS) return true;
-  NKDbgPrintfW(
-      u"The shell has fewer than %d descriptors left once started, out of descriptors (error %u): no "
-      u"other program could reach it; the shell ends\n",
-      kServingDescriptors,
-      shortage);
-  return false;
+// What the started shell needs free for its work at rest: a thread to serve
+// a connection of another program, and the descriptors for that connection
+// and the files a page it is sent to opens. Held from before its window
+// exists until its start is done, so that what the start opens cannot take
+// them. The thread is taken first: one that starts needs a descriptor or two
+// of its own for a moment where the runtime checks it (a sanitized build's).
+struct RoomToServe {
+  ce::ThreadReserve thread;
+  ce::DescriptorReserve descriptors{kServingDescriptors};
+};
+
+// A shell that cannot hold its room to serve would show its home page and
+// then answer no program; it ends instead, saying so, before any program
+// can reach its window.
+bool HoldsRoomToServe(const RoomToServe& room) {
+  if (const DWORD shortage = room.descriptors.error(); shortage != ERROR_SUCCESS) {
+    NKDbgPrintfW(
+        u"The shell cannot keep %d descriptors free once started, out of descriptors (error %u): no other "
+        u"program could reach it; the shell ends\n",
+        kServingDescriptors,
+        shortage);
+    return false;
+  }
+  if (const DWORD shortage = room.thread.error(); shortage != ERROR_SUCCESS) {
+    NKDbgPrintfW(
+        u"The shell cannot keep a thread free to serve other programs once started: %s (error %u); the shell "
+        u"ends\n",
+        ce::ErrorWords(shortage),
+        shortage);
+    return false;
+  }
+  return true;
 }
 
 // Whether the device root's disk has room for the shell's stores. A
@@ -254,10 +275,11 @@ bool InitInstance(HINSTANCE instance, int) {
     // word: a shell short of descriptors would otherwise just be gone. On the
     // debug channel, since the log writes nothing before tracing is on.
     const DWORD error = GetLastError();
-    NKDbgPrintfW(error == ERROR_TOO_MANY_OPEN_FILES
-                     ? u"Cannot create the shell's main window: out of descriptors (error %u); the shell ends\n"
-                     : u"Cannot create the shell's main window (error %u); the shell ends\n",
-                 error);
+    if (const char16_t* words = ce::ErrorWords(error)) {
+      NKDbgPrintfW(u"Cannot create the shell's main window: %s (error %u); the shell ends\n", words, error);
+    } else {
+      NKDbgPrintfW(u"Cannot create the shell's main window (error %u); the shell ends\n", error);
+    }
     return false;
   }
 
@@ -333,7 +355,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
   if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) throw std::runtime_error("CoInitializeEx failed");
   Velora::string commandLine = commandLineText != nullptr ? Velora::string(commandLineText) : Velora::string();
 
-  if (!secondInstance && !InitInstance(instance, showCommand)) {
+  std::optional<RoomToServe> roomToServe;
+  if (!secondInstance) roomToServe.emplace();
+  if (!secondInstance && (!HoldsRoomToServe(*roomToServe) || !InitInstance(instance, showCommand))) {
     CoUninitialize();
     ReleaseSingleInstance(mutex);
     return 0;
@@ -381,12 +405,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
     SendMessageW(window, WindowMessages::kStartupSimCheck, 0, 0);
     // The phone announces each new minute to its programs while the shell runs.
     const ce::MinuteTimePublisher timePublisher;
-    if (KeepsRoomToServe()) {
-      exitCode = RunMessageLoop();
-    } else {
-      // Its window goes as on a close: the application with it.
-      DestroyWindow(window);
-    }
+    roomToServe.reset();
+    exitCode = RunMessageLoop();
     if (testCommandLine != nullptr) RegistryCloseNotification(testCommandLine);
   }
 

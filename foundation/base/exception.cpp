@@ -4,7 +4,8 @@
 
 namespace Velora {
 
-Exception::Exception(HRESULT hr, string function, int32_t line) : m_function(std::move(function)), m_line(line) {
+Exception::Exception(HRESULT hr, string function, int32_t line)
+    : m_result(hr), m_function(std::move(function)), m_line(line) {
   m_message.format(u"0x%x", hr);
 }
 

@@ -3,6 +3,8 @@
 // is the standard exception's own, not the message.
 #pragma once
 
+#include <optional>
+
 #include "foundation/base/text_exception.h"
 #include "foundation/strings/bstring.h"
 #include "platform/ce/types.h"
@@ -16,11 +18,14 @@ class Exception : public TextException {
   Exception(string message, string function, int32_t line);
 
   const string& GetMessage() const { return m_message; }
+  // The failed call's HRESULT; none for a broken precondition.
+  std::optional<HRESULT> GetResult() const { return m_result; }
   const string& GetFunction() const { return m_function; }
   int32_t GetLine() const { return m_line; }
 
  private:
   string m_message;
+  std::optional<HRESULT> m_result;
   string m_function;
   int32_t m_line;
 };

@@ -10,7 +10,11 @@
 
 #include <bit>
 #include <cstring>
+#include <system_error>
 
+#include "platform/ce/debug_output.h"
+#include "platform/ce/error_words.h"
+#include "platform/ce/kernel/thread_room.h"
 #include "platform/ce/text.h"
 
 namespace Velora::Log {
@@ -70,7 +74,16 @@ TraceSink::TraceSink(const Velora::string& address, uint16_t port) {
                                ? std::string("127.0.0.1")
                                : ce::Utf16ToUtf8(std::u16string_view(address.c_str(), address.length()));
   socket_ = Connect(host, port);
-  if (socket_ >= 0) sender_ = std::thread([this] { Send(); });
+  if (socket_ < 0) return;
+  try {
+    sender_ = std::thread([this] { Send(); });
+  } catch (const std::system_error&) {
+    // Without its sender the sink is an unconnected one, and says why.
+    const DWORD error = ce::ThreadShortage();
+    NKDbgPrintfW(u"The trace socket sends nothing: %s (error %u)\n", ce::ErrorWords(error), error);
+    close(socket_);
+    socket_ = -1;
+  }
 }
 
 TraceSink::~TraceSink() {

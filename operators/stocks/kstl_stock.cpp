@@ -205,15 +205,21 @@ void KSTLStock::DoBackgroundFetchStockInfo() {
   // The previous thread posted its result before this could start: joining
   // it waits at most for its last instructions.
   if (m_fetchThread.joinable()) m_fetchThread.join();
-  m_fetchDone = std::make_shared<FetchDone>();
-  m_fetchThread = std::jthread([done = m_fetchDone, self = std::weak_ptr<KSTLStock*>(m_self), owner = m_ownerId] {
-    const FetchAnswer answer = FetchFromLibrary();
-    done->Signal(answer);
-    Dispatcher::Post(owner, [self, answer] {
-      const std::shared_ptr<KSTLStock*> cell = self.lock();
-      if (cell && *cell != nullptr) (*cell)->ApplyFetch(answer);
+  try {
+    m_fetchDone = std::make_shared<FetchDone>();
+    m_fetchThread = std::jthread([done = m_fetchDone, self = std::weak_ptr<KSTLStock*>(m_self), owner = m_ownerId] {
+      const FetchAnswer answer = FetchFromLibrary();
+      done->Signal(answer);
+      Dispatcher::Post(owner, [self, answer] {
+        const std::shared_ptr<KSTLStock*> cell = self.lock();
+        if (cell && *cell != nullptr) (*cell)->ApplyFetch(answer);
+      });
     });
-  });
+  } catch (...) {
+    // A fetch that never started leaves the next one free to start.
+    m_running.store(false);
+    throw;
+  }
 }
 
 void KSTLStock::ApplyFetch(const FetchAnswer& answer) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -406,7 +407,16 @@ class CurlHttpTransport : public HttpTransport {
       return false;
     }
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    worker_ = std::thread([this] { Run(); });
+    try {
+      worker_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the request fails as without libcurl.
+      curl_multi_cleanup(multi_);
+      curl_share_cleanup(share_);
+      multi_ = nullptr;
+      share_ = nullptr;
+      return false;
+    }
     return true;
   }
 

@@ -27,6 +27,9 @@ class ChangeFollower {
   ChangeFollower& operator=(const ChangeFollower&) = delete;
 
   bool ok() const { return ok_; }
+  // Why its thread does not run (change_signal_thread.h); 0 when it does or
+  // the follower failed before it.
+  DWORD threadError() const { return thread_ ? thread_->error() : 0; }
   // PIMFOLDERNOTIFICATION_LOCAL and _REMOTE: which changes are posted.
   void SetNotifications(DWORD mask) { mask_.store(mask, std::memory_order_relaxed); }
 

@@ -59,7 +59,11 @@ HRESULT Application::Logon(HWND window) {
   if (loggedOn_) return E_UNEXPECTED;
   if (window != nullptr) {
     auto follower = std::make_unique<ChangeFollower>(store_->file(), window, store_->origin());
-    if (!follower->ok()) return OpeningFailure(ERROR_SUCCESS);
+    if (!follower->ok()) {
+      const DWORD threadError = follower->threadError();
+      return threadError != ERROR_SUCCESS ? HRESULT_FROM_WIN32(static_cast<LONG>(threadError))
+                                          : OpeningFailure(ERROR_SUCCESS);
+    }
     follower->SetNotifications(notifications_);
     follower_ = std::move(follower);
   }

@@ -58,7 +58,13 @@ void StartRegistrySync() {
   std::unique_lock lock(g_mutex);
   JoinFinished(lock);
   Worker& worker = g_workers.emplace_back();
-  worker.thread = std::thread(&RunWorker, &worker);
+  try {
+    worker.thread = std::thread(&RunWorker, &worker);
+  } catch (...) {
+    // No thread to be had: no sync runs, and none is waited for.
+    g_workers.pop_back();
+    throw;
+  }
 }
 
 bool WaitForRegistrySyncs(std::chrono::milliseconds timeout) {

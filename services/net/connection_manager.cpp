@@ -78,7 +78,13 @@ ConnectionManager::ConnectionManager(std::shared_ptr<net::ConnectionManagerApi> 
   core_->api->SetStatusListener([queue = &windowQueue_](uint32_t id, uint32_t status) {
     queue->Post(kStatusMessage, static_cast<WPARAM>(status), static_cast<LPARAM>(id));
   });
-  windowThread_ = std::thread([this] { StatusWindowThread(); });
+  try {
+    windowThread_ = std::thread([this] { StatusWindowThread(); });
+  } catch (...) {
+    // No thread to be had: the platform must not post to a queue that goes.
+    core_->api->SetStatusListener({});
+    throw;
+  }
 }
 
 ConnectionManager::~ConnectionManager() {

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ce/error_words.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/text.h"
+#include "platform/ce/types.h"
 #include "tools/velora-device/commands.h"
 
 namespace velora::device {
@@ -13,6 +17,16 @@ namespace velora::device {
 inline int Fail(std::ostream& err, const std::string& what) {
   err << "velora-device: " << what << "\n";
   return kExitFailed;
+}
+
+// What a failed call's error code says at the end of a line: " (error N)",
+// after the words for what ran out or refused where the code has some
+// (": out of descriptors (error 4)"); nothing for ERROR_SUCCESS, where no
+// reason is known.
+inline std::string ErrorReason(DWORD error) {
+  if (error == ERROR_SUCCESS) return {};
+  const char16_t* words = ce::ErrorWords(error);
+  return (words != nullptr ? ": " + ce::Utf16ToUtf8(words) : std::string()) + " (error " + std::to_string(error) + ")";
 }
 
 inline int UsageError(std::ostream& err, std::string_view command) {

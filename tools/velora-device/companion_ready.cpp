@@ -11,6 +11,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/regular_file.h"
 #include "platform/ce/windows/windows.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/window_options.h"
 
 namespace velora::device {
@@ -24,7 +25,7 @@ int OpenLog() { return ce::OpenRegularFile(ce::RunDirectory() / kCompanionLog, O
 
 bool AnnounceReady(const std::string& program) {
   if (const DWORD error = GetWindowRecordError(); error != ERROR_SUCCESS) {
-    std::cerr << program << ": no other program can reach its windows (error " << error << ")" << std::endl;
+    std::cerr << program << ": no other program can reach its windows" << ErrorReason(error) << std::endl;
     return false;
   }
   int output = OpenLog();

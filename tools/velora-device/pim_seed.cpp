@@ -3,7 +3,7 @@
 #include "platform/ce/errors.h"
 #include "platform/pim/pim_item.h"
 #include "tools/velora-device/contact_fields.h"
-#include "tools/velora-device/error_words.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/seed_blocks.h"
 
 namespace velora::device {
@@ -26,7 +26,7 @@ bool ApplyPimSeed(const PimSeed& seed, std::string* error) {
   if (FAILED(opened)) {
     // A store that gave its reason says it (HRESULT_FROM_WIN32).
     const bool reason = (static_cast<uint32_t>(opened) & 0xFFFF0000u) == 0x80070000u;
-    *error = "cannot open the contact store" + Because(reason ? static_cast<long>(opened & 0xFFFF) : 0);
+    *error = "cannot open the contact store" + ErrorReason(reason ? static_cast<long>(opened & 0xFFFF) : 0);
     return false;
   }
   std::vector<std::vector<pim::CEPROPVAL>> contacts(seed.size());

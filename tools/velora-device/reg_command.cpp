@@ -9,7 +9,6 @@
 #include "platform/ce/text.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
-#include "tools/velora-device/error_words.h"
 #include "tools/velora-device/value_text.h"
 #include "tools/velora-device/watch_options.h"
 
@@ -73,12 +72,12 @@ int WriteFailed(std::ostream& err, LONG rc, const std::string& action, const Tar
     return Fail(err,
                 "the registry is busy (another program holds its write lock): cannot " + action + " " + Describe(t));
   }
-  return Fail(err, "cannot " + action + " " + Describe(t) + Because(rc));
+  return Fail(err, "cannot " + action + " " + Describe(t) + ErrorReason(rc));
 }
 
 // A read that failed, which says nothing of what the key holds.
 int ReadFailed(std::ostream& err, LONG rc, const Target& t) {
-  return Fail(err, "cannot read " + Describe(t) + Because(rc));
+  return Fail(err, "cannot read " + Describe(t) + ErrorReason(rc));
 }
 
 // A key that could not be opened: absent, or not read at all.

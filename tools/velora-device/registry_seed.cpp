@@ -1,7 +1,7 @@
 #include "tools/velora-device/registry_seed.h"
 
 #include "platform/ce/text.h"
-#include "tools/velora-device/error_words.h"
+#include "tools/velora-device/command_errors.h"
 
 namespace velora::device {
 namespace {
@@ -115,7 +115,7 @@ bool ApplyRegistrySeed(const std::vector<SeedKey>& keys, std::string* error) {
       RegCloseKey(handle);
     }
     if (rc != ERROR_SUCCESS) {
-      *error = "cannot write key " + ce::Utf16ToUtf8(key.path) + Because(rc);
+      *error = "cannot write key " + ce::Utf16ToUtf8(key.path) + ErrorReason(rc);
       return false;
     }
   }

@@ -10,7 +10,6 @@
 #include "platform/shell/input_panel.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
-#include "tools/velora-device/error_words.h"
 #include "tools/velora-device/home_key.h"
 #include "tools/velora-device/registered_message.h"
 #include "tools/velora-device/send_words.h"
@@ -36,7 +35,7 @@ int Backlight(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return Usage(err);
   const CEDEVICE_POWER_STATE state = args[0] == "on" ? D0 : D4;
   if (const DWORD rc = SetDevicePower(ce::kBacklightDevice, POWER_NAME, state); rc != ERROR_SUCCESS) {
-    return Fail(err, "cannot switch the backlight " + args[0] + " (error " + std::to_string(rc) + ")");
+    return Fail(err, "cannot switch the backlight " + args[0] + ErrorReason(rc));
   }
   return kExitOk;
 }
@@ -44,9 +43,9 @@ int Backlight(const std::vector<std::string>& args, std::ostream& err) {
 // Why the Home key did not reach one registered program.
 std::string HomeKeyMissText(const HomeKeyMiss& miss) {
   const std::string program = "the program registered for the Home key (" + ce::Utf16ToUtf8(miss.className) + ")";
-  if (miss.lookUpFailed) return "cannot look for " + program + " (error " + std::to_string(miss.error) + ")";
+  if (miss.lookUpFailed) return "cannot look for " + program + ErrorReason(miss.error);
   if (miss.error == static_cast<DWORD>(ERROR_TIMEOUT)) return program + " is running but did not answer in time";
-  return "cannot post the Home key to " + program + " (error " + std::to_string(miss.error) + ")";
+  return "cannot post the Home key to " + program + ErrorReason(miss.error);
 }
 
 // Every program the key did not reach is named; the press fails only when
@@ -56,7 +55,7 @@ int Home(const std::vector<std::string>& args, std::ostream& err) {
   const HomeKeyPress press = PostHomeKey();
   if (press.readError != ERROR_SUCCESS) {
     return Fail(err,
-                "cannot read the programs registered for the Home key" + Because(press.readError));
+                "cannot read the programs registered for the Home key" + ErrorReason(press.readError));
   }
   if (press.posted == 0 && press.missed.empty()) return Fail(err, "no program registered for the Home key is running");
   for (const HomeKeyMiss& miss : press.missed) err << "velora-device: " << HomeKeyMissText(miss) << "\n";
@@ -119,7 +118,7 @@ HWND FindShell(std::ostream& err) {
   const HWND shell = FindWindowW(messages::kClassName, nullptr);
   if (shell != nullptr) return shell;
   if (const DWORD error = GetLastError(); error != ERROR_SUCCESS) {
-    Fail(err, "cannot look for the shell (error " + std::to_string(error) + ")");
+    Fail(err, "cannot look for the shell" + ErrorReason(error));
   } else {
     Fail(err, "no shell is running");
   }
@@ -131,7 +130,7 @@ int PostToShell(const std::vector<PostedMessage>& input, std::ostream& err) {
   if (shell == nullptr) return kExitFailed;
   for (const auto& posted : input) {
     if (!PostMessageW(shell, posted.message, posted.wParam, posted.lParam)) {
-      return Fail(err, "cannot post to the shell (error " + std::to_string(GetLastError()) + ")");
+      return Fail(err, "cannot post to the shell" + ErrorReason(GetLastError()));
     }
   }
   return kExitOk;
@@ -154,7 +153,7 @@ int SendToShell(UINT message, WPARAM wParam, LPARAM lParam, std::ostream& out, s
     if (error == static_cast<DWORD>(ERROR_TIMEOUT)) {
       return Fail(err, "the shell did not answer within " + std::to_string(kAnswerTimeoutMs) + " ms");
     }
-    return Fail(err, "cannot send to the shell (error " + std::to_string(error) + ")");
+    return Fail(err, "cannot send to the shell" + ErrorReason(error));
   }
   out << static_cast<LRESULT>(result) << "\n";
   return kExitOk;

@@ -41,7 +41,7 @@ int Close(const std::vector<std::string>& words, std::ostream& err) {
   if (!className) return Usage(err);
   HWND window = nullptr;
   if (const DWORD error = ce::LookForWindow(className->c_str(), nullptr, &window); error != ERROR_SUCCESS) {
-    return Fail(err, "cannot look for the window of class " + words[0] + " (error " + std::to_string(error) + ")");
+    return Fail(err, "cannot look for the window of class " + words[0] + ErrorReason(error));
   }
   if (window == nullptr) return Fail(err, "no window of class " + words[0]);
   const auto quit = RegisteredMessage(kCompanionQuitMessage, err);
@@ -62,7 +62,7 @@ int List(const std::vector<std::string>& words, std::ostream& out, std::ostream&
   if (!words.empty()) return Usage(err);
   std::vector<ce::DeviceWindow> windows;
   if (const DWORD error = ce::ReadDeviceWindows(&windows); error != ERROR_SUCCESS) {
-    return Fail(err, "cannot read the device's windows (error " + std::to_string(error) + ")");
+    return Fail(err, "cannot read the device's windows" + ErrorReason(error));
   }
   for (const ce::DeviceWindow& window : windows) {
     out << ce::Utf16ToUtf8(window.className) << "\tpid " << window.pid;

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -64,8 +65,13 @@ bool StartCompanion(const std::filesystem::path& program, const std::vector<std:
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) return false;
-  // Reaped when it ends, so that a long-running starter collects no zombies.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  // Reaped when it ends, so that a long-running starter collects no zombies;
+  // where no thread can be had, it runs all the same and is reaped with its
+  // starter.
+  try {
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  } catch (const std::system_error&) {
+  }
   return true;
 }
 

@@ -4,6 +4,12 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <system_error>
+
+#include "platform/ce/errno_errors.h"
+#include "platform/ce/kernel/thread_room.h"
+
 namespace ce::registry {
 namespace {
 
@@ -14,8 +20,15 @@ constexpr int kLookEveryMs = 50;
 ChangeSignalThread::ChangeSignalThread(const std::filesystem::path& databaseFile, std::function<void()> readChanges)
     : readChanges_(std::move(readChanges)), signal_(databaseFile) {
   stopFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (stopFd_ < 0) return;
-  thread_ = std::thread([this] { Run(); });
+  if (stopFd_ < 0) {
+    error_ = ErrorFromErrno(errno);
+    return;
+  }
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    error_ = ThreadShortage();
+  }
 }
 
 ChangeSignalThread::~ChangeSignalThread() {

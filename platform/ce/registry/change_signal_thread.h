@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/ce/registry/change_signal.h"
+#include "platform/ce/types.h"
 
 namespace ce::registry {
 
@@ -20,7 +21,10 @@ class ChangeSignalThread {
   ChangeSignalThread(const ChangeSignalThread&) = delete;
   ChangeSignalThread& operator=(const ChangeSignalThread&) = delete;
 
-  bool ok() const { return stopFd_ >= 0; }
+  bool ok() const { return error_ == 0; }
+  // Why it does not run: out of descriptors, or no thread to be had (as
+  // ThreadShortage says); 0 while it runs.
+  DWORD error() const { return error_; }
   bool OnThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
  private:
@@ -29,6 +33,7 @@ class ChangeSignalThread {
   std::function<void()> readChanges_;
   ChangeSignalWatch signal_;
   int stopFd_ = -1;
+  DWORD error_ = 0;
   std::thread thread_;
 };
 

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <exception>
+#include <system_error>
 #include <vector>
 
 #include "platform/ce/debug_output.h"
+#include "platform/ce/kernel/thread_room.h"
 #include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/text.h"
@@ -61,8 +63,14 @@ Notifier::Notifier(const std::filesystem::path& databaseFile)
     error_ = ErrorFromErrno(errno);
     return;
   }
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: no watch can be kept.
+    error_ = ShortageOf(std::current_exception());
+    return;
+  }
   ok_ = true;
-  thread_ = std::thread([this] { Run(); });
 }
 
 Notifier::~Notifier() {

@@ -213,6 +213,19 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   // it only for a process whose listener could not start: a reader that
   // judges this process by its socket (private_folder_writers.h) keeps it.
   if (topLevel) PublishListener();
+  // A window that no thread of this process could serve would never answer
+  // another program: without a thread, or the memory for one, to listen it
+  // is not made, as a window without a handle is not.
+  if (const DWORD listenError = g_listenError.load();
+      topLevel && (listenError == ERROR_MAX_THRDS_REACHED || listenError == ERROR_NOT_ENOUGH_MEMORY)) {
+    {
+      ce::MutexLock lock(g_mutex);
+      g_windows.erase(hwnd);
+    }
+    ce::detail::ReleaseOrderSlot(orderSlot, OrderKeyOf(hwnd));
+    SetLastError(listenError);
+    return nullptr;
+  }
   PublishRecord();
   CREATESTRUCTW create{
       param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className, exStyle};

@@ -185,8 +185,10 @@ constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 
-// Sends WM_CREATE before it returns; null when the class is unknown or
-// WM_CREATE answers -1. The window starts hidden (shown with WS_VISIBLE) and
+// Sends WM_CREATE before it returns; null when the class is unknown,
+// WM_CREATE answers -1, or a first top-level window finds no thread (or no
+// memory for one) to listen for other programs (ERROR_MAX_THRDS_REACHED,
+// ERROR_NOT_ENOUGH_MEMORY as the last error). The window starts hidden (shown with WS_VISIBLE) and
 // in need of painting. With WS_CHILD the parent is the new window's parent;
 // without it a parent (of any process) is the owner of a top-level window,
 // which comes forward with it. A new top-level window is put on top of the

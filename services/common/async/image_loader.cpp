@@ -32,7 +32,19 @@ void ImageLoader::Shutdown() {
 }
 
 ImageLoader::ImageLoader() : state_(std::make_shared<State>()) {
-  for (size_t i = 0; i < kWorkers; ++i) workers_.emplace_back(Worker, state_, i);
+  try {
+    for (size_t i = 0; i < kWorkers; ++i) workers_.emplace_back(Worker, state_, i);
+  } catch (...) {
+    // A worker that cannot start (no thread to be had) leaves no pool: those
+    // started stop again before the failure goes on to the caller.
+    {
+      ce::MutexLock hold(state_->lock);
+      state_->stopping = true;
+      state_->wake.notify_all();
+    }
+    for (std::thread& worker : workers_) worker.join();
+    throw;
+  }
 }
 
 ImageLoader::~ImageLoader() {

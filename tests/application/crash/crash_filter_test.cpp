@@ -6,6 +6,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -62,15 +63,50 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"FailedCall",
                    Velora::kCppExceptionCode,
                    Thrown(Velora::Exception(HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES), u"Store::Open", 80)),
-                   {"veloramain: Store::Open (line 80) failed: 0x80070004"},
+                   {"veloramain: Store::Open (line 80) failed: 0x80070004: out of descriptors"},
+                   u""},
+        ReportCase{"FailedCallOfAnUnspecifiedFailure",
+                   Velora::kCppExceptionCode,
+                   Thrown(Velora::Exception(E_FAIL, u"Store::Open", 80)),
+                   {"veloramain: Store::Open (line 80) failed: 0x80004005: unspecified failure"},
+                   u""},
+        ReportCase{"FailedCallOfAFullDisk",
+                   Velora::kCppExceptionCode,
+                   Thrown(Velora::Exception(HRESULT_FROM_WIN32(ERROR_DISK_FULL), u"Store::Open", 80)),
+                   {"veloramain: Store::Open (line 80) failed: 0x80070070: the disk is full"},
+                   u""},
+        ReportCase{"FailedCallWithoutWords",
+                   Velora::kCppExceptionCode,
+                   Thrown(Velora::Exception(E_NOTIMPL, u"Store::Open", 80)),
+                   {"veloramain: Store::Open (line 80) failed: 0x80004001"},
+                   u""},
+        // What std::thread throws when no thread can be started.
+        ReportCase{"NoThread",
+                   Velora::kCppExceptionCode,
+                   Thrown(std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again))),
+                   {"veloramain: Resource temporarily unavailable: no thread could be started, the user's limit "
+                    "on processes is reached (error 164)"},
+                   u""},
+        ReportCase{"NoMemoryAsASystemError",
+                   Velora::kCppExceptionCode,
+                   Thrown(std::system_error(std::make_error_code(std::errc::not_enough_memory))),
+                   {"veloramain: Cannot allocate memory: out of memory (error 8)"},
                    u""},
         ReportCase{"FailedPrecondition",
                    Velora::kCppExceptionCode,
                    Thrown(Velora::Exception(u"no window", u"Store::Open", 12)),
                    {"veloramain: Store::Open (line 12) failed: no window"},
                    u""},
-        ReportCase{"BadAlloc", Velora::kCppExceptionCode, Thrown(std::bad_alloc()), {}, u"BadAlloc\n"},
-        ReportCase{"PhoneBadAlloc", Velora::kCppExceptionCode, Thrown(PhoneBadAlloc()), {}, u"BadAlloc\n"},
+        ReportCase{"BadAlloc",
+                   Velora::kCppExceptionCode,
+                   Thrown(std::bad_alloc()),
+                   {},
+                   u"BadAlloc\nThe shell ends: out of memory (error 8)\n"},
+        ReportCase{"PhoneBadAlloc",
+                   Velora::kCppExceptionCode,
+                   Thrown(PhoneBadAlloc()),
+                   {},
+                   u"BadAlloc\nThe shell ends: out of memory (error 8)\n"},
         ReportCase{"NotAStdException",
                    Velora::kCppExceptionCode,
                    Thrown(7),
@@ -87,17 +123,26 @@ INSTANTIATE_TEST_SUITE_P(
                    u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Everything below the error level reaches nobody: bad_alloc's debug text included.
+// Everything below the error level reaches nobody: bad_alloc's debug text
+// included. What ran out is said all the same, on the debug output.
 TEST_F(ShellTest, ACrashReportNeedsTheErrorLevelEnabledOnVeloramain) {
   ShellLog log(App().GetLogManager());
   App().GetLogManager().RemoveSink(&log);
   App().GetLogManager().AddSink(&log, kError + 1, Velora::string());
   App().GetLogManager().AddSink(&log, kTrace, Velora::string(u"navigator"));
   ce::DebugOutputCapture debugOutput(true);
-  Velora::ReportCrash(Velora::kCppExceptionCode, Velora::ExceptionInfo{Thrown(std::bad_alloc()), 0});
+  Velora::ReportCrash(Velora::kCppExceptionCode, Velora::ExceptionInfo{Thrown(std::runtime_error("boom")), 0});
   Velora::ReportCrash(Velora::kAccessViolationCode, Velora::ExceptionInfo{});
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(debugOutput.Text(), u"");
+
+  Velora::ReportCrash(Velora::kCppExceptionCode, Velora::ExceptionInfo{Thrown(std::bad_alloc()), 0});
+  Velora::ReportCrash(Velora::kCppExceptionCode,
+                      Velora::ExceptionInfo{Thrown(Velora::Exception(E_FAIL, u"Store::Open", 80)), 0});
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(debugOutput.Text(),
+            u"The shell ends: out of memory (error 8)\n"
+            u"The shell ends: Store::Open (line 80) failed: 0x80004005: unspecified failure\n");
 }
 
 // Real crashes of a companion program that goes through velora's own entry guard.
@@ -148,7 +193,21 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"Thrown", "runtime", true, 0x63, "veloramain - boom\n", "Win32"},
         EndCase{"ThrownWithoutApplication", "runtime", false, 0x63, nullptr, "boom"},
         EndCase{"ThrownOnAnotherThread", "thread", true, 0x63, "veloramain - boom\n", "Win32"},
-        EndCase{"BadAlloc", "bad_alloc", true, 0x63, "BadAlloc", "veloramain"},
+        EndCase{"BadAlloc", "bad_alloc", true, 0x63, "BadAlloc\nThe shell ends: out of memory (error 8)\n", "veloramain"},
+        EndCase{"BadAllocWithoutApplication", "bad_alloc", false, 0x63, "The shell ends: out of memory (error 8)\n",
+                "BadAlloc"},
+        EndCase{"NoThread",
+                "no_thread",
+                true,
+                0x63,
+                "veloramain - Resource temporarily unavailable: no thread could be started",
+                "The shell ends"},
+        EndCase{"NoThreadWithoutApplication",
+                "no_thread",
+                false,
+                0x63,
+                "The shell ends: no thread could be started, the user's limit on processes is reached (error 164)\n",
+                "terminate called"},
         EndCase{"NotAStdException", "int", true, 0x63, "veloramain - an unknown c++ exception was thrown\n", "Win32"},
         EndCase{"AccessViolation", "segv", true, 0x05, "veloramain - Win32 exception thrown\n", "boom"},
         EndCase{"AccessViolationWithoutApplication", "segv", false, 0x05, nullptr, "Win32"},

@@ -22,9 +22,11 @@ using velora::testing::ProcessResult;
 
 constexpr char kHomeShownAtLimit[] = "Navigate in complete: Velora://home.page";
 
-// Each said where the shell ran out: the window that could not be made, or
-// the failed call's HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES).
-const std::vector<std::string> kRanOutOfDescriptors = {"out of descriptors (error 4)", "failed: 0x80070004"};
+// Each said where the shell ran out: the window that could not be made, the
+// room it keeps to serve others, or the failed call's
+// HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES), with its words.
+const std::vector<std::string> kRanOutOfDescriptors = {"out of descriptors (error 4)",
+                                                       "failed: 0x80070004: out of descriptors"};
 
 class DescriptorLimitTest : public velora::testing::ProgramTest, public ::testing::WithParamInterface<int> {
  protected:

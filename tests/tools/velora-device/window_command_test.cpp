@@ -135,9 +135,10 @@ TEST_F(WindowCommandTest, ACommandShortOfDescriptorsSaysItCouldNotLookAndLeavesT
   ASSERT_EQ(Run({"window", "open", "Memo"}).exitCode, 0);
   ASSERT_EQ(Run({"window", "close", "Memo"}).exitCode, 0);
   const std::vector<Case> cases = {
-      {{"window", "list"}, "velora-device: cannot read the device's windows (error 4)\n"},
-      {{"window", "close", "Notes"}, "velora-device: cannot look for the window of class Notes (error 4)\n"},
-      {{"send", "close"}, "velora-device: cannot look for the shell (error 4)\n"},
+      {{"window", "list"}, "velora-device: cannot read the device's windows: out of descriptors (error 4)\n"},
+      {{"window", "close", "Notes"},
+       "velora-device: cannot look for the window of class Notes: out of descriptors (error 4)\n"},
+      {{"send", "close"}, "velora-device: cannot look for the shell: out of descriptors (error 4)\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words = {ProgramPath("velora-device"), "--device", device_.path().string()};
@@ -202,17 +203,17 @@ TEST_F(WindowCommandTest, OpenOfAWindowNoOtherProgramCanReachFailsWithTheReasonA
     const char* name;
     std::function<void()> prepare;
     int descriptorLimit;  // 0 for none
-    const char* error;
+    const char* reason;
   };
   const std::vector<Case> cases = {
-      {"FiveDescriptors", [] {}, 5, "4"},
+      {"FiveDescriptors", [] {}, 5, "out of descriptors (error 4)"},
       {"WindowsFolderALink",
        [&] {
          std::filesystem::remove_all(windows);
          std::filesystem::create_directory_symlink(elsewhere, windows);
        },
        0,
-       "5"},
+       "access denied (error 5)"},
   };
   for (const Case& c : cases) {
     c.prepare();
@@ -223,8 +224,8 @@ TEST_F(WindowCommandTest, OpenOfAWindowNoOtherProgramCanReachFailsWithTheReasonA
     EXPECT_EQ(opened.exitCode, 1) << c.name;
     EXPECT_EQ(opened.err,
               std::string("velora-device: the window did not come up: velora-fake-window: no other program can reach "
-                          "its windows (error ") +
-                  c.error + ")\n")
+                          "its windows: ") +
+                  c.reason + "\n")
         << c.name;
     EXPECT_EQ(velora::testing::ProcessesWith({"velora-fake-window", device_.path().string()}).size(), 0u) << c.name;
   }
@@ -243,8 +244,8 @@ TEST_F(WindowCommandTest, OpenOnAFullRunFolderFailsWithTheReasonAndLeavesNoProgr
   const ProcessResult opened = Run({"window", "open", "Notes"});
   EXPECT_EQ(opened.exitCode, 1);
   EXPECT_EQ(opened.err,
-            "velora-device: the window did not come up: velora-fake-window: no other program can reach its windows "
-            "(error " +
+            "velora-device: the window did not come up: velora-fake-window: no other program can reach its windows: "
+            "the disk is full (error " +
                 std::to_string(ERROR_DISK_FULL) + ")\n");
   EXPECT_TRUE(velora::testing::ProcessesWith({"velora-fake-window", device_.path().string()}).empty());
   run.Free();

@@ -12,9 +12,11 @@
 #include "application/window/window_messages.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/kernel/shortage_end.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/module.h"
 #include "platform/ce/windows/windows.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/companion_ready.h"
 #include "tools/velora-device/window_options.h"
 
@@ -81,6 +83,7 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ce::EndOnShortage("velora-fake-window", 1);
   if (argc < 4 || std::strcmp(argv[1], "--device") != 0) return Fail("usage: --device DIR CLASS [options]");
   ce::SetDeviceRoot(argv[2]);
   const auto options = velora::device::ParseWindowOpen(std::vector<std::string>(argv + 3, argv + argc));
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
                                       nullptr,
                                       nullptr,
                                       nullptr);
-  if (window == nullptr) return Fail("cannot make the window (error " + std::to_string(GetLastError()) + ")");
+  if (window == nullptr) return Fail("cannot make the window" + velora::device::ErrorReason(GetLastError()));
   for (const std::u16string& child : g_options.children) {
     // One class may serve two children.
     if ((!Register(child, &ChildProc) && GetLastError() != kClassAlreadyExists) ||

@@ -25,6 +25,7 @@
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/kernel/pid_namespace.h"
 #include "platform/ce/kernel/process_start.h"
+#include "platform/ce/kernel/thread_room.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/internal/link_exchange.h"
 #include "platform/ce/windows/internal/served_connections.h"
@@ -254,9 +255,15 @@ class Listener {
       unlink(staging.c_str());
       return nullptr;
     }
-    *error = ERROR_SUCCESS;
     listener->published_ = true;
-    listener->thread_ = std::thread(&Listener::Run, listener.get());
+    try {
+      listener->thread_ = std::thread(&Listener::Run, listener.get());
+    } catch (const std::system_error&) {
+      // Gone again with its socket: nobody would answer there.
+      *error = ThreadShortage();
+      return nullptr;
+    }
+    *error = ERROR_SUCCESS;
     return listener;
   }
 
@@ -427,9 +434,9 @@ class Listener {
   // What Shed gives up to take a connection, opened while descriptors remain.
   static int OpenSpare() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
-  // Without a thread to serve it, the connection is refused and the listener
-  // waits as it does without descriptors. One line tells when refusing
-  // begins and one how many were refused when it ends.
+  // Without a thread to serve it, the connection is refused, its sender told
+  // why, and the listener waits as it does without descriptors. One line
+  // tells when refusing begins and one how many were refused when it ends.
   void ServeOnItsOwnThread(int client) {
     const ServedConnections::Id id = served_->Begin();
     JoinEnded();
@@ -442,6 +449,8 @@ class Listener {
       NKDbgPrintfW(u"Window link: refused a connection from process %d: no thread to serve it\n", peer ? peer->pid : 0);
     }
     ++refused_;
+    const auto reply = EncodeReply(Reply{ThreadShortage(), 0});
+    send(client, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     close(client);
     served_->Cancel(id);
     WaitForResources();
@@ -625,10 +634,14 @@ DWORD SendToRemoteWindow(const RemoteWindow& window, UINT message, WPARAM wParam
   };
   auto pending = std::make_shared<Pending>();
   pending->done.replyTo = MessageQueue::ForThisThread();
-  std::thread([pending, socket = window.socket, request = std::move(request), deadline] {
-    pending->error = Exchange(socket, request, deadline, &pending->reply);
-    AnswerSent(pending->done, 0);
-  }).detach();
+  try {
+    std::thread([pending, socket = window.socket, request = std::move(request), deadline] {
+      pending->error = Exchange(socket, request, deadline, &pending->reply);
+      AnswerSent(pending->done, 0);
+    }).detach();
+  } catch (const std::system_error&) {
+    return ThreadShortage();
+  }
   if (!pending->done.replyTo->AwaitReply(pending->done, deadline)) return ERROR_TIMEOUT;
   if (pending->error != 0) return pending->error;
   *result = static_cast<LRESULT>(pending->reply.value);

@@ -1,6 +1,8 @@
 // A program that crashes on purpose, through the same guarded entry as
 // velora, so that tests can watch the filter end a real process.
-//   test-crash-peer <device root> <runtime|bad_alloc|int|thread|segv|fpe|none> [--application] [--crash-dumps]
+//   test-crash-peer <device root> <runtime|bad_alloc|no_thread|int|thread|segv|fpe|none> [--application]
+//                   [--crash-dumps]
+// (no_thread throws what std::thread throws when no thread can be started.)
 // --application brings the application up with its log on the debug output;
 // --crash-dumps arms the dumps as the permanent setting would. The program's
 // globals are set up first and released after a normal return, as velora
@@ -10,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "application/app/application.h"
@@ -23,6 +26,7 @@ namespace {
 int Crash(const std::string& kind) {
   if (kind == "runtime") throw std::runtime_error("boom");
   if (kind == "bad_alloc") throw std::bad_alloc();
+  if (kind == "no_thread") throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   if (kind == "int") throw 7;
   if (kind == "thread") std::thread([] { throw std::runtime_error("boom"); }).join();
   if (kind == "segv") raise(SIGSEGV);

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 using velora::testing::SmallFilesystem;
 
-constexpr char16_t kKey[] = u"Software\\Zeq\\Kept";
+constexpr char16_t kTroubleKey[] = u"Software\\Zeq\\Kept";
 
 class RegistryTroubleTest : public velora::testing::DeviceTest {
  protected:
@@ -33,13 +33,13 @@ class RegistryTroubleTest : public velora::testing::DeviceTest {
   void LetGoOfRegistry() {
     ce::SetDeviceRoot(device_.path() / "elsewhere");
     DWORD ignored = 0;
-    RegistryGetDWORD(HKEY_CURRENT_USER, kKey, u"Number", &ignored);
+    RegistryGetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", &ignored);
   }
 
   // The first of opening the key and reading its value that fails.
   static LONG ReadKept(DWORD* value) {
     HKEY key = nullptr;
-    LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key);
+    LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, kTroubleKey, 0, KEY_READ, &key);
     if (rc != ERROR_SUCCESS) return rc;
     DWORD size = sizeof *value;
     rc = RegQueryValueExW(key, u"Number", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
@@ -68,7 +68,7 @@ void Write(const fs::path& file, const std::string& bytes) {
 }
 
 TEST_P(RegistryFileTroubleTest, SaysWhyTheRegistryCannotBeRead) {
-  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Number", 7), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 7), S_OK);
   LetGoOfRegistry();
   const fs::path file = device_.path() / "registry.db";
   ASSERT_FALSE(fs::exists(device_.path() / "registry.db-wal")) << "the log is in the database";
@@ -126,8 +126,8 @@ TEST_F(RegistryTroubleTest, ValuesStoredBeforeAreReadWhileTheDiskIsFullAndWrites
   SmallFilesystem disk(root, kSmallDisk);
   if (!disk.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
   ce::SetDeviceRoot(root);
-  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Number", 7), S_OK);
-  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, kKey, u"Name", u"Zeq"), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 7), S_OK);
+  ASSERT_EQ(RegistrySetString(HKEY_CURRENT_USER, kTroubleKey, u"Name", u"Zeq"), S_OK);
   LetGoOfRegistry();
   disk.Fill();
 
@@ -136,16 +136,16 @@ TEST_F(RegistryTroubleTest, ValuesStoredBeforeAreReadWhileTheDiskIsFullAndWrites
   ASSERT_EQ(ReadKept(&value), ERROR_SUCCESS);
   EXPECT_EQ(value, 7u);
   char16_t name[16] = {};
-  EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kKey, u"Name", name, 16), S_OK);
+  EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kTroubleKey, u"Name", name, 16), S_OK);
   EXPECT_EQ(std::u16string(name), u"Zeq");
-  EXPECT_EQ(ce::RegistryValueNames(HKEY_CURRENT_USER, kKey), (std::vector<std::u16string>{u"Name", u"Number"}));
+  EXPECT_EQ(ce::RegistryValueNames(HKEY_CURRENT_USER, kTroubleKey), (std::vector<std::u16string>{u"Name", u"Number"}));
   EXPECT_EQ(ce::CheckRegistry(), ce::RegistryHealth::kDiskFull);
 
   // A key that is there opens as for a read; what would write says the disk
   // is full.
   HKEY key = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, 0, nullptr, &key, &disposition), ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kTroubleKey, 0, nullptr, 0, 0, nullptr, &key, &disposition), ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
   const DWORD eight = 8;
   EXPECT_EQ(RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&eight), sizeof eight),
@@ -154,7 +154,7 @@ TEST_F(RegistryTroubleTest, ValuesStoredBeforeAreReadWhileTheDiskIsFullAndWrites
   HKEY made = nullptr;
   EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Zeq\\New", 0, nullptr, 0, 0, nullptr, &made, nullptr),
             ERROR_DISK_FULL);
-  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Number", 9), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 9), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
   ASSERT_EQ(ReadKept(&value), ERROR_SUCCESS);
   EXPECT_EQ(value, 7u) << "a write that failed changed nothing";
 
@@ -165,14 +165,14 @@ TEST_F(RegistryTroubleTest, ValuesStoredBeforeAreReadWhileTheDiskIsFullAndWrites
   RegCloseKey(key);
   ASSERT_EQ(ReadKept(&value), ERROR_SUCCESS);
   EXPECT_EQ(value, 8u);
-  EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kKey, u"Name", name, 16), S_OK);
+  EXPECT_EQ(RegistryGetString(HKEY_CURRENT_USER, kTroubleKey, u"Name", name, 16), S_OK);
   EXPECT_EQ(std::u16string(name), u"Zeq");
 }
 
 // A registry on a read-only filesystem cannot make its log: access denied,
 // never a key that is not there.
 TEST_F(RegistryTroubleTest, ARegistryOnAReadOnlyFilesystemSaysAccessIsDenied) {
-  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Number", 7), S_OK);
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 7), S_OK);
   LetGoOfRegistry();
   const fs::path readOnly = device_.path() / "read-only";
   fs::create_directory(readOnly);
@@ -184,7 +184,7 @@ TEST_F(RegistryTroubleTest, ARegistryOnAReadOnlyFilesystemSaysAccessIsDenied) {
     ce::SetDeviceRoot(readOnly);
     DWORD value = 0;
     EXPECT_EQ(ReadKept(&value), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Number", 8), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 8), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
     LetGoOfRegistry();
   }
   umount2(readOnly.c_str(), MNT_DETACH);
@@ -199,7 +199,7 @@ TEST_F(RegistryTroubleTest, ARegistryThatCannotBeMadeOnAFullDiskSaysTheDiskIsFul
   ce::SetDeviceRoot(root);
   DWORD value = 0;
   EXPECT_EQ(ReadKept(&value), ERROR_DISK_FULL);
-  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kKey, u"Number", 7), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 7), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
   EXPECT_EQ(ce::CheckRegistry(), ce::RegistryHealth::kDiskFull);
 }
 

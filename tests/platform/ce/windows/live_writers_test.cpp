@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"

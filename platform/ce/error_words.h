@@ -1,0 +1,17 @@
+// Words for the failures a line must name rather than leave as a bare
+// number: what ran out (descriptors, memory, threads, the disk) or refused
+// (access), so that a reader of the line need not look the code up.
+#pragma once
+
+#include "platform/ce/types.h"
+
+namespace ce {
+
+// The words for a Win32 error code; null for a code without words of its own.
+const char16_t* ErrorWords(DWORD error);
+
+// The words for a failed call's HRESULT: those of the Win32 error it carries
+// (HRESULT_FROM_WIN32), or of E_FAIL; null for any other.
+const char16_t* ResultWords(HRESULT result);
+
+}  // namespace ce
