@@ -116,12 +116,11 @@ DWORD WhatRanOut(const std::exception_ptr& thrown) {
   return shortage == ERROR_SUCCESS && IsBadAllocation(thrown) ? ERROR_NOT_ENOUGH_MEMORY : shortage;
 }
 
-// The words that name what ran out (a thread, memory, descriptors) or what
-// refused the failed call; empty for a failure without such words.
-std::u16string FailureWords(const std::exception_ptr& thrown) {
-  if (const DWORD shortage = WhatRanOut(thrown); shortage != ERROR_SUCCESS) {
-    return ce::Format(u"%s (error %u)", ce::ErrorWords(shortage), shortage);
-  }
+// The words that name what ran out (`shortage`: a thread, memory,
+// descriptors) or what refused the failed call; empty for a failure without
+// such words.
+std::u16string FailureWords(const std::exception_ptr& thrown, DWORD shortage) {
+  if (shortage != ERROR_SUCCESS) return ce::Format(u"%s (error %u)", ce::ErrorWords(shortage), shortage);
   try {
     std::rethrow_exception(thrown);
   } catch (const Exception& exception) {
@@ -156,9 +155,11 @@ std::u16string ThrownText(const std::exception_ptr& thrown) {
 
 // Logs the thrown object's text, with the words that say what ran out after
 // it; false when no line took the words (bad_alloc's has no text).
-bool ReportThrown(Log::IScopedLog& log, const std::exception_ptr& thrown, const std::u16string& words) {
+bool ReportThrown(Log::IScopedLog& log,
+                  const std::exception_ptr& thrown,
+                  const std::u16string& text,
+                  const std::u16string& words) {
   if (IsBadAllocation(thrown)) OutputDebugStringW(u"BadAlloc\n");
-  const std::u16string text = ThrownText(thrown);
   if (text.empty()) return false;
   if (words.empty()) *log.CreateStream(kError) << text.c_str();
   else *log.CreateStream(kError) << text.c_str() << u": " << words.c_str();
@@ -189,13 +190,15 @@ void ReportCrash(uint32_t code, const ExceptionInfo& info) noexcept {
     // What ran out is said even where the log cannot say it (no application
     // yet, or its error level off): a start that ends for want of a thread
     // must not end in silence.
-    const std::u16string words =
-        code == kCppExceptionCode && info.thrown ? FailureWords(info.thrown) : std::u16string();
+    const bool thrown = code == kCppExceptionCode && info.thrown;
+    const DWORD shortage = thrown ? WhatRanOut(info.thrown) : ERROR_SUCCESS;
+    const std::u16string words = thrown ? FailureWords(info.thrown, shortage) : std::u16string();
+    const std::u16string text = thrown ? ThrownText(info.thrown) : std::u16string();
     bool told = false;
     const Log::ScopedLogPtr log = Application::TryScopedLog(u"veloramain");
     if (log && log->IsEnabled(kError)) {
       if (code == kCppExceptionCode) {
-        if (info.thrown) told = ReportThrown(*log, info.thrown, words);
+        if (thrown) told = ReportThrown(*log, info.thrown, text, words);
       } else if (code != kNoMemoryCode) {
         *log->CreateStream(kError) << u"Win32 exception thrown";
       }
@@ -203,8 +206,7 @@ void ReportCrash(uint32_t code, const ExceptionInfo& info) noexcept {
     if (!words.empty() && !told) {
       // A shortage's own text ("Resource temporarily unavailable") adds
       // nothing to its words; a failed call's names the call.
-      const std::u16string text = WhatRanOut(info.thrown) == ERROR_SUCCESS ? ThrownText(info.thrown) : u"";
-      if (text.empty()) NKDbgPrintfW(u"The shell ends: %s\n", words.c_str());
+      if (shortage != ERROR_SUCCESS || text.empty()) NKDbgPrintfW(u"The shell ends: %s\n", words.c_str());
       else NKDbgPrintfW(u"The shell ends: %s: %s\n", text.c_str(), words.c_str());
     }
   } catch (...) {

@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
   // there would be made a stray one, and on one too long the databases fail.
   const std::filesystem::path root = ce::ResolveDeviceRoot(deviceOption);
   if (const std::string trouble = ce::DeviceRootTrouble(root, ce::DeviceRootUse::kExisting); !trouble.empty()) {
-    const std::string line = "velora: " + trouble + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fprintf(stderr, "velora: %s\n", trouble.c_str());
     return Velora::Program::kUnusableDeviceRootStatus;
   }
   ce::SetDeviceRoot(root);

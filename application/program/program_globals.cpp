@@ -34,9 +34,8 @@
 namespace Velora::Program {
 namespace {
 
-// Started before WinMain; nothing posts to it. Where its thread or memory
-// cannot be had it stays null, as its owners expect of a global that could
-// not be made; the start goes on, and the step that needs what ran out says so.
+// Started before WinMain; nothing posts to it or reads it, so where its
+// thread or memory cannot be had it is left null and the start goes on.
 std::shared_ptr<CWorkerThread> g_workerThread;
 
 void StartWorkerThread() {

@@ -22,7 +22,8 @@ enum class HandOverPass {
 
 class HandOverFindings {
  public:
-  // Takes one pass's finding (`error` for a failed look-up or a refusal);
+  // Takes one pass's finding (`error` for a failed look-up, a window out of
+  // reach, or a refusal);
   // true when the hand-over ends with it, since sending again could hand
   // the same text over twice.
   bool Take(HandOverPass pass, DWORD error = 0);

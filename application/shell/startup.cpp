@@ -275,11 +275,7 @@ bool InitInstance(HINSTANCE instance, int) {
     // word: a shell short of descriptors would otherwise just be gone. On the
     // debug channel, since the log writes nothing before tracing is on.
     const DWORD error = GetLastError();
-    if (const char16_t* words = ce::ErrorWords(error)) {
-      NKDbgPrintfW(u"Cannot create the shell's main window: %s (error %u); the shell ends\n", words, error);
-    } else {
-      NKDbgPrintfW(u"Cannot create the shell's main window (error %u); the shell ends\n", error);
-    }
+    NKDbgPrintfW(u"Cannot create the shell's main window%s; the shell ends\n", ce::ErrorReason(error).c_str());
     return false;
   }
 

@@ -1,6 +1,7 @@
 #include "platform/ce/error_words.h"
 
 #include "platform/ce/errors.h"
+#include "platform/ce/text.h"
 
 namespace ce {
 namespace {
@@ -20,6 +21,12 @@ const char16_t* ErrorWords(DWORD error) {
     case ERROR_MAX_THRDS_REACHED: return u"no thread could be started, the user's limit on processes is reached";
     default: return nullptr;
   }
+}
+
+std::u16string ErrorReason(DWORD error) {
+  const char16_t* words = ErrorWords(error);
+  const std::u16string code = u" (error " + Utf8ToUtf16(std::to_string(error)) + u")";
+  return words != nullptr ? u": " + std::u16string(words) + code : code;
 }
 
 const char16_t* ResultWords(HRESULT result) {

@@ -3,12 +3,19 @@
 // (access), so that a reader of the line need not look the code up.
 #pragma once
 
+#include <string>
+
 #include "platform/ce/types.h"
 
 namespace ce {
 
 // The words for a Win32 error code; null for a code without words of its own.
 const char16_t* ErrorWords(DWORD error);
+
+// What a failed call's error code says at the end of a line: " (error N)",
+// after the words for what ran out or refused where the code has some
+// (": out of descriptors (error 4)").
+std::u16string ErrorReason(DWORD error);
 
 // The words for a failed call's HRESULT: those of the Win32 error it carries
 // (HRESULT_FROM_WIN32), or of E_FAIL; null for any other.

@@ -19,14 +19,11 @@ inline int Fail(std::ostream& err, const std::string& what) {
   return kExitFailed;
 }
 
-// What a failed call's error code says at the end of a line: " (error N)",
-// after the words for what ran out or refused where the code has some
-// (": out of descriptors (error 4)"); nothing for ERROR_SUCCESS, where no
-// reason is known.
+// ce::ErrorReason in UTF-8; nothing for ERROR_SUCCESS, where no reason is
+// known.
 inline std::string ErrorReason(DWORD error) {
   if (error == ERROR_SUCCESS) return {};
-  const char16_t* words = ce::ErrorWords(error);
-  return (words != nullptr ? ": " + ce::Utf16ToUtf8(words) : std::string()) + " (error " + std::to_string(error) + ")";
+  return ce::Utf16ToUtf8(ce::ErrorReason(error));
 }
 
 inline int UsageError(std::ostream& err, std::string_view command) {

@@ -136,7 +136,7 @@ bool ApplyMessagesSeed(const MessagesSeed& seed, std::string* error) {
   for (const SeedStore& store : seed.stores) {
     SetLastError(ERROR_SUCCESS);
     if (mapi::AddMessageStore(store.name, store.address) != mapi::StoreChange::kDone) {
-      *error = "cannot add the message store " + ce::Utf16ToUtf8(store.name) + ErrorReason(static_cast<long>(GetLastError()));
+      *error = "cannot add the message store " + ce::Utf16ToUtf8(store.name) + ErrorReason(GetLastError());
       return false;
     }
   }
@@ -151,7 +151,7 @@ bool ApplyMessagesSeed(const MessagesSeed& seed, std::string* error) {
     });
     SetLastError(ERROR_SUCCESS);
     if (store == stores->end() || !mapi::DeliverMessage(store->row, message.folder, message.message)) {
-      *error = "cannot add a message to " + ce::Utf16ToUtf8(message.store) + ErrorReason(static_cast<long>(GetLastError()));
+      *error = "cannot add a message to " + ce::Utf16ToUtf8(message.store) + ErrorReason(GetLastError());
       return false;
     }
   }

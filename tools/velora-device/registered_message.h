@@ -18,7 +18,7 @@ namespace velora::device {
 // The message's number; nullopt once `err` has the line that says why not.
 inline std::optional<UINT> RegisteredMessage(const std::u16string& name, std::ostream& err) {
   if (const UINT message = RegisterWindowMessageW(name.c_str()); message != 0) return message;
-  Fail(err, "cannot register the message " + ce::Utf16ToUtf8(name) + " (error " + std::to_string(GetLastError()) + ")");
+  Fail(err, "cannot register the message " + ce::Utf16ToUtf8(name) + ErrorReason(GetLastError()));
   return std::nullopt;
 }
 

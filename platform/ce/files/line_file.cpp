@@ -46,17 +46,17 @@ int LockBy(int fd, std::chrono::steady_clock::time_point deadline) {
 }
 
 // The file that `file` names now, opened to append and read and locked
-// exclusively; -1 with errno. A trim renames a new file in place of the one
-// an append may have opened and waited on: that one is let go for the new.
-int OpenLocked(const std::filesystem::path& file) {
+// exclusively, with its status as locked in `info`; -1 with errno. A trim
+// renames a new file in place of the one an append may have opened and
+// waited on: that one is let go for the new.
+int OpenLocked(const std::filesystem::path& file, struct stat* info) {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   for (;;) {
     const int fd = OpenRegularFile(file, O_RDWR | O_APPEND | O_CREAT, 0600);
     if (fd < 0) return -1;
     int failed = LockBy(fd, deadline);
-    struct stat info {};
-    if (failed == 0 && fstat(fd, &info) != 0) failed = errno;
-    if (failed == 0 && info.st_nlink > 0) return fd;
+    if (failed == 0 && fstat(fd, info) != 0) failed = errno;
+    if (failed == 0 && info->st_nlink > 0) return fd;
     close(fd);
     if (failed == 0 && std::chrono::steady_clock::now() >= deadline) failed = EWOULDBLOCK;
     if (failed != 0) {
@@ -112,9 +112,10 @@ bool AppendLineKeepingNewest(const std::filesystem::path& file, std::string_view
   std::string whole(line);
   whole += '\n';
   int failed = 0;
-  const int fd = OpenLocked(file);
+  // Every append holds the lock, so the size stays as locked until it is let go.
   struct stat info {};
-  if (fd < 0 || fstat(fd, &info) != 0) {
+  const int fd = OpenLocked(file, &info);
+  if (fd < 0) {
     failed = errno;
   } else if (static_cast<size_t>(info.st_size) + whole.size() <= limit) {
     failed = WriteLine(fd, whole);

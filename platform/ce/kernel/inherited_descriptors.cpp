@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <cstring>
+#include <optional>
+
+#include "platform/ce/files/decimal_name.h"
 
 namespace ce {
 namespace {
@@ -31,10 +32,9 @@ int CloseInheritedDescriptors(posix_spawn_file_actions_t* actions) {
   if (listing == nullptr) return errno;
   int error = 0;
   while (const dirent* entry = readdir(listing)) {
-    int fd = -1;
-    const char* const end = entry->d_name + std::strlen(entry->d_name);
-    if (std::from_chars(entry->d_name, end, fd).ptr != end || fd < kFirstInherited || fd == dirfd(listing)) continue;
-    error = posix_spawn_file_actions_addclose(actions, fd);
+    const std::optional<int> fd = DecimalOf<int>(entry->d_name);
+    if (!fd || *fd < kFirstInherited || *fd == dirfd(listing)) continue;
+    error = posix_spawn_file_actions_addclose(actions, *fd);
     if (error != 0) break;
   }
   closedir(listing);

@@ -179,13 +179,13 @@ std::optional<bool> JoinHeldName(int fd, std::u16string_view name) {
 }
 
 // Opens a name's file for reading and writing, made when missing; on a
-// read-only device root, one that is there for reading only (`*readOnly`
-// set). -1 with errno otherwise.
-int OpenNameFile(const std::string& path, bool* readOnly) {
-  *readOnly = false;
+// read-only device root, one that is there for reading only (`*readOnly`,
+// when asked, set). -1 with errno otherwise.
+int OpenNameFile(const std::string& path, bool* readOnly = nullptr) {
+  if (readOnly != nullptr) *readOnly = false;
   const int fd = ce::OpenRegularFile(path, O_RDWR | O_CREAT, 0600);
   if (fd >= 0 || errno != EROFS) return fd;
-  *readOnly = true;
+  if (readOnly != nullptr) *readOnly = true;
   return ce::OpenRegularFile(path, O_RDONLY);
 }
 
@@ -274,8 +274,7 @@ HANDLE CreateMutexW(void* /*security*/, BOOL initialOwner, const char16_t* name)
   }
   // The owner file's stamp is not written on a read-only root: an owner that
   // dies there leaves the last stamp as it was.
-  bool ownerReadOnly = false;
-  const int ownerFd = OpenNameFile(lockFile + ".owner", &ownerReadOnly);
+  const int ownerFd = OpenNameFile(lockFile + ".owner");
   if (ownerFd < 0) {
     const int ownerError = errno;
     close(fd);

@@ -56,7 +56,7 @@ bool InThisPidNamespace(const FolderWriter& writer) {
 }
 
 const WriterFate& PrivateFolderWriters::Of(const FolderWriter& writer) {
-  const auto [known, unseen] = seen_.try_emplace(std::tuple(writer.pid, writer.start, writer.pidNamespace));
+  const auto [known, unseen] = seen_.try_emplace(writer);
   if (unseen) known->second = Judge(writer);
   return known->second;
 }

@@ -25,12 +25,12 @@
 
 #include <sys/types.h>
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 namespace ce {
 
@@ -39,7 +39,7 @@ struct FolderWriter {
   uint64_t start = 0;
   uint64_t pidNamespace = 0;
 
-  bool operator==(const FolderWriter&) const = default;
+  auto operator<=>(const FolderWriter&) const = default;
 };
 
 // "PID-START-NAMESPACE".
@@ -85,7 +85,7 @@ class PrivateFolderWriters {
   WriterFate AskListener(const FolderWriter& writer) const;
 
   ListenerProbe listener_;
-  std::map<std::tuple<pid_t, uint64_t, uint64_t>, WriterFate> seen_;
+  std::map<FolderWriter, WriterFate> seen_;
 };
 
 // Makes the signal check answer `ask`'s errno (0: the pid may be signalled;

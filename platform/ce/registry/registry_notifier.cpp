@@ -67,7 +67,7 @@ Notifier::Notifier(const std::filesystem::path& databaseFile)
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error&) {
     // No thread to be had: no watch can be kept.
-    error_ = ShortageOf(std::current_exception());
+    error_ = ThreadShortage();
     return;
   }
   ok_ = true;

@@ -176,7 +176,7 @@ std::shared_ptr<Store> Store::Current() {
   return g_current;
 }
 
-const Store::PreparedStatement Store::kStatements[16] = {
+const Store::PreparedStatement Store::kStatements[] = {
     {&Store::keyExists_, "SELECT 1 FROM keys WHERE id = ?1"},
     {&Store::findChild_, "SELECT id, name FROM keys WHERE parent = ?1 AND name = ?2"},
     {&Store::insertKey_, "INSERT INTO keys(parent, name) VALUES (?1, ?2)"},

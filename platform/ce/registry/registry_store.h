@@ -233,7 +233,7 @@ class Store {
     sqlite::Statement Store::*statement;
     const char* sql;
   };
-  static const PreparedStatement kStatements[16];
+  static const PreparedStatement kStatements[];
 };
 
 // Splits a sub-key path at "\" into its names, skipping empty ones (so a

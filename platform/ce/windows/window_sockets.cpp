@@ -13,8 +13,10 @@
 
 namespace ce {
 
+std::filesystem::path WindowsFolder() { return RunDirectory() / "windows"; }
+
 std::filesystem::path WindowSocketPath(const FolderWriter& writer) {
-  return RunDirectory() / "windows" / (NameOf(writer) + std::string(kWindowSocketSuffix));
+  return WindowsFolder() / (NameOf(writer) + std::string(kWindowSocketSuffix));
 }
 
 WriterFate ProbeWindowListener(const FolderWriter& writer) {

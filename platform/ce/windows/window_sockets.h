@@ -16,6 +16,9 @@ namespace ce {
 // goes on with ".new".
 constexpr std::string_view kWindowSocketSuffix = ".sock";
 
+// The folder of the programs' window records and sockets, run/windows.
+std::filesystem::path WindowsFolder();
+
 // The socket of that writer.
 std::filesystem::path WindowSocketPath(const FolderWriter& writer);
 

@@ -98,10 +98,12 @@ void PublishRecord() EXCLUDES(g_mutex) {
 }
 
 // Lets the device's other processes reach this one's windows.
-void PublishListener() {
+// ERROR_SUCCESS, or why this process's windows cannot be reached now.
+DWORD PublishListener() {
   const DWORD error = ce::detail::PublishWindows();
   g_listenError.store(error);
   if (error != ERROR_SUCCESS) ce::detail::ArmPublishRetry(&Republish);
+  return error;
 }
 
 // A retry's turn: what did not reach the device's other processes is
@@ -212,12 +214,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   // The socket comes before the record, so that a record is found without
   // it only for a process whose listener could not start: a reader that
   // judges this process by its socket (private_folder_writers.h) keeps it.
-  if (topLevel) PublishListener();
+  const DWORD listenError = topLevel ? PublishListener() : ERROR_SUCCESS;
   // A window that no thread of this process could serve would never answer
   // another program: without a thread, or the memory for one, to listen it
   // is not made, as a window without a handle is not.
-  if (const DWORD listenError = g_listenError.load();
-      topLevel && (listenError == ERROR_MAX_THRDS_REACHED || listenError == ERROR_NOT_ENOUGH_MEMORY)) {
+  if (listenError == ERROR_MAX_THRDS_REACHED || listenError == ERROR_NOT_ENOUGH_MEMORY) {
     {
       ce::MutexLock lock(g_mutex);
       g_windows.erase(hwnd);

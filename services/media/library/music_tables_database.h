@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "platform/ce/files/device_root.h"
 #include "services/media/library/query_result.h"
 #include "services/media/library/song_tables.h"
 #include "services/media/library/table_access.h"
@@ -30,6 +32,11 @@ enum MusicTablesResult : uint32_t {
 // The volume's CE path.
 inline constexpr char16_t kMusicVolumeFolder[] = u"\\Application Data\\Zeq\\Melvane_Eng\\";
 inline constexpr char16_t kMusicVolumeFile[] = u"Melvane_Eng.vol";
+// The volume is the device's longest database path, which sets the longest
+// device root that works: "/cedb" and the two parts above.
+static_assert(std::size(u"/cedb") - 1 + std::size(kMusicVolumeFolder) - 1 + std::size(kMusicVolumeFile) - 1 ==
+                  ce::kLongestDatabaseBelowRoot,
+              "the longest device root is counted from the music volume's path");
 
 class Database {
  public:

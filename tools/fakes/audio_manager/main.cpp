@@ -29,6 +29,7 @@
 #include "services/media/audio_manager_mailbox.h"
 #include "tools/fakes/audio_manager/audio_manager_state.h"
 #include "tools/velora-device/audio_manager_link.h"
+#include "tools/velora-device/command_errors.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
   ce::SetModuleFileName(melvane::kAudioManagerProgram);
   g_quitMessage = RegisterWindowMessageW(velora::device::kAudioManagerQuitMessage);
   // Message 0 would take any null message for a quit.
-  if (g_quitMessage == 0) return Fail("cannot register the quit message (error " + std::to_string(GetLastError()) + ")");
+  if (g_quitMessage == 0) return Fail("cannot register the quit message" + velora::device::ErrorReason(GetLastError()));
 
   // Owned until the window exists, so that of two starts at once one ends.
   // The first owns it for as long as its start-up takes, which --start-delay

@@ -15,6 +15,7 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tools/fakes/widget_service/widget_service.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/companion_ready.h"
 #include "tools/velora-device/window_options.h"
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
   const UINT quit = RegisterWindowMessageW(velora::device::kCompanionQuitMessage);
   // Message 0 would take any null message for a quit.
-  if (quit == 0) return Fail("cannot register the quit message (error " + std::to_string(GetLastError()) + ")");
+  if (quit == 0) return Fail("cannot register the quit message" + velora::device::ErrorReason(GetLastError()));
   velora::fakes::WidgetService service(*mode);
   if (!service.Ready()) return Fail("cannot make the service's windows");
   const HWND control = FindWindowW(Velora::Operators::Names::kWidgetControlWindow, nullptr);

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   if (!g_options.module.empty()) ce::SetModuleFileName(g_options.module);
   g_quitMessage = RegisterWindowMessageW(velora::device::kCompanionQuitMessage);
   // Message 0 would take any null message for a quit.
-  if (g_quitMessage == 0) return Fail("cannot register the quit message (error " + std::to_string(GetLastError()) + ")");
+  if (g_quitMessage == 0) return Fail("cannot register the quit message" + velora::device::ErrorReason(GetLastError()));
   HWND owner = nullptr;
   if (g_options.ownerShell) {
     owner = FindWindowW(Velora::WindowMessages::kClassName, nullptr);

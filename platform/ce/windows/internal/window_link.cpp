@@ -58,7 +58,6 @@ constexpr auto kTellReach = std::chrono::milliseconds(100);
 
 enum class ReadResult { kDone, kClosed, kTimeout };
 
-std::filesystem::path WindowsDirectory() { return RunDirectory() / "windows"; }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
@@ -217,7 +216,7 @@ class Listener {
  public:
   // The listener, or why there is none.
   static std::unique_ptr<Listener> Start(DWORD* error) {
-    const std::filesystem::path dir = WindowsDirectory();
+    const std::filesystem::path dir = WindowsFolder();
     // Other users must not even see which programs run, so nothing is
     // published into a folder they could enter.
     *error = ERROR_ACCESS_DENIED;
@@ -240,7 +239,7 @@ class Listener {
     SocketAddress address;
     *error = address.Name(staging);
     if (*error != ERROR_SUCCESS) return nullptr;
-    auto listener = std::unique_ptr<Listener>(new Listener(final));
+    auto listener = std::unique_ptr<Listener>(new Listener(*writer, final));
     listener->fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     listener->spare_ = OpenSpare();
     if (listener->fd_ < 0 || listener->spare_ < 0 || pipe2(listener->stop_, O_CLOEXEC) != 0 ||
@@ -284,8 +283,7 @@ class Listener {
     // process by its socket (one of another pid namespace) never finds a
     // record without it: that one it could not tell from a live writer's.
     if (published_) {
-      std::filesystem::path record = socket_;
-      unlink(record.replace_extension(kWindowRecordSuffix).c_str());
+      unlink(WindowRecordPath(writer_).c_str());
       unlink(socket_.c_str());
     }
     for (const int fd : {fd_, spare_, stop_[0], stop_[1]}) {
@@ -299,7 +297,7 @@ class Listener {
   uint64_t generation() const { return generation_; }
 
  private:
-  explicit Listener(std::filesystem::path socket) : socket_(std::move(socket)) {}
+  Listener(const FolderWriter& writer, std::filesystem::path socket) : writer_(writer), socket_(std::move(socket)) {}
 
   void Run() {
     while (Turn()) {
@@ -491,6 +489,8 @@ class Listener {
     endsAtWait_ = served_->ends();
   }
 
+  // Whose record and socket these are.
+  FolderWriter writer_;
   std::filesystem::path socket_;
   uint64_t generation_ = DeviceRootGeneration();
   int fd_ = -1;

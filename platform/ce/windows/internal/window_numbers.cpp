@@ -94,16 +94,19 @@ bool PidRuns(uint32_t pid, Holders& holders) {
 // the slot held.
 bool NamedByRecord(uint32_t slot, uint64_t key, Holders& holders) {
   if (!holders.records) holders.records = ReadOtherRecords();
-  bool named = holders.records->error != ERROR_SUCCESS;
-  for (const ProcessRecord& process : holders.records->records) {
-    for (const WindowRecord& window : process.windows) {
-      const auto handle = static_cast<uint32_t>(window.handle);
-      named =
-          named || (window.orderSlot == slot && KeyWord({static_cast<uint32_t>(process.writer.pid), handle}) == key);
+  const auto names = [&] {
+    if (holders.records->error != ERROR_SUCCESS) return true;
+    for (const ProcessRecord& process : holders.records->records) {
+      for (const WindowRecord& window : process.windows) {
+        const auto handle = static_cast<uint32_t>(window.handle);
+        if (window.orderSlot == slot && KeyWord({static_cast<uint32_t>(process.writer.pid), handle}) == key) return true;
+      }
     }
-  }
-  holders.byRecord = holders.byRecord || named;
-  return named;
+    return false;
+  };
+  if (!names()) return false;
+  holders.byRecord = true;
+  return true;
 }
 
 // A slot whose window's process has ended may be claimed again. A pid that
@@ -153,7 +156,8 @@ void RememberFull(const SharedWords& words, uint64_t releases, const Holders& ho
   for (const auto& [pid, runs] : holders.running) {
     if (runs) full.holders.push_back(pid);
   }
-  if (!holders.byRecord && !full.holders.empty()) {
+  if (!holders.byRecord) {
+    VELORA_ASSERT(!full.holders.empty());  // every slot was last seen held by a running process
     MutexLock lock(g_fullOrderMutex);
     g_fullOrder = std::move(full);
   }

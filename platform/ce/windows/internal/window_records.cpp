@@ -31,11 +31,9 @@ namespace fs = std::filesystem;
 // u64, owner pid u32, owner handle u64, order slot u32, class text, title
 // text, module text.
 constexpr uint32_t kRecordMagic = 0x31525756;  // "VWR1"
-constexpr std::string_view kSuffix = kWindowRecordSuffix;
 // Far above what any process's windows take.
 constexpr size_t kLongestRecord = 16u << 20;
 
-fs::path WindowsFolder() { return RunDirectory() / "windows"; }
 
 // Who made a file of the folder: its writer, whose name begins the names of
 // its record, the record's temporary file beside it ("NAME.windows.XXXXXX"),
@@ -51,9 +49,9 @@ std::optional<Writer> WriterOf(std::string_view name) {
   if (dot == std::string_view::npos) return std::nullopt;
   const auto writer = WriterNamed(name.substr(0, dot));
   const std::string_view kind = name.substr(dot);
-  if (!writer || (!kind.starts_with(kSuffix) && !kind.starts_with(kWindowSocketSuffix))) return std::nullopt;
+  if (!writer || (!kind.starts_with(kWindowRecordSuffix) && !kind.starts_with(kWindowSocketSuffix))) return std::nullopt;
   return Writer{*writer,
-                kind == kSuffix               ? Writer::Kind::kRecord
+                kind == kWindowRecordSuffix               ? Writer::Kind::kRecord
                 : kind == kWindowSocketSuffix ? Writer::Kind::kSocket
                                               : Writer::Kind::kOther};
 }
@@ -124,10 +122,14 @@ std::vector<uint8_t> Encode(const std::vector<WindowRecord>& windows) {
 std::optional<fs::path> OwnRecordPath(int* error) {
   const auto writer = OwnWriter(error);
   if (!writer) return std::nullopt;
-  return WindowsFolder() / (NameOf(*writer) + std::string(kSuffix));
+  return WindowRecordPath(*writer);
 }
 
 }  // namespace
+
+fs::path WindowRecordPath(const FolderWriter& writer) {
+  return WindowsFolder() / (NameOf(writer) + std::string(kWindowRecordSuffix));
+}
 
 DWORD WriteOwnRecord(const std::vector<WindowRecord>& windows) {
   int startError = 0;

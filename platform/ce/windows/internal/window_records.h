@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ struct ProcessRecord {
 
 // What a record's name ends with after PID-START-NAMESPACE.
 constexpr std::string_view kWindowRecordSuffix = ".windows";
+
+// The record of that writer.
+std::filesystem::path WindowRecordPath(const FolderWriter& writer);
 
 // The records of the device's other processes, or why they could not be
 // read.
