@@ -27,6 +27,7 @@
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/kernel/thread_room.h"
 #include "platform/ce/velora_assert.h"
+#include "platform/ce/windows/internal/held_server.h"
 #include "platform/ce/windows/internal/link_exchange.h"
 #include "platform/ce/windows/internal/served_connections.h"
 #include "platform/ce/windows/internal/socket_address.h"
@@ -248,20 +249,33 @@ class Listener {
       return nullptr;
     }
     unlink(staging.c_str());
-    if (bind(listener->fd_, address.get(), address.size()) != 0 || listen(listener->fd_, kListenBacklog) != 0 ||
-        rename(staging.c_str(), final.c_str()) != 0) {
+    if (bind(listener->fd_, address.get(), address.size()) != 0 || listen(listener->fd_, kListenBacklog) != 0) {
+      *error = ErrorFromErrno(errno);
+      unlink(staging.c_str());
+      return nullptr;
+    }
+    // Its threads run before the socket takes its name, so that a listener
+    // that cannot have them removes its staging name alone: the process's
+    // record, which names the windows it has, stays.
+    try {
+      listener->held_ = std::make_unique<HeldServer>(
+          [served = listener->served_](ServedConnections::Id id, int client) { Serve(*served, id, client); });
+      listener->thread_ = std::thread(&Listener::Run, listener.get());
+    } catch (const std::system_error&) {
+      *error = ThreadShortage();
+    } catch (const std::bad_alloc&) {
+      *error = ERROR_NOT_ENOUGH_MEMORY;
+    }
+    if (!listener->thread_.joinable()) {
+      unlink(staging.c_str());
+      return nullptr;
+    }
+    if (rename(staging.c_str(), final.c_str()) != 0) {
       *error = ErrorFromErrno(errno);
       unlink(staging.c_str());
       return nullptr;
     }
     listener->published_ = true;
-    try {
-      listener->thread_ = std::thread(&Listener::Run, listener.get());
-    } catch (const std::system_error&) {
-      // Gone again with its socket: nobody would answer there.
-      *error = ThreadShortage();
-      return nullptr;
-    }
     *error = ERROR_SUCCESS;
     return listener;
   }
@@ -273,6 +287,7 @@ class Listener {
       }
       thread_.join();
     }
+    held_.reset();
     // Threads still waiting on a window procedure may wait for ever; they
     // keep the table they share alive.
     JoinEnded();
@@ -283,7 +298,7 @@ class Listener {
     // process by its socket (one of another pid namespace) never finds a
     // record without it: that one it could not tell from a live writer's.
     if (published_) {
-      unlink(WindowRecordPath(writer_).c_str());
+      unlink(record_.c_str());
       unlink(socket_.c_str());
     }
     for (const int fd : {fd_, spare_, stop_[0], stop_[1]}) {
@@ -297,7 +312,8 @@ class Listener {
   uint64_t generation() const { return generation_; }
 
  private:
-  Listener(const FolderWriter& writer, std::filesystem::path socket) : writer_(writer), socket_(std::move(socket)) {}
+  Listener(const FolderWriter& writer, std::filesystem::path socket)
+      : record_(WindowRecordPath(writer)), socket_(std::move(socket)) {}
 
   void Run() {
     while (Turn()) {
@@ -432,16 +448,25 @@ class Listener {
   // What Shed gives up to take a connection, opened while descriptors remain.
   static int OpenSpare() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
-  // Without a thread to serve it, the connection is refused, its sender told
-  // why, and the listener waits as it does without descriptors. One line
-  // tells when refusing begins and one how many were refused when it ends.
+  // Without a thread of its own, the connection goes to the held thread; one
+  // line tells when that begins. While that thread serves another, the
+  // connection is refused, its sender told why, and the listener waits as it
+  // does without descriptors. One line tells when refusing begins and one
+  // how many were refused when a thread of its own serves again.
   void ServeOnItsOwnThread(int client) {
     const ServedConnections::Id id = served_->Begin();
     JoinEnded();
     if (StartServing(id, client)) {
+      servingHeld_ = false;
       EndRefusing();
       return;
     }
+    if (!servingHeld_) {
+      NKDbgPrintfW(u"Window link: no thread can be started; connections are served one at a time on the thread held "
+                   u"for them\n");
+    }
+    servingHeld_ = true;
+    if (held_->Take(id, client)) return;
     if (refused_ == 0) {
       const auto peer = PeerCredentials(client);
       NKDbgPrintfW(u"Window link: refused a connection from process %d: no thread to serve it\n", peer ? peer->pid : 0);
@@ -489,8 +514,9 @@ class Listener {
     endsAtWait_ = served_->ends();
   }
 
-  // Whose record and socket these are.
-  FolderWriter writer_;
+  // This process's record and socket on the device root it was started
+  // for, removed once a published listener ends.
+  std::filesystem::path record_;
   std::filesystem::path socket_;
   uint64_t generation_ = DeviceRootGeneration();
   int fd_ = -1;
@@ -499,6 +525,8 @@ class Listener {
   int stop_[2] = {-1, -1};
   std::shared_ptr<ServedConnections> served_ = std::make_shared<ServedConnections>();
   bool published_ = false;
+  // Serves when no thread can be started for a connection.
+  std::unique_ptr<HeldServer> held_;
   std::thread thread_;
   // The rest is the listener thread's own.
   // The stop pipe, the changed event, the listening socket, then the watched.
@@ -513,6 +541,9 @@ class Listener {
   bool shedding_ = false;
   // Connections refused for want of a thread since the last one served.
   int refused_ = 0;
+  // Since a connection last went to the held thread for want of a thread of
+  // its own.
+  bool servingHeld_ = false;
   // Since the last wait failed.
   bool failingWait_ = false;
   // The thread started for each entry of the table of served connections,

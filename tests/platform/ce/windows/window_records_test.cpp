@@ -245,6 +245,61 @@ TEST_F(WindowRecordsTest, AProgramWhoseFirstWindowCameWhileItWasOutOfDescriptors
   EXPECT_EQ(program.Wait().exitCode, 0);
 }
 
+// A program whose first listener could not bind its socket (a folder holds
+// the name it is bound under first) has its window listed and a retry armed.
+// The retry then meets a shortage of threads, and in one case the program
+// makes a second window meanwhile, which is refused. The listener that could
+// not start takes only its own files with it: once threads are back, the
+// program is listed with its first window alone and answers.
+struct ShortListenerStart {
+  const char* name;
+  bool secondWindow;  // a second top-level window is made while no thread can start
+};
+
+void PrintTo(const ShortListenerStart& start, std::ostream* out) { *out << start.name; }
+
+class ShortListenerStartTest : public velora::testing::DeviceTest,
+                               public ::testing::WithParamInterface<ShortListenerStart> {};
+
+TEST_P(ShortListenerStartTest, LeavesTheProgramListedAndReachedOnceThreadsAreBack) {
+  const std::filesystem::path refuseFlag = device_.path() / "refuse-threads";
+  const std::filesystem::path secondFlag = device_.path() / "second-window";
+  std::vector<std::string> argv = {ProgramPath("test-window-peer"), device_.path().string(), "VeloraPeer", "Start",
+                                   "--refuse-threads-while", refuseFlag.string(), "--staging-taken"};
+  if (GetParam().secondWindow) argv.insert(argv.end(), {"--second-window-when", secondFlag.string()});
+  ChildProcess peer(argv);
+  if (!peer.WaitForOutput("unreachable ")) {
+    const std::string err = peer.Wait().err;
+    if (err.find("cannot refuse threads") != std::string::npos) GTEST_SKIP() << err;
+    FAIL() << err;
+  }
+  const std::string shortage = "unreachable " + std::to_string(ERROR_MAX_THRDS_REACHED) + "\n";
+  ASSERT_EQ(peer.Output().find(shortage), std::string::npos) << peer.Output();
+
+  std::ofstream(refuseFlag) << "";
+  std::filesystem::remove(ce::detail::WindowSocketPath(peer.pid()).string() + ".new");
+  if (GetParam().secondWindow) {
+    std::ofstream(secondFlag) << "";
+    ASSERT_TRUE(peer.WaitForOutput("second refused " + std::to_string(ERROR_MAX_THRDS_REACHED) + "\n"))
+        << peer.Output();
+  }
+  ASSERT_TRUE(peer.WaitForOutput(shortage)) << peer.Output();
+  std::filesystem::remove(refuseFlag);
+  ASSERT_TRUE(peer.WaitForOutput("ready\n")) << peer.Output();
+
+  const HWND window = FindWindowW(u"VeloraPeer", u"Start");
+  ASSERT_NE(window, nullptr) << GetLastError();
+  EXPECT_EQ(SendMessageW(window, WM_USER + 2, 2, 3), 5) << GetLastError();
+  EXPECT_EQ(FindWindowW(u"VeloraPeer", u"Second"), nullptr);
+  EXPECT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+  EXPECT_EQ(peer.Wait().exitCode, 0) << peer.ErrorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Retries, ShortListenerStartTest,
+                         ::testing::Values(ShortListenerStart{"ARetryAlone", false},
+                                           ShortListenerStart{"ASecondWindowMeanwhile", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A pid read from a file name may belong to a later process by now: the
 // reader takes a file for an ended writer's only when the process has gone
 // or runs with another start.

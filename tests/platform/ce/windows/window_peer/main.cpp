@@ -23,17 +23,27 @@
 // --no-loop it never takes a message (a peer that does not answer); with
 // --refuse-threads-while FILE no new thread of its own can start while FILE
 // exists; with --say-raises it prints "raises <count>" once its window is
-// made: how often its start raised the device's shared words.
+// made: how often its start raised the device's shared words. With
+// --staging-taken a folder takes the name its socket is first bound under
+// before its window is made (the test removes it); with --second-window-when
+// FILE it makes a second top-level window, titled "Second", once FILE exists
+// while it is not yet reachable, and prints "second made" or
+// "second refused <error>".
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/shared_words.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
+#include "platform/ce/windows/internal/window_link.h"
 #include "platform/ce/windows/message_origin.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/platform/ce/windows/window_peer/thread_refusal.h"
@@ -42,6 +52,8 @@ namespace {
 
 bool g_created = false;
 DWORD g_unreachable = ERROR_SUCCESS;
+const char* g_secondWindowFlag = nullptr;
+std::u16string g_className;
 constexpr uintptr_t kReachableCheck = 1;
 
 // True once it printed "ready": only then can other programs find and reach
@@ -56,6 +68,27 @@ bool SayWhetherReachable() {
   std::fflush(stdout);
   g_unreachable = error;
   return error == ERROR_SUCCESS;
+}
+
+void MakeSecondWindow() {
+  const HWND second = CreateWindowExW(
+      0, g_className.c_str(), u"Second", 0, 0, 0, 480, 536, nullptr, nullptr, nullptr, nullptr);
+  if (second != nullptr) {
+    std::puts("second made");
+  } else {
+    std::printf("second refused %lu\n", static_cast<unsigned long>(GetLastError()));
+  }
+  std::fflush(stdout);
+}
+
+// A folder where the listener would bind its socket before naming it, as a
+// program that cannot remove it finds.
+bool TakeStagingName() {
+  const std::filesystem::path socket = ce::detail::WindowSocketPath(getpid());
+  if (socket.empty()) return false;
+  // The folder of the windows' files, made private as the listener would.
+  if (mkdir(socket.parent_path().c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return mkdir((socket.string() + ".new").c_str(), 0700) == 0;
 }
 
 LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -109,7 +142,12 @@ LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       std::fflush(stdout);
       return 0;
     case WM_TIMER:
-      if (wParam == kReachableCheck && SayWhetherReachable()) KillTimer(window, kReachableCheck);
+      if (wParam != kReachableCheck) return 0;
+      if (g_secondWindowFlag != nullptr && access(g_secondWindowFlag, F_OK) == 0) {
+        g_secondWindowFlag = nullptr;
+        MakeSecondWindow();
+      }
+      if (SayWhetherReachable()) KillTimer(window, kReachableCheck);
       return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
@@ -126,6 +164,7 @@ int main(int argc, char** argv) {
   ce::SetDeviceRoot(argv[1]);
   bool loop = true;
   bool sayRaises = false;
+  bool stagingTaken = false;
   for (int i = 4; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-loop") == 0) {
       loop = false;
@@ -133,6 +172,10 @@ int main(int argc, char** argv) {
       sayRaises = true;
     } else if (std::strcmp(argv[i], "--message") == 0 && i + 1 < argc) {
       std::printf("message %u\n", RegisterWindowMessageW(ce::Utf8ToUtf16(argv[++i]).c_str()));
+    } else if (std::strcmp(argv[i], "--staging-taken") == 0) {
+      stagingTaken = true;
+    } else if (std::strcmp(argv[i], "--second-window-when") == 0 && i + 1 < argc) {
+      g_secondWindowFlag = argv[++i];
     } else if (std::strcmp(argv[i], "--refuse-threads-while") == 0 && i + 1 < argc) {
       if (!RefuseThreadsWhile(argv[++i])) {
         std::perror("test-window-peer: cannot refuse threads");
@@ -140,8 +183,13 @@ int main(int argc, char** argv) {
       }
     }
   }
-  const std::u16string className = ce::Utf8ToUtf16(argv[2]);
+  g_className = ce::Utf8ToUtf16(argv[2]);
+  const std::u16string& className = g_className;
   const std::u16string title = ce::Utf8ToUtf16(argv[3]);
+  if (stagingTaken && !TakeStagingName()) {
+    std::perror("test-window-peer: cannot take the staging name");
+    return 1;
+  }
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = PeerProc;
   windowClass.lpszClassName = className.c_str();
