@@ -14,8 +14,8 @@
 #include "foundation/io/image_file.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/debug_output.h"
-#include "platform/ce/errno_errors.h"
 #include "platform/ce/error_words.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/files/private_folder.h"
@@ -27,7 +27,6 @@
 #include "platform/ce/kernel/named_mutex.h"
 #include "platform/ce/kernel/power.h"
 #include "platform/ce/kernel/process_start.h"
-#include "platform/ce/kernel/thread_room.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_health.h"
@@ -165,14 +164,14 @@ void HandOwnCommandLine(HWND window, const Velora::string& commandLine) {
   SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
-// What the started shell needs free for its work at rest: a thread to serve
-// a connection of another program, and the descriptors for that connection
-// and the files a page it is sent to opens. Held from before its window
-// exists until its start is done, so that what the start opens cannot take
-// them. The thread is taken first: one that starts needs a descriptor or two
-// of its own for a moment where the runtime checks it (a sanitized build's).
+// What the started shell needs free for its work at rest: the descriptors
+// for a connection of another program and the files a page it is sent to
+// opens. Held from before its window exists until its start is done, so that
+// what the start opens cannot take them. A thread to serve is not among
+// them: the window's listener holds its own from the window's making on
+// (a window is not made without it), as a sender's threads would take any
+// that were let go.
 struct RoomToServe {
-  ce::ThreadReserve thread;
   ce::DescriptorReserve descriptors{kServingDescriptors};
 };
 
@@ -185,14 +184,6 @@ bool HoldsRoomToServe(const RoomToServe& room) {
         u"The shell cannot keep %d descriptors free once started, out of descriptors (error %u): no other "
         u"program could reach it; the shell ends\n",
         kServingDescriptors,
-        shortage);
-    return false;
-  }
-  if (const DWORD shortage = room.thread.error(); shortage != ERROR_SUCCESS) {
-    NKDbgPrintfW(
-        u"The shell cannot keep a thread free to serve other programs once started: %s (error %u); the shell "
-        u"ends\n",
-        ce::ErrorWords(shortage),
         shortage);
     return false;
   }

@@ -52,25 +52,4 @@ DWORD ShortageOf(const std::exception_ptr& failure) {
   return ERROR_SUCCESS;
 }
 
-ThreadReserve::ThreadReserve() {
-  try {
-    thread_ = std::thread([this] {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return released_; });
-    });
-  } catch (const std::system_error&) {
-    error_ = ThreadShortage();
-  }
-}
-
-ThreadReserve::~ThreadReserve() {
-  if (!thread_.joinable()) return;
-  {
-    const std::lock_guard lock(mutex_);
-    released_ = true;
-  }
-  wake_.notify_all();
-  thread_.join();
-}
-
 }  // namespace ce

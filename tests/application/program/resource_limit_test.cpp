@@ -1,9 +1,9 @@
 // The shell and the device tool under limits on threads and memory, and the
 // shell at the edge of its descriptors. A start either goes fully (its home
-// page shown, a ping answered, a close taken with 0) or ends with a line that
-// names what ran out; never with an abort (134) or a bare "Resource
-// temporarily unavailable". A shell that answered a ping is started: it ends
-// only when closed.
+// page shown, a ping answered under the limit it started with, a close taken
+// with 0) or ends before its home page with a line that names what ran out;
+// never with an abort (134) or a bare "Resource temporarily unavailable". A
+// shell that answered a ping is started: it ends only when closed.
 //
 // Limits on processes are the user's: every thread of every process of the
 // user counts. They are set for uid 65534, which normally runs nothing else
@@ -130,31 +130,15 @@ class OtherUserLimitTest : public velora::testing::ProgramTest {
       ExpectEndSaysWhatRanOut(ended, limit);
       return;
     }
-    // The device tool's threads count against the same user's limit on
-    // processes as the shell's: once the shell has started, the limit is
-    // lifted so that the tool has room to reach it. Only the soft limit is
-    // set, so that it can be lifted again without a capability.
-    if (limit.rfind("--nproc", 0) == 0) {
-      rlimit processes{};
-      ASSERT_EQ(getrlimit(RLIMIT_NPROC, &processes), 0);
-      const std::string hard =
-          processes.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(processes.rlim_max);
-      // By the same user: root here may lack the capability to change
-      // another user's limits.
-      const ProcessResult lifted =
-          RunProgram(AsOtherUser({"/usr/bin/prlimit", "--pid", std::to_string(shell_->pid()), "--nproc=" + hard + ":"}));
-      EXPECT_EQ(lifted.exitCode, 0) << lifted.err;
-    }
+    // The device tool runs without the limit, but its threads count against
+    // the same user's limit on processes as the shell's: it takes what room
+    // the shell left, and the shell still answers.
     ProcessResult ping;
     EXPECT_TRUE(velora::testing::PollUntil([&] {
       ping = OtherUserDevice({"send", "message", "WMVeloraAppPing", "0", "5"});
       return ping.exitCode == 0 || !shell_->Running();
     })) << limit << ": " << ping.err;
-    if (!shell_->Running()) {
-      // Ended after its home page: still for want of something it names.
-      ExpectEndSaysWhatRanOut(shell_->Wait(), limit);
-      return;
-    }
+    ASSERT_TRUE(shell_->Running()) << limit << ": the shell ended after its home page:\n" << shell_->Wait().err;
     EXPECT_EQ(ping.out, kPingAnswer) << limit;
     const ProcessResult close = OtherUserDevice({"send", "close"});
     EXPECT_EQ(close.exitCode, 0) << limit << ": " << close.err;

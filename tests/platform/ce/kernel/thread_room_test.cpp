@@ -1,7 +1,6 @@
 // What a thread that could not be started stands for: the user's limit on
-// processes, or the memory for its stack; and a thread held in reserve. The
-// limits are set in forked children, the one on processes as another user,
-// since root is not held to it.
+// processes, or the memory for its stack. The limits are set in forked
+// children.
 #include "platform/ce/kernel/thread_room.h"
 
 #include <sys/resource.h>
@@ -17,15 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ce/errors.h"
-#include "tests/support/hidden_proc.h"
 
 namespace {
-
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
 
 struct ShortageCase {
   const char* name;
@@ -80,26 +72,6 @@ TEST(ThreadShortageTest, WithoutRoomForAStackItIsMemory) {
 
 TEST(ThreadShortageTest, WithRoomForAStackItIsTheLimitOnProcesses) {
   EXPECT_EQ(ce::ThreadShortage(), static_cast<DWORD>(ERROR_MAX_THRDS_REACHED));
-}
-
-TEST(ThreadReserveTest, HoldsAThreadAndLetsItGo) {
-  const ce::ThreadReserve reserve;
-  EXPECT_EQ(reserve.error(), static_cast<DWORD>(ERROR_SUCCESS));
-}
-
-// As another user limited to the one process it is, no thread can be had.
-TEST(ThreadReserveTest, SaysWhyNoThreadCouldBeHeld) {
-  if (geteuid() != 0) GTEST_SKIP() << "a limit on processes holds only for a user other than root";
-  if (kThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's runtime needs threads of its own";
-  EXPECT_EQ(InChild([] {
-              const uid_t user = velora::testing::kHiddenProcUser;
-              if (setgid(user) != 0 || setuid(user) != 0) return 255;
-              const rlimit one{1, 1};
-              if (setrlimit(RLIMIT_NPROC, &one) != 0) return 255;
-              const ce::ThreadReserve reserve;
-              return static_cast<int>(reserve.error());
-            }),
-            ERROR_MAX_THRDS_REACHED);
 }
 
 }  // namespace
