@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -112,8 +113,9 @@ TEST_P(FailingInitTest, NamesWhyAndLeavesTheDiskAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Disks, FailingInitTest,
     ::testing::Values(
-        // ext4 keeps 11 inodes of 16 (lost+found's given back): 6 for the
-        // root, the mark, fs, run and the sample's folders.
+        // An ext4 of 16 inodes keeps 11 for itself: the few left run out in
+        // a deep sample's folders, at the registry after a shallow one, or
+        // at the root's parents when there are six.
         FailingInit{"NoInodesWhileCopying", 4 * kMiB, 16, Before::kNothing, "phone",
                     {{"Start Menu/Programs/Games/Tools/a.lnk", 10}, {"b.lnk", 10}, {"c.lnk", 10}}, 0,
                     "velora-device: cannot copy {sample}/fs/", kNoInodes},
