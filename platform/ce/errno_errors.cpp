@@ -36,6 +36,8 @@ DWORD ErrorFromErrno(int error) {
       return ERROR_NOT_SUPPORTED;
     case EINVAL:
       return ERROR_INVALID_PARAMETER;
+    case EIO:
+      return ERROR_IO_DEVICE;
     default:
       return ERROR_GEN_FAILURE;
   }

@@ -10,7 +10,8 @@ namespace ce {
 // ERROR_ACCESS_DENIED (a folder or a link where a file must be too),
 // ERROR_FILENAME_EXCED_RANGE for ENAMETOOLONG, ERROR_FILE_TOO_LARGE for
 // EFBIG, ERROR_WRITE_PROTECT for EROFS (a read-only file system),
-// ERROR_NOT_SUPPORTED for EOPNOTSUPP, ERROR_INVALID_PARAMETER for EINVAL;
+// ERROR_NOT_SUPPORTED for EOPNOTSUPP, ERROR_INVALID_PARAMETER for EINVAL,
+// ERROR_IO_DEVICE for EIO (the disk failed a read or a write);
 // ERROR_GEN_FAILURE for the rest, ERROR_SUCCESS for 0.
 DWORD ErrorFromErrno(int error);
 

@@ -1,5 +1,9 @@
 #include "platform/ce/error_words.h"
 
+#include <sys/statvfs.h>
+
+#include <cerrno>
+
 #include "platform/ce/errors.h"
 #include "platform/ce/text.h"
 
@@ -7,6 +11,26 @@ namespace ce {
 namespace {
 
 constexpr uint32_t kWin32Facility = 0x80070000u;
+
+constexpr char16_t kNoInodesWords[] = u"no file can be added, the disk has no free inodes";
+
+std::u16string Reason(const char16_t* words, DWORD error) {
+  const std::u16string code = u" (error " + Utf8ToUtf16(std::to_string(error)) + u")";
+  return words != nullptr ? u": " + std::u16string(words) + code : code;
+}
+
+// The file system that holds `where`, or the folder it was to be made in,
+// counts its inodes (some do not: f_files is 0) and has none left for this
+// user.
+bool OutOfInodes(const std::filesystem::path& where) {
+  struct statvfs room {};
+  std::filesystem::path folder = where;
+  while (statvfs(folder.c_str(), &room) != 0) {
+    if (errno != ENOENT || folder == folder.parent_path()) return false;
+    folder = folder.parent_path();
+  }
+  return room.f_files != 0 && room.f_favail == 0;
+}
 
 }  // namespace
 
@@ -18,15 +42,17 @@ const char16_t* ErrorWords(DWORD error) {
     case ERROR_OUTOFMEMORY: return u"out of memory";
     case ERROR_DISK_FULL: return u"the disk is full";
     case ERROR_BADDB: return u"the database is damaged";
+    case ERROR_IO_DEVICE: return u"the disk failed to read or write (an input/output error)";
     case ERROR_MAX_THRDS_REACHED: return u"no thread could be started, the user's limit on processes is reached";
     default: return nullptr;
   }
 }
 
-std::u16string ErrorReason(DWORD error) {
-  const char16_t* words = ErrorWords(error);
-  const std::u16string code = u" (error " + Utf8ToUtf16(std::to_string(error)) + u")";
-  return words != nullptr ? u": " + std::u16string(words) + code : code;
+std::u16string ErrorReason(DWORD error) { return Reason(ErrorWords(error), error); }
+
+std::u16string ErrorReason(DWORD error, const std::filesystem::path& where) {
+  if (error == ERROR_DISK_FULL && OutOfInodes(where)) return Reason(kNoInodesWords, error);
+  return ErrorReason(error);
 }
 
 const char16_t* ResultWords(HRESULT result) {

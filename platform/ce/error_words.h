@@ -3,6 +3,7 @@
 // (access), so that a reader of the line need not look the code up.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/ce/types.h"
@@ -16,6 +17,11 @@ const char16_t* ErrorWords(DWORD error);
 // after the words for what ran out or refused where the code has some
 // (": out of descriptors (error 4)").
 std::u16string ErrorReason(DWORD error);
+
+// ErrorReason for a call on a file at `where`: a full disk whose file system
+// has no inode left says so ("no file can be added, the disk has no free
+// inodes"), as freeing bytes would not help there.
+std::u16string ErrorReason(DWORD error, const std::filesystem::path& where);
 
 // The words for a failed call's HRESULT: those of the Win32 error it carries
 // (HRESULT_FROM_WIN32), or of E_FAIL; null for any other.

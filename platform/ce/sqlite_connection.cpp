@@ -154,7 +154,7 @@ Connection::Connection(const std::filesystem::path& file, Access access) {
     rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   }
   if (rc != SQLITE_OK) {
-    openError_ = db_ == nullptr ? static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY) : ErrorFromResult(db_, rc);
+    openError_ = db_ == nullptr ? static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY) : ErrorFromResult(db_, rc, file);
     sqlite3_close(db_);
     db_ = nullptr;
     return;

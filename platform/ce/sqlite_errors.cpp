@@ -12,11 +12,13 @@
 namespace ce::sqlite {
 namespace {
 
-// The filesystem that holds the database, when it can be asked.
-bool FilesystemOf(sqlite3* db, struct statvfs* room) {
-  const char* file = sqlite3_db_filename(db, "main");
-  if (file == nullptr || *file == '\0') return false;
-  const std::string folder = std::filesystem::path(file).parent_path().string();
+// The filesystem that holds the database, when it can be asked: the file
+// `db` has open, else the one it was to open.
+bool FilesystemOf(sqlite3* db, const std::filesystem::path& file, struct statvfs* room) {
+  const char* opened = db == nullptr ? nullptr : sqlite3_db_filename(db, "main");
+  const std::filesystem::path database = opened != nullptr && *opened != '\0' ? opened : file;
+  if (database.empty()) return false;
+  const std::string folder = database.parent_path().string();
   return statvfs(folder.empty() ? "." : folder.c_str(), room) == 0;
 }
 
@@ -27,19 +29,19 @@ bool FilesystemOf(sqlite3* db, struct statvfs* room) {
 // file (-wal, -shm) that could not be made is tried again read-only, which
 // leaves ENOENT in place of the first try's errno: on a read-only
 // filesystem that is access denied, on one with no room left the full disk.
-DWORD ErrorOfFile(sqlite3* db) {
+DWORD ErrorOfFile(sqlite3* db, const std::filesystem::path& file) {
   const int error = db == nullptr ? 0 : sqlite3_system_errno(db);
   if (error == EROFS) return ERROR_ACCESS_DENIED;
   if (error != ENOENT) return error == 0 ? ERROR_GEN_FAILURE : ErrorFromErrno(error);
   struct statvfs room {};
-  if (!FilesystemOf(db, &room)) return ERROR_PATH_NOT_FOUND;
+  if (!FilesystemOf(db, file, &room)) return ERROR_PATH_NOT_FOUND;
   if ((room.f_flag & ST_RDONLY) != 0) return ERROR_ACCESS_DENIED;
   return room.f_bavail == 0 || room.f_favail == 0 ? ERROR_DISK_FULL : ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace
 
-DWORD ErrorFromResult(sqlite3* db, int result) {
+DWORD ErrorFromResult(sqlite3* db, int result, const std::filesystem::path& file) {
   // A step answers the primary code; the connection keeps the extended one.
   if (db != nullptr && result == (sqlite3_extended_errcode(db) & 0xFF)) result = sqlite3_extended_errcode(db);
   if (result == SQLITE_IOERR_NOMEM) return ERROR_NOT_ENOUGH_MEMORY;
@@ -64,7 +66,7 @@ DWORD ErrorFromResult(sqlite3* db, int result) {
       return ERROR_ACCESS_DENIED;
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
-      return ErrorOfFile(db);
+      return ErrorOfFile(db, file);
     default:
       return ERROR_GEN_FAILURE;
   }

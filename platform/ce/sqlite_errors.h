@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "platform/ce/types.h"
 
 namespace ce::sqlite {
@@ -21,7 +23,9 @@ namespace ce::sqlite {
 // of a row (a registry key) that is not there.
 // ERROR_SUCCESS for SQLITE_OK, SQLITE_ROW and SQLITE_DONE; ERROR_GEN_FAILURE
 // for the rest. `db` may be null (no connection could be made at all).
-DWORD ErrorFromResult(sqlite3* db, int result);
+// `file` names the database where `db` has none open (its open failed), so
+// that the disk that holds it can still be looked at.
+DWORD ErrorFromResult(sqlite3* db, int result, const std::filesystem::path& file = {});
 
 // The HRESULT of a store that could not be used for `error` (as above):
 // HRESULT_FROM_WIN32(error), but E_FAIL where no reason is known

@@ -21,7 +21,7 @@ std::string Failed(const std::string& step) { return step + ": " + std::strerror
 
 }  // namespace
 
-Ext4Folder::Ext4Folder(std::filesystem::path folder, size_t bytes)
+Ext4Folder::Ext4Folder(std::filesystem::path folder, size_t bytes, size_t inodes)
     : folder_(std::move(folder)), image_(folder_.string() + ".ext4") {
   if (geteuid() != 0) {
     why_ = "mounting an ext4 image needs root";
@@ -44,7 +44,10 @@ Ext4Folder::Ext4Folder(std::filesystem::path folder, size_t bytes)
     return;
   }
   close(fd);
-  const ProcessResult made = RunProgram({mkfs, "-q", "-F", image_.string()});
+  std::vector<std::string> words = {mkfs, "-q", "-F"};
+  if (inodes != 0) words.insert(words.end(), {"-N", std::to_string(inodes)});
+  words.push_back(image_.string());
+  const ProcessResult made = RunProgram(words);
   if (made.exitCode != 0) {
     why_ = "mkfs.ext4 failed: " + made.err;
     return;

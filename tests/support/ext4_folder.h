@@ -16,8 +16,9 @@ namespace velora::testing {
 class Ext4Folder {
  public:
   // The image, `bytes` long, lies beside the folder (FOLDER.ext4) while the
-  // file system is mounted.
-  Ext4Folder(std::filesystem::path folder, size_t bytes);
+  // file system is mounted; it has room for `inodes` files and folders when
+  // given (mkfs.ext4 -N; ext4 keeps 11 of them for itself).
+  Ext4Folder(std::filesystem::path folder, size_t bytes, size_t inodes = 0);
   ~Ext4Folder();
   Ext4Folder(const Ext4Folder&) = delete;
   Ext4Folder& operator=(const Ext4Folder&) = delete;

@@ -5,9 +5,12 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/error_words.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
 #include "platform/ce/types.h"
 #include "tools/velora-device/commands.h"
@@ -19,11 +22,20 @@ inline int Fail(std::ostream& err, const std::string& what) {
   return kExitFailed;
 }
 
-// ce::ErrorReason in UTF-8; nothing for ERROR_SUCCESS, where no reason is
-// known.
+// ce::ErrorReason in UTF-8, for a call on the device root (whose disk may
+// have run out of inodes rather than bytes); nothing for ERROR_SUCCESS,
+// where no reason is known.
 inline std::string ErrorReason(DWORD error) {
   if (error == ERROR_SUCCESS) return {};
-  return ce::Utf16ToUtf8(ce::ErrorReason(error));
+  return ce::Utf16ToUtf8(ce::ErrorReason(error, ce::DeviceRoot()));
+}
+
+// The reason for a host call that failed with `error` (errno): its code's
+// words, else the host's own words, and the code.
+inline std::string ErrnoReason(int error) {
+  const DWORD code = ce::ErrorFromErrno(error);
+  if (ce::ErrorWords(code) != nullptr) return ErrorReason(code);
+  return ": " + std::generic_category().message(error) + " (error " + std::to_string(code) + ")";
 }
 
 inline int UsageError(std::ostream& err, std::string_view command) {

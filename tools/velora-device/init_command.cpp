@@ -1,15 +1,20 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
-#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
 #include "services/media/library/library_writer.h"
 #include "tools/velora-device/call_seed.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
+#include "tools/velora-device/device_root_claim.h"
 #include "tools/velora-device/messages_seed.h"
 #include "tools/velora-device/pim_seed.h"
 #include "tools/velora-device/registry_seed.h"
@@ -22,25 +27,56 @@ namespace fs = std::filesystem;
 // Placeholders that keep empty folders in the source tree are not part of the phone.
 constexpr char kFolderPlaceholder[] = ".gitkeep";
 
+// Copies the file `from` into a new private file `to`; the errno of the call
+// that failed, 0 when copied. Each failure keeps its own errno (the standard
+// library's copy says EIO for any failed write, a full disk's included).
+int CopyIntoNewFile(const fs::path& from, const fs::path& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int error = out < 0 ? errno : 0;
+  // The mode whatever the umask.
+  if (error == 0 && fchmod(out, 0600) != 0) error = errno;
+  char buffer[64 * 1024];
+  while (error == 0) {
+    const ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno != EINTR) error = errno;
+      continue;
+    }
+    if (got == 0) break;
+    for (ssize_t put = 0; error == 0 && put < got;) {
+      const ssize_t wrote = write(out, buffer + put, static_cast<size_t>(got - put));
+      if (wrote >= 0) {
+        put += wrote;
+      } else if (errno != EINTR) {
+        error = errno;
+      }
+    }
+  }
+  if (out >= 0 && close(out) != 0 && error == 0) error = errno;
+  close(in);
+  return error;
+}
+
 // Into the private root: folders 0700, files 0600, whatever the sample's
 // modes (a build's outputs are readable by all).
 bool CopyTree(const fs::path& from, const fs::path& to, std::string* error) {
   std::error_code ec;
+  fs::path failed = from;
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path target = to / fs::relative(it->path(), from);
-    if (it->is_directory()) {
+    const fs::path target = to / it->path().lexically_relative(from);
+    failed = it->path();
+    if (it->is_directory(ec)) {
       if (!ce::MakePrivateFolder(target)) ec = std::error_code(errno, std::generic_category());
-    } else if (it->path().filename() != kFolderPlaceholder) {
-      if (fs::copy_file(it->path(), target, ec)) {
-        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
+    } else if (!ec && it->path().filename() != kFolderPlaceholder) {
+      if (const int copyError = CopyIntoNewFile(it->path(), target); copyError != 0) {
+        ec = std::error_code(copyError, std::generic_category());
       }
     }
     if (ec) break;
   }
-  if (ec) {
-    *error = "cannot copy " + from.string() + ": " + ec.message() + " (error " +
-             std::to_string(ce::ErrorFromErrno(ec.value())) + ")";
-  }
+  if (ec) *error = "cannot copy " + failed.string() + ErrnoReason(ec.value());
   return !ec;
 }
 
@@ -67,14 +103,15 @@ auto ReadSeed(const fs::path& file, Parse parse, std::ostream& err) -> decltype(
   return seed;
 }
 
-// Fills the empty device root; on failure removes what it wrote, so that no
-// half-made device is left behind.
+// Fills the device root, which this init has taken.
 bool Populate(const fs::path& source, const fs::path& root, const std::vector<SeedKey>& seed, const PimSeed& contacts,
               const MessagesSeed& messages, const std::vector<CALLLOGENTRY>& calls,
               const Velora::Services::Melvane::LibraryDescription& music, std::string* error) {
-  if (!ce::CreateDeviceRoot(root)) {
-    *error = "cannot make the device root " + root.string();
-    return false;
+  for (const fs::path& folder : {ce::FileSystemRoot(), ce::RunDirectory()}) {
+    if (!ce::MakePrivateFolder(folder)) {
+      *error = "cannot make the folder " + folder.string() + ErrnoReason(errno);
+      return false;
+    }
   }
   if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
   return ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error) && ApplyMessagesSeed(messages, error) &&
@@ -110,13 +147,9 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const auto music = ReadSeed(source / "music.txt", Velora::Services::Melvane::ParseLibraryDescription, err);
   if (!music) return kExitFailed;
   std::string error;
-  const bool rootExisted = fs::exists(root);
-  if (!Populate(source, root, *seed, *contacts, *messages, *calls, *music, &error)) {
-    if (rootExisted) {
-      for (const auto& entry : fs::directory_iterator(root, ec)) fs::remove_all(entry.path(), ec);
-    } else {
-      fs::remove_all(root, ec);
-    }
+  DeviceRootClaim claim(root);
+  if (!claim.Take(&error) ||
+      !Populate(source, root, *seed, *contacts, *messages, *calls, *music, &error) || !claim.Keep(&error)) {
     err << "velora-device: " << error << "\n";
     return kExitFailed;
   }

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, ErrorFromErrnoTest,
                                            Mapping{EISDIR, ERROR_ACCESS_DENIED}, Mapping{EFBIG, ERROR_FILE_TOO_LARGE},
                                            Mapping{EROFS, ERROR_WRITE_PROTECT},
                                            Mapping{EOPNOTSUPP, ERROR_NOT_SUPPORTED},
-                                           Mapping{EINVAL, ERROR_INVALID_PARAMETER}, Mapping{EIO, ERROR_GEN_FAILURE}),
+                                           Mapping{EINVAL, ERROR_INVALID_PARAMETER}, Mapping{EIO, ERROR_IO_DEVICE},
+                                           Mapping{ENOTDIR, ERROR_GEN_FAILURE}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

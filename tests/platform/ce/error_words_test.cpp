@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                   HRESULT_FROM_WIN32(ERROR_MAX_THRDS_REACHED),
                   u"no thread could be started, the user's limit on processes is reached"},
         WordsCase{"DamagedDatabase", HRESULT_FROM_WIN32(ERROR_BADDB), u"the database is damaged"},
+        WordsCase{"InputOutputError",
+                  HRESULT_FROM_WIN32(ERROR_IO_DEVICE),
+                  u"the disk failed to read or write (an input/output error)"},
         WordsCase{"UnspecifiedFailure", E_FAIL, u"unspecified failure"},
         // Codes without words of their own: another Win32 error, another
         // facility, success.

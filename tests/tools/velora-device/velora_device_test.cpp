@@ -312,18 +312,21 @@ TEST_F(VeloraDeviceInitTest, ABadSeedLeavesNothingBehind) {
 }
 
 // The device needs some 450 KB once made, more while its stores are being
-// filled. A disk too small, in bytes or in files, fails the init with the
-// full disk named, and leaves nothing behind that looks like a device.
+// filled. A disk too small, in bytes or in files, fails the init with what
+// ran out named, and leaves nothing behind that looks like a device.
 TEST_F(VeloraDeviceInitTest, AnInitOnADiskTooSmallSaysTheDiskIsFullAndLeavesNothing) {
+  constexpr char kFull[] = ": the disk is full (error 112)\n";
+  constexpr char kNoInodes[] = ": no file can be added, the disk has no free inodes (error 112)\n";
   const struct {
     const char* what;
     size_t bytes;
     size_t inodes;
-  } disks[] = {{"1 MB", 1024 * 1024, 0},
-               {"2 MB", 2 * 1024 * 1024, 0},
-               {"4 MB", 4 * 1024 * 1024, 0},
-               {"66 files", 64 * 1024 * 1024, 66},
-               {"40 files", 64 * 1024 * 1024, 40}};
+    const char* reason;
+  } disks[] = {{"1 MB", 1024 * 1024, 0, kFull},
+               {"2 MB", 2 * 1024 * 1024, 0, kFull},
+               {"4 MB", 4 * 1024 * 1024, 0, kFull},
+               {"66 files", 64 * 1024 * 1024, 66, kNoInodes},
+               {"40 files", 64 * 1024 * 1024, 40, kNoInodes}};
   for (const auto& disk : disks) {
     const std::filesystem::path mount = device_.path() / "small";
     velora::testing::SmallFilesystem small(mount, disk.bytes, disk.inodes);
@@ -331,10 +334,7 @@ TEST_F(VeloraDeviceInitTest, AnInitOnADiskTooSmallSaysTheDiskIsFullAndLeavesNoth
     const auto result = Init(mount / "phone");
     EXPECT_EQ(result.exitCode, 1) << disk.what << ": " << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find("(error 112)\n"), std::string::npos) << disk.what << ": " << result.err;
-    EXPECT_TRUE(result.err.find("the disk is full") != std::string::npos ||
-                result.err.find("No space left on device") != std::string::npos)
-        << disk.what << ": " << result.err;
+    EXPECT_TRUE(result.err.ends_with(disk.reason)) << disk.what << ": " << result.err;
     EXPECT_FALSE(std::filesystem::exists(mount / "phone")) << disk.what;
   }
 }

@@ -191,16 +191,25 @@ TEST_F(RegistryTroubleTest, ARegistryOnAReadOnlyFilesystemSaysAccessIsDenied) {
   ASSERT_TRUE(remounted);
 }
 
+// Full in bytes, or in files: then not even the empty database can be made.
 TEST_F(RegistryTroubleTest, ARegistryThatCannotBeMadeOnAFullDiskSaysTheDiskIsFull) {
-  const fs::path root = device_.path() / "small";
-  SmallFilesystem disk(root, kSmallDisk);
-  if (!disk.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
-  disk.Fill();
-  ce::SetDeviceRoot(root);
-  DWORD value = 0;
-  EXPECT_EQ(ReadKept(&value), ERROR_DISK_FULL);
-  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 7), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
-  EXPECT_EQ(ce::CheckRegistry(), ce::RegistryHealth::kDiskFull);
+  const struct {
+    const char* what;
+    size_t inodes;  // 0: as many as the bytes allow, and the bytes are taken
+  } disks[] = {{"no bytes", 0}, {"no inodes", 1}};
+  for (const auto& [what, inodes] : disks) {
+    const fs::path root = device_.path() / "small";
+    SmallFilesystem disk(root, kSmallDisk, inodes);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+    if (inodes == 0) disk.Fill();
+    ce::SetDeviceRoot(root);
+    DWORD value = 0;
+    EXPECT_EQ(ReadKept(&value), ERROR_DISK_FULL) << what;
+    EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 7), HRESULT_FROM_WIN32(ERROR_DISK_FULL))
+        << what;
+    EXPECT_EQ(ce::CheckRegistry(), ce::RegistryHealth::kDiskFull) << what;
+    LetGoOfRegistry();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+// velora-device init as a separate process: an init that fails on a real
+// small disk names why and takes away only what it made; two inits of one
+// root leave one whole device.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ce/files/device_init_mark.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/ext4_folder.h"
+#include "tests/support/process.h"
+
+namespace init_command_test {
+namespace {
+
+namespace fs = std::filesystem;
+using velora::testing::ChildProcess;
+using velora::testing::ProcessResult;
+using velora::testing::ProgramPath;
+using velora::testing::RunProgram;
+
+std::vector<std::string> InitWords(const fs::path& root, const fs::path& sample) {
+  std::vector<std::string> words = {ProgramPath("velora-device"), "--device", root.string(), "init"};
+  if (!sample.empty()) words.insert(words.end(), {"--from", sample.string()});
+  return words;
+}
+
+// Every entry below `folder`, links not followed: its kind, and where a link
+// points.
+std::map<std::string, std::string> Listing(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const auto status = entry.symlink_status();
+    entries[fs::relative(entry.path(), folder).string()] =
+        fs::is_symlink(status) ? "link to " + fs::read_symlink(entry.path()).string()
+                               : fs::is_directory(status) ? "folder" : "file of " + std::to_string(entry.file_size());
+  }
+  return entries;
+}
+
+std::string Replaced(std::string text, const std::string& token, const std::string& by) {
+  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + by.size())) {
+    text.replace(at, token.size(), by);
+  }
+  return text;
+}
+
+// What is on the disk before the init, besides a file of the user's.
+enum class Before { kNothing, kEmptyRoot, kRootLinkToNothing };
+
+struct FailingInit {
+  const char* name;
+  size_t bytes;
+  size_t inodes;  // 0: as many as mkfs.ext4 gives
+  Before before;
+  const char* root;  // below the disk
+  // The files of the sample's phone file system and their sizes; a size of
+  // 0 is the room the disk has left less `leave` bytes.
+  std::vector<std::pair<const char*, size_t>> files;
+  size_t leave;
+  // The line starts and ends so; {root}, {sample} and {disk} are the paths.
+  std::string starts;
+  std::string ends;
+};
+
+constexpr char kNoInodes[] = ": no file can be added, the disk has no free inodes (error 112)\n";
+constexpr char kFull[] = ": the disk is full (error 112)\n";
+constexpr size_t kMiB = 1024 * 1024;
+
+void PrintTo(const FailingInit& c, std::ostream* out) { *out << c.name; }
+
+class FailingInitTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<FailingInit> {};
+
+TEST_P(FailingInitTest, NamesWhyAndLeavesTheDiskAsItWas) {
+  const FailingInit& c = GetParam();
+  const fs::path disk = device_.path() / "disk";
+  velora::testing::Ext4Folder ext4(disk, c.bytes, c.inodes);
+  if (!ext4.mounted()) GTEST_SKIP() << ext4.why();
+  const fs::path root = disk / c.root;
+  std::ofstream(disk / "notes.txt") << "the user's own";
+  if (c.before == Before::kEmptyRoot) fs::create_directory(root);
+  if (c.before == Before::kRootLinkToNothing) fs::create_directory_symlink(disk / "gone", root);
+
+  const fs::path sample = device_.path() / "sample";
+  fs::create_directories(sample / "fs" / "Windows");
+  std::ofstream(sample / "registry.txt") << "[HKCU\\Software\\Test]\nValue\tdword\t1\n";
+  for (const auto& [name, size] : c.files) {
+    const fs::path file = sample / "fs" / "Windows" / name;
+    fs::create_directories(file.parent_path());
+    const fs::space_info room = fs::space(disk);
+    const size_t bytes = size != 0 ? size : room.available - c.leave;
+    std::ofstream(file, std::ios::binary) << std::string(bytes, 'v');
+  }
+  const auto before = Listing(disk);
+
+  const ProcessResult init = RunProgram(InitWords(root, sample));
+  EXPECT_EQ(init.exitCode, 1) << init.err;
+  const std::string starts = Replaced(
+      Replaced(Replaced(c.starts, "{root}", root.string()), "{sample}", sample.string()), "{disk}", disk.string());
+  EXPECT_TRUE(init.err.starts_with(starts) && init.err.ends_with(c.ends)) << init.err;
+  EXPECT_EQ(std::count(init.err.begin(), init.err.end(), '\n'), 1) << init.err;
+  EXPECT_EQ(Listing(disk), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, FailingInitTest,
+    ::testing::Values(
+        // An ext4 of 16 inodes keeps 11 for itself: the few left run out in
+        // a deep sample's folders, at the registry after a shallow one, or
+        // at the root's parents when there are six.
+        FailingInit{"NoInodesWhileCopying", 4 * kMiB, 16, Before::kNothing, "phone",
+                    {{"Start Menu/Programs/Games/Tools/a.lnk", 10}, {"b.lnk", 10}, {"c.lnk", 10}}, 0,
+                    "velora-device: cannot copy {sample}/fs/", kNoInodes},
+        FailingInit{"NoInodesForTheRegistry", 4 * kMiB, 16, Before::kNothing, "phone", {}, 0,
+                    "velora-device: cannot write key Software\\Test", kNoInodes},
+        FailingInit{"NoInodesForTheParentsOfTheRoot", 4 * kMiB, 16, Before::kNothing, "a/b/c/d/e/f/phone", {}, 0,
+                    "velora-device: cannot make the folder {disk}/a/", kNoInodes},
+        FailingInit{"NoRoomWhileCopying", 1 * kMiB, 0, Before::kNothing, "a/b/phone", {{"big.bin", 2 * kMiB}}, 0,
+                    "velora-device: cannot copy {sample}/fs/Windows/big.bin", kFull},
+        FailingInit{"NoRoomForTheStores", 2 * kMiB, 0, Before::kEmptyRoot, "phone", {{"big.bin", 0}}, 16 * 1024,
+                    "velora-device: cannot ", kFull},
+        FailingInit{"RootALinkToNothing", 4 * kMiB, 0, Before::kRootLinkToNothing, "phone", {}, 0,
+                    "velora-device: the device root {root} is a link to no folder\n", "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two inits of one root started together, its parents missing: at most one
+// says it made the device, the other that the root is not empty, and the
+// device made is whole: its file system, its registry, no init's mark.
+TEST(InitRaceTest, OfTwoInitsOfOneRootAtMostOneSucceedsAndTheDeviceStaysWhole) {
+  velora::testing::TempDeviceRoot top;
+  constexpr int kRounds = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    const fs::path root = top.path() / ("round" + std::to_string(round)) / "parent" / "phone";
+    std::vector<std::unique_ptr<ChildProcess>> inits;
+    for (int i = 0; i < 2; ++i) inits.push_back(std::make_unique<ChildProcess>(InitWords(root, {})));
+    int made = 0;
+    for (auto& init : inits) {
+      const ProcessResult result = init->Wait();
+      if (result.exitCode == 0) {
+        ++made;
+        EXPECT_EQ(result.out, "device initialised at " + root.string() + "\n");
+      } else {
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_EQ(result.err, "velora-device: the device root " + root.string() + " is not empty\n");
+      }
+    }
+    ASSERT_LE(made, 1) << "round " << round;
+    if (made == 0) {
+      EXPECT_FALSE(fs::exists(root.parent_path().parent_path())) << "round " << round;
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(root / ce::kDeviceInitMark)) << "round " << round;
+    EXPECT_TRUE(fs::is_directory(root / "fs" / "Windows")) << "round " << round;
+    const ProcessResult get = RunProgram(velora::testing::DeviceToolCommand(
+        root, {"reg", "get", "HKCU", "Software\\Zeq\\Velora", "EnableLandscape"}));
+    EXPECT_EQ(get.out, "false\n") << "round " << round << ": " << get.err;
+  }
+}
+
+}  // namespace
+}  // namespace init_command_test
