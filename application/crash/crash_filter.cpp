@@ -5,29 +5,21 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <new>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "application/app/application.h"
 #include "application/crash/crash_dump.h"
 #include "application/shell/shell_state.h"
-#include "foundation/base/exception.h"
+#include "foundation/base/failure_text.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/debug_output.h"
-#include "platform/ce/error_words.h"
 #include "platform/ce/errors.h"
-#include "platform/ce/kernel/thread_room.h"
-#include "platform/ce/text.h"
 #include "platform/nuvex/resource_cache.h"
 
 namespace Velora {
 namespace {
 
 using Log::Level::kError;
-// std::bad_alloc's text on the phone.
-constexpr std::string_view kBadAllocation = "bad allocation";
 // The filter logs and frees memory after a fault, which may find a lock held
 // by the faulting code; past this the process ends regardless.
 constexpr unsigned kSecondsToEnd = 10;
@@ -97,64 +89,8 @@ void InstallCrashFilter() {
   for (const int signal : kFaultSignals) sigaction(signal, &action, nullptr);
 }
 
-bool IsBadAllocation(const std::exception_ptr& thrown) {
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const std::bad_alloc&) {
-    return true;
-  } catch (const std::exception& exception) {
-    return exception.what() == kBadAllocation;
-  } catch (...) {
-  }
-  return false;
-}
-
-// What ran out, as ce::ShortageOf says, bad_alloc's text on the phone counted
-// as memory; ERROR_SUCCESS for a failure that is no shortage.
-DWORD WhatRanOut(const std::exception_ptr& thrown) {
-  const DWORD shortage = ce::ShortageOf(thrown);
-  return shortage == ERROR_SUCCESS && IsBadAllocation(thrown) ? ERROR_NOT_ENOUGH_MEMORY : shortage;
-}
-
-// The words that name what ran out (`shortage`: a thread, memory,
-// descriptors) or what refused the failed call; empty for a failure without
-// such words.
-std::u16string FailureWords(const std::exception_ptr& thrown, DWORD shortage) {
-  if (shortage != ERROR_SUCCESS) return ce::Format(u"%s (error %u)", ce::ErrorWords(shortage), shortage);
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const Exception& exception) {
-    if (const std::optional<HRESULT> result = exception.GetResult()) {
-      if (const char16_t* words = ce::ResultWords(*result)) return words;
-    }
-  } catch (...) {
-  }
-  return {};
-}
-
-// The text the filter logs of a thrown object; empty for bad_alloc, which
-// goes to the debug output instead.
-std::u16string ThrownText(const std::exception_ptr& thrown) {
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const std::bad_alloc&) {
-  } catch (const Exception& exception) {
-    // Its what() is the standard one, text-less; its own message (a failed
-    // call's HRESULT, or a text) with the raising function says what failed.
-    return ce::Format(u"%s (line %d) failed: %s",
-                      exception.GetFunction().c_str(),
-                      exception.GetLine(),
-                      exception.GetMessage().c_str());
-  } catch (const std::exception& exception) {
-    if (exception.what() != kBadAllocation) return ce::Utf8ToUtf16(exception.what());
-  } catch (...) {
-    return u"an unknown c++ exception was thrown";
-  }
-  return {};
-}
-
-// Logs the thrown object's text, with the words that say what ran out after
-// it; false when no line took the words (bad_alloc's has no text).
+// Logs the thrown object's text, with the words that say what ran out or
+// refused after it; false when no line took it (bad_alloc's has no text).
 bool ReportThrown(Log::IScopedLog& log,
                   const std::exception_ptr& thrown,
                   const std::u16string& text,
@@ -163,7 +99,7 @@ bool ReportThrown(Log::IScopedLog& log,
   if (text.empty()) return false;
   if (words.empty()) *log.CreateStream(kError) << text.c_str();
   else *log.CreateStream(kError) << text.c_str() << u": " << words.c_str();
-  return !words.empty();
+  return true;
 }
 
 }  // namespace
@@ -187,9 +123,9 @@ void CrashFilter(uint32_t code, const ExceptionInfo& info) noexcept {
 
 void ReportCrash(uint32_t code, const ExceptionInfo& info) noexcept {
   try {
-    // What ran out is said even where the log cannot say it (no application
-    // yet, or its error level off): a start that ends for want of a thread
-    // must not end in silence.
+    // The exception is said even where the log cannot say it (no
+    // application yet, or its error level off): a start that ends for want
+    // of a thread, or on any error nothing caught, must not end in silence.
     const bool thrown = code == kCppExceptionCode && info.thrown;
     const DWORD shortage = thrown ? WhatRanOut(info.thrown) : ERROR_SUCCESS;
     const std::u16string words = thrown ? FailureWords(info.thrown, shortage) : std::u16string();
@@ -203,12 +139,7 @@ void ReportCrash(uint32_t code, const ExceptionInfo& info) noexcept {
         *log->CreateStream(kError) << u"Win32 exception thrown";
       }
     }
-    if (!words.empty() && !told) {
-      // A shortage's own text ("Resource temporarily unavailable") adds
-      // nothing to its words; a failed call's names the call.
-      if (shortage != ERROR_SUCCESS || text.empty()) NKDbgPrintfW(u"The shell ends: %s\n", words.c_str());
-      else NKDbgPrintfW(u"The shell ends: %s: %s\n", text.c_str(), words.c_str());
-    }
+    if (thrown && !told) NKDbgPrintfW(u"The shell ends: %s\n", FailureReason(info.thrown).c_str());
   } catch (...) {
     // Logging is the least of the filter's work: the process must still end.
   }

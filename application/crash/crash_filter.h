@@ -1,9 +1,11 @@
 // The one way an exception that nothing catches ends the program: a C++
 // exception leaving the entry or any thread, or a fault signal. The filter
 // writes a crash dump when dumps are armed, lets go of the engine's resource
-// cache, tells the log what happened and ends the process at once, no exit
-// handler run, with the exception's code as its status (Linux keeps the low
-// 8 bits: 0x63 for a C++ exception, 0x05 for an access violation).
+// cache, tells the log what happened (a thrown object the log cannot take
+// on the debug output, in one line with its reason) and ends the process
+// at once, no exit handler run, with the exception's code as its status
+// (Linux keeps the low 8 bits: 0x63 for a C++ exception, 0x05 for an access
+// violation).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,9 @@ int RunGuarded(const std::function<int()>& body);
 [[noreturn]] void CrashFilter(uint32_t code, const ExceptionInfo& info) noexcept;
 
 // What the filter tells the log: on "veloramain" at the error level, while
-// the application exists and that level is enabled there.
+// the application exists and that level is enabled there. A thrown object
+// whose line the log did not take is said on the debug output as "The shell
+// ends: REASON".
 void ReportCrash(uint32_t code, const ExceptionInfo& info) noexcept;
 
 }  // namespace Velora

@@ -3,8 +3,9 @@
 // one that cannot serve (missing, or too long for its databases), turns the arguments
 // back into the one command-line text the phone hands a program, ends on
 // SIGINT and SIGTERM as a close from a companion program would (or at once
-// when the shell does not answer it), sets up the program's globals and runs
-// the shell's entry under the crash filter.
+// when the shell does not answer it; a later start, which only hands its
+// command line over, as any command does), sets up the program's globals and
+// runs the shell's entry under the crash filter.
 #include <pthread.h>
 #include <signal.h>
 
@@ -21,9 +22,11 @@
 #include "application/program/service_modules.h"
 #include "application/program/unusable_device_root.h"
 #include "application/shell/startup.h"
+#include "foundation/base/failure_text.h"
 #include "operators/favourites/favourites_companion.h"
 #include "operators/ticker/ticker_program.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/kernel/uncaught_end.h"
 #include "platform/ce/text.h"
 #include "services/media/audio_manager_companion.h"
 
@@ -52,6 +55,10 @@ std::string QuoteWord(const std::string& word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Until the crash filter takes over: an error that nothing catches while
+  // the start picks its root and sets up its globals ends it as the filter
+  // would, with an uncaught exception's status, saying why in one line.
+  ce::EndOnUncaught("velora", static_cast<int>(Velora::kCppExceptionCode), Velora::FailureLine);
   const char* deviceOption = nullptr;
   std::string commandLine;
   for (int at = 1; at < argc; ++at) {
@@ -86,12 +93,21 @@ int main(int argc, char** argv) {
   Zeq::Services::RSSReader::RegisterTickerCompanions();
   Velora::Program::InitialiseGlobals(Velora::Program::ProgramGlobals());
   Velora::SetServiceModules(Velora::Program::ServiceModules());
-  // The crash filter ends the process inside, and no exit handler runs.
-  const int status = Velora::RunGuarded([&commandLine, &signals] {
-    // Started under the filter, so that a start that cannot have this thread
+  Velora::OnStartKnown([&signals](bool shell) {
+    if (!shell) {
+      // A later start has no window to close and only hands its command
+      // line over: the signals end it as they end any command, and it needs
+      // no thread for them, which a start short of threads could not have.
+      pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+      return;
+    }
+    // Started under the filter, so that a shell that cannot have this thread
     // (the user's limit on processes reached) ends saying so rather than
     // aborting; a signal sent meanwhile stays pending until it waits.
     std::thread(Velora::Program::CloseOnSignals, signals).detach();
+  });
+  // The crash filter ends the process inside, and no exit handler runs.
+  const int status = Velora::RunGuarded([&commandLine] {
     const std::u16string text = ce::Utf8ToUtf16(commandLine);
     return Velora::WinMain(nullptr, nullptr, text.c_str(), 1);
   });

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <thread>
 
 #include "application/shell/handover_findings.h"
 #include "application/window/window_messages.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/kernel/thread_room.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
@@ -32,21 +34,51 @@ DWORD SendText(HWND window, std::u16string_view commandLine, Clock::time_point d
   return GetLastError();
 }
 
+// Whether a send that failed with `error` reached no window procedure for
+// want of descriptors, a thread or memory: this process could not connect or
+// start the thread that does, or the shell's listener had none to take the
+// connection and answered so at once.
+bool RanOut(DWORD error) {
+  return error == static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES) ||
+         error == static_cast<DWORD>(ERROR_MAX_THRDS_REACHED) || error == static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY);
+}
+
 // What a send that failed with `sendError` found. The send looks the window
 // up first and fails with the look-up's error when the device's windows
 // cannot be read; a look that fails the same way now tells that apart from
-// a refusal, which may have reached the shell. Out of descriptors, the send
-// reached no window procedure: this process could not connect, or the
-// shell's listener had none to take the connection and answered so at once.
+// a refusal, which may have reached the shell.
 HandOverPass SendFailure(HWND window, DWORD sendError) {
   if (sendError == static_cast<DWORD>(ERROR_TIMEOUT)) return HandOverPass::kTimedOut;
   if (sendError == static_cast<DWORD>(ERROR_INVALID_HANDLE)) return HandOverPass::kWindowWent;
   SetLastError(ERROR_SUCCESS);
-  if (IsWindow(window)) {
-    return sendError == static_cast<DWORD>(ERROR_TOO_MANY_OPEN_FILES) ? HandOverPass::kUnreached
-                                                                       : HandOverPass::kRefused;
-  }
+  if (IsWindow(window)) return RanOut(sendError) ? HandOverPass::kUnreached : HandOverPass::kRefused;
   return GetLastError() == ERROR_SUCCESS ? HandOverPass::kWindowWent : HandOverPass::kLookUpFailed;
+}
+
+// One look for the shell's window and, with one found, one send: true once
+// the window took the text, or was found for an empty one. A look-up or a
+// send that could not have the memory or thread it needed is taken as one
+// that ran out of descriptors: looked at again while the wait lasts.
+bool HandOverOnce(std::u16string_view commandLine, Clock::time_point deadline, HandOverFindings* findings,
+                  bool* ended) {
+  HWND window = nullptr;
+  try {
+    const DWORD lookUpError = ce::LookForWindow(WindowMessages::kClassName, nullptr, &window);
+    if (window == nullptr) {
+      *ended = findings->Take(lookUpError == ERROR_SUCCESS ? HandOverPass::kNoneFound : HandOverPass::kLookUpFailed,
+                              lookUpError);
+      return false;
+    }
+    if (commandLine.empty()) return true;
+    const DWORD sendError = SendText(window, commandLine, deadline);
+    if (sendError == 0) return true;
+    *ended = findings->Take(SendFailure(window, sendError), sendError);
+  } catch (...) {
+    const DWORD shortage = ce::ShortageOf(std::current_exception());
+    if (shortage == ERROR_SUCCESS) throw;
+    *ended = findings->Take(window == nullptr ? HandOverPass::kLookUpFailed : HandOverPass::kUnreached, shortage);
+  }
+  return false;
 }
 
 }  // namespace
@@ -63,18 +95,8 @@ bool HandOverCommandLine(std::u16string_view commandLine, UINT waitMs, DWORD mut
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
   HandOverFindings findings;
   while (true) {
-    HWND window = nullptr;
-    const DWORD lookUpError = ce::LookForWindow(WindowMessages::kClassName, nullptr, &window);
     bool ended = false;
-    if (window == nullptr) {
-      ended = findings.Take(lookUpError == ERROR_SUCCESS ? HandOverPass::kNoneFound : HandOverPass::kLookUpFailed,
-                            lookUpError);
-    } else {
-      if (commandLine.empty()) return true;
-      const DWORD sendError = SendText(window, commandLine, deadline);
-      if (sendError == 0) return true;
-      ended = findings.Take(SendFailure(window, sendError), sendError);
-    }
+    if (HandOverOnce(commandLine, deadline, &findings, &ended)) return true;
     const Clock::time_point now = Clock::now();
     if (ended || now >= deadline) break;
     std::this_thread::sleep_for(std::min<Clock::duration>(kLookAgain, deadline - now));

@@ -3,6 +3,8 @@
 // phone, or one held in a debugger, before its window) or go between the
 // look-up and the send, so the hand-over looks again until a shell takes the
 // text or its wait is over, and then says on the debug channel why none did.
+// A look or a send that could not have the descriptors, thread or memory it
+// needed reached no shell, and is tried again in the same way.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "application/shell/handover_findings.h"
 
+#include "platform/ce/error_words.h"
 #include "platform/ce/format.h"
 
 namespace Velora {
@@ -34,20 +35,21 @@ std::u16string HandOverFindings::Line(std::u16string_view text, UINT waitMs, DWO
   const char16_t* const wanted = unreached_ ? u"reached" : u"looked for";
   std::u16string why;
   if (refusal_ != 0) {
-    why = ce::Format(u"its window refused it (error %u)", refusal_);
+    why = u"its window refused it" + ce::ErrorReason(refusal_);
   } else if (went_ && wantError_ != 0) {
-    why = ce::Format(
-        u"the shell's window went before it reached it, and another could not be %s (error %u)", wanted, wantError_);
+    why = ce::Format(u"the shell's window went before it reached it, and another could not be %s%s",
+                     wanted,
+                     ce::ErrorReason(wantError_).c_str());
   } else if (went_) {
     why = u"the shell's window went before it reached it";
   } else if (wantError_ != 0) {
-    why = ce::Format(u"the shell's window could not be %s (error %u)", wanted, wantError_);
+    why = ce::Format(u"the shell's window could not be %s%s", wanted, ce::ErrorReason(wantError_).c_str());
   } else {
     why = ce::Format(u"none came up within %u ms", waitMs);
   }
   if (mutexError != 0) {
-    why += ce::Format(u"; nor can this start be the shell, as its single-instance mutex cannot be made (error %u)",
-                      mutexError);
+    why +=
+        u"; nor can this start be the shell, as its single-instance mutex cannot be made" + ce::ErrorReason(mutexError);
   }
   return ce::Format(u"No running shell took the command line \"%s\": %s\n", quoted.c_str(), why.c_str());
 }

@@ -15,7 +15,8 @@ enum class HandOverPass {
   kNoneFound,     // the look-up worked and found no shell's window
   kLookUpFailed,  // the device's windows could not be read, by the look-up or inside the send
   kWindowWent,    // the window found went before the text reached it
-  kUnreached,     // the window is there but was not reached for want of descriptors, its or this process's
+  kUnreached,     // the window is there but was not reached for want of descriptors, a thread or memory,
+                  // its or this process's
   kTimedOut,      // the window did not answer in time: it may still take the text
   kRefused,       // the send failed in a way that may have reached the shell
 };

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "application/app/application.h"
 #include "application/shell/command_line_handover.h"
@@ -65,6 +66,9 @@ constexpr UINT kSecondStartWait = 5000;
 constexpr int kServingDescriptors = 8;
 constexpr DWORD kAppNotifyValue = 15;
 constexpr DWORD kAppNotifyFlags = 0x80000000;
+
+// Set by the program before WinMain runs; read by WinMain alone.
+std::function<void(bool shell)> g_startKnown;
 
 bool IsTrue(const Velora::string& value) { return value == Velora::string(u"true"); }
 
@@ -333,12 +337,15 @@ void StartupSimCheck() {
   SimDeinitialize(sim);
 }
 
+void OnStartKnown(std::function<void(bool shell)> action) { g_startKnown = std::move(action); }
+
 int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int showCommand) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Velora");
   const DWORD mutexError = GetLastError();
   const bool secondInstance =
       mutexError == static_cast<DWORD>(ERROR_ALREADY_EXISTS) || (mutex == nullptr && ShellMayBeRunning());
+  if (g_startKnown) g_startKnown(!secondInstance);
   if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) throw std::runtime_error("CoInitializeEx failed");
   Velora::string commandLine = commandLineText != nullptr ? Velora::string(commandLineText) : Velora::string();
 

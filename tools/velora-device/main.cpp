@@ -1,19 +1,21 @@
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "foundation/base/failure_text.h"
 #include "platform/ce/files/device_root.h"
-#include "platform/ce/kernel/shortage_end.h"
+#include "platform/ce/kernel/uncaught_end.h"
 #include "tools/velora-device/checked_output.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 
 int main(int argc, char** argv) {
   velora::device::CheckedOutput output;
-  // A thread or memory that cannot be had fails the command with a line,
-  // on whichever thread it is missed.
-  ce::EndOnShortage("velora-device", velora::device::kExitFailed);
+  // An error that nothing caught fails the command with a line that names
+  // it, on whichever thread it is met.
+  ce::EndOnUncaught("velora-device", velora::device::kExitFailed, Velora::FailureLine);
   std::vector<std::string> args;
   const char* device = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -27,14 +29,14 @@ int main(int argc, char** argv) {
       args.emplace_back(argv[i]);
     }
   }
-  ce::SetDeviceRoot(ce::ResolveDeviceRoot(device));
   int status = 0;
   try {
+    ce::SetDeviceRoot(ce::ResolveDeviceRoot(device));
     status = velora::device::RunCommand(args, std::cout, std::cerr);
   } catch (...) {
-    const std::string shortage = ce::ShortageText(std::current_exception());
-    if (shortage.empty()) throw;
-    status = velora::device::Fail(std::cerr, shortage);
+    // Caught here rather than ended in, so that what the command printed
+    // before is still written out.
+    status = velora::device::Fail(std::cerr, Velora::FailureLine(std::current_exception()));
   }
   return output.Finish(status, std::cerr);
 }

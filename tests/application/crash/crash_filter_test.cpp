@@ -124,25 +124,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Everything below the error level reaches nobody: bad_alloc's debug text
-// included. What ran out is said all the same, on the debug output.
+// included. What a thrown object was is said all the same, in one line on
+// the debug output.
 TEST_F(ShellTest, ACrashReportNeedsTheErrorLevelEnabledOnVeloramain) {
   ShellLog log(App().GetLogManager());
   App().GetLogManager().RemoveSink(&log);
   App().GetLogManager().AddSink(&log, kError + 1, Velora::string());
   App().GetLogManager().AddSink(&log, kTrace, Velora::string(u"navigator"));
   ce::DebugOutputCapture debugOutput(true);
-  Velora::ReportCrash(Velora::kCppExceptionCode, Velora::ExceptionInfo{Thrown(std::runtime_error("boom")), 0});
   Velora::ReportCrash(Velora::kAccessViolationCode, Velora::ExceptionInfo{});
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(debugOutput.Text(), u"");
 
+  Velora::ReportCrash(Velora::kCppExceptionCode, Velora::ExceptionInfo{Thrown(std::runtime_error("boom")), 0});
   Velora::ReportCrash(Velora::kCppExceptionCode, Velora::ExceptionInfo{Thrown(std::bad_alloc()), 0});
   Velora::ReportCrash(Velora::kCppExceptionCode,
                       Velora::ExceptionInfo{Thrown(Velora::Exception(E_FAIL, u"Store::Open", 80)), 0});
+  Velora::ReportCrash(Velora::kCppExceptionCode,
+                      Velora::ExceptionInfo{Thrown(Velora::Exception(E_NOTIMPL, u"Store::Open", 80)), 0});
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(debugOutput.Text(),
+            u"The shell ends: boom\n"
             u"The shell ends: out of memory (error 8)\n"
-            u"The shell ends: Store::Open (line 80) failed: 0x80004005: unspecified failure\n");
+            u"The shell ends: Store::Open (line 80) failed: 0x80004005: unspecified failure\n"
+            u"The shell ends: Store::Open (line 80) failed: 0x80004001\n");
 }
 
 // Real crashes of a companion program that goes through velora's own entry guard.
@@ -191,8 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CrashEndTest,
     ::testing::Values(
         EndCase{"Thrown", "runtime", true, 0x63, "veloramain - boom\n", "Win32"},
-        EndCase{"ThrownWithoutApplication", "runtime", false, 0x63, nullptr, "boom"},
+        EndCase{"ThrownWithoutApplication", "runtime", false, 0x63, "The shell ends: boom\n", "Win32"},
         EndCase{"ThrownOnAnotherThread", "thread", true, 0x63, "veloramain - boom\n", "Win32"},
+        EndCase{"ThrownOnAnotherThreadWithoutApplication", "thread", false, 0x63, "The shell ends: boom\n", "Win32"},
         EndCase{"BadAlloc", "bad_alloc", true, 0x63, "BadAlloc\nThe shell ends: out of memory (error 8)\n", "veloramain"},
         EndCase{"BadAllocWithoutApplication", "bad_alloc", false, 0x63, "The shell ends: out of memory (error 8)\n",
                 "BadAlloc"},
@@ -209,6 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "The shell ends: no thread could be started, the user's limit on processes is reached (error 164)\n",
                 "terminate called"},
         EndCase{"NotAStdException", "int", true, 0x63, "veloramain - an unknown c++ exception was thrown\n", "Win32"},
+        EndCase{"NotAStdExceptionWithoutApplication",
+                "int",
+                false,
+                0x63,
+                "The shell ends: an unknown c++ exception was thrown\n",
+                "Win32"},
         EndCase{"AccessViolation", "segv", true, 0x05, "veloramain - Win32 exception thrown\n", "boom"},
         EndCase{"AccessViolationWithoutApplication", "segv", false, 0x05, nullptr, "Win32"},
         EndCase{"DivideByZero", "fpe", true, 0x94, "veloramain - Win32 exception thrown\n", "boom"}),

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "application/window/window_messages.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/kernel/object_names.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/nuvex/scene_publisher.h"
 #include "tests/support/device_fixture.h"
@@ -42,6 +44,12 @@ inline std::optional<std::string> SceneShowing(const std::string& text) {
 
 // The first instance logs its own command line once its window is up.
 inline constexpr char kStarted[] = "veloramain - Command line:  --home \n";
+
+// The file a start keeps open once it has joined the name "Velora", just
+// before a second start looks for the running shell.
+inline std::filesystem::path JoinedNameFile() {
+  return ce::RunDirectory() / "mutexes" / (ce::EscapedObjectName(u"Velora") + ".owner");
+}
 
 class ProgramTest : public DeviceTest {
  protected:

@@ -26,6 +26,7 @@
 #include "tests/application/program/program_fixture.h"
 #include "tests/support/hidden_proc.h"
 #include "tests/support/process.h"
+#include "tests/support/process_status.h"
 #include "tests/support/test_deadline.h"
 
 namespace {
@@ -37,6 +38,9 @@ using velora::testing::ProgramPath;
 using velora::testing::RunProgram;
 
 constexpr char kHomeShown[] = "Navigate in complete: Velora://home.page";
+constexpr char kSecondStartShown[] = "Navigate in complete: Velora://favourites.page";
+constexpr char kSecondStartNotTaken[] =
+    "No running shell took the command line \"--switchtopage Velora://favourites.page\": ";
 // The words each line that ends a start for want of something says.
 const std::vector<std::string> kRanOut = {"no thread could be started", "out of memory", "out of descriptors"};
 const std::string kPingAnswer = std::to_string(5 ^ Velora::WindowMessages::kPingConstant) + "\n";
@@ -118,6 +122,19 @@ class OtherUserLimitTest : public velora::testing::ProgramTest {
   ProcessResult OtherUserDevice(std::vector<std::string> words, const std::string& limit = "") {
     words.insert(words.begin(), {ProgramPath("velora-device"), "--device", device_.path().string()});
     return RunProgram(AsOtherUser(words, limit));
+  }
+
+  // Sets the soft limit on processes of the other user's process `pid` back
+  // to the hard one, which it inherited from here.
+  static void LiftLimitOnProcesses(pid_t pid) {
+    rlimit processes{};
+    ASSERT_EQ(getrlimit(RLIMIT_NPROC, &processes), 0);
+    const std::string hard = processes.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(processes.rlim_max);
+    // By the same user: root here may lack the capability to change
+    // another user's limits.
+    const ProcessResult lifted =
+        RunProgram(AsOtherUser({"/usr/bin/prlimit", "--pid", std::to_string(pid), "--nproc=" + hard + ":"}));
+    EXPECT_EQ(lifted.exitCode, 0) << lifted.err;
   }
 
   // The shell under `limit`: started fully, or ended saying what ran out.
@@ -204,6 +221,78 @@ INSTANTIATE_TEST_SUITE_P(Limits, MemoryLimitTest,
                                            LimitCase{"AddressSpace150MB", "--as=157286400", false},
                                            LimitCase{"AddressSpace4GB", "--as=4294967296", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A second start beside a running shell of the same user, short of threads
+// or memory: it hands its command line over, or says in one line that no
+// running shell took it and what ran out. It is no shell, so it never says
+// that the shell ends, and never ends as a crash (99) or an abort.
+class SecondStartLimitTest : public OtherUserLimitTest, public ::testing::WithParamInterface<LimitCase> {
+ protected:
+  void StartShell() {
+    shell_ = std::make_unique<ChildProcess>(AsOtherUser(Velora()));
+    ASSERT_TRUE(shell_->WaitForErrorOutput(velora::testing::kStarted)) << shell_->ErrorOutput();
+  }
+
+  // The running shell shows the page a second start sent it, after what
+  // it had said by `said`.
+  bool ShellShowsFavourites(size_t said) {
+    return shell_->WaitForErrorOutput(kSecondStartShown, velora::testing::TestDeadline(), said);
+  }
+
+  std::vector<std::string> SecondStart() { return Velora({"--switchtopage", "Velora://favourites.page"}); }
+};
+
+TEST_P(SecondStartLimitTest, HandsItsCommandLineOverOrSaysWhatRanOut) {
+  const std::string limit = GetParam().limit;
+  if (kThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's own thread needs room under the limit";
+  if (kAddressSanitizer && limit.rfind("--as", 0) == 0) {
+    GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any of these limits";
+  }
+  StartShell();
+  if (HasFatalFailure()) return;
+  const size_t said = shell_->ErrorOutput().size();
+  const ProcessResult second = RunProgram(AsOtherUser(SecondStart(), limit));
+  EXPECT_EQ(second.exitCode, 0) << limit << ":\n" << second.err;
+  EXPECT_EQ(second.err.find("The shell ends"), std::string::npos) << limit << ":\n" << second.err;
+  EXPECT_EQ(second.err.find("terminate called"), std::string::npos) << limit << ":\n" << second.err;
+  const size_t notTaken = second.err.find(kSecondStartNotTaken);
+  if (notTaken == std::string::npos) {
+    EXPECT_TRUE(ShellShowsFavourites(said)) << limit << ":\n" << second.err << shell_->ErrorOutput();
+    return;
+  }
+  const std::string line = second.err.substr(notTaken, second.err.find('\n', notTaken) - notTaken);
+  EXPECT_TRUE(NamesWhatRanOut(line)) << limit << ": " << line;
+  EXPECT_EQ(line.find("refused"), std::string::npos) << limit << ": " << line;
+}
+
+// No thread past its first; memory too little for a thread's stack, from
+// where the start would have ended as a crash to where its window seemed
+// to refuse it.
+INSTANTIATE_TEST_SUITE_P(Limits, SecondStartLimitTest,
+                         ::testing::Values(LimitCase{"Processes1", "--nproc=1:", false},
+                                           LimitCase{"AddressSpace60MB", "--as=62914560", false},
+                                           LimitCase{"AddressSpace66MB", "--as=69206016", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A second start that can start no thread looks for the shell again, as
+// one out of descriptors does; once threads are back it hands over.
+TEST_F(SecondStartLimitTest, ASecondStartShortOfThreadsHandsOverOnceTheyAreBack) {
+  if (kThreadSanitizer) GTEST_SKIP() << "the thread sanitizer's own thread needs room under the limit";
+  StartShell();
+  if (HasFatalFailure()) return;
+  const size_t said = shell_->ErrorOutput().size();
+  ChildProcess second(AsOtherUser(SecondStart(), "--nproc=1:"));
+  // It holds the name "Velora" just before it looks for the shell.
+  ASSERT_TRUE(velora::testing::PollUntil([&] {
+    return velora::testing::HasFileOpen(second.pid(), velora::testing::JoinedNameFile()) || !second.Running();
+  }));
+  ASSERT_TRUE(second.Running()) << second.Wait().err;
+  LiftLimitOnProcesses(second.pid());
+  const ProcessResult ended = second.Wait();
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_EQ(ended.err.find(kSecondStartNotTaken), std::string::npos) << ended.err;
+  EXPECT_TRUE(ShellShowsFavourites(said)) << shell_->ErrorOutput();
+}
 
 // The device tool's send beside a running shell of the same user, whose
 // threads count against the tool's limit: the answer, or a line that names

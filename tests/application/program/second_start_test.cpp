@@ -16,7 +16,6 @@
 
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/kernel/named_mutex.h"
-#include "platform/ce/kernel/object_names.h"
 #include "platform/ce/last_error.h"
 #include "tests/application/program/program_fixture.h"
 #include "tests/application/program/stand_in_shell.h"
@@ -26,6 +25,7 @@
 namespace {
 
 using velora::testing::ChildProcess;
+using velora::testing::JoinedNameFile;
 using velora::testing::ProcessResult;
 using velora::testing::RunProgram;
 
@@ -41,12 +41,6 @@ class SecondStartTest : public velora::testing::ProgramTest {
   }
 
   void TearDown() override { CloseHandle(mutex_); }
-
-  // The file a start keeps open once it has joined the name "Velora", just
-  // before it looks for the running shell.
-  static std::filesystem::path JoinedNameFile() {
-    return *ce::PrivateRunFolder("mutexes") / (ce::EscapedObjectName(u"Velora") + ".owner");
-  }
 
   HANDLE mutex_ = nullptr;
 };

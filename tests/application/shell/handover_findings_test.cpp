@@ -19,6 +19,8 @@ using Velora::HandOverPass;
 
 constexpr UINT kWait = 5000;
 constexpr DWORD kTooManyOpenFiles = 4;
+constexpr DWORD kNoThread = 164;
+constexpr DWORD kNoMemory = 8;
 
 struct Case {
   const char* name;
@@ -48,7 +50,7 @@ std::string NotTaken(const std::string& why) { return kNotTaken + why + "\n"; }
 
 const std::string kNoneCameUp = NotTaken("none came up within 5000 ms");
 const std::string kWent = NotTaken("the shell's window went before it reached it");
-const std::string kLookUpFailed = NotTaken("the shell's window could not be looked for (error 4)");
+const std::string kLookUpFailed = NotTaken("the shell's window could not be looked for: out of descriptors (error 4)");
 const std::string kTimedOut =
     "The running shell did not answer within the 5000 ms waited for it: it may still act on the command line "
     "\"--switchtopage Velora://favourites.page\", so starting again with it could hand it over twice\n";
@@ -74,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
               {HandOverPass::kLookUpFailed, kTooManyOpenFiles},
               {HandOverPass::kNoneFound, 0}},
              false,
-             NotTaken("the shell's window went before it reached it, and another could not be looked for (error 4)")},
+             NotTaken("the shell's window went before it reached it, and another could not be looked for: out of "
+                      "descriptors (error 4)")},
         Case{"LookUpFailedThenWent",
              {{HandOverPass::kLookUpFailed, kTooManyOpenFiles}, {HandOverPass::kWindowWent, 0}},
              false,
@@ -82,21 +85,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnreachedThenNoneThere",
              {{HandOverPass::kUnreached, kTooManyOpenFiles}, {HandOverPass::kNoneFound, 0}},
              false,
-             NotTaken("the shell's window could not be reached (error 4)")},
+             NotTaken("the shell's window could not be reached: out of descriptors (error 4)")},
+        // What ran out is named: a thread or memory as descriptors.
+        Case{"UnreachedForWantOfAThread",
+             {{HandOverPass::kUnreached, kNoThread}, {HandOverPass::kNoneFound, 0}},
+             false,
+             NotTaken("the shell's window could not be reached: no thread could be started, the user's limit on "
+                      "processes is reached (error 164)")},
+        Case{"LookUpFailedForWantOfMemory",
+             {{HandOverPass::kLookUpFailed, kNoMemory}},
+             false,
+             NotTaken("the shell's window could not be looked for: out of memory (error 8)")},
         Case{"LookUpFailedThenUnreached",
              {{HandOverPass::kLookUpFailed, kTooManyOpenFiles}, {HandOverPass::kUnreached, kTooManyOpenFiles}},
              false,
-             NotTaken("the shell's window could not be reached (error 4)")},
+             NotTaken("the shell's window could not be reached: out of descriptors (error 4)")},
         Case{"WentThenUnreached",
              {{HandOverPass::kWindowWent, 0}, {HandOverPass::kUnreached, kTooManyOpenFiles}},
              false,
-             NotTaken("the shell's window went before it reached it, and another could not be reached (error 4)")},
+             NotTaken("the shell's window went before it reached it, and another could not be reached: out of "
+                      "descriptors (error 4)")},
         Case{"TimedOut", {{HandOverPass::kTimedOut, 0}}, true, kTimedOut},
         Case{"WentThenTimedOut", {{HandOverPass::kWindowWent, 0}, {HandOverPass::kTimedOut, 0}}, true, kTimedOut},
         Case{"Refused",
              {{HandOverPass::kNoneFound, 0}, {HandOverPass::kRefused, 5}},
              true,
-             NotTaken("its window refused it (error 5)")}),
+             NotTaken("its window refused it: access denied (error 5)")}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A start that could not make the single-instance mutex hands its text over
@@ -108,7 +122,7 @@ TEST(HandOverFindingsMutexTest, AStartWithoutTheMutexSaysWhyItIsNoShellEither) {
   none.Take(HandOverPass::kNoneFound);
   EXPECT_EQ(ce::Utf16ToUtf8(none.Line(u"--switchtopage Velora://favourites.page", kWait, kTooManyOpenFiles)),
             NotTaken("none came up within 5000 ms; nor can this start be the shell, as its single-instance mutex "
-                     "cannot be made (error 4)"));
+                     "cannot be made: out of descriptors (error 4)"));
   HandOverFindings stalled;
   stalled.Take(HandOverPass::kTimedOut);
   EXPECT_EQ(ce::Utf16ToUtf8(stalled.Line(u"--switchtopage Velora://favourites.page", kWait, kTooManyOpenFiles)),

@@ -311,6 +311,23 @@ TEST_F(VeloraDeviceInitTest, ABadSeedLeavesNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(root));
 }
 
+// A sample whose seed cannot even be looked at (here a link to itself; a
+// folder its user may not enter is another way) fails the init with the
+// system's reason in one line, not with an abort that says nothing.
+TEST_F(VeloraDeviceInitTest, ASampleThatCannotBeLookedAtFailsTheInitWithItsReason) {
+  const auto sample = device_.path() / "sample";
+  std::filesystem::create_directories(sample / "fs" / "Windows");
+  std::filesystem::create_symlink("registry.txt", sample / "registry.txt");
+  const auto root = NewRoot();
+  const auto result = Init(root, {"--from", sample.string()});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_TRUE(result.err.starts_with("velora-device: ")) << result.err;
+  EXPECT_NE(result.err.find("Too many levels of symbolic links"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find((sample / "registry.txt").string()), std::string::npos) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(root));
+}
+
 // The device needs some 450 KB once made, more while its stores are being
 // filled. A disk too small, in bytes or in files, fails the init with what
 // ran out named, and leaves nothing behind that looks like a device.

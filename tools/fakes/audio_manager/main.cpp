@@ -19,7 +19,7 @@
 #include "platform/ce/files/line_file.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/kernel/named_mutex.h"
-#include "platform/ce/kernel/shortage_end.h"
+#include "platform/ce/kernel/uncaught_end.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/module.h"
 #include "platform/ce/registry/registry_notify.h"
@@ -148,7 +148,7 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ce::EndOnShortage("velora-audio-manager", 1);
+  ce::EndOnUncaught("velora-audio-manager", 1);
   const char* deviceOption = nullptr;
   DWORD startDelay = 0;
   for (int at = 1; at < argc; ++at) {

@@ -7,11 +7,11 @@
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
-#include "platform/ce/kernel/shortage_end.h"
+#include "platform/ce/kernel/uncaught_end.h"
 #include "platform/ce/text.h"
 
 int main(int argc, char** argv) {
-  ce::EndOnShortage("velora-favourites", 1);
+  ce::EndOnUncaught("velora-favourites", 1);
   if (argc < 3 || std::strcmp(argv[1], "--device") != 0) {
     std::cerr << "velora-favourites: usage: --device DIR ARGUMENT...\n";
     return 2;

@@ -11,7 +11,7 @@
 
 #include "operators/names.h"
 #include "platform/ce/files/device_root.h"
-#include "platform/ce/kernel/shortage_end.h"
+#include "platform/ce/kernel/uncaught_end.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 #include "tools/fakes/widget_service/widget_service.h"
@@ -29,7 +29,7 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ce::EndOnShortage("velora-widget-service", 1);
+  ce::EndOnUncaught("velora-widget-service", 1);
   if (argc < 3 || std::strcmp(argv[1], "--device") != 0) return Fail("usage: --device DIR [--mode MODE]");
   ce::SetDeviceRoot(argv[2]);
   std::optional<velora::fakes::WidgetServiceMode> mode = velora::fakes::WidgetServiceMode{};

@@ -12,7 +12,7 @@
 #include "application/window/window_messages.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
-#include "platform/ce/kernel/shortage_end.h"
+#include "platform/ce/kernel/uncaught_end.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/module.h"
 #include "platform/ce/windows/windows.h"
@@ -83,7 +83,7 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ce::EndOnShortage("velora-fake-window", 1);
+  ce::EndOnUncaught("velora-fake-window", 1);
   if (argc < 4 || std::strcmp(argv[1], "--device") != 0) return Fail("usage: --device DIR CLASS [options]");
   ce::SetDeviceRoot(argv[2]);
   const auto options = velora::device::ParseWindowOpen(std::vector<std::string>(argv + 3, argv + argc));

@@ -1,4 +1,4 @@
-#include "platform/ce/kernel/shortage_end.h"
+#include "platform/ce/kernel/uncaught_end.h"
 
 #include <unistd.h>
 
@@ -13,8 +13,12 @@
 namespace ce {
 namespace {
 
+// Said when the reason itself cannot be had (no memory left for its text).
+constexpr std::string_view kNoReason = "an exception that nothing caught ended it";
+
 const char* g_program = "";
 int g_status = EXIT_FAILURE;
+FailureText g_text = UncaughtText;
 
 void Write(std::string_view text) {
   while (!text.empty()) {
@@ -27,13 +31,12 @@ void Write(std::string_view text) {
 [[noreturn]] void OnTerminate() {
   std::string text;
   try {
-    text = ShortageText(std::current_exception());
+    text = g_text(std::current_exception());
   } catch (...) {
   }
-  if (text.empty()) std::abort();
   Write(g_program);
   Write(": ");
-  Write(text);
+  Write(text.empty() ? kNoReason : text);
   Write("\n");
   _exit(g_status);
 }
@@ -46,9 +49,25 @@ std::string ShortageText(const std::exception_ptr& failure) {
   return Utf16ToUtf8(ErrorWords(shortage)) + " (error " + std::to_string(shortage) + ")";
 }
 
-void EndOnShortage(const char* program, int status) {
+std::string ThrownWhat(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& exception) {
+    return exception.what();
+  } catch (...) {
+  }
+  return "an unknown c++ exception was thrown";
+}
+
+std::string UncaughtText(const std::exception_ptr& failure) {
+  std::string text = ShortageText(failure);
+  return text.empty() ? ThrownWhat(failure) : text;
+}
+
+void EndOnUncaught(const char* program, int status, FailureText text) {
   g_program = program;
   g_status = status;
+  g_text = text;
   std::set_terminate(OnTerminate);
 }
 
