@@ -37,9 +37,7 @@ struct PlantedWriterCase {
   bool shown;
 };
 
-void PlantRunFile(const std::string& text) {
-  std::ofstream(ce::RunDirectory() / kPlanted, std::ios::binary) << text;
-}
+void PlantRunFile(const std::string& text) { std::ofstream(ce::RunDirectory() / kPlanted, std::ios::binary) << text; }
 
 class RunFileTest : public velora::testing::DeviceTest {
  protected:
