@@ -1,10 +1,11 @@
 // The main movie's scene as other processes see it (`velora-device scene`):
-// the file run/scene, replaced whole, holding the writer's pid on its first
-// line and the DumpScene text after it. A scene of a process that has ended
-// is not shown. A burst of frames rewrites the file at most every
-// kScenePublishInterval ms, and once more at its end: at its last frame, or,
-// when the burst ends without such a frame (a hidden window skips its frames),
-// when the program says the burst is over.
+// the file run/scene, replaced whole, naming its writer on its first line
+// and holding the DumpScene text after it (run_file.h). A scene of a process
+// that has ended is not shown, whichever pid namespace it ran in. A burst of
+// frames rewrites the file at most every kScenePublishInterval ms, and once
+// more at its end: at its last frame, or, when the burst ends without such a
+// frame (a hidden window skips its frames), when the program says the burst
+// is over.
 #pragma once
 
 #include <optional>

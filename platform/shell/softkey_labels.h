@@ -1,7 +1,8 @@
 // The soft-key labels as other processes see them: the file run/softkeys,
 // replaced as a whole (temporary file and rename) whenever a menu bar's
 // labels change, so that a reader never sees half of an update. It names the
-// process that wrote it, and a label of a process that has ended is not shown.
+// process that wrote it (run_file.h), and a label of a process that has ended
+// is not shown, whichever pid namespace it ran in.
 #pragma once
 
 #include <optional>

@@ -16,6 +16,19 @@
 #include "tests/support/test_deadline.h"
 
 namespace velora::testing {
+
+int BindWindowSocket(const std::filesystem::path& path, bool listening) {
+  ce::detail::SocketAddress address;
+  EXPECT_EQ(address.Name(path), static_cast<DWORD>(ERROR_SUCCESS));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(bind(fd, address.get(), address.size()), 0) << path;
+  EXPECT_EQ(listen(fd, 4), 0);
+  if (listening) return fd;
+  close(fd);
+  return -1;
+}
+
 std::vector<uint8_t> TalkToWindowSocket(const std::filesystem::path& socketPath, const std::vector<uint8_t>& bytes) {
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ce::detail::SocketAddress address;

@@ -13,6 +13,11 @@
 
 namespace velora::testing {
 
+// A socket file at `path`, as a program's window listener makes it:
+// listening while the result is open, or, closed at once (-1), one whose
+// listener has gone, as a killed program leaves it.
+int BindWindowSocket(const std::filesystem::path& path, bool listening);
+
 // Connects, writes `bytes`, ends the writing side and answers what came back
 // before the listener closed the connection (nothing when it cannot connect).
 std::vector<uint8_t> TalkToWindowSocket(const std::filesystem::path& socket, const std::vector<uint8_t>& bytes);

@@ -1,13 +1,6 @@
 #include "platform/ce/files/run_file.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -19,6 +12,8 @@
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/regular_file.h"
 #include "platform/ce/files/replace_file.h"
+#include "platform/ce/kernel/private_folder_writers.h"
+#include "platform/ce/windows/window_sockets.h"
 
 namespace ce {
 namespace {
@@ -26,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct RunFile {
-  pid_t writer = 0;
+  FolderWriter writer;
   std::string body;
 };
 
@@ -46,37 +41,39 @@ std::optional<RunFile> Read(std::string_view name) {
   if (!text) return std::nullopt;
   const size_t lineEnd = text->find('\n');
   if (lineEnd == std::string::npos) return std::nullopt;
-  RunFile file;
-  const char* first = text->data();
-  const auto [end, error] = std::from_chars(first, first + lineEnd, file.writer);
-  if (error != std::errc() || end != first + lineEnd || file.writer <= 0) return std::nullopt;
-  file.body = text->substr(lineEnd + 1);
-  return file;
+  const auto writer = WriterNamed(std::string_view(*text).substr(0, lineEnd));
+  if (!writer) return std::nullopt;
+  return RunFile{*writer, text->substr(lineEnd + 1)};
 }
 
-// run/ is private to its user, so a pid that this user may not signal
-// (EPERM) is another user's process now, and the writer has ended.
-bool ProcessRuns(pid_t pid) { return kill(pid, 0) == 0; }
+// The programs that publish run files have windows, so each listens on its
+// window socket while it runs: a writer that cannot be judged by its pid is
+// asked there, and one without a socket is kept.
+bool WriterRuns(const FolderWriter& writer) {
+  PrivateFolderWriters writers(&ProbeWindowListener);
+  return writers.Of(writer).state == WriterFate::State::kLives;
+}
 
 }  // namespace
 
 bool PublishRunFile(std::string_view name, std::string_view body) {
   const fs::path run = RunDirectory();
-  if (!MakePrivateFolder(run)) return false;
-  std::string text = std::to_string(getpid()) + '\n';
+  const auto writer = OwnWriter();
+  if (!writer || !MakePrivateFolder(run)) return false;
+  std::string text = NameOf(*writer) + '\n';
   text.append(body);
   return ReplaceFileContents(run / name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())) == 0;
 }
 
 bool WithdrawRunFile(std::string_view name) {
   const auto file = Read(name);
-  if (!file || file->writer != getpid()) return true;
+  if (!file || file->writer != OwnWriter()) return true;
   return std::remove((RunDirectory() / name).c_str()) == 0 || errno == ENOENT;
 }
 
 std::optional<std::string> ReadRunFile(std::string_view name) {
   auto file = Read(name);
-  if (!file || !ProcessRuns(file->writer)) return std::nullopt;
+  if (!file || !WriterRuns(file->writer)) return std::nullopt;
   return std::move(file->body);
 }
 

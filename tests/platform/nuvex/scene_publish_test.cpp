@@ -11,10 +11,12 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/ce/files/run_file.h"
 #include "platform/ce/time/clock.h"
 #include "platform/nuvex/movie.h"
 #include "platform/nuvex/scene_dump.h"
 #include "tests/support/nuvex/engine_fixture.h"
+#include "tests/support/run_file_writer.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ class ScenePublishTest : public velora::testing::HomeMovieTest {
 
 TEST_F(ScenePublishTest, LoadingPublishesTheSceneUnderThisProcess) {
   EXPECT_EQ(nuvex::ReadPublishedScene(), nuvex::DumpScene(*movie_));
-  EXPECT_EQ(RawFile(), std::to_string(getpid()) + "\n" + nuvex::DumpScene(*movie_));
+  EXPECT_EQ(RawFile(), velora::testing::RunFileWriterLine(getpid()) + nuvex::DumpScene(*movie_));
 }
 
 TEST_F(ScenePublishTest, ABurstPublishesAtMostEveryIntervalAndAtItsEnd) {
@@ -112,7 +114,7 @@ TEST_F(ScenePublishTest, DestroyingTheMovieWithdrawsItsScene) {
 }
 
 TEST_F(ScenePublishTest, DestroyingTheMovieLeavesTheSceneOfALaterWriter) {
-  const std::string other = std::to_string(getppid()) + "\nmovie \\Movies\\other.nuvex\n";
+  const std::string other = velora::testing::RunFileWriterLine(getppid()) + "movie \\Movies\\other.nuvex\n";
   WriteFile(other);
   movie_.reset();
   EXPECT_EQ(RawFile(), other);
@@ -122,35 +124,40 @@ TEST_F(ScenePublishTest, DestroyingTheMovieLeavesTheSceneOfALaterWriter) {
 TEST_F(ScenePublishTest, TheSceneOfAnEndedProcessIsNotShown) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(0);
+  if (child == 0) _exit(ce::PublishRunFile("scene", "movie \\Movies\\gone.nuvex\n") ? 0 : 1);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  WriteFile(std::to_string(child) + "\nmovie \\Movies\\gone.nuvex\n");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(nuvex::ReadPublishedScene(), std::nullopt);
 }
 
+// Each text names this live process, so only the shape can make it fail. A
+// bare pid is what an earlier version wrote.
 TEST_F(ScenePublishTest, FilesThatAreNotOursAreNotShown) {
   const std::string pid = std::to_string(getpid());
+  const std::string writerLine = velora::testing::RunFileWriterLine(getpid());
+  const std::string writer = writerLine.substr(0, writerLine.size() - 1);
   const std::vector<std::string> texts = {
       "",
-      pid,
-      "x" + pid + "\nmovie\n",
-      pid + "x\nmovie\n",
+      writer,
+      "x" + writer + "\nmovie\n",
+      writer + "x\nmovie\n",
       "0\nmovie\n",
-      "-" + pid + "\nmovie\n",
-      " " + pid + "\nmovie\n",
+      "-" + writer + "\nmovie\n",
+      " " + writer + "\nmovie\n",
+      pid + "\nmovie\n",
   };
   for (const auto& text : texts) {
     WriteFile(text);
     EXPECT_EQ(nuvex::ReadPublishedScene(), std::nullopt) << text;
   }
-  WriteFile(pid + "\n");
+  WriteFile(writerLine);
   EXPECT_EQ(nuvex::ReadPublishedScene(), "") << "an empty scene is still a scene";
 }
 
 TEST_F(ScenePublishTest, ALinkIsNotFollowed) {
   const auto elsewhere = device_.path() / "elsewhere";
-  std::ofstream(elsewhere) << getpid() << "\nmovie \\Movies\\linked.nuvex\n";
+  std::ofstream(elsewhere) << velora::testing::RunFileWriterLine(getpid()) << "movie \\Movies\\linked.nuvex\n";
   std::filesystem::remove(SceneFile());
   std::filesystem::create_symlink(elsewhere, SceneFile());
   EXPECT_EQ(nuvex::ReadPublishedScene(), std::nullopt);

@@ -15,6 +15,7 @@
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/hidden_proc.h"
+#include "tests/support/run_file_writer.h"
 
 namespace {
 
@@ -91,17 +92,18 @@ TEST_F(SoftkeyLabelsTest, WithdrawingLeavesTheLabelsOfAnotherProcess) {
   EXPECT_EQ(labels->left, u"Theirs");
 }
 
-// run/ is private to its user: a pid that the reader may not signal is
-// another user's process now, and the labels' writer has ended.
+// run/ is private to its user: a pid whose /proc entry is hidden from the
+// reader and that it may not signal is another user's process now, and the
+// labels' writer has ended.
 TEST_F(SoftkeyLabelsTest, LabelsUnderAnotherUsersPidAreNotShown) {
-  if (geteuid() != 0) GTEST_SKIP() << "a reader of another user than pid 1's needs root";
+  if (!velora::testing::HiddenProcAvailable()) GTEST_SKIP() << "a mount namespace and another user need root";
   std::filesystem::create_directories(ce::RunDirectory());
-  WriteLabelsFile("1\nBack\nMenu\n");
+  WriteLabelsFile(velora::testing::RunFileWriterLine(1) + "Back\nMenu\n");
   ASSERT_TRUE(velora::testing::GiveTreeTo(device_.path(), velora::testing::kHiddenProcUser));
   const pid_t reader = fork();
   ASSERT_GE(reader, 0);
   if (reader == 0) {
-    if (setgid(velora::testing::kHiddenProcUser) != 0 || setuid(velora::testing::kHiddenProcUser) != 0) _exit(2);
+    if (!velora::testing::EnterHiddenProcAs(velora::testing::kHiddenProcUser)) _exit(2);
     _exit(shell::ReadSoftkeyLabels() ? 1 : 0);
   }
   int status = 0;
@@ -125,17 +127,22 @@ TEST_F(SoftkeyLabelsTest, PublishingIntoAnUnusableRunFolderFails) {
 
 class MalformedLabelsTest : public SoftkeyLabelsTest, public ::testing::WithParamInterface<std::string> {};
 
+// WRITER stands for this live process's name, PID for its bare pid.
 TEST_P(MalformedLabelsTest, IsNoLabels) {
-  WriteLabelsFile(GetParam());
+  std::string text = GetParam();
+  const std::string writer = velora::testing::RunFileWriterLine(getpid());
+  if (text.starts_with("WRITER\n")) text.replace(0, 7, writer);
+  if (text.starts_with("PID")) text.replace(0, 3, std::to_string(getpid()));
+  WriteLabelsFile(text);
   EXPECT_FALSE(shell::ReadSoftkeyLabels());
 }
 
-// Each case names this live process, so only the shape can make it fail.
+// Each case names this live process, so only the shape can make it fail. A
+// bare pid is what an earlier version wrote.
 INSTANTIATE_TEST_SUITE_P(Files, MalformedLabelsTest,
-                         ::testing::Values("", std::to_string(getpid()) + "\nBack\n",
-                                           std::to_string(getpid()) + "\nBack\nMenu\nMore\n",
-                                           std::to_string(getpid()) + "x\nBack\nMenu\n", "0\nBack\nMenu\n",
-                                           "-1\nBack\nMenu\n", "\nBack\nMenu\n"));
+                         ::testing::Values("", "WRITER\nBack\n", "WRITER\nBack\nMenu\nMore\n", "PIDx\nBack\nMenu\n",
+                                           "PID\nBack\nMenu\n", "0\nBack\nMenu\n", "-1\nBack\nMenu\n",
+                                           "\nBack\nMenu\n"));
 
 // What was put in the labels' place instead of a file is no labels, at once,
 // and is named once.
@@ -152,7 +159,7 @@ TEST_F(SoftkeyLabelsTest, AFifoInTheirPlaceIsNoLabelsAndIsNamedOnce) {
 }
 
 TEST_F(SoftkeyLabelsTest, WellFormedFileOfThisProcessIsRead) {
-  WriteLabelsFile(std::to_string(getpid()) + "\nBack\n\n");
+  WriteLabelsFile(velora::testing::RunFileWriterLine(getpid()) + "Back\n\n");
   const auto labels = shell::ReadSoftkeyLabels();
   ASSERT_TRUE(labels);
   EXPECT_EQ(labels->left, u"Back");

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +26,13 @@
 #include "platform/ce/kernel/private_folder_writers.h"
 #include "platform/ce/kernel/process_start.h"
 #include "platform/ce/last_error.h"
-#include "platform/ce/windows/internal/socket_address.h"
 #include "platform/ce/windows/internal/window_numbers.h"
 #include "platform/ce/windows/internal/window_records.h"
 #include "platform/ce/windows/window_sockets.h"
 #include "platform/ce/windows/windows.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/hidden_proc.h"
+#include "tests/support/judged_writer.h"
 #include "tests/support/test_deadline.h"
 
 namespace {
@@ -41,44 +40,18 @@ namespace {
 namespace fs = std::filesystem;
 using State = ce::ProcessStart::State;
 
-// A pid no process of the test machine has; the seams answer for it.
-constexpr pid_t kWriterPid = 4194000;
-constexpr uint64_t kWriterStart = 77;
-
-enum class Space { kThis, kAnother, kUnknown };
-enum class Socket { kNone, kListening, kRefusing };
+using velora::testing::WriterSocket;
+using velora::testing::WriterSpace;
 
 struct WriterCase {
   const char* name;
-  Space space;             // the writer's pid namespace, as its names say
-  ce::ProcessStart entry;  // what /proc tells of the pid
-  int signal;              // kill(pid, 0)'s errno
-  Socket socket;
+  velora::testing::JudgedWriter writer;
   bool removed;
   int readErrno;  // 0: the read succeeds
   // Whether its temporaries go too: they are judged by the pid alone, as
   // their writer may have no socket.
   bool temporaryRemoved = removed;
 };
-
-const WriterCase* g_writerCase = nullptr;
-
-ce::ProcessStart EntryForWriterCase(pid_t) { return g_writerCase->entry; }
-int SignalForWriterCase(pid_t) { return g_writerCase->signal; }
-
-// A socket file at `path`: listening while the result is open, or, closed
-// at once, one whose listener has gone, as a killed program leaves it.
-int BindSocket(const fs::path& path, bool listening) {
-  ce::detail::SocketAddress address;
-  EXPECT_EQ(address.Name(path), static_cast<DWORD>(ERROR_SUCCESS));
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(bind(fd, address.get(), address.size()), 0) << path;
-  EXPECT_EQ(listen(fd, 4), 0);
-  if (listening) return fd;
-  close(fd);
-  return -1;
-}
 
 class HiddenWritersTest : public velora::testing::DeviceTest {
  protected:
@@ -91,58 +64,59 @@ class HiddenWritersTest : public velora::testing::DeviceTest {
 };
 
 TEST_F(HiddenWritersTest, AWritersFilesGoOnlyWhenItIsKnownToHaveEnded) {
-  const ce::ProcessStart itsStart{State::kRunning, kWriterStart, 0};
-  const ce::ProcessStart laterStart{State::kRunning, kWriterStart + 1, 0};
+  const ce::ProcessStart itsStart{State::kRunning, velora::testing::kJudgedWriterStart, 0};
+  const ce::ProcessStart laterStart{State::kRunning, velora::testing::kJudgedWriterStart + 1, 0};
   const ce::ProcessStart noEntry{State::kEnded, 0, ENOENT};
   const ce::ProcessStart zombie{State::kEnded, 0, 0};
   const ce::ProcessStart refused{State::kUnknown, 0, EPERM};
   const ce::ProcessStart closed{State::kUnknown, 0, EACCES};
   const ce::ProcessStart noDescriptor{State::kUnknown, 0, EMFILE};
   const WriterCase cases[] = {
-      {"gone", Space::kThis, noEntry, ESRCH, Socket::kNone, true, 0},
-      {"a zombie", Space::kThis, zombie, 0, Socket::kNone, true, 0},
-      {"running with its start", Space::kThis, itsStart, 0, Socket::kNone, false, 0},
-      {"a later process with its pid", Space::kThis, laterStart, 0, Socket::kListening, true, 0},
-      {"entry refused, another user's pid", Space::kThis, refused, EPERM, Socket::kListening, true, 0},
-      {"entry hidden, another user's pid", Space::kThis, noEntry, EPERM, Socket::kListening, true, 0},
-      {"entry refused, this user's, listening", Space::kThis, closed, 0, Socket::kListening, false, 0},
-      {"entry hidden, this user's, listening", Space::kThis, noEntry, 0, Socket::kListening, false, 0},
-      {"entry refused, this user's, no socket", Space::kThis, refused, 0, Socket::kNone, false, 0},
-      {"entry refused, this user's, socket refuses", Space::kThis, refused, 0, Socket::kRefusing, true, 0, false},
-      {"out of descriptors", Space::kThis, noDescriptor, 0, Socket::kNone, false, EMFILE},
-      {"another namespace, listening", Space::kAnother, noEntry, ESRCH, Socket::kListening, false, 0},
-      {"another namespace, no socket", Space::kAnother, noEntry, ESRCH, Socket::kNone, false, 0},
-      {"another namespace, socket refuses", Space::kAnother, itsStart, 0, Socket::kRefusing, true, 0, false},
-      {"an unknown namespace, listening", Space::kUnknown, laterStart, 0, Socket::kListening, false, 0},
-      {"an unknown namespace, socket refuses", Space::kUnknown, itsStart, 0, Socket::kRefusing, true, 0, false},
+      {"gone", {WriterSpace::kThis, noEntry, ESRCH, WriterSocket::kNone}, true, 0},
+      {"a zombie", {WriterSpace::kThis, zombie, 0, WriterSocket::kNone}, true, 0},
+      {"running with its start", {WriterSpace::kThis, itsStart, 0, WriterSocket::kNone}, false, 0},
+      {"a later process with its pid", {WriterSpace::kThis, laterStart, 0, WriterSocket::kListening}, true, 0},
+      {"entry refused, another user's pid", {WriterSpace::kThis, refused, EPERM, WriterSocket::kListening}, true, 0},
+      {"entry hidden, another user's pid", {WriterSpace::kThis, noEntry, EPERM, WriterSocket::kListening}, true, 0},
+      {"entry refused, this user's, listening", {WriterSpace::kThis, closed, 0, WriterSocket::kListening}, false, 0},
+      {"entry hidden, this user's, listening", {WriterSpace::kThis, noEntry, 0, WriterSocket::kListening}, false, 0},
+      {"entry refused, this user's, no socket", {WriterSpace::kThis, refused, 0, WriterSocket::kNone}, false, 0},
+      {"entry refused, this user's, socket refuses",
+       {WriterSpace::kThis, refused, 0, WriterSocket::kRefusing},
+       true,
+       0,
+       false},
+      {"out of descriptors", {WriterSpace::kThis, noDescriptor, 0, WriterSocket::kNone}, false, EMFILE},
+      {"another namespace, listening", {WriterSpace::kAnother, noEntry, ESRCH, WriterSocket::kListening}, false, 0},
+      {"another namespace, no socket", {WriterSpace::kAnother, noEntry, ESRCH, WriterSocket::kNone}, false, 0},
+      {"another namespace, socket refuses",
+       {WriterSpace::kAnother, itsStart, 0, WriterSocket::kRefusing},
+       true,
+       0,
+       false},
+      {"an unknown namespace, listening", {WriterSpace::kUnknown, laterStart, 0, WriterSocket::kListening}, false, 0},
+      {"an unknown namespace, socket refuses",
+       {WriterSpace::kUnknown, itsStart, 0, WriterSocket::kRefusing},
+       true,
+       0,
+       false},
   };
-  const uint64_t own = ce::OwnPidNamespace();
-  ASSERT_NE(own, 0u) << "this test's own pid namespace";
   ASSERT_TRUE(ce::MakePrivateFolder(WindowsFolder()));
   const fs::path names = ce::RunDirectory() / "names";
   ASSERT_TRUE(ce::MakePrivateFolder(names));
   for (const WriterCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint64_t space = c.space == Space::kThis ? own : c.space == Space::kAnother ? own + 1 : 0;
-    const ce::FolderWriter writer{kWriterPid, kWriterStart, space};
+    const ce::FolderWriter writer = velora::testing::FolderWriterIn(c.writer.space);
     const fs::path record = WindowsFolder() / (ce::NameOf(writer) + ".windows");
-    const fs::path socket = ce::WindowSocketPath(writer);
     const fs::path temporary = names / ("name." + ce::NameOf(writer) + ".a1b2c3");
     std::vector<fs::path> planted = {record};
     for (const fs::path& path : {record, temporary}) std::ofstream(path) << "left";
-    int listening = -1;
-    if (c.socket != Socket::kNone) {
-      listening = BindSocket(socket, c.socket == Socket::kListening);
-      planted.push_back(socket);
-    }
-    g_writerCase = &c;
-    ce::ReadProcessStartsThroughForTest(&EntryForWriterCase);
-    ce::AskSignalsThroughForTest(&SignalForWriterCase);
+    if (c.writer.socket != WriterSocket::kNone) planted.push_back(ce::WindowSocketPath(writer));
+    velora::testing::JudgedWriterSeams seams(c.writer);
+    seams.Judging();
     const ce::detail::OtherRecords read = ce::detail::ReadOtherRecords();
     ce::RemoveEndedWritersTemporaries(names);
-    ce::ReadProcessStartsThroughForTest(nullptr);
-    ce::AskSignalsThroughForTest(nullptr);
-    if (listening >= 0) close(listening);
+    seams.Judged();
     EXPECT_EQ(read.error, c.readErrno == 0 ? static_cast<DWORD>(ERROR_SUCCESS) : ce::ErrorFromErrno(c.readErrno));
     EXPECT_TRUE(read.records.empty());
     for (const fs::path& path : planted) {
