@@ -114,8 +114,16 @@ bool Populate(const fs::path& source, const fs::path& root, const std::vector<Se
     }
   }
   if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
-  return ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error) && ApplyMessagesSeed(messages, error) &&
-         ApplyCallSeed(calls, error) && Velora::Services::Melvane::WriteLibrary(music, error);
+  if (!(ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error) && ApplyMessagesSeed(messages, error) &&
+        ApplyCallSeed(calls, error) && Velora::Services::Melvane::WriteLibrary(music, error))) {
+    return false;
+  }
+  // Last, so that a device root with the mark holds all of the above.
+  if (const int failed = ce::MarkDeviceRootInitialised(root); failed != 0) {
+    *error = "cannot mark the device root initialised: " + std::generic_category().message(failed);
+    return false;
+  }
+  return true;
 }
 
 int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -1,12 +1,15 @@
 #include "platform/ce/files/device_root.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "platform/ce/annotated_mutex.h"
@@ -36,6 +39,27 @@ size_t RootLength(const std::filesystem::path& root) {
   return std::max(PathLength(root), error ? size_t{0} : PathLength(resolved));
 }
 
+// The path as one word of sh: as it is when every character is one that sh
+// takes literally, else in single quotes, each ' in it closing them, written
+// as \', and opening them again.
+std::string ShellWord(std::string_view path) {
+  constexpr std::string_view kLiteral = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+,:@%=";
+  if (!path.empty() && path.find_first_not_of(kLiteral) == std::string_view::npos) return std::string(path);
+  std::string word = "'";
+  for (const char c : path) {
+    if (c == '\'') word += "'\\''";
+    else word += c;
+  }
+  return word + "'";
+}
+
+// What a program that needs a device says where there is none, with the
+// command that makes one.
+std::string NoDevice(const std::string& where, const std::filesystem::path& root) {
+  return "there is no device " + where + root.string() + "; make one with: velora-device --device " +
+         ShellWord(root.native()) + " init";
+}
+
 }  // namespace
 
 std::string DeviceRootTrouble(const std::filesystem::path& root, DeviceRootUse use) {
@@ -44,17 +68,24 @@ std::string DeviceRootTrouble(const std::filesystem::path& root, DeviceRootUse u
            std::to_string(kLongestDeviceRoot) + " that its databases allow";
   }
   struct stat info {};
+  const auto cannotLook = [&root](int error) {
+    return "cannot look at the device root " + root.string() + ": " + std::generic_category().message(error);
+  };
   if (stat(root.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return {};
-    return "the device root " + root.string() + " is not a folder";
+    if (!S_ISDIR(info.st_mode)) return "the device root " + root.string() + " is not a folder";
+    if (use == DeviceRootUse::kToMake) return {};
+    // Not followed: a link in the mark's place is no mark of init's.
+    if (lstat((root / kInitialisedMarkName).c_str(), &info) == 0) {
+      if (S_ISREG(info.st_mode)) return {};
+    } else if (errno != ENOENT) {
+      return cannotLook(errno);
+    }
+    return NoDevice("in ", root);
   }
   const int error = errno;
-  if (error != ENOENT && error != ENOTDIR) {
-    return "cannot look at the device root " + root.string() + ": " + std::generic_category().message(error);
-  }
+  if (error != ENOENT && error != ENOTDIR) return cannotLook(error);
   if (use == DeviceRootUse::kToMake) return {};
-  return "there is no device root at " + root.string() + "; make one with: velora-device --device " + root.string() +
-         " init";
+  return NoDevice("root at ", root);
 }
 
 std::filesystem::path ResolveDeviceRoot(const char* deviceOption) {
@@ -88,6 +119,12 @@ bool CreateDeviceRoot(const std::filesystem::path& root) {
   std::error_code error;
   if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
   return !error && MakePrivateFolder(folder) && MakePrivateFolder(folder / "fs") && MakePrivateFolder(folder / "run");
+}
+
+int MarkDeviceRootInitialised(const std::filesystem::path& root) {
+  const int fd = open((root / kInitialisedMarkName).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  return close(fd) == 0 ? 0 : errno;
 }
 
 std::filesystem::path FileSystemRoot() { return DeviceRoot() / "fs"; }

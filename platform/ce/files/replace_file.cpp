@@ -61,11 +61,6 @@ int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8
   return WriteBeside(path, bytes, Placing::kRename, path.string() + ".XXXXXX", mode);
 }
 
-int ReplaceFileContentsAsWriter(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  if (!path.has_filename()) return ENOENT;
-  return WriteBeside(path, bytes, Placing::kRename, WriterTemporaryTemplate(path), kPrivateFile);
-}
-
 int CreateFileWhole(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   if (!path.has_filename()) return ENOENT;
   // A link, unlike a rename, never replaces what is there. The temporary

@@ -19,11 +19,6 @@ namespace ce {
 // failed (ENOENT for a path without a file name).
 int ReplaceFileContents(const std::filesystem::path& path, std::span<const uint8_t> bytes, mode_t mode = 0600);
 
-// The same with the temporary named after this process (writer_temporaries.h),
-// so that one left by a writer killed before it renamed can be told from a
-// running writer's and removed (RemoveEndedWritersTemporaries).
-int ReplaceFileContentsAsWriter(const std::filesystem::path& path, std::span<const uint8_t> bytes);
-
 // Makes `path` with the bytes, written beside it first (the temporary named
 // after this process, writer_temporaries.h) and linked into place,
 // unless something is there already (EEXIST): of processes that make the same

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/pim/pim_store.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
@@ -98,6 +99,7 @@ TEST_F(ContactQueryCommandTest, GenerateMakesTheSameVariedContactsForTheSameCoun
     const auto root = device_.path() / name;
     std::filesystem::create_directory(root);
     std::filesystem::permissions(root, std::filesystem::perms::owner_all);
+    ASSERT_EQ(ce::MarkDeviceRootInitialised(root), 0);
     const auto generated =
         RunProgram({ProgramPath("velora-device"), "--device", root.string(), "contact", "generate", "60"});
     ASSERT_EQ(generated.exitCode, 0) << generated.err;

@@ -1,7 +1,8 @@
 // velora-device on a device root that cannot serve: one that is not there (a
-// typo in --device) or one whose path is longer than its databases allow.
-// Every command says so in one line and fails before it makes anything; a
-// root just at the limit holds the whole device.
+// typo in --device), a folder with no device in it, or one whose path is
+// longer than its databases allow. Every command says so in one line and
+// fails before it makes anything; a root just at the limit holds the whole
+// device.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,70 @@ TEST_F(MissingDeviceRootTest, EveryCommandButInitNamesItAndHowToMakeOneAndMakesN
   }
 }
 
+// An empty folder, or one with only what init makes first (an init that was
+// killed), is refused as a missing root would be, and nothing is written
+// there; init then makes the device that the line names.
+TEST_F(MissingDeviceRootTest, EveryCommandButInitRefusesAFolderWithoutADeviceAndWritesNothing) {
+  const fs::path empty = device_.path() / "empty";
+  fs::create_directory(empty);
+  const fs::path halfMade = device_.path() / "half";
+  ASSERT_TRUE(ce::CreateDeviceRoot(halfMade));
+  const struct {
+    const char* label;
+    fs::path root;
+    std::vector<std::string> entries;
+  } cases[] = {{"an empty folder", empty, {}}, {"a half-made device", halfMade, {"fs", "run"}}};
+  for (const auto& c : cases) {
+    const std::string line = "velora-device: there is no device in " + c.root.string() +
+                             "; make one with: velora-device --device " + c.root.string() + " init\n";
+    for (const auto& words : EveryCommand()) {
+      const ProcessResult result = RunProgram(DeviceToolCommand(c.root, words));
+      EXPECT_EQ(result.exitCode, 1) << c.label << ": " << Joined(words);
+      EXPECT_EQ(result.err, line) << c.label << ": " << Joined(words);
+      EXPECT_EQ(result.out, "") << c.label << ": " << Joined(words);
+      ASSERT_EQ(Entries(c.root), c.entries) << c.label << ": " << Joined(words) << " wrote there";
+      if (!c.entries.empty()) {
+        ASSERT_EQ(Entries(c.root / "run"), std::vector<std::string>{}) << Joined(words) << " wrote a run file";
+      }
+    }
+  }
+  const ProcessResult init = RunProgram(DeviceToolCommand(empty, {"init"}));
+  ASSERT_EQ(init.exitCode, 0) << init.err;
+  const ProcessResult list = RunProgram(DeviceToolCommand(empty, {"window", "list"}));
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+}
+
+// The line's command, pasted into sh, makes the device at the very root it
+// names, whatever the root's name holds that sh would read otherwise.
+TEST_F(MissingDeviceRootTest, TheLinesInitWorksPastedIntoAShell) {
+  const std::string name = "my phone's $HOME `touch made` \\";
+  const fs::path missingHolder = device_.path() / "missing";
+  const fs::path emptyHolder = device_.path() / "empty";
+  fs::create_directories(missingHolder);
+  fs::create_directories(emptyHolder / name);
+  const struct {
+    const char* label;
+    fs::path holder;
+    std::string refusal;
+  } cases[] = {{"a missing root", missingHolder, "there is no device root at "},
+               {"an empty folder", emptyHolder, "there is no device in "}};
+  const std::string bin = fs::path(ProgramPath("velora-device")).parent_path().string();
+  for (const auto& c : cases) {
+    const fs::path root = c.holder / name;
+    const ProcessResult refused = RunProgram(DeviceToolCommand(root, {"window", "list"}));
+    ASSERT_EQ(refused.exitCode, 1) << c.label;
+    const std::string before = "velora-device: " + c.refusal + root.string() + "; make one with: ";
+    ASSERT_TRUE(refused.err.starts_with(before) && refused.err.ends_with(" init\n")) << refused.err;
+    const std::string pasted = refused.err.substr(before.size(), refused.err.size() - before.size() - 1);
+    // Run from the holder, where an unquoted backquote would leave its file.
+    const ProcessResult made =
+        RunProgram({"/bin/sh", "-c", "cd \"$1\" && PATH=\"$0:$PATH\" && " + pasted, bin, c.holder.string()});
+    EXPECT_EQ(made.exitCode, 0) << c.label << ": " << pasted << "\n" << made.err;
+    EXPECT_EQ(Entries(c.holder), std::vector<std::string>{name}) << c.label << ": " << pasted;
+    EXPECT_EQ(RunProgram(DeviceToolCommand(root, {"window", "list"})).exitCode, 0) << c.label << ": " << pasted;
+  }
+}
+
 // Named as the programs use it: made absolute from the folder the command
 // runs in.
 TEST_F(MissingDeviceRootTest, ARelativeRootIsNamedInFull) {
@@ -134,7 +199,8 @@ TEST(LongDeviceRootCommandTest, EveryCommandRefusesARootLongerThanItsDatabasesAl
     const ProcessResult result = RunProgram(DeviceToolCommand(root.path(), words));
     EXPECT_EQ(result.exitCode, 1) << Joined(words);
     EXPECT_EQ(result.err, kTooLong) << Joined(words);
-    ASSERT_EQ(Entries(root.path()), (std::vector<std::string>{"fs", "run"})) << Joined(words) << " made a file";
+    ASSERT_EQ(Entries(root.path()), (std::vector<std::string>{"fs", ce::kInitialisedMarkName, "run"}))
+        << Joined(words) << " made a file";
     ASSERT_EQ(Entries(root.path() / "run"), std::vector<std::string>{}) << Joined(words) << " made a run file";
   }
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/registry/registry_notify.h"
 #include "tests/support/change_collector.h"
 #include "tests/support/device_fixture.h"
@@ -128,6 +129,7 @@ TEST_F(VeloraDeviceTest, OnAFullDiskStoredValuesAreReadAndWritesSayTheDiskIsFull
   const std::filesystem::path root = device_.path() / "small";
   velora::testing::SmallFilesystem disk(root, kSmallDisk);
   if (!disk.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+  ASSERT_EQ(ce::MarkDeviceRootInitialised(root), 0);
   const auto on = [&](std::vector<std::string> words) {
     return RunProgram(velora::testing::DeviceToolCommand(root, std::move(words)));
   };

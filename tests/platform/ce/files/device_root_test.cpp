@@ -36,6 +36,18 @@ TEST_F(DeviceRootTest, ARootThatCannotServeIsNamedWithWhy) {
   const fs::path missing = folder / "typo";
   const std::string noRoot = "there is no device root at " + missing.string() +
                              "; make one with: velora-device --device " + missing.string() + " init";
+  const fs::path empty = folder / "empty";
+  fs::create_directory(empty);
+  // What init makes first, with nothing after it.
+  const fs::path halfMade = folder / "half";
+  ASSERT_TRUE(ce::CreateDeviceRoot(halfMade));
+  const fs::path linkedMark = folder / "linked";
+  ASSERT_TRUE(ce::CreateDeviceRoot(linkedMark));
+  fs::create_symlink(folder / ce::kInitialisedMarkName, linkedMark / ce::kInitialisedMarkName);
+  const auto noDeviceIn = [](const fs::path& root) {
+    return "there is no device in " + root.string() + "; make one with: velora-device --device " + root.string() +
+           " init";
+  };
   const struct {
     const char* label;
     fs::path root;
@@ -54,11 +66,16 @@ TEST_F(DeviceRootTest, ARootThatCannotServeIsNamedWithWhy) {
        folder / "file",
        ce::DeviceRootUse::kToMake,
        "the device root " + (folder / "file").string() + " is not a folder"},
+      {"an empty folder to use", empty, ce::DeviceRootUse::kExisting, noDeviceIn(empty)},
+      {"an empty folder to make", empty, ce::DeviceRootUse::kToMake, ""},
+      {"a half-made device", halfMade, ce::DeviceRootUse::kExisting, noDeviceIn(halfMade)},
+      {"a link in the mark's place", linkedMark, ce::DeviceRootUse::kExisting, noDeviceIn(linkedMark)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ce::DeviceRootTrouble(c.root, c.use), c.trouble) << c.label;
   }
   EXPECT_FALSE(fs::exists(missing)) << "a look makes nothing";
+  EXPECT_TRUE(fs::is_empty(empty)) << "a look makes nothing";
 }
 
 // Measured with its links resolved, as SQLite names the databases' files,

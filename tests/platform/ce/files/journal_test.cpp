@@ -18,6 +18,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/text.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/stopped_lock_holder.h"
 
 namespace {
@@ -82,9 +83,33 @@ size_t JournalBytes(const Lines& lines) {
   return bytes;
 }
 
+// Whether the lines are each writer's "W:I padding" lines, whole, with no
+// line of a writer missing or repeated between its first and last; `next`
+// gets each writer's index after its last line (-1 for none).
+::testing::AssertionResult WholeAndInOrder(const Lines& lines, const std::string& padding, std::vector<int>* next) {
+  next->assign(next->size(), -1);
+  for (const auto& line : lines) {
+    const size_t colon = line.find(':');
+    const size_t space = line.find(' ');
+    if (colon == std::string::npos || space == std::string::npos || colon > space ||
+        line.substr(space + 1) != padding) {
+      return ::testing::AssertionFailure() << "a line cut: " << line;
+    }
+    const int w = std::stoi(line.substr(0, colon));
+    const int i = std::stoi(line.substr(colon + 1, space - colon - 1));
+    if (w < 0 || static_cast<size_t>(w) >= next->size()) return ::testing::AssertionFailure() << line;
+    if ((*next)[w] >= 0 && i != (*next)[w]) {
+      return ::testing::AssertionFailure() << "after " << (*next)[w] - 1 << " of writer " << w << " comes " << i;
+    }
+    (*next)[w] = i + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Two programs journalling about three times the bound: the journal stays
 // within it, each line of it whole, and what it keeps is the newest lines
-// of each writer, down to half the bound, with none missing among them.
+// of each writer, down to half the bound, with none missing among them;
+// read meanwhile, it shows no trim half done.
 TEST_F(JournalTest, ProgramsJournallingWithoutEndKeepItBoundedWithTheNewestLinesWhole) {
   constexpr int kWriters = 2;
   const std::string padding(90, 'p');
@@ -102,6 +127,19 @@ TEST_F(JournalTest, ProgramsJournallingWithoutEndKeepItBoundedWithTheNewestLines
     ASSERT_GT(writer, 0);
     writers.push_back(writer);
   }
+  std::vector<int> next(kWriters, -1);
+  size_t running = writers.size();
+  while (running > 0) {
+    const auto read = ce::ReadJournalLines();
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(WholeAndInOrder(*read, padding, &next));
+    running = 0;
+    for (const pid_t writer : writers) {
+      siginfo_t ended{};
+      running +=
+          waitid(P_PID, static_cast<id_t>(writer), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == 0;
+    }
+  }
   for (const pid_t writer : writers) {
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
@@ -112,43 +150,35 @@ TEST_F(JournalTest, ProgramsJournallingWithoutEndKeepItBoundedWithTheNewestLines
   ASSERT_TRUE(kept);
   EXPECT_LE(JournalBytes(*kept), ce::kJournalLimit);
   EXPECT_GE(JournalBytes(*kept), ce::kJournalLimit / 2 - padding.size() - 10) << "more was dropped than the bound asks";
-  EXPECT_EQ(std::filesystem::file_size(ce::RunDirectory() / "journal"), JournalBytes(*kept)) << "a line without its end";
-  std::vector<int> next(kWriters, -1);
-  for (const auto& line : *kept) {
-    const size_t colon = line.find(':');
-    const size_t space = line.find(' ');
-    ASSERT_TRUE(colon != std::string::npos && space != std::string::npos && colon < space) << line;
-    ASSERT_EQ(line.substr(space + 1), padding) << "a line cut: " << line;
-    const int w = std::stoi(line.substr(0, colon));
-    const int i = std::stoi(line.substr(colon + 1, space - colon - 1));
-    ASSERT_TRUE(w >= 0 && w < kWriters) << line;
-    if (next[w] >= 0) {
-      EXPECT_EQ(i, next[w]) << "a line lost between the kept ones";
-    }
-    next[w] = i + 1;
-  }
+  EXPECT_EQ(std::filesystem::file_size(ce::RunDirectory() / "journal"), JournalBytes(*kept))
+      << "a line without its end";
+  ASSERT_TRUE(WholeAndInOrder(*kept, padding, &next));
   for (int w = 0; w < kWriters; ++w) {
     EXPECT_EQ(next[w], lines) << "writer " << w << "'s newest line is missing";
   }
 }
 
-// A program killed in the middle of cutting the journal short, its shorter
-// copy written and not yet in place: the journal is whole, as it was, and the
-// next line cuts it and takes the killed program's copy away.
-TEST_F(JournalTest, AWriterKilledWhileCuttingTheJournalLeavesItWhole) {
+// The journal filled up to its bound with lines of `line`, the last one
+// leaving room for one more and not two.
+void FillJournalNearItsBound(const std::string& line) {
+  const std::filesystem::path journal = ce::RunDirectory() / "journal";
+  std::ofstream full(journal, std::ios::app | std::ios::binary);
+  while (std::filesystem::file_size(journal) + 2 * (line.size() + 1) <= ce::kJournalLimit)
+    full << line << '\n' << std::flush;
+}
+
+// A program killed in the middle of cutting the journal short, its newest
+// lines moved to the front and the file not yet cut after them: readers
+// find those lines, whole and once, and the next line finishes the cut.
+TEST_F(JournalTest, AWriterKilledWhileCuttingTheJournalLeavesItsNewestLinesReadable) {
   const std::filesystem::path journal = ce::RunDirectory() / "journal";
   ASSERT_TRUE(ce::AppendJournalLine(u"first"));
   const std::string line(99, 'o');
-  {
-    std::ofstream full(journal, std::ios::app | std::ios::binary);
-    while (std::filesystem::file_size(journal) + 2 * (line.size() + 1) <= ce::kJournalLimit) full << line << '\n' << std::flush;
-  }
-  const auto before = ce::ReadJournalLines();
-  ASSERT_TRUE(before);
+  FillJournalNearItsBound(line);
   const pid_t writer = fork();
   if (writer == 0) {
     ce::SetChangePointHook([](std::string_view point) {
-      if (point == "file written beside") raise(SIGKILL);
+      if (point == "lines moved to the front") raise(SIGKILL);
     });
     // The first fits; the second cuts.
     ce::AppendJournalLine(ce::Utf8ToUtf16(line));
@@ -159,20 +189,47 @@ TEST_F(JournalTest, AWriterKilledWhileCuttingTheJournalLeavesItWhole) {
   int status = 0;
   ASSERT_EQ(waitpid(writer, &status, 0), writer);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed while cutting";
-  Lines expected = *before;
-  expected.push_back(line);
-  EXPECT_EQ(ce::ReadJournalLines(), expected);
+  const auto cut = ce::ReadJournalLines();
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(*cut, Lines((ce::kJournalLimit / 2) / (line.size() + 1), line)) << "the newest half, once";
 
   const std::string last = "after " + line;
   ASSERT_TRUE(ce::AppendJournalLine(ce::Utf8ToUtf16(last)));
   const auto after = ce::ReadJournalLines();
   ASSERT_TRUE(after);
   EXPECT_LE(JournalBytes(*after), ce::kJournalLimit / 2 + last.size() + 1) << "not cut";
+  EXPECT_EQ(std::filesystem::file_size(journal), JournalBytes(*after)) << "the cut was not finished";
   EXPECT_EQ(after->back(), last);
-  EXPECT_EQ((*after)[after->size() - 2], line);
-  for (size_t i = 0; i + 2 < after->size(); ++i) ASSERT_EQ((*after)[i], line) << i;
-  for (const auto& entry : std::filesystem::directory_iterator(ce::RunDirectory())) {
-    EXPECT_FALSE(entry.path().filename().string().starts_with("journal.")) << "left: " << entry.path();
+  for (size_t i = 0; i + 1 < after->size(); ++i) ASSERT_EQ((*after)[i], line) << i;
+}
+
+// A disk with only a few bytes or none left: the cut that an event at the
+// bound needs takes no room, so the event and those after it are kept, and
+// the journal stays within its bound.
+TEST_F(JournalTest, AJournalAtItsBoundTakesEventsOnADiskWithNoRoomLeft) {
+  const std::string line(99, 'o');
+  for (const size_t free : {size_t{0}, size_t{8192}}) {
+    SCOPED_TRACE("bytes free: " + std::to_string(free));
+    std::filesystem::remove(ce::RunDirectory() / "journal");
+    velora::testing::SmallFilesystem disk(ce::RunDirectory(), ce::kJournalLimit + (256 << 10));
+    if (!disk.mounted()) GTEST_SKIP() << "needs root to mount a small file system";
+    FillJournalNearItsBound(line);
+    const std::filesystem::path spare = ce::RunDirectory() / "spare";
+    std::ofstream(spare, std::ios::binary) << std::string(free, 's');
+    disk.Fill();
+    std::filesystem::remove(spare);
+    Lines events;
+    for (int event = 0; event < 4; ++event) {
+      events.push_back("event " + std::to_string(event) + " " + line);
+      ASSERT_TRUE(ce::AppendJournalLine(ce::Utf8ToUtf16(events.back()))) << events.back();
+    }
+    const auto kept = ce::ReadJournalLines();
+    ASSERT_TRUE(kept);
+    ASSERT_GE(kept->size(), events.size());
+    EXPECT_EQ(Lines(kept->end() - events.size(), kept->end()), events);
+    EXPECT_LE(JournalBytes(*kept), ce::kJournalLimit);
+    EXPECT_GE(JournalBytes(*kept), ce::kJournalLimit / 2 - line.size()) << "more was dropped than the bound asks";
+    for (size_t i = 0; i + events.size() < kept->size(); ++i) ASSERT_EQ((*kept)[i], line) << i;
   }
 }
 
