@@ -11,8 +11,9 @@ namespace velora::bench {
 BenchDeviceRoot::BenchDeviceRoot() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velora-bench-XXXXXX").string();
   path_ = mkdtemp(pattern.data());
-  // The programs a benchmark starts on it take it for a whole device.
-  ce::MarkDeviceRootInitialised(path_);
+  // With the phone's file system, so that the programs a benchmark starts
+  // on it take it for a device.
+  ce::CreateDeviceRoot(path_);
   ce::SetDeviceRoot(path_);
 }
 

@@ -30,8 +30,7 @@ TempDeviceRoot::TempDeviceRoot(size_t length) {
   }
   path_ = deep;
   std::filesystem::create_directories(path_);
-  // Marked as init marks a whole device, so that the programs a test starts take it for one.
-  if (!ce::CreateDeviceRoot(path_) || ce::MarkDeviceRootInitialised(path_) != 0) {
+  if (!ce::CreateDeviceRoot(path_)) {
     throw std::runtime_error("cannot make the device root");
   }
   ce::SetDeviceRoot(path_);

@@ -118,11 +118,6 @@ bool Populate(const fs::path& source, const fs::path& root, const std::vector<Se
         ApplyCallSeed(calls, error) && Velora::Services::Melvane::WriteLibrary(music, error))) {
     return false;
   }
-  // Last, so that a device root with the mark holds all of the above.
-  if (const int failed = ce::MarkDeviceRootInitialised(root); failed != 0) {
-    *error = "cannot mark the device root initialised: " + std::generic_category().message(failed);
-    return false;
-  }
   return true;
 }
 

@@ -1,8 +1,6 @@
 #include "platform/ce/files/device_root.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +11,7 @@
 #include <system_error>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/files/device_init_mark.h"
 #include "platform/ce/files/private_folder.h"
 
 namespace ce {
@@ -74,13 +73,19 @@ std::string DeviceRootTrouble(const std::filesystem::path& root, DeviceRootUse u
   if (stat(root.c_str(), &info) == 0) {
     if (!S_ISDIR(info.st_mode)) return "the device root " + root.string() + " is not a folder";
     if (use == DeviceRootUse::kToMake) return {};
-    // Not followed: a link in the mark's place is no mark of init's.
-    if (lstat((root / kInitialisedMarkName).c_str(), &info) == 0) {
-      if (S_ISREG(info.st_mode)) return {};
-    } else if (errno != ENOENT) {
-      return cannotLook(errno);
+    // A device made by any version of init has its file system; one whose
+    // init is under way or was cut short has the mark as well.
+    if (stat((root / "fs").c_str(), &info) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return cannotLook(errno);
+      return NoDevice("in ", root);
     }
-    return NoDevice("in ", root);
+    if (!S_ISDIR(info.st_mode)) return NoDevice("in ", root);
+    if (lstat((root / kDeviceInitMark).c_str(), &info) == 0) {
+      return "the device in " + root.string() + " is unfinished, its init under way or cut short; once none runs, " +
+             "empty the folder and make one with: velora-device --device " + ShellWord(root.native()) + " init";
+    }
+    if (errno != ENOENT) return cannotLook(errno);
+    return {};
   }
   const int error = errno;
   if (error != ENOENT && error != ENOTDIR) return cannotLook(error);
@@ -119,12 +124,6 @@ bool CreateDeviceRoot(const std::filesystem::path& root) {
   std::error_code error;
   if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), error);
   return !error && MakePrivateFolder(folder) && MakePrivateFolder(folder / "fs") && MakePrivateFolder(folder / "run");
-}
-
-int MarkDeviceRootInitialised(const std::filesystem::path& root) {
-  const int fd = open((root / kInitialisedMarkName).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
-  return close(fd) == 0 ? 0 : errno;
 }
 
 std::filesystem::path FileSystemRoot() { return DeviceRoot() / "fs"; }

@@ -28,14 +28,6 @@ std::filesystem::path ResolveDeviceRoot(const char* deviceOption);
 // the root are made as any folder is. True when all three exist afterwards.
 bool CreateDeviceRoot(const std::filesystem::path& root);
 
-// The file that says a device root holds a whole device: `velora-device init`
-// writes it last, once everything else is in place, so that an empty folder,
-// a half-made device or any other folder is not taken for one.
-inline constexpr char kInitialisedMarkName[] = "initialised";
-
-// Writes that file into `root`; 0 or an errno.
-int MarkDeviceRootInitialised(const std::filesystem::path& root);
-
 // SQLite's Unix layer names a database's files in at most 512 bytes and
 // keeps room in them for its journal's "-journal" after the database's own
 // name, so that name has 504 at most. The longest path of a database under
@@ -53,9 +45,10 @@ enum class DeviceRootUse { kExisting, kToMake };
 // Why `root` cannot serve as the device root, in one line without its end:
 // its path (as given or with its links resolved, SQLite using the latter) is
 // longer than kLongestDeviceRoot, something other than a folder is there,
-// or, for kExisting, nothing is or a folder without kInitialisedMarkName (the
-// line then gives the `velora-device init` to paste into a shell). Empty when
-// it can serve. Looks only: it makes nothing.
+// or, for kExisting, nothing is, a folder without the phone's file system
+// "fs", or one that holds init's mark (device_init_mark.h): a device not yet
+// whole. The line then gives the `velora-device init` to paste into a
+// shell. Empty when it can serve. Looks only: it makes nothing.
 std::string DeviceRootTrouble(const std::filesystem::path& root, DeviceRootUse use);
 
 // The phone's file system ("\" of every CE path) and the run-time folder.

@@ -62,9 +62,7 @@ TEST_F(UnusableDeviceRootTest, ARootLongerThanItsDatabasesAllowIsRefusedBeforeAn
   for (const auto& entry : fs::recursive_directory_iterator(root.path())) names.push_back(entry.path().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names,
-            (std::vector<std::string>{(root.path() / "fs").string(),
-                                      (root.path() / ce::kInitialisedMarkName).string(),
-                                      (root.path() / "run").string()}));
+            (std::vector<std::string>{(root.path() / "fs").string(), (root.path() / "run").string()}));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(ContactQueryCommandTest, GenerateMakesTheSameVariedContactsForTheSameCoun
     const auto root = device_.path() / name;
     std::filesystem::create_directory(root);
     std::filesystem::permissions(root, std::filesystem::perms::owner_all);
-    ASSERT_EQ(ce::MarkDeviceRootInitialised(root), 0);
+    ASSERT_TRUE(ce::CreateDeviceRoot(root));
     const auto generated =
         RunProgram({ProgramPath("velora-device"), "--device", root.string(), "contact", "generate", "60"});
     ASSERT_EQ(generated.exitCode, 0) << generated.err;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ce/files/device_init_mark.h"
 #include "platform/ce/files/device_root.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
@@ -73,26 +74,39 @@ TEST_F(MissingDeviceRootTest, EveryCommandButInitNamesItAndHowToMakeOneAndMakesN
   }
 }
 
-// An empty folder, or one with only what init makes first (an init that was
-// killed), is refused as a missing root would be, and nothing is written
-// there; init then makes the device that the line names.
+// An empty folder, or a device whose init was killed, is refused as a
+// missing root would be, and nothing is written there; init then makes the
+// device that the line names.
 TEST_F(MissingDeviceRootTest, EveryCommandButInitRefusesAFolderWithoutADeviceAndWritesNothing) {
   const fs::path empty = device_.path() / "empty";
   fs::create_directory(empty);
   const fs::path halfMade = device_.path() / "half";
   ASSERT_TRUE(ce::CreateDeviceRoot(halfMade));
+  std::ofstream(halfMade / ce::kDeviceInitMark).flush();
   const struct {
     const char* label;
     fs::path root;
     std::vector<std::string> entries;
-  } cases[] = {{"an empty folder", empty, {}}, {"a half-made device", halfMade, {"fs", "run"}}};
+    std::string line;
+  } cases[] = {
+      {"an empty folder",
+       empty,
+       {},
+       "there is no device in " + empty.string() + "; make one with: velora-device --device " + empty.string() +
+           " init"},
+      {"a half-made device",
+       halfMade,
+       {"fs", ce::kDeviceInitMark, "run"},
+       "the device in " + halfMade.string() +
+           " is unfinished, its init under way or cut short; once none runs, empty the folder and make one with: "
+           "velora-device --device " +
+           halfMade.string() + " init"},
+  };
   for (const auto& c : cases) {
-    const std::string line = "velora-device: there is no device in " + c.root.string() +
-                             "; make one with: velora-device --device " + c.root.string() + " init\n";
     for (const auto& words : EveryCommand()) {
       const ProcessResult result = RunProgram(DeviceToolCommand(c.root, words));
       EXPECT_EQ(result.exitCode, 1) << c.label << ": " << Joined(words);
-      EXPECT_EQ(result.err, line) << c.label << ": " << Joined(words);
+      EXPECT_EQ(result.err, "velora-device: " + c.line + "\n") << c.label << ": " << Joined(words);
       EXPECT_EQ(result.out, "") << c.label << ": " << Joined(words);
       ASSERT_EQ(Entries(c.root), c.entries) << c.label << ": " << Joined(words) << " wrote there";
       if (!c.entries.empty()) {
@@ -199,7 +213,7 @@ TEST(LongDeviceRootCommandTest, EveryCommandRefusesARootLongerThanItsDatabasesAl
     const ProcessResult result = RunProgram(DeviceToolCommand(root.path(), words));
     EXPECT_EQ(result.exitCode, 1) << Joined(words);
     EXPECT_EQ(result.err, kTooLong) << Joined(words);
-    ASSERT_EQ(Entries(root.path()), (std::vector<std::string>{"fs", ce::kInitialisedMarkName, "run"}))
+    ASSERT_EQ(Entries(root.path()), (std::vector<std::string>{"fs", "run"}))
         << Joined(words) << " made a file";
     ASSERT_EQ(Entries(root.path() / "run"), std::vector<std::string>{}) << Joined(words) << " made a run file";
   }

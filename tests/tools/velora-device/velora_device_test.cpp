@@ -129,7 +129,7 @@ TEST_F(VeloraDeviceTest, OnAFullDiskStoredValuesAreReadAndWritesSayTheDiskIsFull
   const std::filesystem::path root = device_.path() / "small";
   velora::testing::SmallFilesystem disk(root, kSmallDisk);
   if (!disk.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
-  ASSERT_EQ(ce::MarkDeviceRootInitialised(root), 0);
+  ASSERT_TRUE(ce::CreateDeviceRoot(root));
   const auto on = [&](std::vector<std::string> words) {
     return RunProgram(velora::testing::DeviceToolCommand(root, std::move(words)));
   };

@@ -1,4 +1,5 @@
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/device_init_mark.h"
 
 #include <filesystem>
 #include <fstream>
@@ -38,12 +39,14 @@ TEST_F(DeviceRootTest, ARootThatCannotServeIsNamedWithWhy) {
                              "; make one with: velora-device --device " + missing.string() + " init";
   const fs::path empty = folder / "empty";
   fs::create_directory(empty);
-  // What init makes first, with nothing after it.
+  // Files of the user's, with no phone file system among them.
+  const fs::path notADevice = folder / "papers";
+  fs::create_directories(notADevice / "run");
+  std::ofstream(notADevice / "fs") << "x";
+  // What an init cut short leaves: the phone's folders and its mark.
   const fs::path halfMade = folder / "half";
   ASSERT_TRUE(ce::CreateDeviceRoot(halfMade));
-  const fs::path linkedMark = folder / "linked";
-  ASSERT_TRUE(ce::CreateDeviceRoot(linkedMark));
-  fs::create_symlink(folder / ce::kInitialisedMarkName, linkedMark / ce::kInitialisedMarkName);
+  std::ofstream(halfMade / ce::kDeviceInitMark).flush();
   const auto noDeviceIn = [](const fs::path& root) {
     return "there is no device in " + root.string() + "; make one with: velora-device --device " + root.string() +
            " init";
@@ -68,8 +71,14 @@ TEST_F(DeviceRootTest, ARootThatCannotServeIsNamedWithWhy) {
        "the device root " + (folder / "file").string() + " is not a folder"},
       {"an empty folder to use", empty, ce::DeviceRootUse::kExisting, noDeviceIn(empty)},
       {"an empty folder to make", empty, ce::DeviceRootUse::kToMake, ""},
-      {"a half-made device", halfMade, ce::DeviceRootUse::kExisting, noDeviceIn(halfMade)},
-      {"a link in the mark's place", linkedMark, ce::DeviceRootUse::kExisting, noDeviceIn(linkedMark)},
+      {"a folder of other files", notADevice, ce::DeviceRootUse::kExisting, noDeviceIn(notADevice)},
+      {"a half-made device",
+       halfMade,
+       ce::DeviceRootUse::kExisting,
+       "the device in " + halfMade.string() +
+           " is unfinished, its init under way or cut short; once none runs, empty the folder and make one with: "
+           "velora-device --device " +
+           halfMade.string() + " init"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ce::DeviceRootTrouble(c.root, c.use), c.trouble) << c.label;
