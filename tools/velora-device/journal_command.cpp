@@ -1,4 +1,7 @@
+#include <cerrno>
+
 #include "platform/ce/files/journal.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 
 namespace velora::device {
@@ -9,9 +12,14 @@ int RunJournal(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "velora-device: journal takes no arguments\n" << UsageText();
     return kExitUsage;
   }
-  const auto lines = ce::ReadJournalLines();
+  int error = 0;
+  const auto lines = ce::ReadJournalLines(&error);
   if (!lines) {
-    err << "velora-device: cannot read the launch journal\n";
+    // The lock is held for a write of a line, so one held this long is a
+    // writer's that was stopped.
+    const std::string why = error == EWOULDBLOCK ? ": a program stopped while it wrote it still holds it"
+                                                 : ErrnoReason(error);
+    err << "velora-device: cannot read the launch journal" << why << "\n";
     return kExitFailed;
   }
   for (const std::string& line : *lines) out << line << "\n";

@@ -27,6 +27,6 @@ bool AppendJournalLine(std::u16string_view event) {
   return false;
 }
 
-std::optional<std::vector<std::string>> ReadJournalLines() { return ReadFileLines(JournalPath()); }
+std::optional<std::vector<std::string>> ReadJournalLines(int* error) { return ReadFileLines(JournalPath(), error); }
 
 }  // namespace ce

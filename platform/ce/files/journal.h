@@ -22,7 +22,8 @@ constexpr size_t kJournalLimit = size_t{1} << 20;
 bool AppendJournalLine(std::u16string_view event);
 
 // Every line written so far, oldest first, without line ends; an absent
-// journal is an empty one, an unreadable one is nullopt.
-std::optional<std::vector<std::string>> ReadJournalLines();
+// journal is an empty one, an unreadable one is nullopt, with the errno on
+// `error` (ReadFileLines).
+std::optional<std::vector<std::string>> ReadJournalLines(int* error = nullptr);
 
 }  // namespace ce

@@ -197,18 +197,22 @@ bool AppendLineKeepingNewest(const std::filesystem::path& file, std::string_view
   return failed == 0;
 }
 
-std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& file) {
+std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& file, int* error) {
   std::vector<std::string> lines;
   const int fd = OpenRegularFile(file, O_RDONLY);
   if (fd < 0) {
     if (errno == ENOENT) return lines;
+    if (error != nullptr) *error = errno;
     return std::nullopt;
   }
   // Shared, so that no trim or append is half done while the lines are read.
-  int error = LockBy(fd, LOCK_SH, std::chrono::steady_clock::now() + kLockWait);
-  const auto bytes = error == 0 ? ReadToEnd(fd, &error) : std::nullopt;
+  int failed = LockBy(fd, LOCK_SH, std::chrono::steady_clock::now() + kLockWait);
+  const auto bytes = failed == 0 ? ReadToEnd(fd, &failed) : std::nullopt;
   close(fd);
-  if (!bytes) return std::nullopt;
+  if (!bytes) {
+    if (error != nullptr) *error = failed;
+    return std::nullopt;
+  }
   std::string_view text = *bytes;
   if (const size_t mark = text.rfind(kTrimMark); mark != std::string_view::npos) text.remove_prefix(mark + 1);
   for (size_t begin = 0; begin < text.size();) {

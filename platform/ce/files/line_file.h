@@ -35,7 +35,7 @@ bool AppendLineKeepingNewest(const std::filesystem::path& file, std::string_view
 // Every line, oldest first, without line ends, after the last NUL byte
 // where there is one; an absent file has none, an unreadable one, one that
 // is no regular file of this user or one locked for longer than two seconds
-// answers nullopt.
-std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& file);
+// answers nullopt, with the errno on `error` (EWOULDBLOCK for the lock).
+std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& file, int* error = nullptr);
 
 }  // namespace ce

@@ -1,5 +1,7 @@
 #include "platform/ce/files/run_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -46,11 +48,21 @@ std::optional<RunFile> Read(std::string_view name) {
   return RunFile{*writer, text->substr(lineEnd + 1)};
 }
 
-// The programs that publish run files have windows, so each listens on its
-// window socket while it runs: a writer that cannot be judged by its pid is
-// asked there, and one without a socket is kept.
+// The programs that publish run files have windows, and publish only once
+// their window listens: a writer that cannot be judged by its pid is asked
+// at its window socket. One without a socket has ended, unlike a window
+// record's writer, which publishes its record before it listens: a reader
+// that found the writer ended removed its socket, and nothing else tells.
+WriterFate ProbePublisher(const FolderWriter& writer) {
+  struct stat info {};
+  if (lstat(WindowSocketPath(writer).c_str(), &info) != 0 && errno == ENOENT) {
+    return WriterFate{WriterFate::State::kEnded, 0};
+  }
+  return ProbeWindowListener(writer);
+}
+
 bool WriterRuns(const FolderWriter& writer) {
-  PrivateFolderWriters writers(&ProbeWindowListener);
+  PrivateFolderWriters writers(&ProbePublisher);
   return writers.Of(writer).state == WriterFate::State::kLives;
 }
 

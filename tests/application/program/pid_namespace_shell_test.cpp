@@ -108,7 +108,12 @@ TEST_F(PidNamespaceShellTest, AKilledShellOfAnotherNamespaceIsNotShown) {
     scene = Device({"scene"});
     return scene.exitCode != 0;
   })) << scene.out;
-  EXPECT_EQ(scene.exitCode, 1);
+  // Nor once a reader of the windows, finding the shell ended, has taken
+  // its socket away.
+  const ProcessResult list = Device({"window", "list"});
+  EXPECT_EQ(list.exitCode, 0) << list.err;
+  scene = Device({"scene"});
+  EXPECT_EQ(scene.exitCode, 1) << scene.out;
   EXPECT_EQ(scene.err, "velora-device: no running shell has published a scene\n");
   const ProcessResult softkeys = Device({"softkeys"});
   EXPECT_EQ(softkeys.exitCode, 1) << softkeys.out;

@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -236,13 +238,18 @@ TEST_F(JournalTest, AJournalAtItsBoundTakesEventsOnADiskWithNoRoomLeft) {
 // A program stopped (a debugger, Ctrl-Z) while it holds the journal's lock
 // costs the others only the events they journal meanwhile: each append gives
 // up by itself, and appends work again once the stopped program has gone.
-TEST_F(JournalTest, AWriterStoppedHoldingTheLockHangsNoOtherWriter) {
+TEST_F(JournalTest, AWriterStoppedHoldingTheLockHangsNoOtherWriterOrReader) {
   ASSERT_TRUE(ce::AppendJournalLine(u"before"));
   velora::testing::StoppedLockHolder holder(ce::RunDirectory() / "journal");
   ASSERT_TRUE(holder.held());
   bool appended = true;
   EXPECT_TRUE(holder.ReturnsWhileHeld([&] { appended = ce::AppendJournalLine(u"while stopped"); }));
   EXPECT_FALSE(appended);
+  std::optional<Lines> read = Lines{};
+  int error = 0;
+  EXPECT_TRUE(holder.ReturnsWhileHeld([&] { read = ce::ReadJournalLines(&error); }));
+  EXPECT_EQ(read, std::nullopt);
+  EXPECT_EQ(error, EWOULDBLOCK) << "what the journal command names";
   holder.Kill();
   ASSERT_TRUE(ce::AppendJournalLine(u"after"));
   EXPECT_EQ(ce::ReadJournalLines(), (Lines{"before", "after"}));

@@ -59,7 +59,8 @@ TEST_F(RunFileTest, IsShownOnlyWhileItsWriterIsNotKnownToHaveEnded) {
       {"entry hidden, this user's, socket refuses", {WriterSpace::kThis, noEntry, 0, WriterSocket::kRefusing}, false},
       // The pid names another process here, or none: only the socket tells.
       {"another namespace, listening", {WriterSpace::kAnother, noEntry, ESRCH, WriterSocket::kListening}, true},
-      {"another namespace, no socket", {WriterSpace::kAnother, noEntry, ESRCH, WriterSocket::kNone}, true},
+      // A reader that found it ended took its socket away.
+      {"another namespace, no socket", {WriterSpace::kAnother, noEntry, ESRCH, WriterSocket::kNone}, false},
       {"another namespace, socket refuses", {WriterSpace::kAnother, itsStart, 0, WriterSocket::kRefusing}, false},
       {"an unknown namespace, listening", {WriterSpace::kUnknown, laterStart, EPERM, WriterSocket::kListening}, true},
       {"an unknown namespace, socket refuses", {WriterSpace::kUnknown, itsStart, 0, WriterSocket::kRefusing}, false},
