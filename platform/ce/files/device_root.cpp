@@ -73,19 +73,23 @@ std::string DeviceRootTrouble(const std::filesystem::path& root, DeviceRootUse u
   if (stat(root.c_str(), &info) == 0) {
     if (!S_ISDIR(info.st_mode)) return "the device root " + root.string() + " is not a folder";
     if (use == DeviceRootUse::kToMake) return {};
-    // A device made by any version of init has its file system; one whose
-    // init is under way or was cut short has the mark as well.
-    if (stat((root / "fs").c_str(), &info) != 0) {
-      if (errno != ENOENT && errno != ENOTDIR) return cannotLook(errno);
-      return NoDevice("in ", root);
-    }
-    if (!S_ISDIR(info.st_mode)) return NoDevice("in ", root);
+    // A device whose init is under way or was cut short has init's mark,
+    // whatever else that init has made; a whole one, made by any version of
+    // init, has its file system.
     if (lstat((root / kDeviceInitMark).c_str(), &info) == 0) {
       return "the device in " + root.string() + " is unfinished, its init under way or cut short; once none runs, " +
              "empty the folder and make one with: velora-device --device " + ShellWord(root.native()) + " init";
     }
     if (errno != ENOENT) return cannotLook(errno);
-    return {};
+    const bool fileSystemSeen = stat((root / "fs").c_str(), &info) == 0;
+    if (fileSystemSeen && S_ISDIR(info.st_mode)) return {};
+    if (!fileSystemSeen && errno != ENOENT && errno != ENOTDIR) return cannotLook(errno);
+    std::error_code listing;
+    const bool empty = std::filesystem::is_empty(root, listing);
+    if (listing) return cannotLook(listing.value());
+    // Init makes a device only in an empty folder: no line advises it here.
+    if (!empty) return "there is no device in " + root.string() + ", which holds other files";
+    return NoDevice("in ", root);
   }
   const int error = errno;
   if (error != ENOENT && error != ENOTDIR) return cannotLook(error);

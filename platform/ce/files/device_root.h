@@ -26,6 +26,9 @@ std::filesystem::path ResolveDeviceRoot(const char* deviceOption);
 // Makes a new device root with the phone's file system and the run-time
 // folder, all private to their user (private_folder.h); missing parents of
 // the root are made as any folder is. True when all three exist afterwards.
+// The bare device that tests, benchmarks and fuzz targets work on; the
+// programs' own devices are made by `velora-device init`, which holds its
+// root while it makes it.
 bool CreateDeviceRoot(const std::filesystem::path& root);
 
 // SQLite's Unix layer names a database's files in at most 512 bytes and
@@ -47,8 +50,9 @@ enum class DeviceRootUse { kExisting, kToMake };
 // longer than kLongestDeviceRoot, something other than a folder is there,
 // or, for kExisting, nothing is, a folder without the phone's file system
 // "fs", or one that holds init's mark (device_init_mark.h): a device not yet
-// whole. The line then gives the `velora-device init` to paste into a
-// shell. Empty when it can serve. Looks only: it makes nothing.
+// whole. Where init can make the device, the line gives the
+// `velora-device init` to paste into a shell. Empty when it can serve.
+// Looks only: it makes nothing.
 std::string DeviceRootTrouble(const std::filesystem::path& root, DeviceRootUse use);
 
 // The phone's file system ("\" of every CE path) and the run-time folder.

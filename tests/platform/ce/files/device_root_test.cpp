@@ -43,10 +43,20 @@ TEST_F(DeviceRootTest, ARootThatCannotServeIsNamedWithWhy) {
   const fs::path notADevice = folder / "papers";
   fs::create_directories(notADevice / "run");
   std::ofstream(notADevice / "fs") << "x";
-  // What an init cut short leaves: the phone's folders and its mark.
+  // What an init cut short leaves: the phone's folders and its mark, or
+  // its mark alone.
   const fs::path halfMade = folder / "half";
   ASSERT_TRUE(ce::CreateDeviceRoot(halfMade));
   std::ofstream(halfMade / ce::kDeviceInitMark).flush();
+  const fs::path justMarked = folder / "marked";
+  fs::create_directory(justMarked);
+  std::ofstream(justMarked / ce::kDeviceInitMark).flush();
+  const auto unfinished = [](const fs::path& root) {
+    return "the device in " + root.string() +
+           " is unfinished, its init under way or cut short; once none runs, empty the folder and make one with: "
+           "velora-device --device " +
+           root.string() + " init";
+  };
   const auto noDeviceIn = [](const fs::path& root) {
     return "there is no device in " + root.string() + "; make one with: velora-device --device " + root.string() +
            " init";
@@ -71,14 +81,13 @@ TEST_F(DeviceRootTest, ARootThatCannotServeIsNamedWithWhy) {
        "the device root " + (folder / "file").string() + " is not a folder"},
       {"an empty folder to use", empty, ce::DeviceRootUse::kExisting, noDeviceIn(empty)},
       {"an empty folder to make", empty, ce::DeviceRootUse::kToMake, ""},
-      {"a folder of other files", notADevice, ce::DeviceRootUse::kExisting, noDeviceIn(notADevice)},
-      {"a half-made device",
-       halfMade,
+      // Init makes a device only in an empty folder, so none is advised.
+      {"a folder of other files",
+       notADevice,
        ce::DeviceRootUse::kExisting,
-       "the device in " + halfMade.string() +
-           " is unfinished, its init under way or cut short; once none runs, empty the folder and make one with: "
-           "velora-device --device " +
-           halfMade.string() + " init"},
+       "there is no device in " + notADevice.string() + ", which holds other files"},
+      {"a half-made device", halfMade, ce::DeviceRootUse::kExisting, unfinished(halfMade)},
+      {"a device just marked", justMarked, ce::DeviceRootUse::kExisting, unfinished(justMarked)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ce::DeviceRootTrouble(c.root, c.use), c.trouble) << c.label;
