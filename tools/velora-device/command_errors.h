@@ -26,6 +26,16 @@ inline std::string ErrorReason(DWORD error) {
   return ce::Utf16ToUtf8(ce::ErrorReason(error));
 }
 
+// ErrorReason for a failed call on the device's stores, which do not all say
+// why: on a device root mounted read-only, a refusal or a failure of no
+// named cause says that the root is read-only; on one with no room left, a
+// failure of no named cause says that the disk is full.
+std::string StoreErrorReason(DWORD error);
+// The same for a failed call's HRESULT: the Win32 error it carries, E_FAIL
+// as a failure of no named cause, else its words where it has some and its
+// code.
+std::string StoreResultReason(HRESULT result);
+
 inline int UsageError(std::ostream& err, std::string_view command) {
   err << "velora-device: wrong arguments for " << command << "\n" << UsageText();
   return kExitUsage;

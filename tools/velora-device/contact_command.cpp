@@ -10,6 +10,7 @@
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/contact_fields.h"
 #include "tools/velora-device/contact_query_commands.h"
+#include "tools/velora-device/contact_store_logon.h"
 #include "tools/velora-device/watch_options.h"
 
 namespace velora::device {
@@ -35,13 +36,6 @@ std::optional<int32_t> ParseOid(const std::string& text) {
   }
 }
 
-// The store, logged on without a window: these commands only write and read.
-boost::intrusive_ptr<pim::Application> LogOn(HWND window = nullptr) {
-  boost::intrusive_ptr<pim::Application> application;
-  if (FAILED(pim::Application::Create(&application)) || FAILED(application->Logon(window))) return nullptr;
-  return application;
-}
-
 int Write(pim::Application& application, pim::Item& item, const std::vector<std::string>& words, std::ostream& err) {
   std::vector<pim::CEPROPVAL> values;
   std::string error;
@@ -54,8 +48,9 @@ int Write(pim::Application& application, pim::Item& item, const std::vector<std:
 }
 
 int Add(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
-  const auto application = LogOn();
-  if (!application) return Fail(err, "cannot open the contact store");
+  std::string failure;
+  const auto application = LogOnToContacts(nullptr, &failure);
+  if (!application) return Fail(err, failure);
   boost::intrusive_ptr<pim::Item> item;
   if (FAILED(application->CreateItem(pim::olContactItem, &item))) return Fail(err, "cannot make a contact");
   if (const int status = Write(*application, *item, words, err); status != kExitOk) return status;
@@ -75,8 +70,9 @@ int OnContact(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (args.empty() || ((verb == "delete" || verb == "show") && args.size() != 1)) {
     return Usage(err, "wrong arguments for contact " + verb);
   }
-  const auto application = LogOn();
-  if (!application) return Fail(err, "cannot open the contact store");
+  std::string failure;
+  const auto application = LogOnToContacts(nullptr, &failure);
+  if (!application) return Fail(err, failure);
   const auto item = FindItem(*application, args[0]);
   if (!item) return Fail(err, "no contact " + args[0]);
   if (verb == "set") return Write(*application, *item, {args.begin() + 1, args.end()}, err);
@@ -144,7 +140,8 @@ int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   state.count = options->count;
   g_watch = &state;
   const HWND window = CreateWindowExW(0, kWatchClass, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  const auto application = window != nullptr ? LogOn(window) : nullptr;
+  std::string failure;
+  const auto application = window != nullptr ? LogOnToContacts(window, &failure) : nullptr;
   boost::intrusive_ptr<pim::Folder> folder;
   const pim::CEPROPVAL both{pim::PIMPR_FOLDERNOTIFICATIONS,
                             0,
