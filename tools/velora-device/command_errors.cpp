@@ -19,6 +19,11 @@ bool SaysNoCause(DWORD error) {
 
 }  // namespace
 
+DWORD Win32ErrorOf(HRESULT result) {
+  const auto bits = static_cast<uint32_t>(result);
+  return (bits & 0xFFFF0000u) == kWin32Facility ? bits & 0xFFFFu : ERROR_SUCCESS;
+}
+
 std::string StoreErrorReason(DWORD error) {
   struct statvfs room {};
   if (statvfs(ce::DeviceRoot().c_str(), &room) != 0) return ErrorReason(error);
@@ -32,11 +37,10 @@ std::string StoreErrorReason(DWORD error) {
 }
 
 std::string StoreResultReason(HRESULT result) {
-  const auto bits = static_cast<uint32_t>(result);
-  if ((bits & 0xFFFF0000u) == kWin32Facility) return StoreErrorReason(bits & 0xFFFFu);
+  if (const DWORD error = Win32ErrorOf(result); error != ERROR_SUCCESS) return StoreErrorReason(error);
   if (result == E_FAIL) return StoreErrorReason(ERROR_GEN_FAILURE);
   char code[16];
-  std::snprintf(code, sizeof code, "0x%08X", bits);
+  std::snprintf(code, sizeof code, "0x%08X", static_cast<uint32_t>(result));
   const char16_t* words = ce::ResultWords(result);
   return (words != nullptr ? ": " + ce::Utf16ToUtf8(words) : std::string()) + " (" + code + ")";
 }

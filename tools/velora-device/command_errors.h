@@ -26,6 +26,10 @@ inline std::string ErrorReason(DWORD error) {
   return ce::Utf16ToUtf8(ce::ErrorReason(error));
 }
 
+// The Win32 error a failed call's HRESULT carries (HRESULT_FROM_WIN32);
+// ERROR_SUCCESS for one that carries none.
+DWORD Win32ErrorOf(HRESULT result);
+
 // ErrorReason for a failed call on the device's stores, which do not all say
 // why: on a device root mounted read-only, a refusal or a failure of no
 // named cause says that the root is read-only; on one with no room left, a

@@ -55,7 +55,11 @@ int List(const std::vector<std::string>& words, std::ostream& out, std::ostream&
   if (!logon.ok()) return Fail(err, "cannot log on to the messaging interface");
   if (store) {
     boost::intrusive_ptr<IMsgStore> opened;
-    if (FAILED(OpenMsgStoreNamed(logon.session(), *store, &opened))) return Fail(err, "no message store " + words[0]);
+    if (const HRESULT hr = OpenMsgStoreNamed(logon.session(), *store, &opened); hr == MAPI_E_NOT_FOUND) {
+      return Fail(err, "no message store " + words[0]);
+    } else if (FAILED(hr)) {
+      return Fail(err, "cannot read the messages" + StoreResultReason(hr));
+    }
   }
   DWORD error = ERROR_SUCCESS;
   const auto messages = ListPhoneMessages(logon.session(), store, folder, &error);

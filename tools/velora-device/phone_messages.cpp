@@ -5,6 +5,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
+#include "tools/velora-device/command_errors.h"
 
 namespace velora::device {
 namespace {
@@ -42,8 +43,7 @@ FILETIME TimeOf(const SRow& columns) {
 // the thread's last error, which messages.db leaves where it could not be
 // opened or read.
 DWORD FailureOf(HRESULT result) {
-  const auto bits = static_cast<uint32_t>(result);
-  if ((bits & 0xFFFF0000u) == 0x80070000u) return bits & 0xFFFFu;
+  if (const DWORD carried = Win32ErrorOf(result); carried != ERROR_SUCCESS) return carried;
   const DWORD last = GetLastError();
   return last != ERROR_SUCCESS ? last : static_cast<DWORD>(ERROR_GEN_FAILURE);
 }

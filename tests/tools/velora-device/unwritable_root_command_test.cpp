@@ -59,6 +59,7 @@ std::vector<CommandCase> CommandCases(const std::string& message) {
   return {
       {{"message", "show", message}, false, "no message"},
       {{"message", "list"}, false, "no message"},
+      {{"message", "list", "SMS"}, false, "no message"},
       {{"message", "delete", message}, true, "no message"},
       {{"message", "move", message, "deleted"}, true, "no message"},
       {{"call", "list"}, false, "no call"},
@@ -68,6 +69,8 @@ std::vector<CommandCase> CommandCases(const std::string& message) {
       {{"mms", "delete", "K1"}, true, "no MMS"},
       {{"contact", "list"}, false, "no contact"},
       {{"account", "list"}, false, "no account"},
+      {{"sms", "deliver", "+4930333", "Later"}, true, "no message store"},
+      {{"store", "delete", "Home"}, true, "no message store"},
   };
 }
 
@@ -100,6 +103,7 @@ void ExpectDeviceWhole(const std::filesystem::path& root, const std::string& mes
   const ProcessResult calls = OnRoot(root, {"call", "list"});
   EXPECT_EQ(calls.out.rfind("0\t", 0), 0u) << calls.out << calls.err;
   EXPECT_EQ(OnRoot(root, {"mms", "list"}).out.rfind("K1\t", 0), 0u);
+  EXPECT_NE(OnRoot(root, {"account", "list"}).out.find("Home\tme@home.example\n"), std::string::npos);
 }
 
 class UnwritableRootCommandTest : public velora::testing::DeviceTest {};
