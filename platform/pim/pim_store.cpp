@@ -313,10 +313,8 @@ bool PimStore::LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t o
 
 HRESULT PimStore::IdFromName(std::u16string_view name, DWORD flags, CEPROPID* id) {
   ce::MutexLock lock(mutex_);
-  // A name already given is found on read-only media too, where no write
-  // can begin.
   ce::sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began() && !db_.onReadOnlyMedia()) return NotWritten();
+  if (!transaction.began()) return NotWritten();
   {
     ce::sqlite::StatementUse use(findName_);
     findName_.Bind(1, name);
