@@ -94,6 +94,9 @@ class PimStore {
   bool ItemExists(int32_t oid) REQUIRES(mutex_);
   ce::sqlite::Statement& PrepareBound(const std::string& sql, std::span<const BoundValue> values) REQUIRES(mutex_);
   HRESULT WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, PendingValue>& values) REQUIRES(mutex_);
+  // The failure of a write that could not begin or go on, with its reason:
+  // the disk, read-only media, a lock another holds.
+  HRESULT NotWritten() REQUIRES(mutex_);
   bool LogChange(int32_t oid, int folder, ChangeKind kind) REQUIRES(mutex_);
   bool LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t oid, int folder, ChangeKind kind)
       REQUIRES(mutex_);
