@@ -28,10 +28,7 @@ std::string StoreErrorReason(DWORD error) {
   struct statvfs room {};
   if (statvfs(ce::DeviceRoot().c_str(), &room) != 0) return ErrorReason(error);
   const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
-  if ((room.f_flag & ST_RDONLY) != 0 && (refused || SaysNoCause(error))) {
-    return ": the device root is on a read-only file system (error " +
-           std::to_string(refused ? error : static_cast<DWORD>(ERROR_WRITE_PROTECT)) + ")";
-  }
+  if ((room.f_flag & ST_RDONLY) != 0 && (refused || SaysNoCause(error))) return ErrorReason(ERROR_WRITE_PROTECT);
   if (SaysNoCause(error) && (room.f_bavail == 0 || room.f_favail == 0)) return ErrorReason(ERROR_DISK_FULL);
   return ErrorReason(error);
 }

@@ -32,8 +32,8 @@ DWORD Win32ErrorOf(HRESULT result);
 
 // ErrorReason for a failed call on the device's stores, which do not all say
 // why: on a device root mounted read-only, a refusal or a failure of no
-// named cause says that the root is read-only; on one with no room left, a
-// failure of no named cause says that the disk is full.
+// named cause is the root's write protection (ERROR_WRITE_PROTECT); on one
+// with no room left, a failure of no named cause says that the disk is full.
 std::string StoreErrorReason(DWORD error);
 // The same for a failed call's HRESULT: the Win32 error it carries, E_FAIL
 // as a failure of no named cause, else its words where it has some and its
