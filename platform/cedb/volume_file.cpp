@@ -109,16 +109,28 @@ pim::PropertyData ColumnValue(const ce::sqlite::Statement& statement, int column
 
 }  // namespace
 
-VolumeFile::VolumeFile(const std::filesystem::path& file) : connection_(file) {
-  if (!connection_.ok() || !RegisterCodeUnitCollation(connection_.get())) return;
+VolumeFile::VolumeFile(const std::filesystem::path& file) : connection_(file) { ok_ = Open(); }
+
+bool VolumeFile::Open() {
+  if (!connection_.ok() || !RegisterCodeUnitCollation(connection_.get())) {
+    openError_ = connection_.LastError(ERROR_GEN_FAILURE);
+    return false;
+  }
   // WAL: readers of every process go on while one writes. On read-only
   // media the volume is read as it is stored, and the schema, made only
   // where missing, is checked without a write.
   if (!connection_.onReadOnlyMedia()) {
     ce::sqlite::Statement wal = connection_.Prepare("PRAGMA journal_mode=WAL");
-    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return;
+    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") {
+      openError_ = connection_.LastError(ERROR_GEN_FAILURE);
+      return false;
+    }
   }
-  ok_ = connection_.Execute(Schema().c_str()) == SQLITE_OK;
+  if (connection_.Execute(Schema().c_str()) != SQLITE_OK) {
+    openError_ = connection_.LastError(ERROR_GEN_FAILURE);
+    return false;
+  }
+  return true;
 }
 
 CEOID VolumeFile::Create(const CEDBASEINFOEX& info, std::span<const CEPROPSPEC> properties) {
