@@ -161,14 +161,18 @@ PimStore::PimStore(const std::filesystem::path& deviceRoot)
   if (!ok_) openError_ = db_.LastError(ERROR_GEN_FAILURE);
 }
 
-bool PimStore::ItemExists(int32_t oid) {
+HRESULT PimStore::ItemExists(int32_t oid) {
   mutex_.AssertHeld();
   ce::sqlite::StatementUse use(itemExists_);
   itemExists_.Bind(1, int64_t{oid});
-  return itemExists_.Step() == SQLITE_ROW;
+  switch (itemExists_.Step()) {
+    case SQLITE_ROW: return S_OK;
+    case SQLITE_DONE: return E_INVALIDARG;
+    default: return Refused();
+  }
 }
 
-bool PimStore::Exists(int32_t oid) {
+HRESULT PimStore::Exists(int32_t oid) {
   ce::MutexLock lock(mutex_);
   return ItemExists(oid);
 }
@@ -218,12 +222,12 @@ HRESULT PimStore::ReadStream(int32_t oid, CEPROPID id, std::vector<uint8_t>* byt
 HRESULT PimStore::SaveItem(int32_t* oid, int folder, const std::map<CEPROPID, PendingValue>& values) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return NotWritten();
+  if (!transaction.began()) return Refused();
   const bool created = *oid == 0;
   int32_t target = *oid;
   if (const HRESULT hr = WriteItem(&target, folder, values); FAILED(hr)) return hr;
   if (!LogAndCommit(transaction, target, folder, created ? ChangeKind::Created : ChangeKind::Changed)) {
-    return NotWritten();
+    return Refused();
   }
   *oid = target;
   return S_OK;
@@ -232,14 +236,14 @@ HRESULT PimStore::SaveItem(int32_t* oid, int folder, const std::map<CEPROPID, Pe
 HRESULT PimStore::AddItems(int folder, std::span<const std::map<CEPROPID, PendingValue>> items) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return NotWritten();
+  if (!transaction.began()) return Refused();
   for (size_t i = 0; i < items.size(); ++i) {
     int32_t oid = 0;
     if (const HRESULT hr = WriteItem(&oid, folder, items[i]); FAILED(hr)) return hr;
     // The last one commits, and every follower hears of each.
     if (i + 1 < items.size() ? !LogChange(oid, folder, ChangeKind::Created)
                              : !LogAndCommit(transaction, oid, folder, ChangeKind::Created)) {
-      return NotWritten();
+      return Refused();
     }
   }
   return S_OK;
@@ -250,12 +254,12 @@ HRESULT PimStore::WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, P
   if (*oid == 0) {
     ce::sqlite::StatementUse use(insertItem_);
     insertItem_.Bind(1, int64_t{folder});
-    if (insertItem_.Step() != SQLITE_DONE) return NotWritten();
+    if (insertItem_.Step() != SQLITE_DONE) return Refused();
     const int64_t row = sqlite3_last_insert_rowid(db_.get());
     if (row > std::numeric_limits<int32_t>::max()) return E_FAIL;
     *oid = static_cast<int32_t>(row);
-  } else if (!ItemExists(*oid)) {
-    return E_INVALIDARG;
+  } else if (const HRESULT hr = ItemExists(*oid); hr != S_OK) {
+    return hr;
   }
   for (const auto& [id, value] : values) {
     ce::sqlite::Statement& statement = value.remove ? deleteProp_ : upsertProp_;
@@ -263,7 +267,7 @@ HRESULT PimStore::WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, P
     statement.Bind(1, int64_t{*oid});
     statement.Bind(2, int64_t{id});
     if (!value.remove) BindValue(statement, 3, id, value);
-    if (statement.Step() != SQLITE_DONE) return NotWritten();
+    if (statement.Step() != SQLITE_DONE) return Refused();
   }
   return S_OK;
 }
@@ -271,17 +275,17 @@ HRESULT PimStore::WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, P
 HRESULT PimStore::DeleteItem(int32_t oid) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return NotWritten();
-  if (!ItemExists(oid)) return E_INVALIDARG;
+  if (!transaction.began()) return Refused();
+  if (const HRESULT hr = ItemExists(oid); hr != S_OK) return hr;
   for (ce::sqlite::Statement* statement : {&deleteProps_, &deleteItem_}) {
     ce::sqlite::StatementUse use(*statement);
     statement->Bind(1, int64_t{oid});
-    if (statement->Step() != SQLITE_DONE) return NotWritten();
+    if (statement->Step() != SQLITE_DONE) return Refused();
   }
-  return LogAndCommit(transaction, oid, olFolderContacts, ChangeKind::Deleted) ? S_OK : NotWritten();
+  return LogAndCommit(transaction, oid, olFolderContacts, ChangeKind::Deleted) ? S_OK : Refused();
 }
 
-HRESULT PimStore::NotWritten() {
+HRESULT PimStore::Refused() {
   mutex_.AssertHeld();
   return ce::sqlite::StoreFailure(db_.LastError(ERROR_GEN_FAILURE));
 }
@@ -314,7 +318,7 @@ bool PimStore::LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t o
 HRESULT PimStore::IdFromName(std::u16string_view name, DWORD flags, CEPROPID* id) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return NotWritten();
+  if (!transaction.began()) return Refused();
   {
     ce::sqlite::StatementUse use(findName_);
     findName_.Bind(1, name);
@@ -330,10 +334,10 @@ HRESULT PimStore::IdFromName(std::u16string_view name, DWORD flags, CEPROPID* id
     insertName_.Bind(2, int64_t{TypeOf(flags)});
     insertName_.Bind(3, kFirstNamedNumber);
     insertName_.Bind(4, kLastNamedNumber);
-    if (insertName_.Step() != SQLITE_ROW) return NotWritten();
+    if (insertName_.Step() != SQLITE_ROW) return Refused();
     *id = static_cast<CEPROPID>(insertName_.ColumnInt(0));
   }
-  return transaction.Commit() ? S_OK : NotWritten();
+  return transaction.Commit() ? S_OK : Refused();
 }
 
 }  // namespace pim

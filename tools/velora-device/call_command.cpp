@@ -50,7 +50,11 @@ int List(std::ostream& out, std::ostream& err) {
   }
   DWORD last = 0;
   int status = kExitOk;
-  if (SUCCEEDED(PhoneSeekCallLog(log, CALLLOGSEEK_END, 0, &last))) {
+  // An empty log has no end to seek (E_FAIL); any other failure is the
+  // log's own.
+  const HRESULT end = PhoneSeekCallLog(log, CALLLOGSEEK_END, 0, &last);
+  if (FAILED(end) && end != E_FAIL) status = Fail(err, "cannot read the call log" + StoreResultReason(end));
+  if (SUCCEEDED(end)) {
     for (DWORD position = 0; position <= last; ++position) {
       DWORD at = 0;
       CALLLOGENTRY entry;

@@ -43,8 +43,9 @@ int Write(pim::Application& application, pim::Item& item, const std::vector<std:
   if (!ParseAssignments(application, words, &values, &error, &unknown)) {
     return unknown ? Fail(err, error) : Usage(err, error);
   }
-  if (FAILED(item.SetProps(values)) || FAILED(item.Save())) return Fail(err, "cannot write the contact");
-  return kExitOk;
+  HRESULT written = item.SetProps(values);
+  if (SUCCEEDED(written)) written = item.Save();
+  return FAILED(written) ? Fail(err, "cannot write the contact" + StoreResultReason(written)) : kExitOk;
 }
 
 int Add(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
@@ -58,14 +59,6 @@ int Add(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
   return kExitOk;
 }
 
-// The contact of the first word, for set, delete and show.
-boost::intrusive_ptr<pim::Item> FindItem(pim::Application& application, const std::string& word) {
-  const auto oid = ParseOid(word);
-  boost::intrusive_ptr<pim::Item> item;
-  if (!oid || FAILED(application.GetItemFromOid(*oid, &item))) return nullptr;
-  return item;
-}
-
 int OnContact(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::string& verb) {
   if (args.empty() || ((verb == "delete" || verb == "show") && args.size() != 1)) {
     return Usage(err, "wrong arguments for contact " + verb);
@@ -73,15 +66,20 @@ int OnContact(const std::vector<std::string>& args, std::ostream& out, std::ostr
   std::string failure;
   const auto application = LogOnToContacts(nullptr, &failure);
   if (!application) return Fail(err, failure);
-  const auto item = FindItem(*application, args[0]);
-  if (!item) return Fail(err, "no contact " + args[0]);
+  const auto item = FindContact(*application, ParseOid(args[0]), args[0], &failure);
+  if (!item) return Fail(err, failure);
   if (verb == "set") return Write(*application, *item, {args.begin() + 1, args.end()}, err);
-  if (verb == "delete") return FAILED(item->Delete()) ? Fail(err, "cannot delete contact " + args[0]) : kExitOk;
+  if (verb == "delete") {
+    const HRESULT deleted = item->Delete();
+    return FAILED(deleted) ? Fail(err, "cannot delete contact " + args[0] + StoreResultReason(deleted)) : kExitOk;
+  }
   const std::vector<ContactField> fields = AllContactFields(*application);
   std::vector<pim::CEPROPID> ids;
   for (const ContactField& field : fields) ids.push_back(field.poomId);
   std::vector<pim::CEPROPVAL> values;
-  if (FAILED(item->GetProps(ids, &values))) return Fail(err, "cannot read contact " + args[0]);
+  if (const HRESULT read = item->GetProps(ids, &values); FAILED(read)) {
+    return Fail(err, "cannot read contact " + args[0] + StoreResultReason(read));
+  }
   for (size_t i = 0; i < fields.size(); ++i) {
     if (values[i].flags & pim::CEDB_PROPNOTFOUND) continue;
     // A stream's bytes are not shown, only that it is there.

@@ -91,16 +91,15 @@ int SetContactPicture(const std::vector<std::string>& args, std::ostream&, std::
   std::string failure;
   const auto application = LogOnToContacts(nullptr, &failure);
   if (!application) return Fail(err, failure);
-  boost::intrusive_ptr<pim::Item> item;
-  if (!oid || FAILED(application->GetItemFromOid(*oid, &item))) return Fail(err, "no contact " + args[0]);
+  const auto item = FindContact(*application, oid, args[0], &failure);
+  if (!item) return Fail(err, failure);
   boost::intrusive_ptr<pim::PropertyStream> stream;
   ULONG written = 0;
-  if (FAILED(item->OpenProperty(kPicture, pim::GENERIC_WRITE, &stream)) ||
-      FAILED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) || FAILED(stream->Commit(0)) ||
-      FAILED(item->Save())) {
-    return Fail(err, "cannot write the picture");
-  }
-  return kExitOk;
+  HRESULT stored = item->OpenProperty(kPicture, pim::GENERIC_WRITE, &stream);
+  if (SUCCEEDED(stored)) stored = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+  if (SUCCEEDED(stored)) stored = stream->Commit(0);
+  if (SUCCEEDED(stored)) stored = item->Save();
+  return FAILED(stored) ? Fail(err, "cannot write the picture" + StoreResultReason(stored)) : kExitOk;
 }
 
 int QueueContactChoice(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
@@ -112,17 +111,16 @@ int QueueContactChoice(const std::vector<std::string>& args, std::ostream&, std:
   if (!application) return Fail(err, failure);
   const auto store = pim::PimStore::Current();
   if (!store) return Fail(err, "cannot open the contact store" + StoreErrorReason(GetLastError()));
-  if (args[0] == "cancel") return FAILED(store->QueueChoice(0, 0)) ? Fail(err, "cannot queue the answer") : kExitOk;
-  const auto oid = ParsePositive(args[0], INT32_MAX);
-  boost::intrusive_ptr<pim::Item> item;
-  if (!oid || FAILED(application->GetItemFromOid(*oid, &item))) return Fail(err, "no contact " + args[0]);
+  const auto oid = args[0] == "cancel" ? std::optional<int32_t>(0) : ParsePositive(args[0], INT32_MAX);
+  if (args[0] != "cancel" && !FindContact(*application, oid, args[0], &failure)) return Fail(err, failure);
   pim::CEPROPID property = 0;
   if (args.size() == 2) {
     const auto field = FindContactField(*application, args[1]);
     if (!field) return Fail(err, "no field " + args[1]);
     property = field->poomId;
   }
-  return FAILED(store->QueueChoice(*oid, property)) ? Fail(err, "cannot queue the answer") : kExitOk;
+  const HRESULT queued = store->QueueChoice(*oid, property);
+  return FAILED(queued) ? Fail(err, "cannot queue the answer" + StoreResultReason(queued)) : kExitOk;
 }
 
 int GenerateContacts(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {

@@ -13,4 +13,13 @@ boost::intrusive_ptr<pim::Application> LogOnToContacts(HWND window, std::string*
   return nullptr;
 }
 
+boost::intrusive_ptr<pim::Item> FindContact(pim::Application& application, std::optional<int32_t> oid,
+                                            const std::string& word, std::string* failure) {
+  boost::intrusive_ptr<pim::Item> item;
+  const HRESULT found = oid ? application.GetItemFromOid(*oid, &item) : E_INVALIDARG;
+  if (SUCCEEDED(found)) return item;
+  *failure = found == E_INVALIDARG ? "no contact " + word : "cannot read contact " + word + StoreResultReason(found);
+  return nullptr;
+}
+
 }  // namespace velora::device

@@ -98,7 +98,7 @@ TEST(PimReadOnlyMediaTest, TheStoreReadsAndEachWriteSaysTheMediaIsProtected) {
   pim::PimStore after(device.path());
   ASSERT_EQ(after.ReadProps(oid, ids, &values), S_OK);
   EXPECT_EQ(std::get<std::u16string>(values.at(0).value), u"Ann") << "a refused write changed nothing";
-  EXPECT_FALSE(after.Exists(oid + 1));
+  EXPECT_EQ(after.Exists(oid + 1), E_INVALIDARG);
 }
 
 TEST_F(PimTest, NothingIsStoredBeforeSave) {
@@ -107,7 +107,7 @@ TEST_F(PimTest, NothingIsStoredBeforeSave) {
   ASSERT_EQ(item->SetProps(std::vector<pim::CEPROPVAL>{{pim::PIMPR_LAST_NAME, 0, u"Lee"}}), S_OK);
   EXPECT_EQ(item->GetOid(), 0);
   EXPECT_EQ(Text(*item, pim::PIMPR_LAST_NAME), u"Lee");
-  EXPECT_FALSE(pim::PimStore(device_.path()).Exists(1));
+  EXPECT_EQ(pim::PimStore(device_.path()).Exists(1), E_INVALIDARG);
   ASSERT_EQ(item->Save(), S_OK);
   EXPECT_EQ(Text(*Open(item->GetOid()), pim::PIMPR_LAST_NAME), u"Lee");
 }
