@@ -13,7 +13,7 @@
 namespace Velora::Program {
 
 // Apart from the shell's 0, the unusable device root's 2, the damaged movie's
-// 3 and the filter's exception codes.
+// 3, the full disk's 4 and the filter's exception codes.
 constexpr int kUnansweredCloseStatus = 1;
 
 // Waits for the signals on the calling thread: they must be blocked in every

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "application/app/application.h"
+#include "application/program/unusable_device_root.h"
 #include "application/shell/command_line_handover.h"
 #include "application/shell/main_loop.h"
 #include "application/shell/shell_state.h"
@@ -36,10 +37,12 @@
 #include "platform/ce/time/time_state.h"
 #include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
+#include "platform/mapi/messages_db.h"
 #include "platform/navwheel/zeq_nav.h"
 #include "platform/nuvex/engine.h"
 #include "platform/phone/sim.h"
 #include "platform/phone/sim_manager.h"
+#include "platform/pim/pim_store.h"
 #include "platform/shell/app_notification.h"
 #include "platform/shell/menu_bar.h"
 
@@ -194,12 +197,18 @@ bool HoldsRoomToServe(const RoomToServe& room) {
   return true;
 }
 
-// Whether the device root's disk has room for the shell's stores. A
-// registry that a full disk lets be read but not written tells that the
-// contacts and messages stores cannot be opened either: the start ends
-// before its window, saying so, rather than in the contacts store's failure.
+// Whether the device root's disk has room for the shell's stores: the
+// registry, the contacts store (which the call log shares) and the messages
+// store are opened here, once, as the start would open them later. One that
+// a full disk keeps from opening (its side files of a WAL database cannot be
+// made) would end the start in the store's failure, with a crash's status;
+// the start ends here instead, before its window, saying so. Those opened
+// stay open for the shell's run.
 bool HasRoomToStart() {
-  if (ce::CheckRegistry() != ce::RegistryHealth::kDiskFull) return true;
+  const bool full = ce::CheckRegistry() == ce::RegistryHealth::kDiskFull ||
+                    (!pim::PimStore::Current() && GetLastError() == static_cast<DWORD>(ERROR_DISK_FULL)) ||
+                    (!mapi::OpenMessages() && GetLastError() == static_cast<DWORD>(ERROR_DISK_FULL));
+  if (!full) return true;
   const std::u16string root = ce::Utf8ToUtf16(ce::DeviceRoot().string());
   NKDbgPrintfW(u"The disk of the device root %s is full (error %u): the shell cannot open its stores; the shell "
                u"ends\n",
@@ -219,7 +228,6 @@ void TellRegionId() {
 }  // namespace
 
 bool InitInstance(HINSTANCE instance, int) {
-  if (!HasRoomToStart()) return false;
   ShellState& shell = GetShellState();
   shell.m_hInstance = instance;
   shell.m_appNotifyMessage = RegisterWindowMessageW(shell::kAppNotifyMessage);
@@ -349,6 +357,13 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
   if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) throw std::runtime_error("CoInitializeEx failed");
   Velora::string commandLine = commandLineText != nullptr ? Velora::string(commandLineText) : Velora::string();
 
+  // A start that cannot open its stores did not do its job: it ends with a
+  // status of its own, not the 0 of a start that found its window running.
+  if (!secondInstance && !HasRoomToStart()) {
+    CoUninitialize();
+    ReleaseSingleInstance(mutex);
+    return Program::kFullDiskStatus;
+  }
   std::optional<RoomToServe> roomToServe;
   if (!secondInstance) roomToServe.emplace();
   if (!secondInstance && (!HoldsRoomToServe(*roomToServe) || !InitInstance(instance, showCommand))) {

@@ -41,6 +41,8 @@ const char16_t* ErrorWords(DWORD error) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return u"out of memory";
     case ERROR_DISK_FULL: return u"the disk is full";
+    // Every file the system writes is on the device root.
+    case ERROR_WRITE_PROTECT: return u"the device root is on a read-only file system";
     case ERROR_BADDB: return u"the database is damaged";
     case ERROR_IO_DEVICE: return u"the disk failed to read or write (an input/output error)";
     case ERROR_MAX_THRDS_REACHED: return u"no thread could be started, the user's limit on processes is reached";

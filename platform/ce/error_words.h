@@ -1,6 +1,7 @@
 // Words for the failures a line must name rather than leave as a bare
 // number: what ran out (descriptors, memory, threads, the disk) or refused
-// (access), so that a reader of the line need not look the code up.
+// (access, read-only media), so that a reader of the line need not look the
+// code up.
 #pragma once
 
 #include <filesystem>

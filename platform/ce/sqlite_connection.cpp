@@ -1,11 +1,14 @@
 #include "platform/ce/sqlite_connection.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/files/private_folder.h"
+#include "platform/ce/files/read_only_media.h"
 #include "platform/ce/sqlite_errors.h"
 #include "platform/ce/sqlite_setup.h"
 #include "platform/ce/text.h"
@@ -39,6 +42,20 @@ std::string FileUri(const std::filesystem::path& file, std::string_view paramete
   uri += '?';
   uri += parameters;
   return uri;
+}
+
+// How a database on read-only media is read without writing. Commits still in
+// its log are read through the log's index, which must then be there as
+// well. With no commit in a log, the database file holds all that is stored;
+// since no program can change it, it is read as immutable, which needs no
+// index and no lock: a database its last writer closed has neither.
+const char* ReadOnlyMediaParameters(const std::filesystem::path& file) {
+  std::filesystem::path log = file;
+  log += "-wal";
+  std::error_code error;
+  const uintmax_t logged = std::filesystem::file_size(log, error);
+  const bool noLog = error ? error == std::errc::no_such_file_or_directory : logged == 0;
+  return noLog ? "immutable=1" : "mode=ro&readonly_shm=1";
 }
 
 }  // namespace
@@ -140,7 +157,13 @@ std::span<const uint8_t> Statement::ColumnBlob(int column) const {
 Connection::Connection(const std::filesystem::path& file, Access access) {
   SetUpProcess();
   int rc;
-  if (access == Access::kReadOnly) {
+  readOnlyMedia_ = OnReadOnlyMedia(file);
+  if (readOnlyMedia_) {
+    rc = sqlite3_open_v2(FileUri(file, ReadOnlyMediaParameters(file)).c_str(),
+                         &db_,
+                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
+  } else if (access == Access::kReadOnly) {
     rc = sqlite3_open_v2(FileUri(file, "mode=ro&readonly_shm=1").c_str(),
                          &db_,
                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
@@ -154,7 +177,11 @@ Connection::Connection(const std::filesystem::path& file, Access access) {
     rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   }
   if (rc != SQLITE_OK) {
-    openError_ = db_ == nullptr ? static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY) : ErrorFromResult(db_, rc, file);
+    // A database that is not there cannot be made on read-only media.
+    std::error_code error;
+    openError_ = db_ == nullptr                                            ? static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY)
+                 : readOnlyMedia_ && !std::filesystem::exists(file, error) ? static_cast<DWORD>(ERROR_WRITE_PROTECT)
+                                                                           : ErrorFromResult(db_, rc, file);
     sqlite3_close(db_);
     db_ = nullptr;
     return;
@@ -173,6 +200,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     sqlite3_close(db_);
     db_ = std::exchange(other.db_, nullptr);
     openError_ = other.openError_;
+    readOnlyMedia_ = other.readOnlyMedia_;
     cached_ = std::move(other.cached_);
   }
   return *this;

@@ -84,6 +84,9 @@ class Connection {
   Connection() = default;
   // Opens (creating a missing one 0600, read and write) with a busy timeout,
   // so that writers of other processes are waited for rather than failed.
+  // On read-only media the database is opened for reading as it is stored,
+  // whichever access is asked: every write fails (SQLITE_READONLY), and a
+  // database that is not there is not made.
   explicit Connection(const std::filesystem::path& file, Access access = Access::kReadWrite);
   ~Connection();
   Connection(const Connection&) = delete;
@@ -93,6 +96,9 @@ class Connection {
   Connection& operator=(Connection&& other) noexcept;
 
   bool ok() const { return db_ != nullptr; }
+  // Whether the database lies on read-only media (files/read_only_media.h),
+  // where a store takes it as it is: no log turned on, no schema added.
+  bool onReadOnlyMedia() const { return readOnlyMedia_; }
   sqlite3* get() const { return db_; }
   // Why the connection could not be opened (sqlite_errors.h): the disk,
   // the descriptors, the folder; ERROR_SUCCESS when it is open.
@@ -113,6 +119,7 @@ class Connection {
  private:
   sqlite3* db_ = nullptr;
   DWORD openError_ = 0;
+  bool readOnlyMedia_ = false;
   // Finalized before the connection closes.
   std::unordered_map<std::string, Statement> cached_;
 };

@@ -22,20 +22,25 @@ bool FilesystemOf(sqlite3* db, const std::filesystem::path& file, struct statvfs
   return statvfs(folder.empty() ? "." : folder.c_str(), room) == 0;
 }
 
+bool OnReadOnlyFilesystem(sqlite3* db, const std::filesystem::path& file) {
+  struct statvfs room {};
+  return FilesystemOf(db, file, &room) && (room.f_flag & ST_RDONLY) != 0;
+}
+
 // A file SQLite could not open or read: the host's errno says why, when the
-// call that failed left one; a read-only filesystem (EROFS) is access
-// denied. A file that is not there is said apart from a key or value that
-// is not (ERROR_PATH_NOT_FOUND: the database's folder is missing). A side
-// file (-wal, -shm) that could not be made is tried again read-only, which
-// leaves ENOENT in place of the first try's errno: on a read-only
-// filesystem that is access denied, on one with no room left the full disk.
+// call that failed left one; a read-only filesystem (EROFS) is write
+// protection. A file that is not there is said apart from a key or value
+// that is not (ERROR_PATH_NOT_FOUND: the database's folder is missing). A
+// side file (-wal, -shm) that could not be made is tried again read-only,
+// which leaves ENOENT in place of the first try's errno: on a read-only
+// filesystem, where neither it nor a missing database can be made, that is
+// write protection, on one with no room left the full disk.
 DWORD ErrorOfFile(sqlite3* db, const std::filesystem::path& file) {
   const int error = db == nullptr ? 0 : sqlite3_system_errno(db);
-  if (error == EROFS) return ERROR_ACCESS_DENIED;
   if (error != ENOENT) return error == 0 ? ERROR_GEN_FAILURE : ErrorFromErrno(error);
   struct statvfs room {};
   if (!FilesystemOf(db, file, &room)) return ERROR_PATH_NOT_FOUND;
-  if ((room.f_flag & ST_RDONLY) != 0) return ERROR_ACCESS_DENIED;
+  if ((room.f_flag & ST_RDONLY) != 0) return ERROR_WRITE_PROTECT;
   return room.f_bavail == 0 || room.f_favail == 0 ? ERROR_DISK_FULL : ERROR_PATH_NOT_FOUND;
 }
 
@@ -61,6 +66,7 @@ DWORD ErrorFromResult(sqlite3* db, int result, const std::filesystem::path& file
     case SQLITE_LOCKED:
       return ERROR_BUSY;
     case SQLITE_READONLY:
+      return OnReadOnlyFilesystem(db, file) ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
     case SQLITE_PERM:
     case SQLITE_AUTH:
       return ERROR_ACCESS_DENIED;

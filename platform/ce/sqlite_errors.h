@@ -15,10 +15,12 @@ namespace ce::sqlite {
 // call on `db` just answered: ERROR_BADDB only for a file that holds no
 // database or a corrupt one (SQLITE_NOTADB, SQLITE_CORRUPT); ERROR_DISK_FULL
 // for SQLITE_FULL; ERROR_NOT_ENOUGH_MEMORY; ERROR_BUSY for a lock another
-// connection holds; ERROR_ACCESS_DENIED for a read-only file or a refused
-// permission. A file that could not be opened or read (SQLITE_CANTOPEN,
-// SQLITE_IOERR) is said by the errno of the host's call that failed, through
-// ErrorFromErrno: out of descriptors, disk full, no access; a file or folder
+// connection holds; ERROR_WRITE_PROTECT for a write to a database on
+// read-only media; ERROR_ACCESS_DENIED for another read-only file or a
+// refused permission. A file that could not be opened or read
+// (SQLITE_CANTOPEN, SQLITE_IOERR) is said by the errno of the host's call
+// that failed, through ErrorFromErrno: out of descriptors, disk full, no
+// access, read-only media; a file or folder
 // that is not there is ERROR_PATH_NOT_FOUND, never the ERROR_FILE_NOT_FOUND
 // of a row (a registry key) that is not there.
 // ERROR_SUCCESS for SQLITE_OK, SQLITE_ROW and SQLITE_DONE; ERROR_GEN_FAILURE

@@ -155,7 +155,7 @@ BOOL CeMountDBVolEx(CEGUID* guid, LPCWSTR name, DWORD creation) {
       }
       if (!ce::MakePrivateFile(volume.file)) return Fail(ERROR_CANTWRITE);
     }
-    if (!cedb::VolumeFile(volume.file).ok()) return Fail(ERROR_BADDB);
+    if (const cedb::VolumeFile opened(volume.file); !opened.ok()) return Fail(opened.openError());
   }
   ce::MutexLock lock(g_volumesMutex);
   g_volumes.push_back(std::move(volume));

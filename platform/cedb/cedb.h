@@ -93,7 +93,9 @@ constexpr pim::CEPROPID kCallLogStartProperty = (2u << 16) | pim::CEVT_FILETIME;
 constexpr pim::CEPROPID kCallLogEndProperty = (3u << 16) | pim::CEVT_FILETIME;
 
 // FALSE, with ERROR_FILE_NOT_FOUND for an OPEN_EXISTING volume that is not
-// there, or ERROR_INVALID_PARAMETER for a name that would leave the device root.
+// there, ERROR_INVALID_PARAMETER for a name that would leave the device root,
+// or why the volume's file could not be opened (sqlite_errors.h): ERROR_BADDB
+// only for a damaged one, else the full disk, read-only media, descriptors.
 BOOL CeMountDBVolEx(CEGUID* volume, LPCWSTR name, DWORD creation);
 // FALSE, with ERROR_INVALID_PARAMETER, for a volume not mounted; handles
 // opened on it fail from then on.

@@ -109,12 +109,28 @@ pim::PropertyData ColumnValue(const ce::sqlite::Statement& statement, int column
 
 }  // namespace
 
-VolumeFile::VolumeFile(const std::filesystem::path& file) : connection_(file) {
-  if (!connection_.ok() || !RegisterCodeUnitCollation(connection_.get())) return;
-  // WAL: readers of every process go on while one writes.
-  ce::sqlite::Statement wal = connection_.Prepare("PRAGMA journal_mode=WAL");
-  if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return;
-  ok_ = connection_.Execute(Schema().c_str()) == SQLITE_OK;
+VolumeFile::VolumeFile(const std::filesystem::path& file) : connection_(file) { ok_ = Open(); }
+
+bool VolumeFile::Open() {
+  if (!connection_.ok() || !RegisterCodeUnitCollation(connection_.get())) {
+    openError_ = connection_.LastError(ERROR_GEN_FAILURE);
+    return false;
+  }
+  // WAL: readers of every process go on while one writes. On read-only
+  // media the volume is read as it is stored, and the schema, made only
+  // where missing, is checked without a write.
+  if (!connection_.onReadOnlyMedia()) {
+    ce::sqlite::Statement wal = connection_.Prepare("PRAGMA journal_mode=WAL");
+    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") {
+      openError_ = connection_.LastError(ERROR_GEN_FAILURE);
+      return false;
+    }
+  }
+  if (connection_.Execute(Schema().c_str()) != SQLITE_OK) {
+    openError_ = connection_.LastError(ERROR_GEN_FAILURE);
+    return false;
+  }
+  return true;
 }
 
 CEOID VolumeFile::Create(const CEDBASEINFOEX& info, std::span<const CEPROPSPEC> properties) {
@@ -130,14 +146,14 @@ CEOID VolumeFile::Create(const CEDBASEINFOEX& info, std::span<const CEPROPSPEC> 
   }
   ce::sqlite::WriteTransaction transaction(connection_);
   if (!transaction.began()) {
-    SetLastError(transaction.busy() ? ERROR_BUSY : ERROR_BADDB);
+    SetLastError(transaction.busy() ? ERROR_BUSY : connection_.LastError(ERROR_BADDB));
     return 0;
   }
   ce::sqlite::Statement name = connection_.Prepare("INSERT INTO catalog(name) VALUES(?1)");
   name.Bind(1, std::u16string_view(info.szDbaseName));
   const int rc = name.Step();
   if (rc != SQLITE_DONE) {
-    SetLastError((rc & 0xFF) == SQLITE_CONSTRAINT ? ERROR_ALREADY_EXISTS : ERROR_BADDB);
+    SetLastError((rc & 0xFF) == SQLITE_CONSTRAINT ? ERROR_ALREADY_EXISTS : connection_.LastError(ERROR_BADDB));
     return 0;
   }
   const auto oid = static_cast<CEOID>(sqlite3_last_insert_rowid(connection_.get()));
@@ -168,7 +184,7 @@ CEOID VolumeFile::Create(const CEDBASEINFOEX& info, std::span<const CEPROPSPEC> 
     written = connection_.Execute(SortOrderIndex(order, properties).c_str()) == SQLITE_OK && written;
   }
   if (!written || !transaction.Commit()) {
-    SetLastError(ERROR_BADDB);
+    SetLastError(connection_.LastError(ERROR_BADDB));
     return 0;
   }
   return oid;
@@ -317,7 +333,7 @@ CEOID VolumeFile::Insert(const DatabaseLayout& layout, std::span<const pim::CEPR
     for (size_t i = 0; i < row.size(); ++i) Bind(clash, static_cast<int>(i + 2), layout.properties[i], row[i]);
     if (clash.Step() == SQLITE_ROW) return Fail(ERROR_ALREADY_EXISTS);
   }
-  if (insert.Step() != SQLITE_DONE) return Fail(ERROR_CANTWRITE);
+  if (insert.Step() != SQLITE_DONE) return Fail(connection_.LastError(ERROR_CANTWRITE));
   return static_cast<CEOID>(sqlite3_last_insert_rowid(connection_.get()));
 }
 
@@ -326,18 +342,18 @@ bool VolumeFile::Delete(const DatabaseLayout& layout, CEOID record) {
   ce::sqlite::StatementUse use(remove);
   remove.Bind(1, int64_t{record});
   remove.Bind(2, int64_t{layout.oid});
-  if (remove.Step() != SQLITE_DONE) return Fail(ERROR_CANTWRITE);
+  if (remove.Step() != SQLITE_DONE) return Fail(connection_.LastError(ERROR_CANTWRITE));
   return sqlite3_changes(connection_.get()) == 1 || Fail(ERROR_FILE_NOT_FOUND);
 }
 
 bool VolumeFile::Begin() {
   const int rc = connection_.Execute("BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) return true;
-  return Fail(rc == SQLITE_BUSY ? ERROR_BUSY : ERROR_BADDB);
+  return Fail(rc == SQLITE_BUSY ? ERROR_BUSY : connection_.LastError(ERROR_BADDB));
 }
 
 bool VolumeFile::End(bool commit) {
-  return connection_.Execute(commit ? "COMMIT" : "ROLLBACK") == SQLITE_OK || Fail(ERROR_BADDB);
+  return connection_.Execute(commit ? "COMMIT" : "ROLLBACK") == SQLITE_OK || Fail(connection_.LastError(ERROR_BADDB));
 }
 
 }  // namespace cedb

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/sqlite_connection.h"
 #include "platform/cedb/cedb.h"
 
@@ -28,6 +29,10 @@ class VolumeFile {
   explicit VolumeFile(const std::filesystem::path& file);
 
   bool ok() const { return ok_; }
+  // Why it could not be opened (sqlite_errors.h): ERROR_BADDB only for a
+  // damaged file, else the disk, the descriptors, read-only media;
+  // ERROR_GEN_FAILURE when SQLite says no more; ERROR_SUCCESS when ok.
+  DWORD openError() const { return openError_; }
 
   CEOID Create(const CEDBASEINFOEX& info, std::span<const CEPROPSPEC> properties);
   // nullopt, with ERROR_FILE_NOT_FOUND, for a name the catalog lacks.
@@ -51,8 +56,13 @@ class VolumeFile {
   std::optional<std::vector<CEOID>> Select(const DatabaseLayout& layout, const SORTORDERSPECEX* sortOrder,
                                            std::span<const pim::CEPROPVAL> values);
 
+  // The schema given or checked; false, with the reason kept, when SQLite
+  // refuses.
+  bool Open();
+
   ce::sqlite::Connection connection_;
   bool ok_ = false;
+  DWORD openError_ = ERROR_SUCCESS;
 };
 
 }  // namespace cedb

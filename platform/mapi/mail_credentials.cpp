@@ -22,8 +22,12 @@ std::unique_ptr<ce::sqlite::Connection> OpenCredentials() {
   const std::filesystem::path file = CredentialsFile();
   auto db = std::make_unique<ce::sqlite::Connection>(file);
   if (!db->ok()) return nullptr;
+  // A file on read-only media keeps the mode it has; its schema, made only
+  // where missing, is checked without a write.
   std::error_code error;
-  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+  if (!db->onReadOnlyMedia()) {
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+  }
   if (error || db->Execute(kSchema) != SQLITE_OK) return nullptr;
   return db;
 }

@@ -107,9 +107,13 @@ std::shared_ptr<ce::sqlite::Connection> OpenMessagesFile(const std::filesystem::
     SetLastError(db->LastError(ERROR_GEN_FAILURE));
     return nullptr;
   };
-  // WAL: readers of every process go on while one writes.
-  ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
-  if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return failed();
+  // WAL: readers of every process go on while one writes. On read-only
+  // media the messages are read as they are stored, and the schema, made
+  // only where missing, is checked without a write.
+  if (!db->onReadOnlyMedia()) {
+    ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
+    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return failed();
+  }
   if (db->Execute(kSchema) != SQLITE_OK) return failed();
   // A device made before stores had a transport of their own gets the column.
   if (!db->Prepare("SELECT transport FROM message_stores LIMIT 0").valid() &&

@@ -23,9 +23,13 @@ CREATE TABLE IF NOT EXISTS mms(
 std::unique_ptr<ce::sqlite::Connection> Open() {
   auto db = std::make_unique<ce::sqlite::Connection>(MmsFile());
   if (!db->ok()) return nullptr;
-  // WAL: the shell reads while velora-device writes.
-  ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
-  if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return nullptr;
+  // WAL: the shell reads while velora-device writes. On read-only media the
+  // messages are read as they are stored, and the schema, made only where
+  // missing, is checked without a write.
+  if (!db->onReadOnlyMedia()) {
+    ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
+    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return nullptr;
+  }
   if (db->Execute(kSchema) != SQLITE_OK) return nullptr;
   return db;
 }

@@ -51,13 +51,16 @@ std::shared_ptr<CallLogTable> CallLogTable::Current() {
 CallLogTable::CallLogTable(const std::filesystem::path& deviceRoot) : db_(deviceRoot / "pim.db") {
   ce::MutexLock lock(mutex_);
   if (!db_.ok()) return;
-  // The contact store's own settings, whichever process makes pim.db first.
+  // The contact store's own settings, whichever process makes pim.db first;
+  // on read-only media the calls are read as they are stored.
   db_.Execute("PRAGMA encoding = 'UTF-16'");
-  {
-    ce::sqlite::Statement wal = db_.Prepare("PRAGMA journal_mode=WAL");
-    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return;
-  }
-  {
+  if (!db_.onReadOnlyMedia()) {
+    // The pragma's statement ends before the schema's write, which could
+    // not commit while it is still stepping.
+    {
+      ce::sqlite::Statement wal = db_.Prepare("PRAGMA journal_mode=WAL");
+      if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return;
+    }
     ce::sqlite::WriteTransaction transaction(db_);
     if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !transaction.Commit()) return;
   }

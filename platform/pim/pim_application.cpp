@@ -101,7 +101,8 @@ HRESULT Application::CreateItem(int type, boost::intrusive_ptr<Item>* out) {
 HRESULT Application::GetItemFromOid(int32_t oid, boost::intrusive_ptr<Item>* out) {
   if (const HRESULT hr = Exchange(Operation::GetItemFromOid); FAILED(hr)) return hr;
   if (!loggedOn_) return E_UNEXPECTED;
-  if (oid <= 0 || !store_->Exists(oid)) return E_INVALIDARG;
+  if (oid <= 0) return E_INVALIDARG;
+  if (const HRESULT hr = store_->Exists(oid); hr != S_OK) return hr;
   *out = new Item(store_, oid, olFolderContacts);
   return S_OK;
 }

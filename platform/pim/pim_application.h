@@ -51,7 +51,8 @@ class Application : public boost::intrusive_ref_counter<Application> {
   HRESULT GetDefaultFolder(int folder, boost::intrusive_ptr<Folder>* out);
   // A new contact, stored at its first Save.
   HRESULT CreateItem(int type, boost::intrusive_ptr<Item>* out);
-  // E_INVALIDARG when no item has that identifier.
+  // E_INVALIDARG when no item has that identifier; the store's failure,
+  // with its reason, when it cannot tell.
   HRESULT GetItemFromOid(int32_t oid, boost::intrusive_ptr<Item>* out);
   // One identifier per name, the same in every process for names equal but
   // for case; `flags` is the value type with PIM_CREATE and PIM_INDEXED.

@@ -11,6 +11,7 @@
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/reader_marks.h"
+#include "platform/ce/sqlite_errors.h"
 #include "platform/pim/store_functions.h"
 
 namespace pim {
@@ -115,15 +116,18 @@ PimStore::PimStore(const std::filesystem::path& deviceRoot)
     openError_ = db_.LastError(ERROR_GEN_FAILURE);
     return;
   }
-  // WAL: readers of every process go on while one writes.
-  {
-    ce::sqlite::Statement wal = db_.Prepare("PRAGMA journal_mode=WAL");
-    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") {
-      openError_ = db_.LastError(ERROR_GEN_FAILURE);
-      return;
+  // WAL: readers of every process go on while one writes. A store on
+  // read-only media is read as it is stored.
+  if (!db_.onReadOnlyMedia()) {
+    // The pragma's statement ends before the schema's write, which could
+    // not commit while it is still stepping.
+    {
+      ce::sqlite::Statement wal = db_.Prepare("PRAGMA journal_mode=WAL");
+      if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") {
+        openError_ = db_.LastError(ERROR_GEN_FAILURE);
+        return;
+      }
     }
-  }
-  {
     ce::sqlite::WriteTransaction transaction(db_);
     if (!transaction.began() || db_.Execute(kSchema.c_str()) != SQLITE_OK || !transaction.Commit()) {
       openError_ = db_.LastError(ERROR_GEN_FAILURE);
@@ -157,14 +161,18 @@ PimStore::PimStore(const std::filesystem::path& deviceRoot)
   if (!ok_) openError_ = db_.LastError(ERROR_GEN_FAILURE);
 }
 
-bool PimStore::ItemExists(int32_t oid) {
+HRESULT PimStore::ItemExists(int32_t oid) {
   mutex_.AssertHeld();
   ce::sqlite::StatementUse use(itemExists_);
   itemExists_.Bind(1, int64_t{oid});
-  return itemExists_.Step() == SQLITE_ROW;
+  switch (itemExists_.Step()) {
+    case SQLITE_ROW: return S_OK;
+    case SQLITE_DONE: return E_INVALIDARG;
+    default: return Refused();
+  }
 }
 
-bool PimStore::Exists(int32_t oid) {
+HRESULT PimStore::Exists(int32_t oid) {
   ce::MutexLock lock(mutex_);
   return ItemExists(oid);
 }
@@ -214,11 +222,13 @@ HRESULT PimStore::ReadStream(int32_t oid, CEPROPID id, std::vector<uint8_t>* byt
 HRESULT PimStore::SaveItem(int32_t* oid, int folder, const std::map<CEPROPID, PendingValue>& values) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return E_FAIL;
+  if (!transaction.began()) return Refused();
   const bool created = *oid == 0;
   int32_t target = *oid;
   if (const HRESULT hr = WriteItem(&target, folder, values); FAILED(hr)) return hr;
-  if (!LogAndCommit(transaction, target, folder, created ? ChangeKind::Created : ChangeKind::Changed)) return E_FAIL;
+  if (!LogAndCommit(transaction, target, folder, created ? ChangeKind::Created : ChangeKind::Changed)) {
+    return Refused();
+  }
   *oid = target;
   return S_OK;
 }
@@ -226,14 +236,14 @@ HRESULT PimStore::SaveItem(int32_t* oid, int folder, const std::map<CEPROPID, Pe
 HRESULT PimStore::AddItems(int folder, std::span<const std::map<CEPROPID, PendingValue>> items) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return E_FAIL;
+  if (!transaction.began()) return Refused();
   for (size_t i = 0; i < items.size(); ++i) {
     int32_t oid = 0;
     if (const HRESULT hr = WriteItem(&oid, folder, items[i]); FAILED(hr)) return hr;
     // The last one commits, and every follower hears of each.
     if (i + 1 < items.size() ? !LogChange(oid, folder, ChangeKind::Created)
                              : !LogAndCommit(transaction, oid, folder, ChangeKind::Created)) {
-      return E_FAIL;
+      return Refused();
     }
   }
   return S_OK;
@@ -244,12 +254,12 @@ HRESULT PimStore::WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, P
   if (*oid == 0) {
     ce::sqlite::StatementUse use(insertItem_);
     insertItem_.Bind(1, int64_t{folder});
-    if (insertItem_.Step() != SQLITE_DONE) return E_FAIL;
+    if (insertItem_.Step() != SQLITE_DONE) return Refused();
     const int64_t row = sqlite3_last_insert_rowid(db_.get());
     if (row > std::numeric_limits<int32_t>::max()) return E_FAIL;
     *oid = static_cast<int32_t>(row);
-  } else if (!ItemExists(*oid)) {
-    return E_INVALIDARG;
+  } else if (const HRESULT hr = ItemExists(*oid); hr != S_OK) {
+    return hr;
   }
   for (const auto& [id, value] : values) {
     ce::sqlite::Statement& statement = value.remove ? deleteProp_ : upsertProp_;
@@ -257,7 +267,7 @@ HRESULT PimStore::WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, P
     statement.Bind(1, int64_t{*oid});
     statement.Bind(2, int64_t{id});
     if (!value.remove) BindValue(statement, 3, id, value);
-    if (statement.Step() != SQLITE_DONE) return E_FAIL;
+    if (statement.Step() != SQLITE_DONE) return Refused();
   }
   return S_OK;
 }
@@ -265,14 +275,19 @@ HRESULT PimStore::WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, P
 HRESULT PimStore::DeleteItem(int32_t oid) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return E_FAIL;
-  if (!ItemExists(oid)) return E_INVALIDARG;
+  if (!transaction.began()) return Refused();
+  if (const HRESULT hr = ItemExists(oid); hr != S_OK) return hr;
   for (ce::sqlite::Statement* statement : {&deleteProps_, &deleteItem_}) {
     ce::sqlite::StatementUse use(*statement);
     statement->Bind(1, int64_t{oid});
-    if (statement->Step() != SQLITE_DONE) return E_FAIL;
+    if (statement->Step() != SQLITE_DONE) return Refused();
   }
-  return LogAndCommit(transaction, oid, olFolderContacts, ChangeKind::Deleted) ? S_OK : E_FAIL;
+  return LogAndCommit(transaction, oid, olFolderContacts, ChangeKind::Deleted) ? S_OK : Refused();
+}
+
+HRESULT PimStore::Refused() {
+  mutex_.AssertHeld();
+  return ce::sqlite::StoreFailure(db_.LastError(ERROR_GEN_FAILURE));
 }
 
 bool PimStore::LogChange(int32_t oid, int folder, ChangeKind kind) {
@@ -303,7 +318,7 @@ bool PimStore::LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t o
 HRESULT PimStore::IdFromName(std::u16string_view name, DWORD flags, CEPROPID* id) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::WriteTransaction transaction(db_);
-  if (!transaction.began()) return E_FAIL;
+  if (!transaction.began()) return Refused();
   {
     ce::sqlite::StatementUse use(findName_);
     findName_.Bind(1, name);
@@ -319,10 +334,10 @@ HRESULT PimStore::IdFromName(std::u16string_view name, DWORD flags, CEPROPID* id
     insertName_.Bind(2, int64_t{TypeOf(flags)});
     insertName_.Bind(3, kFirstNamedNumber);
     insertName_.Bind(4, kLastNamedNumber);
-    if (insertName_.Step() != SQLITE_ROW) return E_FAIL;
+    if (insertName_.Step() != SQLITE_ROW) return Refused();
     *id = static_cast<CEPROPID>(insertName_.ColumnInt(0));
   }
-  return transaction.Commit() ? S_OK : E_FAIL;
+  return transaction.Commit() ? S_OK : Refused();
 }
 
 }  // namespace pim

@@ -54,7 +54,9 @@ class PimStore {
   // own process's changes from the others'.
   int64_t origin() const { return origin_; }
 
-  bool Exists(int32_t oid) EXCLUDES(mutex_);
+  // S_OK when the item is there, E_INVALIDARG when it is not, and the
+  // failure with its reason when the store cannot be read.
+  HRESULT Exists(int32_t oid) EXCLUDES(mutex_);
   // Whether every item is of `folder` (true for none at all, false when
   // the store cannot say): then a read need not check each item's folder.
   bool HoldsOnlyFolder(int folder) EXCLUDES(mutex_);
@@ -91,9 +93,12 @@ class PimStore {
   HRESULT TakeChoice(int32_t* oid, CEPROPID* id) EXCLUDES(mutex_);
 
  private:
-  bool ItemExists(int32_t oid) REQUIRES(mutex_);
+  HRESULT ItemExists(int32_t oid) REQUIRES(mutex_);
   ce::sqlite::Statement& PrepareBound(const std::string& sql, std::span<const BoundValue> values) REQUIRES(mutex_);
   HRESULT WriteItem(int32_t* oid, int folder, const std::map<CEPROPID, PendingValue>& values) REQUIRES(mutex_);
+  // The failure of a read or a write the database refused, with its reason:
+  // the disk, read-only media, a lock another holds, a damaged file.
+  HRESULT Refused() REQUIRES(mutex_);
   bool LogChange(int32_t oid, int folder, ChangeKind kind) REQUIRES(mutex_);
   bool LogAndCommit(ce::sqlite::WriteTransaction& transaction, int32_t oid, int folder, ChangeKind kind)
       REQUIRES(mutex_);

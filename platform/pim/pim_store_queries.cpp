@@ -64,7 +64,7 @@ HRESULT PimStore::QueueChoice(int32_t oid, CEPROPID id) {
   if (!statement.valid()) return E_FAIL;
   statement.Bind(1, int64_t{oid});
   statement.Bind(2, int64_t{id});
-  return statement.Step() == SQLITE_DONE ? S_OK : E_FAIL;
+  return statement.Step() == SQLITE_DONE ? S_OK : Refused();
 }
 
 HRESULT PimStore::TakeChoice(int32_t* oid, CEPROPID* id) {

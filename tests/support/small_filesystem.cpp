@@ -1,18 +1,13 @@
 #include "tests/support/small_filesystem.h"
 
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <string>
-#include <vector>
+
+#include "tests/support/folder_filler.h"
 
 namespace velora::testing {
-namespace {
-
-constexpr const char* kFiller = ".filler";
-
-}  // namespace
 
 SmallFilesystem::SmallFilesystem(std::filesystem::path folder, size_t bytes, size_t inodes)
     : folder_(std::move(folder)) {
@@ -30,19 +25,8 @@ SmallFilesystem::~SmallFilesystem() {
   if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
 }
 
-void SmallFilesystem::Fill() {
-  const std::string filler = (folder_ / kFiller).string();
-  const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  const std::vector<char> block(4096, 'f');
-  while (write(fd, block.data(), block.size()) > 0) {
-  }
-  // What is left is less than a block: fill it to the last byte.
-  while (write(fd, block.data(), 1) > 0) {
-  }
-  close(fd);
-}
+void SmallFilesystem::Fill() { FillFolderLeaving(folder_, 0); }
 
-void SmallFilesystem::Free() { unlink((folder_ / kFiller).c_str()); }
+void SmallFilesystem::Free() { FreeFilledFolder(folder_); }
 
 }  // namespace velora::testing

@@ -3,6 +3,7 @@
 // whether a text is its secret (the secret itself is never printed); and
 // an account removed as the user removes it in the settings.
 #include "foundation/base/exception.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/mapi/email_config.h"
 #include "platform/mapi/message_stores.h"
@@ -18,8 +19,9 @@ int List(std::ostream& out, std::ostream& err) {
   try {
     Velora::database::MailAccountDatabase accounts(nullptr);
     const auto result = accounts.Select(nullptr, nullptr);
+    SetLastError(ERROR_SUCCESS);
     const auto stores = mapi::ReadMessageStores();
-    if (!stores) return Fail(err, "cannot read the message stores");
+    if (!stores) return Fail(err, "cannot read the message stores" + StoreErrorReason(GetLastError()));
     for (uint32_t i = 0; i < result->GetCount(); ++i) {
       const Velora::string name = result->GetItem(i)->GetAccountName();
       std::u16string address;
@@ -30,7 +32,8 @@ int List(std::ostream& out, std::ostream& err) {
     }
     return kExitOk;
   } catch (const Velora::Exception& e) {
-    return Fail(err, ce::Utf16ToUtf8(std::u16string(e.GetMessage().view())));
+    if (const auto result = e.GetResult()) return Fail(err, "cannot read the mail accounts" + StoreResultReason(*result));
+    return Fail(err, "cannot read the mail accounts: " + ce::Utf16ToUtf8(std::u16string(e.GetMessage().view())));
   }
 }
 

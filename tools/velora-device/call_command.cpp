@@ -5,6 +5,7 @@
 
 #include "platform/ce/kernel/file_mapping.h"
 #include "platform/ce/kernel/handles.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
 #include "platform/cedb/cedb.h"
@@ -44,17 +45,23 @@ int Add(const std::vector<std::string>& args, std::ostream& err) {
 
 int List(std::ostream& out, std::ostream& err) {
   HANDLE log = nullptr;
-  if (FAILED(PhoneOpenCallLog(&log))) return Fail(err, "cannot open the call log");
+  if (const HRESULT hr = PhoneOpenCallLog(&log); FAILED(hr)) {
+    return Fail(err, "cannot open the call log" + StoreResultReason(hr));
+  }
   DWORD last = 0;
   int status = kExitOk;
-  if (SUCCEEDED(PhoneSeekCallLog(log, CALLLOGSEEK_END, 0, &last))) {
+  // An empty log has no end to seek (E_FAIL); any other failure is the
+  // log's own.
+  const HRESULT end = PhoneSeekCallLog(log, CALLLOGSEEK_END, 0, &last);
+  if (FAILED(end) && end != E_FAIL) status = Fail(err, "cannot read the call log" + StoreResultReason(end));
+  if (SUCCEEDED(end)) {
     for (DWORD position = 0; position <= last; ++position) {
       DWORD at = 0;
       CALLLOGENTRY entry;
       entry.cbSize = kCallLogEntrySize;
       if (FAILED(PhoneSeekCallLog(log, CALLLOGSEEK_BEGINNING, position, &at)) ||
           FAILED(PhoneGetCallLogEntry(log, &entry))) {
-        status = Fail(err, "cannot read the call log");
+        status = Fail(err, "cannot read the call log" + StoreErrorReason(GetLastError()));
         break;
       }
       out << position << "\t" << FormatUtc(entry.ftStartTime) << "\t" << FormatUtc(entry.ftEndTime) << "\t"
@@ -65,31 +72,51 @@ int List(std::ostream& out, std::ostream& err) {
   return status;
 }
 
-// The call at the position is the record there in the call log's database.
+// The call at the position is the record there in the call log's database;
+// a position past the last call is the only one said to hold none.
 int Delete(const std::string& word, std::ostream& err) {
   const auto position = ParseDecimal(word);
   if (!position) return UsageError(err, "call delete");
+  if (!phone::CallLogTable::Current()) return Fail(err, "cannot open the call log" + StoreErrorReason(ERROR_SUCCESS));
   CEGUID volume;
-  if (!CeMountDBVolEx(&volume, u"\\pim.vol", OPEN_EXISTING)) return Fail(err, "cannot open the call log");
+  if (!CeMountDBVolEx(&volume, u"\\pim.vol", OPEN_EXISTING)) {
+    return Fail(err, "cannot open the call log" + StoreErrorReason(GetLastError()));
+  }
   HANDLE session = CeCreateSession(&volume);
   HANDLE database =
       session == INVALID_HANDLE_VALUE ? INVALID_HANDLE_VALUE : CeOpenDatabaseInSession(session, &volume, u"clog.db", 0);
-  const CEOID record =
-      database == INVALID_HANDLE_VALUE ? 0 : CeSeekDatabaseEx(database, CEDB_SEEK_BEGINNING, *position, nullptr);
-  const bool deleted = record != 0 && CeDeleteRecord(database, record);
+  std::string failure;
+  if (database == INVALID_HANDLE_VALUE) {
+    failure = "cannot open the call log" + StoreErrorReason(ERROR_SUCCESS);
+  } else if (const CEOID record = CeSeekDatabaseEx(database, CEDB_SEEK_BEGINNING, *position, nullptr); record == 0) {
+    const DWORD error = GetLastError();
+    failure = error == static_cast<DWORD>(ERROR_NO_MORE_ITEMS) ? "no call at position " + word
+                                                               : "cannot read the call log" + StoreErrorReason(error);
+  } else if (!CeDeleteRecord(database, record)) {
+    // The record was there a moment ago: its removal was refused.
+    failure = "cannot delete the call at position " + word + StoreErrorReason(ERROR_SUCCESS);
+  }
   if (database != INVALID_HANDLE_VALUE) CloseHandle(database);
   if (session != INVALID_HANDLE_VALUE) CloseHandle(session);
-  return deleted ? kExitOk : Fail(err, "no call at position " + word);
+  return failure.empty() ? kExitOk : Fail(err, failure);
+}
+
+// As the phone's call history clears itself; the call log is read again
+// after, since the clearing tells nothing of what it could not delete.
+int Clear(std::ostream& err) {
+  if (!phone::CallLogTable::Current()) return Fail(err, "cannot open the call log" + StoreErrorReason(ERROR_SUCCESS));
+  Velora::database::CallLogDatabase().DeleteAll();
+  const auto table = phone::CallLogTable::Current();
+  const auto left = table ? table->Keys() : std::nullopt;
+  if (!left) return Fail(err, "cannot read the call log" + StoreErrorReason(ERROR_SUCCESS));
+  return left->empty() ? kExitOk : Fail(err, "cannot clear the call log" + StoreErrorReason(ERROR_SUCCESS));
 }
 
 int RunCall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (!args.empty() && args[0] == "add") return Add(args, err);
   if (args.size() == 1 && args[0] == "list") return List(out, err);
   if (args.size() == 2 && args[0] == "delete") return Delete(args[1], err);
-  if (args.size() == 1 && args[0] == "clear") {
-    Velora::database::CallLogDatabase().DeleteAll();
-    return kExitOk;
-  }
+  if (args.size() == 1 && args[0] == "clear") return Clear(err);
   return UsageError(err, "call");
 }
 

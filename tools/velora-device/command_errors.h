@@ -38,6 +38,20 @@ inline std::string ErrnoReason(int error) {
   return ": " + std::generic_category().message(error) + " (error " + std::to_string(code) + ")";
 }
 
+// The Win32 error a failed call's HRESULT carries (HRESULT_FROM_WIN32);
+// ERROR_SUCCESS for one that carries none.
+DWORD Win32ErrorOf(HRESULT result);
+
+// ErrorReason for a failed call on the device's stores, which do not all say
+// why: on a device root mounted read-only, a refusal or a failure of no
+// named cause is the root's write protection (ERROR_WRITE_PROTECT); on one
+// with no room left, a failure of no named cause says that the disk is full.
+std::string StoreErrorReason(DWORD error);
+// The same for a failed call's HRESULT: the Win32 error it carries, E_FAIL
+// as a failure of no named cause, else its words where it has some and its
+// code.
+std::string StoreResultReason(HRESULT result);
+
 inline int UsageError(std::ostream& err, std::string_view command) {
   err << "velora-device: wrong arguments for " << command << "\n" << UsageText();
   return kExitUsage;

@@ -10,6 +10,7 @@
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/contact_fields.h"
 #include "tools/velora-device/contact_query_commands.h"
+#include "tools/velora-device/contact_store_logon.h"
 #include "tools/velora-device/watch_options.h"
 
 namespace velora::device {
@@ -35,13 +36,6 @@ std::optional<int32_t> ParseOid(const std::string& text) {
   }
 }
 
-// The store, logged on without a window: these commands only write and read.
-boost::intrusive_ptr<pim::Application> LogOn(HWND window = nullptr) {
-  boost::intrusive_ptr<pim::Application> application;
-  if (FAILED(pim::Application::Create(&application)) || FAILED(application->Logon(window))) return nullptr;
-  return application;
-}
-
 int Write(pim::Application& application, pim::Item& item, const std::vector<std::string>& words, std::ostream& err) {
   std::vector<pim::CEPROPVAL> values;
   std::string error;
@@ -49,13 +43,15 @@ int Write(pim::Application& application, pim::Item& item, const std::vector<std:
   if (!ParseAssignments(application, words, &values, &error, &unknown)) {
     return unknown ? Fail(err, error) : Usage(err, error);
   }
-  if (FAILED(item.SetProps(values)) || FAILED(item.Save())) return Fail(err, "cannot write the contact");
-  return kExitOk;
+  HRESULT written = item.SetProps(values);
+  if (SUCCEEDED(written)) written = item.Save();
+  return FAILED(written) ? Fail(err, "cannot write the contact" + StoreResultReason(written)) : kExitOk;
 }
 
 int Add(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
-  const auto application = LogOn();
-  if (!application) return Fail(err, "cannot open the contact store");
+  std::string failure;
+  const auto application = LogOnToContacts(nullptr, &failure);
+  if (!application) return Fail(err, failure);
   boost::intrusive_ptr<pim::Item> item;
   if (FAILED(application->CreateItem(pim::olContactItem, &item))) return Fail(err, "cannot make a contact");
   if (const int status = Write(*application, *item, words, err); status != kExitOk) return status;
@@ -63,29 +59,27 @@ int Add(const std::vector<std::string>& words, std::ostream& out, std::ostream& 
   return kExitOk;
 }
 
-// The contact of the first word, for set, delete and show.
-boost::intrusive_ptr<pim::Item> FindItem(pim::Application& application, const std::string& word) {
-  const auto oid = ParseOid(word);
-  boost::intrusive_ptr<pim::Item> item;
-  if (!oid || FAILED(application.GetItemFromOid(*oid, &item))) return nullptr;
-  return item;
-}
-
 int OnContact(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::string& verb) {
   if (args.empty() || ((verb == "delete" || verb == "show") && args.size() != 1)) {
     return Usage(err, "wrong arguments for contact " + verb);
   }
-  const auto application = LogOn();
-  if (!application) return Fail(err, "cannot open the contact store");
-  const auto item = FindItem(*application, args[0]);
-  if (!item) return Fail(err, "no contact " + args[0]);
+  std::string failure;
+  const auto application = LogOnToContacts(nullptr, &failure);
+  if (!application) return Fail(err, failure);
+  const auto item = FindContact(*application, ParseOid(args[0]), args[0], &failure);
+  if (!item) return Fail(err, failure);
   if (verb == "set") return Write(*application, *item, {args.begin() + 1, args.end()}, err);
-  if (verb == "delete") return FAILED(item->Delete()) ? Fail(err, "cannot delete contact " + args[0]) : kExitOk;
+  if (verb == "delete") {
+    const HRESULT deleted = item->Delete();
+    return FAILED(deleted) ? Fail(err, "cannot delete contact " + args[0] + StoreResultReason(deleted)) : kExitOk;
+  }
   const std::vector<ContactField> fields = AllContactFields(*application);
   std::vector<pim::CEPROPID> ids;
   for (const ContactField& field : fields) ids.push_back(field.poomId);
   std::vector<pim::CEPROPVAL> values;
-  if (FAILED(item->GetProps(ids, &values))) return Fail(err, "cannot read contact " + args[0]);
+  if (const HRESULT read = item->GetProps(ids, &values); FAILED(read)) {
+    return Fail(err, "cannot read contact " + args[0] + StoreResultReason(read));
+  }
   for (size_t i = 0; i < fields.size(); ++i) {
     if (values[i].flags & pim::CEDB_PROPNOTFOUND) continue;
     // A stream's bytes are not shown, only that it is there.
@@ -144,7 +138,8 @@ int Watch(const std::vector<std::string>& args, std::ostream& out, std::ostream&
   state.count = options->count;
   g_watch = &state;
   const HWND window = CreateWindowExW(0, kWatchClass, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  const auto application = window != nullptr ? LogOn(window) : nullptr;
+  std::string failure;
+  const auto application = window != nullptr ? LogOnToContacts(window, &failure) : nullptr;
   boost::intrusive_ptr<pim::Folder> folder;
   const pim::CEPROPVAL both{pim::PIMPR_FOLDERNOTIFICATIONS,
                             0,

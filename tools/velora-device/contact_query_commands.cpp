@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/pim/item_collection.h"
 #include "platform/pim/pim_item.h"
@@ -14,6 +15,7 @@
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/contact_fields.h"
 #include "tools/velora-device/contact_generator.h"
+#include "tools/velora-device/contact_store_logon.h"
 
 namespace velora::device {
 namespace {
@@ -34,12 +36,6 @@ std::optional<int32_t> ParsePositive(const std::string& text, int64_t highest) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-}
-
-boost::intrusive_ptr<pim::Application> LogOn() {
-  boost::intrusive_ptr<pim::Application> application;
-  if (FAILED(pim::Application::Create(&application)) || FAILED(application->Logon(nullptr))) return nullptr;
-  return application;
 }
 
 std::string FileAsOf(pim::Item& item) {
@@ -65,13 +61,14 @@ int ListContacts(const std::vector<std::string>& args, std::ostream& out, std::o
       return Usage(err, "wrong arguments for contact list");
     }
   }
-  const auto application = LogOn();
+  std::string failure;
+  const auto application = LogOnToContacts(nullptr, &failure);
+  if (!application) return Fail(err, failure);
   boost::intrusive_ptr<pim::Folder> folder;
   boost::intrusive_ptr<pim::ItemCollection> items;
-  if (!application || FAILED(application->GetDefaultFolder(pim::olFolderContacts, &folder)) ||
-      FAILED(folder->get_Items(&items))) {
-    return Fail(err, "cannot open the contact store");
-  }
+  HRESULT opened = application->GetDefaultFolder(pim::olFolderContacts, &folder);
+  if (SUCCEEDED(opened)) opened = folder->get_Items(&items);
+  if (FAILED(opened)) return Fail(err, "cannot open the contact store" + StoreResultReason(opened));
   if (where) {
     boost::intrusive_ptr<pim::ItemCollection> restricted;
     if (FAILED(items->Restrict(ce::Utf8ToUtf16(*where), &restricted))) return Fail(err, "restriction rejected");
@@ -91,47 +88,50 @@ int SetContactPicture(const std::vector<std::string>& args, std::ostream&, std::
   std::ifstream file(args[1], std::ios::binary);
   if (!file) return Fail(err, "cannot read " + args[1]);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const auto application = LogOn();
-  if (!application) return Fail(err, "cannot open the contact store");
-  boost::intrusive_ptr<pim::Item> item;
-  if (!oid || FAILED(application->GetItemFromOid(*oid, &item))) return Fail(err, "no contact " + args[0]);
+  std::string failure;
+  const auto application = LogOnToContacts(nullptr, &failure);
+  if (!application) return Fail(err, failure);
+  const auto item = FindContact(*application, oid, args[0], &failure);
+  if (!item) return Fail(err, failure);
   boost::intrusive_ptr<pim::PropertyStream> stream;
   ULONG written = 0;
-  if (FAILED(item->OpenProperty(kPicture, pim::GENERIC_WRITE, &stream)) ||
-      FAILED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written)) || FAILED(stream->Commit(0)) ||
-      FAILED(item->Save())) {
-    return Fail(err, "cannot write the picture");
-  }
-  return kExitOk;
+  HRESULT stored = item->OpenProperty(kPicture, pim::GENERIC_WRITE, &stream);
+  if (SUCCEEDED(stored)) stored = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+  if (SUCCEEDED(stored)) stored = stream->Commit(0);
+  if (SUCCEEDED(stored)) stored = item->Save();
+  return FAILED(stored) ? Fail(err, "cannot write the picture" + StoreResultReason(stored)) : kExitOk;
 }
 
 int QueueContactChoice(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
   if (args.empty() || args.size() > 2 || (args[0] == "cancel" && args.size() != 1)) {
     return Usage(err, "wrong arguments for contact choose");
   }
-  const auto application = LogOn();
+  std::string failure;
+  const auto application = LogOnToContacts(nullptr, &failure);
+  if (!application) return Fail(err, failure);
   const auto store = pim::PimStore::Current();
-  if (!application || !store) return Fail(err, "cannot open the contact store");
-  if (args[0] == "cancel") return FAILED(store->QueueChoice(0, 0)) ? Fail(err, "cannot queue the answer") : kExitOk;
-  const auto oid = ParsePositive(args[0], INT32_MAX);
-  boost::intrusive_ptr<pim::Item> item;
-  if (!oid || FAILED(application->GetItemFromOid(*oid, &item))) return Fail(err, "no contact " + args[0]);
+  if (!store) return Fail(err, "cannot open the contact store" + StoreErrorReason(GetLastError()));
+  const auto oid = args[0] == "cancel" ? std::optional<int32_t>(0) : ParsePositive(args[0], INT32_MAX);
+  if (args[0] != "cancel" && !FindContact(*application, oid, args[0], &failure)) return Fail(err, failure);
   pim::CEPROPID property = 0;
   if (args.size() == 2) {
     const auto field = FindContactField(*application, args[1]);
     if (!field) return Fail(err, "no field " + args[1]);
     property = field->poomId;
   }
-  return FAILED(store->QueueChoice(*oid, property)) ? Fail(err, "cannot queue the answer") : kExitOk;
+  const HRESULT queued = store->QueueChoice(*oid, property);
+  return FAILED(queued) ? Fail(err, "cannot queue the answer" + StoreResultReason(queued)) : kExitOk;
 }
 
 int GenerateContacts(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
   if (args.size() != 1) return Usage(err, "wrong arguments for contact generate");
   const auto count = ParsePositive(args[0], 10'000'000);
   if (!count) return Usage(err, "wrong count for contact generate");
-  const auto application = LogOn();
+  std::string failure;
+  const auto application = LogOnToContacts(nullptr, &failure);
+  if (!application) return Fail(err, failure);
   const auto store = pim::PimStore::Current();
-  if (!application || !store) return Fail(err, "cannot open the contact store");
+  if (!store) return Fail(err, "cannot open the contact store" + StoreErrorReason(GetLastError()));
   const auto favorite = FindContactField(*application, "ZeqFavorite");
   if (!favorite) return Fail(err, "cannot register ZeqFavorite");
   if (FAILED(store->AddItems(pim::olFolderContacts, GeneratedContacts(*count, favorite->poomId)))) {

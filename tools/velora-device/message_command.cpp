@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
 #include "platform/mapi/message_writes.h"
@@ -54,10 +55,15 @@ int List(const std::vector<std::string>& words, std::ostream& out, std::ostream&
   if (!logon.ok()) return Fail(err, "cannot log on to the messaging interface");
   if (store) {
     boost::intrusive_ptr<IMsgStore> opened;
-    if (FAILED(OpenMsgStoreNamed(logon.session(), *store, &opened))) return Fail(err, "no message store " + words[0]);
+    if (const HRESULT hr = OpenMsgStoreNamed(logon.session(), *store, &opened); hr == MAPI_E_NOT_FOUND) {
+      return Fail(err, "no message store " + words[0]);
+    } else if (FAILED(hr)) {
+      return Fail(err, "cannot read the messages" + StoreResultReason(hr));
+    }
   }
-  const auto messages = ListPhoneMessages(logon.session(), store, folder);
-  if (!messages) return Fail(err, "cannot read the messages");
+  DWORD error = ERROR_SUCCESS;
+  const auto messages = ListPhoneMessages(logon.session(), store, folder, &error);
+  if (!messages) return Fail(err, "cannot read the messages" + StoreErrorReason(error));
   for (const PhoneMessage& message : *messages) {
     const auto* flags = std::get_if<LONG>(&message.columns[8].value);
     const bool unread = flags == nullptr || (*flags & MSGFLAG_READ) == 0;
@@ -82,9 +88,13 @@ std::optional<PhoneMessage> Named(MessagingLogon& logon, const std::vector<std::
     *exit = Fail(err, "cannot log on to the messaging interface");
     return std::nullopt;
   }
-  auto message = FindPhoneMessage(logon.session(), *number);
-  if (!message) *exit = Fail(err, "no message " + words[0]);
-  return message;
+  MessageLookup lookup = FindPhoneMessage(logon.session(), *number);
+  if (lookup.error != ERROR_SUCCESS) {
+    *exit = Fail(err, "cannot read the messages" + StoreErrorReason(lookup.error));
+  } else if (!lookup.message) {
+    *exit = Fail(err, "no message " + words[0]);
+  }
+  return std::move(lookup.message);
 }
 
 int Show(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
@@ -123,7 +133,10 @@ int Delete(const std::vector<std::string>& words, std::ostream& err) {
   if (!found) return exit;
   const auto folder = OpenFolderOf(*found);
   const EntryId ids[] = {found->id};
-  if (!folder || folder->DeleteMessages(ids) != S_OK) return Fail(err, "cannot delete message " + words[0]);
+  if (!folder) return Fail(err, "cannot delete message " + words[0] + StoreErrorReason(GetLastError()));
+  if (const HRESULT hr = folder->DeleteMessages(ids); hr != S_OK) {
+    return Fail(err, "cannot delete message " + words[0] + StoreResultReason(hr));
+  }
   return kExitOk;
 }
 
@@ -145,12 +158,19 @@ std::optional<mapi::Folder> FolderOfWord(const std::string& word) {
 // user deletes it, say): within its own store, told as a move; prints the
 // message's ID in its new folder.
 int Move(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
-  const auto number = words.size() == 2 ? ParseMessageNumber(words[0]) : std::nullopt;
-  const auto folder = words.size() == 2 ? FolderOfWord(words[1]) : std::nullopt;
-  if (!number) return UsageError(err, "message move");
+  if (words.size() != 2 || !ParseMessageNumber(words[0])) return UsageError(err, "message move");
+  const auto folder = FolderOfWord(words[1]);
   if (!folder) return Fail(err, "no folder " + words[1]);
-  if (!mapi::MoveMessage(*number, *folder)) return Fail(err, "no message " + words[0]);
-  out << *number << "\n";
+  MessagingLogon logon;
+  int exit = kExitOk;
+  const auto found = Named(logon, {words[0]}, "move", err, &exit);
+  if (!found) return exit;
+  const int64_t number = found->number;
+  SetLastError(ERROR_SUCCESS);
+  if (!mapi::MoveMessage(number, *folder)) {
+    return Fail(err, "cannot move message " + words[0] + StoreErrorReason(GetLastError()));
+  }
+  out << number << "\n";
   return kExitOk;
 }
 

@@ -6,7 +6,6 @@
 
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
-#include "platform/mms/client_database.h"
 #include "platform/mms/mms_store.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/local_time_text.h"
@@ -52,7 +51,7 @@ int Add(const std::vector<std::string>& args, std::ostream& err) {
     if (!type) return UsageError(err, "mms");
     message.type = *type;
   }
-  if (!mms::AddMms(message)) return Fail(err, "cannot write the MMS database");
+  if (!mms::AddMms(message)) return Fail(err, "cannot write the MMS database" + StoreErrorReason(ERROR_SUCCESS));
   return kExitOk;
 }
 
@@ -63,7 +62,7 @@ std::string LocalTimeText(FILETIME utc) {
 
 int List(std::ostream& out, std::ostream& err) {
   const auto messages = mms::ReadAllMms();
-  if (!messages) return Fail(err, "cannot read the MMS database");
+  if (!messages) return Fail(err, "cannot read the MMS database" + StoreErrorReason(ERROR_SUCCESS));
   for (const mms::StoredMms& m : *messages) {
     out << OneLine(m.key) << "\t" << OneLine(m.senderAddress) << "\t" << OneLine(m.senderName) << "\t"
         << LocalTimeText(m.receiveTime) << "\t" << m.type << "\t" << OneLine(m.content) << "\n";
@@ -74,9 +73,11 @@ int List(std::ostream& out, std::ostream& err) {
 int Delete(const std::string& word, std::ostream& err) {
   const auto key = ce::TryUtf8ToUtf16(word);
   if (!key) return UsageError(err, "mms");
-  mms::ClientDatabase client;
-  if (client.DeleteMessage(mms::kAllMessages, key->c_str()) != 0) return Fail(err, "no MMS message " + word);
-  return kExitOk;
+  // As the client's DeleteMessage does, told apart: none under the key, or
+  // a database that refused.
+  const auto removed = mms::DeleteMms(*key);
+  if (!removed) return Fail(err, "cannot write the MMS database" + StoreErrorReason(ERROR_SUCCESS));
+  return *removed > 0 ? kExitOk : Fail(err, "no MMS message " + word);
 }
 
 int RunMms(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

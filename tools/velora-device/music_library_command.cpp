@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/ce/debug_output.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "services/media/library/library_writer.h"
 #include "services/media/library/music_tables_database.h"
@@ -41,7 +42,8 @@ int Query(uint32_t viewId, uint32_t mask, const std::vector<SlotValue>& values, 
           std::ostream& err) {
   ce::DebugOutputCapture quiet(true);
   melvane::Database database;
-  if (!database.init()) return Fail(err, "cannot mount the music volume");
+  SetLastError(ERROR_SUCCESS);
+  if (!database.init()) return Fail(err, "cannot mount the music volume" + StoreErrorReason(GetLastError()));
   database.storageNames().CallBack_ModifyStorageNames(nullptr, 0);
   melvane::QueryResult result;
   result.viewId = viewId;

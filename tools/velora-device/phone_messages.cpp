@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
+#include "tools/velora-device/command_errors.h"
 
 namespace velora::device {
 namespace {
@@ -37,19 +39,31 @@ FILETIME TimeOf(const SRow& columns) {
   return time != nullptr ? *time : 0;
 }
 
-bool ReadFolder(IMsgStore& store, const std::u16string& name, mapi::Folder folder,
-                boost::intrusive_ptr<IMsgStore> storeObject, std::vector<PhoneMessage>* messages) {
+// Why a call on the stores failed: the Win32 error its result carries, else
+// the thread's last error, which messages.db leaves where it could not be
+// opened or read.
+DWORD FailureOf(HRESULT result) {
+  if (const DWORD carried = Win32ErrorOf(result); carried != ERROR_SUCCESS) return carried;
+  const DWORD last = GetLastError();
+  return last != ERROR_SUCCESS ? last : static_cast<DWORD>(ERROR_GEN_FAILURE);
+}
+
+// ERROR_SUCCESS once the folder's messages are added to `messages`.
+DWORD ReadFolder(IMsgStore& store, const std::u16string& name, mapi::Folder folder,
+                 boost::intrusive_ptr<IMsgStore> storeObject, std::vector<PhoneMessage>* messages) {
   auto opened = OpenStoreFolder(store, folder);
+  if (!opened) return FailureOf(E_FAIL);
   boost::intrusive_ptr<IMAPITable> table;
-  if (!opened || FAILED(opened->GetContentsTable(&table)) || FAILED(table->SetColumns(kMessageColumns))) return false;
+  if (const HRESULT hr = opened->GetContentsTable(&table); FAILED(hr)) return FailureOf(hr);
+  if (const HRESULT hr = table->SetColumns(kMessageColumns); FAILED(hr)) return FailureOf(hr);
   for (;;) {
     SRowSet rows;
-    if (FAILED(table->QueryRows(10, &rows))) return false;
-    if (rows.empty()) return true;
+    if (const HRESULT hr = table->QueryRows(10, &rows); FAILED(hr)) return FailureOf(hr);
+    if (rows.empty()) return ERROR_SUCCESS;
     for (SRow& row : rows) {
       const auto& id = std::get<std::vector<uint8_t>>(row[0].value);
       const auto target = mapi::ReadEntryId(id);
-      if (!target) return false;
+      if (!target) return ERROR_BADDB;
       messages->push_back({target->message, name, folder, storeObject, id, std::move(row)});
     }
   }
@@ -69,18 +83,26 @@ MessagingLogon::~MessagingLogon() {
 
 std::optional<std::vector<PhoneMessage>> ListPhoneMessages(MapiSession& session,
                                                            const std::optional<std::u16string>& store,
-                                                           std::optional<mapi::Folder> folder) {
+                                                           std::optional<mapi::Folder> folder, DWORD* error) {
+  SetLastError(ERROR_SUCCESS);
   const auto stores = mapi::ReadMessageStores();
-  if (!stores) return std::nullopt;
+  if (!stores) {
+    *error = FailureOf(E_FAIL);
+    return std::nullopt;
+  }
   std::vector<PhoneMessage> messages;
   for (const auto& row : *stores) {
     if (store && row.displayName != *store) continue;
     boost::intrusive_ptr<IMsgStore> opened;
-    if (FAILED(OpenMsgStoreNamed(session, row.displayName, &opened))) return std::nullopt;
+    if (const HRESULT hr = OpenMsgStoreNamed(session, row.displayName, &opened); FAILED(hr)) {
+      *error = FailureOf(hr);
+      return std::nullopt;
+    }
     for (int i = 1; i <= mapi::kFolderCount; ++i) {
       const auto each = static_cast<mapi::Folder>(i);
       if (folder && each != *folder) continue;
-      if (!ReadFolder(*opened, row.displayName, each, opened, &messages)) return std::nullopt;
+      *error = ReadFolder(*opened, row.displayName, each, opened, &messages);
+      if (*error != ERROR_SUCCESS) return std::nullopt;
     }
   }
   std::stable_sort(messages.begin(), messages.end(), [](const PhoneMessage& a, const PhoneMessage& b) {
@@ -90,13 +112,17 @@ std::optional<std::vector<PhoneMessage>> ListPhoneMessages(MapiSession& session,
   return messages;
 }
 
-std::optional<PhoneMessage> FindPhoneMessage(MapiSession& session, int64_t number) {
-  auto messages = ListPhoneMessages(session, std::nullopt, std::nullopt);
-  if (!messages) return std::nullopt;
+MessageLookup FindPhoneMessage(MapiSession& session, int64_t number) {
+  MessageLookup lookup;
+  auto messages = ListPhoneMessages(session, std::nullopt, std::nullopt, &lookup.error);
+  if (!messages) return lookup;
   for (PhoneMessage& message : *messages) {
-    if (message.number == number) return std::move(message);
+    if (message.number == number) {
+      lookup.message = std::move(message);
+      break;
+    }
   }
-  return std::nullopt;
+  return lookup;
 }
 
 boost::intrusive_ptr<IMAPIFolder> OpenFolderOf(const PhoneMessage& message) {

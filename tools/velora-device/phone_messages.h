@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/errors.h"
 #include "platform/mapi/entry_ids.h"
 #include "platform/mapi/mapi.h"
 
@@ -40,11 +41,19 @@ struct PhoneMessage {
 };
 
 // The stores' messages (only those of `store`, only of `folder` when given),
-// newest first; nullopt when messages.db cannot be read.
+// newest first; nullopt when messages.db cannot be read, with `*error`
+// saying why (the full disk, access denied ...).
 std::optional<std::vector<PhoneMessage>> ListPhoneMessages(MapiSession& session,
                                                            const std::optional<std::u16string>& store,
-                                                           std::optional<mapi::Folder> folder);
-std::optional<PhoneMessage> FindPhoneMessage(MapiSession& session, int64_t number);
+                                                           std::optional<mapi::Folder> folder, DWORD* error);
+
+// A message looked up by its number. A read that failed (`error` set) tells
+// nothing of whether the message is there, so it is never said missing then.
+struct MessageLookup {
+  std::optional<PhoneMessage> message;  // nullopt: none has the number, or the read failed
+  DWORD error = ERROR_SUCCESS;
+};
+MessageLookup FindPhoneMessage(MapiSession& session, int64_t number);
 // The folder of `store` the message lives in, opened.
 boost::intrusive_ptr<IMAPIFolder> OpenFolderOf(const PhoneMessage& message);
 

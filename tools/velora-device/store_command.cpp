@@ -4,6 +4,7 @@
 // closes the messaging program first.
 #include <algorithm>
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "services/messaging/mail_database.h"
 #include "tools/velora-device/command_errors.h"
@@ -41,10 +42,17 @@ std::optional<std::u16string> OpenedBy(const std::u16string& name) {
 int Delete(const std::vector<std::string>& words, std::ostream& err) {
   const auto name = words.size() == 1 ? StoreNameWord(words[0]) : std::nullopt;
   if (!name) return UsageError(err, "store delete");
+  // A store is said missing only where the stores could be read.
+  SetLastError(ERROR_SUCCESS);
+  if (!mapi::ReadMessageStores()) {
+    return Fail(err, "cannot read the message stores" + StoreErrorReason(GetLastError()));
+  }
   const auto store = OpenedBy(*name);
   if (!store) return Fail(err, "no message store " + words[0]);
   Velora::database::MailDatabase(Velora::string(name->c_str()), nullptr).DeleteStore();
-  if (OpenedBy(*store) == store) return Fail(err, "cannot delete message store " + words[0]);
+  if (OpenedBy(*store) == store) {
+    return Fail(err, "cannot delete message store " + words[0] + StoreErrorReason(ERROR_SUCCESS));
+  }
   return kExitOk;
 }
 

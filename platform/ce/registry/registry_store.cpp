@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/read_only_media.h"
 #include "platform/ce/registry/change_signal.h"
 #include "platform/ce/registry/reader_marks.h"
 #include "platform/ce/registry/registry_notifier.h"
@@ -205,21 +206,28 @@ Store::Store(const std::filesystem::path& deviceRoot) : file_(deviceRoot / "regi
   openError_ = Connect(sqlite::Connection::Access::kReadWrite);
   // A full disk keeps SQLite from sizing the log's index, which even a read
   // needs; what is stored is read without it, and the disk is named at the
-  // first write.
-  readOnly_ = openError_ == ERROR_DISK_FULL && Connect(sqlite::Connection::Access::kReadOnly) == ERROR_SUCCESS;
+  // first write. On read-only media the one connection made reads only.
+  readOnly_ = openError_ == ERROR_SUCCESS
+                  ? db_.onReadOnlyMedia()
+                  : openError_ == ERROR_DISK_FULL && Connect(sqlite::Connection::Access::kReadOnly) == ERROR_SUCCESS;
   ok_ = openError_ == ERROR_SUCCESS || readOnly_;
 }
 
 DWORD Store::Connect(sqlite::Connection::Access access) {
   sqlite::Connection db(file_, access);
   if (!db.ok()) return db.openError();
+  // A registry on read-only media is read as it is stored; without its
+  // schema it fails below, where its statements are prepared.
+  const bool writable = !db.onReadOnlyMedia();
   // WAL lets readers of every process go on while one writes; FULL syncs the
   // log at every commit, so a write is durable when it returns and
   // RegFlushKey has nothing left to do.
-  if (const int rc = UseWriteAheadLog(db); rc != SQLITE_OK) return sqlite::ErrorFromResult(db.get(), rc);
+  if (const int rc = writable ? UseWriteAheadLog(db) : SQLITE_OK; rc != SQLITE_OK) {
+    return sqlite::ErrorFromResult(db.get(), rc);
+  }
   db.Execute("PRAGMA synchronous=FULL");
   const bool durable = SynchronousLevel(db) >= kSynchronousFull;
-  if (!HasSchema(db)) {
+  if (writable && !HasSchema(db)) {
     sqlite::WriteTransaction transaction(db);
     if (!transaction.began() || db.Execute(kSchema) != SQLITE_OK || !AddChangedColumn(db) || !transaction.Commit()) {
       return db.LastError(ERROR_GEN_FAILURE);
@@ -252,6 +260,9 @@ bool Store::PrepareStatements() {
 
 LONG Store::Writable() {
   if (!readOnly_) return ERROR_SUCCESS;
+  // Nothing can be written to read-only media, and nothing is tried; a
+  // root mounted writable again takes writes as a freed disk does.
+  if (OnReadOnlyMedia(file_)) return ERROR_WRITE_PROTECT;
   // The connections of a process share the log's index as the first one
   // opened it: the read-only one goes first, and comes back while the disk
   // stays full.

@@ -202,7 +202,8 @@ class Store {
   Mutex mutex_;
   std::filesystem::path file_;
   sqlite::Connection db_ GUARDED_BY(mutex_);
-  // Opened for reading only, because of openError_.
+  // Opened for reading only, because of openError_ or because the registry
+  // lies on read-only media.
   bool readOnly_ GUARDED_BY(mutex_) = false;
   // Both set when the store is made, and not changed after.
   bool ok_ = false;

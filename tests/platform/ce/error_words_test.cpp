@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WordsCase{"OutOfDescriptors", HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES), u"out of descriptors"},
         WordsCase{"DiskFull", HRESULT_FROM_WIN32(ERROR_DISK_FULL), u"the disk is full"},
+        WordsCase{"WriteProtected",
+                  HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT),
+                  u"the device root is on a read-only file system"},
         WordsCase{"AccessDenied", E_ACCESSDENIED, u"access denied"},
         WordsCase{"OutOfMemory", E_OUTOFMEMORY, u"out of memory"},
         WordsCase{"NotEnoughMemory", HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY), u"out of memory"},

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -112,11 +115,20 @@ struct OpenCase {
   const char16_t* database;
   bool mounts;
   DWORD error;
+  // What is at music.vol's place before the mount: nothing, a file of
+  // text, or a folder.
+  enum class Before { kNothing, kText, kFolder } before = Before::kNothing;
 };
 
 class VolumeTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<OpenCase> {};
 
-TEST_P(VolumeTest, OnlyThePimVolumeHoldsTheCallLog) {
+TEST_P(VolumeTest, OnlyThePimVolumeHoldsTheCallLogAndAFailedMountSaysWhy) {
+  const std::filesystem::path music = device_.path() / "cedb" / "Storage" / "music.vol";
+  if (GetParam().before == OpenCase::Before::kFolder) std::filesystem::create_directories(music);
+  if (GetParam().before == OpenCase::Before::kText) {
+    std::filesystem::create_directories(music.parent_path());
+    std::ofstream(music) << std::string(4096, 'x');
+  }
   CEGUID volume;
   const bool mounted = CeMountDBVolEx(&volume, GetParam().volume, GetParam().creation) != FALSE;
   ASSERT_EQ(mounted, GetParam().mounts);
@@ -140,7 +152,22 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{
             "ANewVolumeHoldsNothing", u"\\Storage\\music.vol", OPEN_ALWAYS, u"clog.db", true, ERROR_FILE_NOT_FOUND},
         OpenCase{"AVolumeOutsideTheRoot", u"\\..\\..\\x.vol", OPEN_ALWAYS, u"clog.db", false, ERROR_INVALID_PARAMETER},
-        OpenCase{"NoName", u"\\", OPEN_ALWAYS, u"clog.db", false, ERROR_INVALID_PARAMETER}),
+        OpenCase{"NoName", u"\\", OPEN_ALWAYS, u"clog.db", false, ERROR_INVALID_PARAMETER},
+        // Only a file that holds no database is said to be damaged.
+        OpenCase{"AFileOfText",
+                 u"\\Storage\\music.vol",
+                 OPEN_EXISTING,
+                 u"clog.db",
+                 false,
+                 ERROR_BADDB,
+                 OpenCase::Before::kText},
+        OpenCase{"AFolderInItsPlace",
+                 u"\\Storage\\music.vol",
+                 OPEN_ALWAYS,
+                 u"clog.db",
+                 false,
+                 ERROR_ACCESS_DENIED,
+                 OpenCase::Before::kFolder}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(CedbVolumeFile, ANewVolumeIsAFileUnderCedb) {

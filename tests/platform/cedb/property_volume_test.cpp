@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/file_mapping.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/last_error.h"
 #include "platform/cedb/cedb.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/read_only_view.h"
 
 namespace {
 
@@ -88,6 +90,28 @@ class PropertyVolumeTest : public velora::testing::DeviceTest {
 
   CEGUID volume_;
 };
+
+// A volume on read-only media mounts and reads as stored; a write or a new
+// database fails as write protection and changes nothing.
+TEST_F(PropertyVolumeTest, OnReadOnlyMediaItReadsAndEachWriteSaysTheMediaIsProtected) {
+  ASSERT_NE(Create(u"t", {}), 0u);
+  Write(u"t", {{u"kept", {}, 1}});
+  const velora::testing::ReadOnlyView view(device_.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  ce::SetDeviceRoot(view.path());
+  ASSERT_TRUE(CeMountDBVolEx(&volume_, u"\\Data\\test.vol", OPEN_EXISTING)) << GetLastError();
+  EXPECT_EQ(Labels(u"t", nullptr), std::vector<std::u16string>{u"kept"});
+  HANDLE database = Open(u"t", nullptr);
+  ASSERT_NE(database, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CeWriteRecordProps(database, 0, Values({u"refused", {}, 2})), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+  CloseHandle(database);
+  EXPECT_EQ(Create(u"new", {}), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+  ce::SetDeviceRoot(device_.path());
+  ASSERT_TRUE(CeMountDBVolEx(&volume_, u"\\Data\\test.vol", OPEN_EXISTING));
+  EXPECT_EQ(Labels(u"t", nullptr), std::vector<std::u16string>{u"kept"}) << "a refused write changed nothing";
+}
 
 struct OrderingCase {
   const char* name;

@@ -3,8 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/sqlite_connection.h"
 #include "platform/pim/pim_store.h"
+#include "tests/support/read_only_view.h"
 #include "tests/platform/pim/pim_fixture.h"
 
 namespace {
@@ -63,13 +65,49 @@ TEST_F(PimTest, NoIdentifierBeyond32BitsIsHandedOut) {
   EXPECT_EQ(count.ColumnInt(0), 2) << "the refused item left nothing behind";
 }
 
+// On read-only media what is stored is read, a name already given
+// included, from a pim.db its last writer closed; every write fails as
+// write protection and changes nothing.
+TEST(PimReadOnlyMediaTest, TheStoreReadsAndEachWriteSaysTheMediaIsProtected) {
+  velora::testing::TempDeviceRoot device;
+  int32_t oid = 0;
+  pim::CEPROPID given = 0;
+  {
+    pim::PimStore writer(device.path());
+    ASSERT_EQ(writer.SaveItem(&oid, pim::olFolderContacts, {{pim::PIMPR_FIRST_NAME, {u"Ann", {}, false}}}), S_OK);
+    ASSERT_EQ(writer.IdFromName(u"ZeqFavorite", pim::CEVT_BOOL | pim::PIM_CREATE, &given), S_OK);
+  }
+  const velora::testing::ReadOnlyView view(device.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  pim::PimStore store(view.path());
+  ASSERT_TRUE(store.ok()) << store.openError();
+  const pim::CEPROPID ids[] = {pim::PIMPR_FIRST_NAME};
+  std::vector<pim::CEPROPVAL> values;
+  ASSERT_EQ(store.ReadProps(oid, ids, &values), S_OK);
+  EXPECT_EQ(std::get<std::u16string>(values.at(0).value), u"Ann");
+  pim::CEPROPID found = 0;
+  EXPECT_EQ(store.IdFromName(u"ZeqFavorite", pim::CEVT_BOOL, &found), S_OK);
+  EXPECT_EQ(found, given);
+  const HRESULT protectedMedia = HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT);
+  EXPECT_EQ(store.IdFromName(u"ZeqNew", pim::CEVT_BOOL | pim::PIM_CREATE, &found), protectedMedia);
+  int32_t saved = oid;
+  EXPECT_EQ(store.SaveItem(&saved, pim::olFolderContacts, {{pim::PIMPR_FIRST_NAME, {u"Bo", {}, false}}}), protectedMedia);
+  int32_t made = 0;
+  EXPECT_EQ(store.SaveItem(&made, pim::olFolderContacts, {}), protectedMedia);
+  EXPECT_EQ(store.DeleteItem(oid), protectedMedia);
+  pim::PimStore after(device.path());
+  ASSERT_EQ(after.ReadProps(oid, ids, &values), S_OK);
+  EXPECT_EQ(std::get<std::u16string>(values.at(0).value), u"Ann") << "a refused write changed nothing";
+  EXPECT_EQ(after.Exists(oid + 1), E_INVALIDARG);
+}
+
 TEST_F(PimTest, NothingIsStoredBeforeSave) {
   boost::intrusive_ptr<pim::Item> item;
   ASSERT_EQ(application_->CreateItem(pim::olContactItem, &item), S_OK);
   ASSERT_EQ(item->SetProps(std::vector<pim::CEPROPVAL>{{pim::PIMPR_LAST_NAME, 0, u"Lee"}}), S_OK);
   EXPECT_EQ(item->GetOid(), 0);
   EXPECT_EQ(Text(*item, pim::PIMPR_LAST_NAME), u"Lee");
-  EXPECT_FALSE(pim::PimStore(device_.path()).Exists(1));
+  EXPECT_EQ(pim::PimStore(device_.path()).Exists(1), E_INVALIDARG);
   ASSERT_EQ(item->Save(), S_OK);
   EXPECT_EQ(Text(*Open(item->GetOid()), pim::PIMPR_LAST_NAME), u"Lee");
 }

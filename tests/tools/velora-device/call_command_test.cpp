@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/errors.h"
+#include "platform/phone/call_log_faults.h"
 #include "tests/tools/velora-device/device_command_fixture.h"
 #include "tools/velora-device/call_seed.h"
 #include "tools/velora-device/call_words.h"
@@ -38,6 +40,42 @@ TEST_F(CallCommandTest, CallsAreListedNewestFirstAndDeletedByPosition) {
   EXPECT_EQ(Run({"call", "clear"}).exitCode, 0);
   EXPECT_EQ(Run({"call", "list"}).out, "");
 }
+
+// The log's first seek, to its end, fails only for an empty log (E_FAIL);
+// any other failure there is the log's, said with its reason.
+struct FirstSeekCase {
+  const char* label;
+  HRESULT seek;  // S_OK: the seek is left alone
+  int exit;
+  const char* err;
+};
+
+class CallListFirstSeekTest : public DeviceCommandTest, public ::testing::WithParamInterface<FirstSeekCase> {
+ protected:
+  void TearDown() override { phone::ClearCallLogFailures(); }
+};
+
+TEST_P(CallListFirstSeekTest, AnEmptyLogListsNothingAndAFailedSeekSaysWhy) {
+  phone::ClearCallLogFailures();
+  if (GetParam().seek != S_OK) phone::InjectCallLogFailure(phone::CallLogCall::Seek, GetParam().seek);
+  const auto listed = velora::testing::RunInProcess({"call", "list"});
+  EXPECT_EQ(listed.exit, GetParam().exit);
+  EXPECT_EQ(listed.out, "");
+  EXPECT_EQ(listed.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeks, CallListFirstSeekTest,
+    ::testing::Values(FirstSeekCase{"EmptyLog", S_OK, 0, ""},
+                      FirstSeekCase{"DiskFull",
+                                    HRESULT_FROM_WIN32(ERROR_DISK_FULL),
+                                    1,
+                                    "velora-device: cannot read the call log: the disk is full (error 112)\n"},
+                      FirstSeekCase{"OutOfMemory",
+                                    E_OUTOFMEMORY,
+                                    1,
+                                    "velora-device: cannot read the call log: out of memory (error 14)\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct WordsCase {
   const char* label;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/support/damaged_table.h"
 #include "tests/support/process.h"
 #include "tests/support/test_deadline.h"
 #include "tests/tools/velora-device/device_command_fixture.h"
@@ -61,19 +62,39 @@ TEST_F(ContactCommandTest, ShowPrintsEachPropertyWithAValueAsAddTookIt) {
 struct ContactExitCase {
   std::vector<std::string> words;
   int exitCode;
+  const char* says = nullptr;  // what the error line holds; null: not checked
+  bool damaged = false;        // run on a store whose items cannot be read
 };
 
 class ContactExitTest : public ContactCommandTest, public ::testing::WithParamInterface<ContactExitCase> {};
 
-TEST_P(ContactExitTest, UnknownContactsAndFieldsFailAndBadWordsAreUsage) {
+TEST_P(ContactExitTest, UnknownContactsAndUnreadableStoresFailAsSuchAndBadWordsAreUsage) {
   ASSERT_EQ(Run({"contact", "add", "FirstName=Ann"}).exitCode, 0);
-  EXPECT_EQ(Run(GetParam().words).exitCode, GetParam().exitCode);
+  if (GetParam().damaged) {
+    ASSERT_TRUE(velora::testing::DamageTable(device_.path() / "pim.db", "items"));
+  }
+  const ProcessResult result = Run(GetParam().words);
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+  if (GetParam().says != nullptr) {
+    EXPECT_NE(result.err.find(GetParam().says), std::string::npos) << result.err;
+  }
 }
+
+// A contact that cannot be read is not called missing.
+constexpr const char* kContactUnreadable = "cannot read contact 1: the database is damaged (error 1009)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContactExitTest,
-    ::testing::Values(ContactExitCase{{"contact", "show", "2"}, 1}, ContactExitCase{{"contact", "delete", "0"}, 1},
+    ::testing::Values(ContactExitCase{{"contact", "show", "2"}, 1, "no contact 2"},
+                      ContactExitCase{{"contact", "delete", "0"}, 1, "no contact 0"},
                       ContactExitCase{{"contact", "set", "4294967297", "FirstName=Bo"}, 1},
+                      ContactExitCase{{"contact", "picture", "2", "/dev/null"}, 1, "no contact 2"},
+                      ContactExitCase{{"contact", "choose", "2"}, 1, "no contact 2"},
+                      ContactExitCase{{"contact", "show", "1"}, 1, kContactUnreadable, true},
+                      ContactExitCase{{"contact", "set", "1", "FirstName=Bo"}, 1, kContactUnreadable, true},
+                      ContactExitCase{{"contact", "delete", "1"}, 1, kContactUnreadable, true},
+                      ContactExitCase{{"contact", "picture", "1", "/dev/null"}, 1, kContactUnreadable, true},
+                      ContactExitCase{{"contact", "choose", "1"}, 1, kContactUnreadable, true},
                       ContactExitCase{{"contact", "set", "1", "Nickname=Bo", "Shoe=42"}, 1},
                       ContactExitCase{{"contact", "add", "Colour=red"}, 1},
                       ContactExitCase{{"contact", "set", "1", "Birthday=1990-13-01"}, 2},

@@ -11,7 +11,7 @@ namespace velora::testing {
 InProcessResult RunInProcess(const std::vector<std::string>& words) {
   std::ostringstream out, err;
   const int exit = velora::device::RunCommand(words, out, err);
-  return {exit, out.str()};
+  return {exit, out.str(), err.str()};
 }
 
 std::vector<std::string> DeviceCommandTest::Command(std::vector<std::string> words) {

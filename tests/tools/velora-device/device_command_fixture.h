@@ -10,10 +10,12 @@
 
 namespace velora::testing {
 
-// velora-device's words run in this process: its exit status and what it printed.
+// velora-device's words run in this process: its exit status and what it
+// printed on each stream.
 struct InProcessResult {
   int exit;
   std::string out;
+  std::string err;
 };
 InProcessResult RunInProcess(const std::vector<std::string>& words);
 

@@ -273,7 +273,9 @@ TEST_F(SendShellTest, OnAReadOnlyRootARegisteredMessageIsSentAndANewOneFailsWith
   EXPECT_EQ(unregistered.exitCode, 1);
   // After the debug line that names the file that could not be written.
   const std::string why =
-      "velora-device: cannot register the message NeverRegistered (error " + std::to_string(ERROR_WRITE_PROTECT) + ")\n";
+      "velora-device: cannot register the message NeverRegistered: the device root is on a read-only file system "
+      "(error " +
+      std::to_string(ERROR_WRITE_PROTECT) + ")\n";
   EXPECT_TRUE(unregistered.err.ends_with(why)) << unregistered.err;
   EXPECT_EQ(Received(*peer), std::to_string(ping) + " 7 100\n");
 }

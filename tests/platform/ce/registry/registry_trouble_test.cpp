@@ -1,7 +1,6 @@
 // A registry that cannot be used says why: a damaged registry.db is
 // ERROR_BADDB, and only that; a full disk still reads what is stored and
 // fails each write with ERROR_DISK_FULL, losing nothing.
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_health.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/read_only_view.h"
 #include "tests/support/small_filesystem.h"
 
 namespace {
@@ -169,26 +169,35 @@ TEST_F(RegistryTroubleTest, ValuesStoredBeforeAreReadWhileTheDiskIsFullAndWrites
   EXPECT_EQ(std::u16string(name), u"Zeq");
 }
 
-// A registry on a read-only filesystem cannot make its log: access denied,
-// never a key that is not there.
-TEST_F(RegistryTroubleTest, ARegistryOnAReadOnlyFilesystemSaysAccessIsDenied) {
+// A registry on a read-only filesystem is read as it is stored; a write,
+// even one that would only make a key, is write protection and changes
+// nothing.
+TEST_F(RegistryTroubleTest, ARegistryOnAReadOnlyFilesystemIsReadAndRefusesWrites) {
   ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 7), S_OK);
   LetGoOfRegistry();
-  const fs::path readOnly = device_.path() / "read-only";
-  fs::create_directory(readOnly);
-  if (geteuid() != 0 || mount(device_.path().c_str(), readOnly.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-    GTEST_SKIP() << "a read-only bind mount needs root";
-  }
-  const bool remounted = mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-  if (remounted) {
-    ce::SetDeviceRoot(readOnly);
-    DWORD value = 0;
-    EXPECT_EQ(ReadKept(&value), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 8), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
-    LetGoOfRegistry();
-  }
-  umount2(readOnly.c_str(), MNT_DETACH);
-  ASSERT_TRUE(remounted);
+  const velora::testing::ReadOnlyView view(device_.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  ce::SetDeviceRoot(view.path());
+  DWORD value = 0;
+  ASSERT_EQ(ReadKept(&value), ERROR_SUCCESS);
+  EXPECT_EQ(value, 7u);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kTroubleKey, 0, nullptr, 0, 0, nullptr, &key, nullptr), ERROR_SUCCESS)
+      << "a key that is there opens as for a read";
+  const DWORD eight = 8;
+  EXPECT_EQ(RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&eight), sizeof eight),
+            ERROR_WRITE_PROTECT);
+  RegCloseKey(key);
+  EXPECT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 8), HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT));
+  HKEY made = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Zeq\\New", 0, nullptr, 0, 0, nullptr, &made, nullptr),
+            ERROR_WRITE_PROTECT);
+  ASSERT_EQ(ReadKept(&value), ERROR_SUCCESS) << "reads go on after refused writes";
+  EXPECT_EQ(value, 7u);
+  LetGoOfRegistry();
+  ce::SetDeviceRoot(device_.path());
+  ASSERT_EQ(ReadKept(&value), ERROR_SUCCESS);
+  EXPECT_EQ(value, 7u) << "a refused write changed nothing";
 }
 
 // Full in bytes, or in files: then not even the empty database can be made.

@@ -1,0 +1,123 @@
+// A database on read-only media, in each state its last writer can leave it:
+// what is stored is read, commits still in the log included, and a write
+// fails as write protection without changing a byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "platform/ce/errors.h"
+#include "platform/ce/sqlite_connection.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/read_only_view.h"
+
+namespace read_only_media_test {
+
+namespace fs = std::filesystem;
+
+struct LeftCase {
+  const char* name;
+  // Leaves `file` holding rows 1 and 2, as its last writer would.
+  std::function<void(const fs::path& file)> leave;
+};
+
+// Rows 1 and 2 written, with the log kept from the database file: a second
+// connection holds the log open and checkpoints are off.
+void WriteTwoRows(ce::sqlite::Connection& db) {
+  ASSERT_EQ(db.Execute("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(x);"
+                       "INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"),
+            SQLITE_OK);
+}
+
+// The files of `file` as they are while its writer is still open, copied
+// beside it under `file`'s name in `to`: what a writer that was ended leaves.
+void CopyOpenFiles(const fs::path& file, const fs::path& to) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    fs::path from = file;
+    from += suffix;
+    if (fs::exists(from)) fs::copy_file(from, to / (file.filename().string() + suffix));
+  }
+}
+
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+void PrintTo(const LeftCase& left, std::ostream* out) { *out << left.name; }
+
+class ReadOnlyMediaTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<LeftCase> {};
+
+TEST_P(ReadOnlyMediaTest, StoredRowsAreReadAndAWriteIsRefusedAsWriteProtection) {
+  const fs::path folder = device_.path() / "left";
+  fs::create_directory(folder);
+  GetParam().leave(folder / "store.db");
+  const std::map<std::string, std::string> before = Contents(folder);
+  const velora::testing::ReadOnlyView view(folder);
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+
+  for (const auto access : {ce::sqlite::Connection::Access::kReadWrite, ce::sqlite::Connection::Access::kReadOnly}) {
+    ce::sqlite::Connection db(view.path() / "store.db", access);
+    ASSERT_TRUE(db.ok()) << "error " << db.openError();
+    EXPECT_TRUE(db.onReadOnlyMedia());
+    ce::sqlite::Statement sum = db.Prepare("SELECT count(*), sum(x) FROM t");
+    ASSERT_EQ(sum.Step(), SQLITE_ROW);
+    EXPECT_EQ(sum.ColumnInt(0), 2);
+    EXPECT_EQ(sum.ColumnInt(1), 3);
+    sum = ce::sqlite::Statement();
+    EXPECT_EQ(db.Execute("INSERT INTO t VALUES (3)") & 0xFF, SQLITE_READONLY);
+    EXPECT_EQ(db.LastError(ERROR_GEN_FAILURE), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+  }
+  EXPECT_EQ(Contents(folder), before) << "nothing was written or made";
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftBy, ReadOnlyMediaTest,
+                         ::testing::Values(
+                             // Closed: the log folded into the database and removed.
+                             LeftCase{"AWriterThatClosed",
+                                      [](const fs::path& file) {
+                                        ce::sqlite::Connection db(file);
+                                        WriteTwoRows(db);
+                                      }},
+                             // Ended with both rows still in the log, its index beside it.
+                             LeftCase{"AWriterEndedWithRowsInTheLog",
+                                      [](const fs::path& file) {
+                                        const fs::path live = file.parent_path().parent_path() / "live";
+                                        fs::create_directory(live);
+                                        ce::sqlite::Connection db(live / file.filename());
+                                        WriteTwoRows(db);
+                                        CopyOpenFiles(live / file.filename(), file.parent_path());
+                                      }},
+                             // Ended after a checkpoint that emptied the log.
+                             LeftCase{"AWriterEndedWithAnEmptyLog",
+                                      [](const fs::path& file) {
+                                        const fs::path live = file.parent_path().parent_path() / "live";
+                                        fs::create_directory(live);
+                                        ce::sqlite::Connection db(live / file.filename());
+                                        WriteTwoRows(db);
+                                        ASSERT_EQ(db.Execute("PRAGMA wal_checkpoint(TRUNCATE)"), SQLITE_OK);
+                                        CopyOpenFiles(live / file.filename(), file.parent_path());
+                                      }}),
+                         [](const ::testing::TestParamInfo<LeftCase>& info) { return std::string(info.param.name); });
+
+// A database that is not there is not made: the media says why.
+TEST(ReadOnlyMediaMissingTest, AMissingDatabaseIsNotMadeAndTheMediaIsTheReason) {
+  velora::testing::TempDeviceRoot root;
+  const velora::testing::ReadOnlyView view(root.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  const ce::sqlite::Connection db(view.path() / "absent.db");
+  EXPECT_FALSE(db.ok());
+  EXPECT_EQ(db.openError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+  EXPECT_FALSE(fs::exists(root.path() / "absent.db"));
+}
+
+}  // namespace read_only_media_test

@@ -1,0 +1,117 @@
+// A device made, seeded and then mounted read-only: every read prints what
+// is stored, as on the writable root, and every write fails with a status a
+// script can test, leaving what is stored as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ce/errors.h"
+#include "tests/support/device_fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/read_only_view.h"
+
+namespace read_only_root_test {
+
+namespace fs = std::filesystem;
+using velora::testing::DeviceToolCommand;
+using velora::testing::ProcessResult;
+using velora::testing::RunProgram;
+
+using Words = std::vector<std::string>;
+
+ProcessResult RunOn(const fs::path& root, const Words& words) { return RunProgram(DeviceToolCommand(root, words)); }
+
+std::string Joined(const Words& words) {
+  std::string joined;
+  for (const std::string& word : words) joined += word + ' ';
+  return joined;
+}
+
+struct ReadCase {
+  Words words;
+  // The sample device's music volume lists nothing playing.
+  bool printsRows = true;
+};
+
+const std::vector<ReadCase>& Reads() {
+  static const std::vector<ReadCase> reads = {
+      {{"reg", "get", "HKCU", "Software\\Zeq", "Probe"}},
+      {{"message", "list"}},
+      {{"message", "show", "1"}},
+      {{"call", "list"}},
+      {{"contact", "list"}},
+      {{"contact", "show", "1"}},
+      {{"mms", "list"}},
+      {{"music", "nowplaying"}, false},
+  };
+  return reads;
+}
+
+class ReadOnlyRootTest : public velora::testing::DeviceTest {
+ protected:
+  void SetUp() override {
+    root_ = device_.path() / "phone";
+    const std::vector<Words> seeds = {
+        {"init"},
+        {"reg", "set", "HKCU", "Software\\Zeq", "Probe", "dword", "7"},
+        {"sms", "deliver", "+4930111", "Kept here"},
+        {"call", "add", "--direction", "missed", "--start", "2024-05-01T12:30:00Z", "--number", "+4930111"},
+        {"contact", "add", "FirstName=Ann"},
+        {"mms", "add", "k1", "--from", "+4930111", "kept"},
+    };
+    for (const Words& seed : seeds) {
+      const ProcessResult seeded = RunOn(root_, seed);
+      ASSERT_EQ(seeded.exitCode, 0) << Joined(seed) << seeded.err;
+    }
+  }
+
+  // What each read prints on the writable root.
+  std::vector<std::string> Stored() const {
+    std::vector<std::string> stored;
+    for (const ReadCase& read : Reads()) {
+      const ProcessResult result = RunOn(root_, read.words);
+      EXPECT_EQ(result.exitCode, 0) << Joined(read.words) << result.err;
+      EXPECT_EQ(result.out.empty(), !read.printsRows) << Joined(read.words);
+      stored.push_back(result.out);
+    }
+    return stored;
+  }
+
+  fs::path root_;
+};
+
+TEST_F(ReadOnlyRootTest, ReadsPrintWhatIsStoredAndWritesFailChangingNothing) {
+  const std::vector<std::string> stored = Stored();
+  {
+    const velora::testing::ReadOnlyView view(root_);
+    if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+    for (size_t i = 0; i < Reads().size(); ++i) {
+      const Words& read = Reads()[i].words;
+      const ProcessResult result = RunOn(view.path(), read);
+      EXPECT_EQ(result.exitCode, 0) << Joined(read) << result.err;
+      EXPECT_EQ(result.out, stored[i]) << Joined(read);
+    }
+    const std::vector<Words> writes = {
+        {"reg", "set", "HKCU", "Software\\Zeq", "Probe", "dword", "8"},
+        {"reg", "set", "HKCU", "Software\\Zeq\\New", "Probe", "dword", "8"},
+        {"sms", "deliver", "+4930222", "Refused"},
+        {"call", "add", "--direction", "incoming", "--start", "2024-05-02T08:00:00Z"},
+        {"contact", "add", "FirstName=Bo"},
+        {"contact", "delete", "1"},
+        {"mms", "add", "k2", "--from", "+4930222", "refused"},
+    };
+    for (const Words& write : writes) {
+      const ProcessResult result = RunOn(view.path(), write);
+      EXPECT_NE(result.exitCode, 0) << Joined(write);
+      EXPECT_FALSE(result.err.empty()) << Joined(write);
+    }
+    // The registry names the read-only root by its error.
+    EXPECT_NE(RunOn(view.path(), writes[0]).err.find("(error " + std::to_string(ERROR_WRITE_PROTECT) + ")"),
+              std::string::npos);
+  }
+  EXPECT_EQ(Stored(), stored) << "a refused write changed nothing";
+}
+
+}  // namespace read_only_root_test
