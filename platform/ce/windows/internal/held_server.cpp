@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "platform/ce/velora_assert.h"
+
 namespace ce::detail {
 
-HeldServer::HeldServer(ServeConnection serve)
-    : thread_([hand = hand_, serve = std::move(serve)] { Run(hand, serve); }) {}
+HeldServer::HeldServer(std::shared_ptr<ServedConnections> served, ServeConnection serve)
+    : thread_([hand = hand_, served = std::move(served), serve = std::move(serve)] { Run(hand, *served, serve); }) {}
 
 HeldServer::~HeldServer() {
   bool busy = false;
@@ -33,7 +35,7 @@ bool HeldServer::Take(ServedConnections::Id id, int socket) {
   return true;
 }
 
-void HeldServer::Run(const std::shared_ptr<Hand>& hand, const ServeConnection& serve) {
+void HeldServer::Run(const std::shared_ptr<Hand>& hand, ServedConnections& served, const ServeConnection& serve) {
   for (;;) {
     Connection connection{};
     {
@@ -44,9 +46,13 @@ void HeldServer::Run(const std::shared_ptr<Hand>& hand, const ServeConnection& s
       connection = *hand->next;
       hand->next.reset();
     }
-    serve(connection.id, connection.socket);
-    MutexLock lock(hand->mutex);
-    hand->busy = false;
+    serve(served, connection.id, connection.socket);
+    {
+      MutexLock lock(hand->mutex);
+      VELORA_ASSERT(hand->busy && !hand->next);
+      hand->busy = false;
+    }
+    served.End(connection.id, connection.socket);
   }
 }
 

@@ -18,12 +18,12 @@ namespace ce::detail {
 
 class HeldServer {
  public:
-  // Serves the connection and ends it (ServedConnections::End).
-  using ServeConnection = std::function<void(ServedConnections::Id, int)>;
+  // Serves the connection; the held thread ends it afterwards.
+  using ServeConnection = std::function<void(ServedConnections&, ServedConnections::Id, int)>;
 
   // Starts the thread; throws std::system_error, as std::thread does, when
   // it cannot.
-  explicit HeldServer(ServeConnection serve);
+  HeldServer(std::shared_ptr<ServedConnections> served, ServeConnection serve);
   // A thread still serving (a window procedure that does not answer) is left
   // to finish, as a listener's serving threads are; an idle one ends.
   ~HeldServer();
@@ -32,6 +32,9 @@ class HeldServer {
 
   // Hands the connection, whose place is taken, to the held thread; false,
   // and the connection stays the caller's, while that thread serves another.
+  // The thread is free again before that other connection ends
+  // (ServedConnections::End), so that a listener woken by the end can hand
+  // it the next.
   bool Take(ServedConnections::Id id, int socket);
 
  private:
@@ -45,12 +48,12 @@ class HeldServer {
     Mutex mutex;  // guards the rest
     std::condition_variable_any wake;
     std::optional<Connection> next GUARDED_BY(mutex);
-    // From a connection's handing until it ended.
+    // From a connection's handing until it is served, just before it ends.
     bool busy GUARDED_BY(mutex) = false;
     bool stop GUARDED_BY(mutex) = false;
   };
 
-  static void Run(const std::shared_ptr<Hand>& hand, const ServeConnection& serve);
+  static void Run(const std::shared_ptr<Hand>& hand, ServedConnections& served, const ServeConnection& serve);
 
   std::shared_ptr<Hand> hand_ = std::make_shared<Hand>();
   std::thread thread_;

@@ -180,7 +180,8 @@ std::optional<Request> ReadRequest(int fd, bool* empty) {
 
 // Anything malformed ends the connection without an answer; the listener
 // and every other connection go on. The debug line names the sender, since
-// only a program of the device's own user can have sent it.
+// only a program of the device's own user can have sent it. The thread
+// serving it ends the connection afterwards (ServedConnections::End).
 void Serve(ServedConnections& served, ServedConnections::Id id, int fd) {
   bool empty = false;
   if (auto request = ReadRequest(fd, &empty); !request) {
@@ -205,7 +206,6 @@ void Serve(ServedConnections& served, ServedConnections::Id id, int fd) {
     served.Unwatch(id);
     WriteAll(fd, EncodeReply(reply));
   }
-  served.End(id, fd);
 }
 
 // How long the listener leaves the backlog alone when it lacks the
@@ -258,8 +258,7 @@ class Listener {
     // that cannot have them removes its staging name alone: the process's
     // record, which names the windows it has, stays.
     try {
-      listener->held_ = std::make_unique<HeldServer>(
-          [served = listener->served_](ServedConnections::Id id, int client) { Serve(*served, id, client); });
+      listener->held_ = std::make_unique<HeldServer>(listener->served_, Serve);
       listener->thread_ = std::thread(&Listener::Run, listener.get());
     } catch (const std::system_error&) {
       *error = ThreadShortage();
@@ -318,7 +317,7 @@ class Listener {
   void Run() {
     while (Turn()) {
     }
-    EndRefusing();
+    if (waiting_) DropWaiting();
   }
 
   // One wait of the listener and what came of it; false once it is to stop.
@@ -327,11 +326,13 @@ class Listener {
     NoteHolding(room);
     const auto now = Clock::now();
     if (resumeAt_ && (now >= *resumeAt_ || served_->ends() != endsAtWait_)) resumeAt_.reset();
-    const bool accepting = room == ServedConnections::Room::kOpen && !resumeAt_;
+    if (waiting_ && !resumeAt_) HandOverWaiting();
+    const bool accepting = room == ServedConnections::Room::kOpen && !resumeAt_ && !waiting_;
     const size_t watched = served_->WatchedSockets(watched_);
     ready_[0] = pollfd{stop_[0], POLLIN, 0};
     ready_[1] = pollfd{served_->changedEvent(), POLLIN, 0};
-    ready_[2] = pollfd{accepting ? fd_ : -1, POLLIN, 0};
+    // The connection waiting is watched only for its sender hanging up.
+    ready_[2] = waiting_ ? pollfd{waiting_->socket, 0, 0} : pollfd{accepting ? fd_ : -1, POLLIN, 0};
     // Only a hang-up is asked for: a sender that merely ended its writing
     // side still waits for its answer.
     for (size_t i = 0; i < watched; ++i) ready_[kFirstWatched + i] = pollfd{watched_[i].socket, 0, 0};
@@ -344,7 +345,11 @@ class Listener {
     for (size_t i = 0; i < watched; ++i) {
       if (ready_[kFirstWatched + i].revents != 0) served_->Depart(watched_[i].id);
     }
-    if ((ready_[2].revents & POLLIN) != 0) Accept();
+    if (waiting_ && ready_[2].revents != 0) {
+      DropWaiting();
+    } else if ((ready_[2].revents & POLLIN) != 0) {
+      Accept();
+    }
     return true;
   }
 
@@ -404,7 +409,7 @@ class Listener {
             static_cast<int>(kResourceWait.count()));
       }
       shortOfResources_ = true;
-      WaitForResources();
+      WaitForResources(served_->ends());
       return;
     }
     shortOfResources_ = false;
@@ -414,7 +419,7 @@ class Listener {
       return;
     }
     // A window procedure may take its time; other requests must not wait on it.
-    ServeOnItsOwnThread(client);
+    BeginServing(client);
   }
 
   // Out of descriptors, the connection waiting first would keep the
@@ -448,17 +453,29 @@ class Listener {
   // What Shed gives up to take a connection, opened while descriptors remain.
   static int OpenSpare() { return open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
-  // Without a thread of its own, the connection goes to the held thread; one
-  // line tells when that begins. While that thread serves another, the
-  // connection is refused, its sender told why, and the listener waits as it
-  // does without descriptors. One line tells when refusing begins and one
-  // how many were refused when a thread of its own serves again.
-  void ServeOnItsOwnThread(int client) {
+  // The connection takes its place and waits for a thread to take it.
+  void BeginServing(int client) {
     const ServedConnections::Id id = served_->Begin();
+    waiting_ = Waiting{id, client};
+    HandOverWaiting();
+  }
+
+  // Without a thread of its own, the waiting connection goes to the held
+  // thread; one line tells when that begins. While that thread serves
+  // another, the connection keeps waiting and no other is accepted: the
+  // listener tries again once a served connection ends, which the held
+  // thread's does only once it is free, or after kResourceWait, in case
+  // threads can start again. A stalled sender holds the held thread no longer
+  // than its request may take to arrive (kRequestArrival).
+  void HandOverWaiting() {
+    VELORA_ASSERT(waiting_.has_value());
+    // Read first: an end that comes while the hand-over is tried wakes the
+    // listener at once.
+    const uint64_t ends = served_->ends();
     JoinEnded();
-    if (StartServing(id, client)) {
+    if (StartServing(waiting_->id, waiting_->socket)) {
       servingHeld_ = false;
-      EndRefusing();
+      waiting_.reset();
       return;
     }
     if (!servingHeld_) {
@@ -466,17 +483,20 @@ class Listener {
                    u"for them\n");
     }
     servingHeld_ = true;
-    if (held_->Take(id, client)) return;
-    if (refused_ == 0) {
-      const auto peer = PeerCredentials(client);
-      NKDbgPrintfW(u"Window link: refused a connection from process %d: no thread to serve it\n", peer ? peer->pid : 0);
+    if (held_->Take(waiting_->id, waiting_->socket)) {
+      waiting_.reset();
+      return;
     }
-    ++refused_;
-    const auto reply = EncodeReply(Reply{ThreadShortage(), 0});
-    send(client, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    close(client);
-    served_->Cancel(id);
-    WaitForResources();
+    WaitForResources(ends);
+  }
+
+  // The waiting connection's sender hung up, or the listener stops: the
+  // connection is ended without being served.
+  void DropWaiting() {
+    close(waiting_->socket);
+    served_->Cancel(waiting_->id);
+    waiting_.reset();
+    resumeAt_.reset();
   }
 
   // Whether a thread of its own took the connection.
@@ -485,7 +505,10 @@ class Listener {
       ServingThread& serving = serving_[id.entry];
       VELORA_ASSERT(!serving.thread.joinable());
       serving.id = id;
-      serving.thread = std::thread([served = served_, id, client] { Serve(*served, id, client); });
+      serving.thread = std::thread([served = served_, id, client] {
+        Serve(*served, id, client);
+        served->End(id, client);
+      });
       return true;
     } catch (const std::system_error&) {
     } catch (const std::bad_alloc&) {
@@ -503,15 +526,11 @@ class Listener {
     }
   }
 
-  void EndRefusing() {
-    if (refused_ == 0) return;
-    NKDbgPrintfW(u"Window link: refused %d connections: no thread to serve them\n", refused_);
-    refused_ = 0;
-  }
-
-  void WaitForResources() {
+  // Until kResourceWait has passed or the count of ended connections moves
+  // from `endsSoFar`.
+  void WaitForResources(uint64_t endsSoFar) {
     resumeAt_ = Clock::now() + kResourceWait;
-    endsAtWait_ = served_->ends();
+    endsAtWait_ = endsSoFar;
   }
 
   // This process's record and socket on the device root it was started
@@ -539,8 +558,12 @@ class Listener {
   bool shortOfResources_ = false;
   // Since a connection was last shed for want of descriptors (Shed).
   bool shedding_ = false;
-  // Connections refused for want of a thread since the last one served.
-  int refused_ = 0;
+  // A connection accepted that no thread has taken yet.
+  struct Waiting {
+    ServedConnections::Id id;
+    int socket;
+  };
+  std::optional<Waiting> waiting_;
   // Since a connection last went to the held thread for want of a thread of
   // its own.
   bool servingHeld_ = false;

@@ -99,6 +99,9 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+const std::string kServedOnTheHeldThread =
+    "Window link: no thread can be started; connections are served one at a time on the thread held for them\n";
+
 struct FloodCase {
   const char* name;
   uint32_t declared;   // body bytes each connection's header declares
@@ -135,9 +138,7 @@ TEST_P(WindowFloodTest, ThePeerStaysBoundedAndAnswersASendOnceTheFloodEnds) {
   std::vector<int> flood = Flood(ce::detail::WindowSocketPath(peer.pid()), kFloodConnections, c.declared);
   ASSERT_FALSE(flood.empty());
   if (c.refuseThreads) {
-    ASSERT_TRUE(peer.WaitForErrorOutput("Window link: refused a connection from process " + std::to_string(getpid()) +
-                                        ": no thread to serve it\n"))
-        << peer.ErrorOutput();
+    ASSERT_TRUE(peer.WaitForErrorOutput(kServedOnTheHeldThread)) << peer.ErrorOutput();
     std::filesystem::remove(refuseFlag);
   } else {
     // Every place is taken by a connection that sends nothing more, and the
@@ -155,20 +156,18 @@ TEST_P(WindowFloodTest, ThePeerStaysBoundedAndAnswersASendOnceTheFloodEnds) {
   const long threadPeak = peak.Stop();
 
   EXPECT_EQ(sent, 5);
-  if (c.refuseThreads) {
-    // One line when refusing began, one with the count once a thread served
-    // again, however often the backlog's connections were tried meanwhile.
-    ASSERT_TRUE(peer.WaitForErrorOutput(" connections: no thread to serve them\n")) << peer.ErrorOutput();
-    EXPECT_EQ(Occurrences(peer.ErrorOutput(), "Window link: refused a connection from process "), 1u)
-        << peer.ErrorOutput();
-    EXPECT_EQ(Occurrences(peer.ErrorOutput(), "Window link: refused "), 2u) << peer.ErrorOutput();
-  }
   EXPECT_TRUE(peer.Running());
   EXPECT_LE(threadPeak, idleThreads + kMaxServedConnections) << "idle " << idleThreads;
   EXPECT_LE(StatusField(peer.pid(), "VmHWM").value_or(0), idleKb + kMemorySlackKb) << "idle " << idleKb << " kB";
   SendMessageW(window, WM_CLOSE, 0, 0);
   const auto result = peer.Wait();
   EXPECT_EQ(result.exitCode, 0) << result.err;
+  if (c.refuseThreads) {
+    // One line when serving on the held thread began, however often the
+    // backlog's connections waited for it meanwhile; none was refused.
+    EXPECT_EQ(Occurrences(result.err, kServedOnTheHeldThread), 1u) << result.err;
+    EXPECT_EQ(Occurrences(result.err, "refused"), 0u) << result.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,6 +176,65 @@ INSTANTIATE_TEST_SUITE_P(
                       FloodCase{"StalledConnectionsDeclaringAFewBytes", 8, false},
                       FloodCase{"ConnectionsWhileNoThreadCanStart", 8, true}),
     [](const ::testing::TestParamInfo<FloodCase>& info) { return info.param.name; });
+
+// While the peer can start no thread, senders of other processes (here
+// threads of this one, each send a connection of its own) sending at once are
+// all answered, one at a time, on the thread its listener holds: one that
+// comes while that thread serves another waits its turn.
+class WindowHeldThreadTest : public velora::testing::DeviceTest {
+ protected:
+  static constexpr int kSenders = 4;
+  static constexpr int kRounds = 10;  // sends of each, one after another
+};
+
+TEST_F(WindowHeldThreadTest, SendersAtOnceAreAllAnsweredWhileNoThreadCanStart) {
+  const std::filesystem::path refuseFlag = device_.path() / "refuse-threads";
+  ChildProcess peer({ProgramPath("test-window-peer"), device_.path().string(), "VeloraPeer", "Start",
+                     "--refuse-threads-while", refuseFlag.string()});
+  if (!peer.WaitForOutput("ready")) {
+    const std::string err = peer.Wait().err;
+    if (err.find("cannot refuse threads") != std::string::npos) GTEST_SKIP() << err;
+    FAIL() << err;
+  }
+  const HWND window = FindWindowW(u"VeloraPeer", u"Start");
+  ASSERT_NE(window, nullptr);
+  std::ofstream(refuseFlag) << "";
+
+  // What each send answered (wParam + lParam), or why it failed.
+  struct Outcome {
+    LRESULT sum = 0;
+    DWORD error = 0;
+  };
+  std::vector<std::vector<Outcome>> outcomes(kSenders, std::vector<Outcome>(kRounds));
+  std::atomic<int> ready = 0;
+  std::vector<std::thread> senders;
+  for (int s = 0; s < kSenders; ++s) {
+    senders.emplace_back([&, s] {
+      // All start together, so that their sends meet.
+      ++ready;
+      while (ready < kSenders) std::this_thread::yield();
+      for (int r = 0; r < kRounds; ++r) {
+        SetLastError(0);
+        outcomes[s][r].sum = SendMessageW(window, kAddNumbers, 100 * s, r + 1);
+        outcomes[s][r].error = GetLastError();
+      }
+    });
+  }
+  for (auto& sender : senders) sender.join();
+
+  for (int s = 0; s < kSenders; ++s) {
+    for (int r = 0; r < kRounds; ++r) {
+      EXPECT_EQ(outcomes[s][r].sum, 100 * s + r + 1) << "sender " << s << ", round " << r << ": error "
+                                                     << outcomes[s][r].error;
+    }
+  }
+  std::filesystem::remove(refuseFlag);
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  const auto result = peer.Wait();
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  // They were served on the held thread, which one line tells of.
+  EXPECT_EQ(Occurrences(result.err, kServedOnTheHeldThread), 1u) << result.err;
+}
 
 // The lowest descriptor number the process has free: as its limit, it can
 // open no descriptor more, since a new one takes the lowest number free.
