@@ -14,6 +14,7 @@
 #include "foundation/log/log_stream.h"
 #include "platform/ce/debug_output.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/kernel/uncaught_end.h"
 #include "platform/nuvex/resource_cache.h"
 
 namespace Velora {
@@ -91,14 +92,11 @@ void InstallCrashFilter() {
 
 // Logs the thrown object's text, with the words that say what ran out or
 // refused after it; false when no line took it (bad_alloc's has no text).
-bool ReportThrown(Log::IScopedLog& log,
-                  const std::exception_ptr& thrown,
-                  const std::u16string& text,
-                  const std::u16string& words) {
+bool ReportThrown(Log::IScopedLog& log, const std::exception_ptr& thrown, const FailureParts& parts) {
   if (IsBadAllocation(thrown)) OutputDebugStringW(u"BadAlloc\n");
-  if (text.empty()) return false;
-  if (words.empty()) *log.CreateStream(kError) << text.c_str();
-  else *log.CreateStream(kError) << text.c_str() << u": " << words.c_str();
+  if (parts.text.empty()) return false;
+  if (parts.words.empty()) *log.CreateStream(kError) << parts.text.c_str();
+  else *log.CreateStream(kError) << parts.text.c_str() << u": " << parts.words.c_str();
   return true;
 }
 
@@ -127,19 +125,18 @@ void ReportCrash(uint32_t code, const ExceptionInfo& info) noexcept {
     // application yet, or its error level off): a start that ends for want
     // of a thread, or on any error nothing caught, must not end in silence.
     const bool thrown = code == kCppExceptionCode && info.thrown;
-    const DWORD shortage = thrown ? WhatRanOut(info.thrown) : ERROR_SUCCESS;
-    const std::u16string words = thrown ? FailureWords(info.thrown, shortage) : std::u16string();
-    const std::u16string text = thrown ? ThrownText(info.thrown) : std::u16string();
+    const FailureParts parts = thrown ? TakeApart(info.thrown) : FailureParts();
     bool told = false;
     const Log::ScopedLogPtr log = Application::TryScopedLog(u"veloramain");
     if (log && log->IsEnabled(kError)) {
       if (code == kCppExceptionCode) {
-        if (thrown) told = ReportThrown(*log, info.thrown, text, words);
+        if (thrown) told = ReportThrown(*log, info.thrown, parts);
       } else if (code != kNoMemoryCode) {
         *log->CreateStream(kError) << u"Win32 exception thrown";
       }
     }
-    if (thrown && !told) NKDbgPrintfW(u"The shell ends: %s\n", FailureReason(info.thrown).c_str());
+    if (thrown && !told) NKDbgPrintfW(u"The shell ends: %s\n", FailureReason(parts).c_str());
+    if (code == kCppExceptionCode && !thrown) NKDbgPrintfW(u"The shell ends: %hs\n", ce::kUncaughtWithoutReason);
   } catch (...) {
     // Logging is the least of the filter's work: the process must still end.
   }

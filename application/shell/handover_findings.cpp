@@ -23,6 +23,10 @@ bool HandOverFindings::Take(HandOverPass pass, DWORD error) {
   return true;
 }
 
+std::u16string NotTakenLine(std::u16string_view text, std::u16string_view why) {
+  return u"No running shell took the command line \"" + std::u16string(text) + u"\": " + std::u16string(why) + u"\n";
+}
+
 std::u16string HandOverFindings::Line(std::u16string_view text, UINT waitMs, DWORD mutexError) const {
   const std::u16string quoted(text);
   if (timedOut_) {
@@ -51,7 +55,7 @@ std::u16string HandOverFindings::Line(std::u16string_view text, UINT waitMs, DWO
     why +=
         u"; nor can this start be the shell, as its single-instance mutex cannot be made" + ce::ErrorReason(mutexError);
   }
-  return ce::Format(u"No running shell took the command line \"%s\": %s\n", quoted.c_str(), why.c_str());
+  return NotTakenLine(text, why);
 }
 
 }  // namespace Velora

@@ -21,6 +21,9 @@ enum class HandOverPass {
   kRefused,       // the send failed in a way that may have reached the shell
 };
 
+// "No running shell took the command line "TEXT": WHY", as a line of its own.
+std::u16string NotTakenLine(std::u16string_view text, std::u16string_view why);
+
 class HandOverFindings {
  public:
   // Takes one pass's finding (`error` for a failed look-up, a window out of

@@ -8,11 +8,13 @@
 #include "application/app/application.h"
 #include "application/program/unusable_device_root.h"
 #include "application/shell/command_line_handover.h"
+#include "application/shell/handover_findings.h"
 #include "application/shell/main_loop.h"
 #include "application/shell/shell_state.h"
 #include "application/shell/window_procedure.h"
 #include "application/window/window_geometry.h"
 #include "application/window/window_messages.h"
+#include "foundation/base/failure_text.h"
 #include "foundation/io/image_file.h"
 #include "foundation/log/log_stream.h"
 #include "platform/ce/debug_output.h"
@@ -105,6 +107,21 @@ void ReleaseSingleInstance(HANDLE mutex) {
 bool ShellMayBeRunning() {
   HWND window = nullptr;
   return ce::LookForWindow(WindowMessages::kClassName, nullptr, &window) != ERROR_SUCCESS || window != nullptr;
+}
+
+// A later start hands its command line to the running shell, whose window
+// may come only later; with none it still looks, so that a start that found
+// no shell says so. It is no shell: an error on the way (no memory for the
+// text, say) is the reason no shell took the command line, never the end of
+// a shell.
+void HandOverAsLaterStart(std::u16string_view commandLine, DWORD mutexError) {
+  try {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) throw std::runtime_error("CoInitializeEx failed");
+    HandOverCommandLine(commandLine, kSecondStartWait, mutexError);
+    CoUninitialize();
+  } catch (...) {
+    ce::WriteDebugText(NotTakenLine(commandLine, FailureReason(std::current_exception())));
+  }
 }
 
 void OpenPowerQueue(ShellState& shell) {
@@ -354,70 +371,62 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char16_t* commandLineText, int 
   const bool secondInstance =
       mutexError == static_cast<DWORD>(ERROR_ALREADY_EXISTS) || (mutex == nullptr && ShellMayBeRunning());
   if (g_startKnown) g_startKnown(!secondInstance);
+  if (secondInstance) {
+    HandOverAsLaterStart(commandLineText != nullptr ? commandLineText : u"",
+                         mutex == nullptr ? mutexError : ERROR_SUCCESS);
+    CoUninitialize();
+    ReleaseSingleInstance(mutex);
+    return 0;
+  }
   if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) throw std::runtime_error("CoInitializeEx failed");
   Velora::string commandLine = commandLineText != nullptr ? Velora::string(commandLineText) : Velora::string();
 
   // A start that cannot open its stores did not do its job: it ends with a
   // status of its own, not the 0 of a start that found its window running.
-  if (!secondInstance && !HasRoomToStart()) {
+  if (!HasRoomToStart()) {
     CoUninitialize();
     ReleaseSingleInstance(mutex);
     return Program::kFullDiskStatus;
   }
-  std::optional<RoomToServe> roomToServe;
-  if (!secondInstance) roomToServe.emplace();
-  if (!secondInstance && (!HoldsRoomToServe(*roomToServe) || !InitInstance(instance, showCommand))) {
+  std::optional<RoomToServe> roomToServe{std::in_place};
+  if (!HoldsRoomToServe(*roomToServe) || !InitInstance(instance, showCommand)) {
     CoUninitialize();
     ReleaseSingleInstance(mutex);
     return 0;
   }
 
-  int exitCode = 0;
-  if (!secondInstance) {
-    ReportDeviceRoot();
-    Application& application = *Application::Instance();
-    ShellState& shell = GetShellState();
-    application.Launch();
-    application.OnVisibilityChanged.Connect(&OnVisibilityChangedHandler);
-    OpenPowerQueue(shell);
-    if (!ContainsSwitchToPage(commandLine) && !LandscapeWindow(application)) {
-      commandLine = Velora::string(u" --home ") + commandLine;
-    }
+  ReportDeviceRoot();
+  Application& application = *Application::Instance();
+  application.Launch();
+  application.OnVisibilityChanged.Connect(&OnVisibilityChangedHandler);
+  OpenPowerQueue(GetShellState());
+  if (!ContainsSwitchToPage(commandLine) && !LandscapeWindow(application)) {
+    commandLine = Velora::string(u" --home ") + commandLine;
   }
-  // A second start hands its command line to the running shell, whose window
-  // may come only later; with none it still looks, so that a start that found
-  // no shell says so. A first one has its window and hands it its own.
-  if (secondInstance) {
-    HandOverCommandLine(std::u16string_view(commandLine.c_str(), commandLine.length()),
-                        kSecondStartWait,
-                        mutex == nullptr ? mutexError : ERROR_SUCCESS);
-  } else if (commandLine.length() != 0) {
-    HandOwnCommandLine(GetShellState().m_mainWindow, commandLine);
-  }
+  // The shell's window has come, and takes its own command line.
+  if (commandLine.length() != 0) HandOwnCommandLine(GetShellState().m_mainWindow, commandLine);
 
-  if (!secondInstance) {
-    ShellState& shell = GetShellState();
-    const HWND window = shell.m_mainWindow;
-    Application::Instance()->GetDispatcher().ConnectWakeUp([window] { PostMessageW(window, kWakeUpMessage, 0, 0); });
-    HREGNOTIFY testCommandLine = nullptr;
-    RegistryNotifyWindow(HKEY_CURRENT_USER,
-                         u"Software\\Zeq",
-                         u"VeloraTestCommandLine",
-                         window,
-                         WindowMessages::kTestCommandLineChanged,
-                         0,
-                         nullptr,
-                         &testCommandLine);
-    TellRegionId();
-    ShowWindow(window, SW_MINIMIZE);
-    UpdateWindow(window);
-    SendMessageW(window, WindowMessages::kStartupSimCheck, 0, 0);
-    // The phone announces each new minute to its programs while the shell runs.
-    const ce::MinuteTimePublisher timePublisher;
-    roomToServe.reset();
-    exitCode = RunMessageLoop();
-    if (testCommandLine != nullptr) RegistryCloseNotification(testCommandLine);
-  }
+  ShellState& shell = GetShellState();
+  const HWND window = shell.m_mainWindow;
+  Application::Instance()->GetDispatcher().ConnectWakeUp([window] { PostMessageW(window, kWakeUpMessage, 0, 0); });
+  HREGNOTIFY testCommandLine = nullptr;
+  RegistryNotifyWindow(HKEY_CURRENT_USER,
+                       u"Software\\Zeq",
+                       u"VeloraTestCommandLine",
+                       window,
+                       WindowMessages::kTestCommandLineChanged,
+                       0,
+                       nullptr,
+                       &testCommandLine);
+  TellRegionId();
+  ShowWindow(window, SW_MINIMIZE);
+  UpdateWindow(window);
+  SendMessageW(window, WindowMessages::kStartupSimCheck, 0, 0);
+  // The phone announces each new minute to its programs while the shell runs.
+  const ce::MinuteTimePublisher timePublisher;
+  roomToServe.reset();
+  const int exitCode = RunMessageLoop();
+  if (testCommandLine != nullptr) RegistryCloseNotification(testCommandLine);
 
   CoUninitialize();
   CoUninitialize();

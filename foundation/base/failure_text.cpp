@@ -32,13 +32,15 @@ bool IsBadAllocation(const std::exception_ptr& thrown) {
   return false;
 }
 
+namespace {
+
 DWORD WhatRanOut(const std::exception_ptr& thrown) {
   const DWORD shortage = ce::ShortageOf(thrown);
   return shortage == ERROR_SUCCESS && IsBadAllocation(thrown) ? ERROR_NOT_ENOUGH_MEMORY : shortage;
 }
 
 std::u16string FailureWords(const std::exception_ptr& thrown, DWORD shortage) {
-  if (shortage != ERROR_SUCCESS) return ce::Format(u"%s (error %u)", ce::ErrorWords(shortage), shortage);
+  if (shortage != ERROR_SUCCESS) return ce::ErrorText(shortage);
   try {
     std::rethrow_exception(thrown);
   } catch (const Exception& exception) {
@@ -66,15 +68,24 @@ std::u16string ThrownText(const std::exception_ptr& thrown) {
   return ce::Utf8ToUtf16(ce::ThrownWhat(thrown));
 }
 
-std::u16string FailureReason(const std::exception_ptr& thrown) {
-  const DWORD shortage = WhatRanOut(thrown);
-  const std::u16string words = FailureWords(thrown, shortage);
-  const std::u16string text = ThrownText(thrown);
+}  // namespace
+
+FailureParts TakeApart(const std::exception_ptr& thrown) {
+  FailureParts parts;
+  parts.shortage = WhatRanOut(thrown);
+  parts.words = FailureWords(thrown, parts.shortage);
+  parts.text = ThrownText(thrown);
+  return parts;
+}
+
+std::u16string FailureReason(const FailureParts& parts) {
   // A shortage's own text ("Resource temporarily unavailable") adds nothing
   // to its words; a failed call's names the call.
-  if (shortage != ERROR_SUCCESS || text.empty()) return words;
-  return words.empty() ? text : text + u": " + words;
+  if (parts.shortage != ERROR_SUCCESS || parts.text.empty()) return parts.words;
+  return parts.words.empty() ? parts.text : parts.text + u": " + parts.words;
 }
+
+std::u16string FailureReason(const std::exception_ptr& thrown) { return FailureReason(TakeApart(thrown)); }
 
 std::string FailureLine(const std::exception_ptr& thrown) { return ce::Utf16ToUtf8(FailureReason(thrown)); }
 

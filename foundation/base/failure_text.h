@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/types.h"
 
 namespace Velora {
@@ -14,22 +15,24 @@ namespace Velora {
 // std::bad_alloc, or an exception with its text on the phone.
 bool IsBadAllocation(const std::exception_ptr& thrown);
 
-// What ran out, as ce::ShortageOf says, std::bad_alloc's text on the phone
-// counted as memory; ERROR_SUCCESS for a failure that is no shortage.
-DWORD WhatRanOut(const std::exception_ptr& thrown);
+// One failure, taken apart once: what ran out (as ce::ShortageOf says,
+// std::bad_alloc's text on the phone counted as memory; ERROR_SUCCESS for
+// none), the words that name it or what refused the failed call of a
+// services' Exception (empty without such words), and the thrown object's
+// text: a services' Exception's raising function, line and message, a
+// standard exception's what(), or that it is none (empty for bad_alloc,
+// which says nothing of its own).
+struct FailureParts {
+  DWORD shortage = ERROR_SUCCESS;
+  std::u16string words;
+  std::u16string text;
+};
 
-// The words that name what ran out (`shortage`, as WhatRanOut gives it) or
-// what refused the failed call of a services' Exception; empty for a failure
-// without such words.
-std::u16string FailureWords(const std::exception_ptr& thrown, DWORD shortage);
-
-// The thrown object's text: a services' Exception's raising function, line
-// and message; a standard exception's what(); that it is none. Empty for
-// bad_alloc, which says nothing of its own.
-std::u16string ThrownText(const std::exception_ptr& thrown);
+FailureParts TakeApart(const std::exception_ptr& thrown);
 
 // The reason one line gives: the words of what ran out, or the text with
 // the words of what refused the call after it.
+std::u16string FailureReason(const FailureParts& parts);
 std::u16string FailureReason(const std::exception_ptr& thrown);
 
 // FailureReason in UTF-8, as ce::EndOnUncaught takes a reason.

@@ -14,9 +14,13 @@ constexpr uint32_t kWin32Facility = 0x80070000u;
 
 constexpr char16_t kNoInodesWords[] = u"no file can be added, the disk has no free inodes";
 
+std::u16string Text(const char16_t* words, DWORD error) {
+  const std::u16string code = u"(error " + Utf8ToUtf16(std::to_string(error)) + u")";
+  return words != nullptr ? std::u16string(words) + u" " + code : code;
+}
+
 std::u16string Reason(const char16_t* words, DWORD error) {
-  const std::u16string code = u" (error " + Utf8ToUtf16(std::to_string(error)) + u")";
-  return words != nullptr ? u": " + std::u16string(words) + code : code;
+  return (words != nullptr ? u": " : u" ") + Text(words, error);
 }
 
 // The file system that holds `where`, or the folder it was to be made in,
@@ -49,6 +53,8 @@ const char16_t* ErrorWords(DWORD error) {
     default: return nullptr;
   }
 }
+
+std::u16string ErrorText(DWORD error) { return Text(ErrorWords(error), error); }
 
 std::u16string ErrorReason(DWORD error) { return Reason(ErrorWords(error), error); }
 

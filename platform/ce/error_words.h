@@ -14,6 +14,10 @@ namespace ce {
 // The words for a Win32 error code; null for a code without words of its own.
 const char16_t* ErrorWords(DWORD error);
 
+// A failure's error code with the words for it where it has some: "out of
+// memory (error 8)", or "(error N)" alone.
+std::u16string ErrorText(DWORD error);
+
 // What a failed call's error code says at the end of a line: " (error N)",
 // after the words for what ran out or refused where the code has some
 // (": out of descriptors (error 4)").

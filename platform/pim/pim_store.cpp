@@ -18,8 +18,10 @@ namespace pim {
 namespace {
 
 // Identifiers come from AUTOINCREMENT, so one is never handed out twice and
-// an old identifier never finds a newer item.
-const std::string kSchema = std::string(R"sql(
+// an old identifier never finds a newer item. Made on first use: before main
+// an allocation that fails ends the program with an abort, saying nothing.
+const std::string& Schema() {
+  static const std::string schema = std::string(R"sql(
 CREATE TABLE IF NOT EXISTS items(
   oid INTEGER PRIMARY KEY AUTOINCREMENT,
   folder INTEGER NOT NULL);
@@ -46,6 +48,8 @@ CREATE TABLE IF NOT EXISTS changes(
   kind INTEGER NOT NULL,
   origin INTEGER NOT NULL);
 )sql";
+  return schema;
+}
 
 // Named properties take numbers from here up, clear of the phone's own.
 constexpr int64_t kFirstNamedNumber = 0x8000;
@@ -129,7 +133,7 @@ PimStore::PimStore(const std::filesystem::path& deviceRoot)
       }
     }
     ce::sqlite::WriteTransaction transaction(db_);
-    if (!transaction.began() || db_.Execute(kSchema.c_str()) != SQLITE_OK || !transaction.Commit()) {
+    if (!transaction.began() || db_.Execute(Schema().c_str()) != SQLITE_OK || !transaction.Commit()) {
       openError_ = db_.LastError(ERROR_GEN_FAILURE);
       return;
     }

@@ -5,9 +5,13 @@
 namespace Velora::database {
 namespace {
 
-// The field names, made once: a row test compares its field with them for
-// every row a folder read hands it.
-const Velora::string kDeliveryTime(u"DeliveryTime");
+// The field's name, made once: a row test compares its field with it for
+// every row a folder read hands it. Made on first use: before main an
+// allocation that fails ends the program with an abort, saying nothing.
+const Velora::string& DeliveryTimeField() {
+  static const Velora::string name(u"DeliveryTime");
+  return name;
+}
 
 constexpr uint64_t kFileTimeUnitsPerDay = 864000000000ull;
 
@@ -29,7 +33,7 @@ bool Holds(Operator::Value op, const boost::gregorian::date& date, const boost::
 
 template <>
 MatchResult MailComparer<boost::gregorian::date>::IsMatch(const MailRow& row) {
-  if (!m_field.caselessEqual(kDeliveryTime)) NotATime(259);
+  if (!m_field.caselessEqual(DeliveryTimeField())) NotATime(259);
   const auto* time =
       row.values.size() > kDeliveryTimeColumn ? std::get_if<FILETIME>(&row.values[kDeliveryTimeColumn].value) : nullptr;
   if (time == nullptr) return MatchResult::NoMatch;
@@ -39,13 +43,13 @@ MatchResult MailComparer<boost::gregorian::date>::IsMatch(const MailRow& row) {
 template <>
 RowColumns MailComparer<boost::gregorian::date>::ColumnsRead() const {
   RowColumns columns;
-  if (m_field.caselessEqual(kDeliveryTime)) columns.set(kDeliveryTimeColumn);
+  if (m_field.caselessEqual(DeliveryTimeField())) columns.set(kDeliveryTimeColumn);
   return columns;
 }
 
 template <>
 MatchResult MailComparer<boost::gregorian::date>::IsMatch(MailMessage& message) {
-  if (!m_field.caselessEqual(kDeliveryTime)) NotATime(273);
+  if (!m_field.caselessEqual(DeliveryTimeField())) NotATime(273);
   const Velora::Services::Time received = message.GetTimeReceived();
   const boost::gregorian::date date =
       received.IsValid() ? boost::gregorian::date(received.wYear, received.wMonth, received.wDay) : DateOfFileTime(0);

@@ -4,9 +4,13 @@
 namespace Velora::database {
 namespace {
 
-// The field names, made once: a row test compares its field with them for
-// every row a folder read hands it.
-const Velora::string kUnRead(u"UnRead");
+// The field's name, made once: a row test compares its field with it for
+// every row a folder read hands it. Made on first use: before main an
+// allocation that fails ends the program with an abort, saying nothing.
+const Velora::string& UnReadField() {
+  static const Velora::string name(u"UnRead");
+  return name;
+}
 
 // 1 for an unread message, 0 for a read one, compared as numbers.
 bool Holds(Operator::Value op, uint32_t flags, bool value) {
@@ -19,7 +23,7 @@ bool Holds(Operator::Value op, uint32_t flags, bool value) {
 
 template <>
 MatchResult MailComparer<bool>::IsMatch(const MailRow& row) {
-  if (!m_field.caselessEqual(kUnRead)) return MatchResult::NoMatch;
+  if (!m_field.caselessEqual(UnReadField())) return MatchResult::NoMatch;
   const auto* flags = row.values.size() > kFlagsColumn ? std::get_if<LONG>(&row.values[kFlagsColumn].value) : nullptr;
   if (flags == nullptr) return MatchResult::NoMatch;
   return MatchIf(Holds(m_operator, static_cast<uint32_t>(*flags), m_value));
@@ -28,13 +32,13 @@ MatchResult MailComparer<bool>::IsMatch(const MailRow& row) {
 template <>
 RowColumns MailComparer<bool>::ColumnsRead() const {
   RowColumns columns;
-  if (m_field.caselessEqual(kUnRead)) columns.set(kFlagsColumn);
+  if (m_field.caselessEqual(UnReadField())) columns.set(kFlagsColumn);
   return columns;
 }
 
 template <>
 MatchResult MailComparer<bool>::IsMatch(MailMessage& message) {
-  if (!m_field.caselessEqual(kUnRead)) return MatchResult::NoMatch;
+  if (!m_field.caselessEqual(UnReadField())) return MatchResult::NoMatch;
   message.FetchDataFromStore(false);
   return MatchIf(Holds(m_operator, message.GetCachedFlags(), m_value));
 }

@@ -6,11 +6,19 @@ namespace Velora::database {
 namespace {
 
 // The field names, made once: a row test compares its field with them for
-// every row a folder read hands it.
-const Velora::string kSenderAddress(u"SenderAddress");
-const Velora::string kSender(u"Sender");
-const Velora::string kSubject(u"Subject");
-const Velora::string kReceiver(u"Receiver");
+// every row a folder read hands it. Made on first use: before main an
+// allocation that fails ends the program with an abort, saying nothing.
+struct FieldNames {
+  Velora::string senderAddress{u"SenderAddress"};
+  Velora::string sender{u"Sender"};
+  Velora::string subject{u"Subject"};
+  Velora::string receiver{u"Receiver"};
+};
+
+const FieldNames& Fields() {
+  static const FieldNames names;
+  return names;
+}
 
 constexpr char16_t kFunction[] = u"MailComparer<class Bstrlib::BString>::IsMatch";
 
@@ -49,16 +57,16 @@ Velora::string TextAt(const MailRow& row, size_t position) {
 
 template <>
 MatchResult MailComparer<Velora::string>::IsMatch(const MailRow& row) {
-  if (m_field.caselessEqual(kSender)) return MatchIf(Holds(m_operator, TextAt(row, kSenderColumn), m_value));
-  if (m_field.caselessEqual(kSenderAddress)) {
+  if (m_field.caselessEqual(Fields().sender)) return MatchIf(Holds(m_operator, TextAt(row, kSenderColumn), m_value));
+  if (m_field.caselessEqual(Fields().senderAddress)) {
     const Velora::string address = TextAt(row, kSenderAddressColumn);
     Velora::string quoted = address;
     quoted.findreplace(u"\"", u"\\\"");
     return MatchIf(Holds(m_operator, address, m_value) || Holds(m_operator, quoted, m_value) ||
                    Holds(m_operator, MailMessage::GetRawAddress(address), m_value));
   }
-  if (m_field.caselessEqual(kSubject)) return MatchIf(SubjectHolds(m_operator, TextAt(row, kSubjectColumn), m_value));
-  if (m_field.caselessEqual(kReceiver)) {
+  if (m_field.caselessEqual(Fields().subject)) return MatchIf(SubjectHolds(m_operator, TextAt(row, kSubjectColumn), m_value));
+  if (m_field.caselessEqual(Fields().receiver)) {
     // An Inbox message was received by this phone, so its number decides
     // when the operator holds for it; without a number, or in Sent Items,
     // only the message can tell.
@@ -77,21 +85,21 @@ MatchResult MailComparer<Velora::string>::IsMatch(const MailRow& row) {
 template <>
 RowColumns MailComparer<Velora::string>::ColumnsRead() const {
   RowColumns columns;
-  if (m_field.caselessEqual(kSender)) columns.set(kSenderColumn);
-  if (m_field.caselessEqual(kSenderAddress)) columns.set(kSenderAddressColumn);
-  if (m_field.caselessEqual(kSubject)) columns.set(kSubjectColumn);
+  if (m_field.caselessEqual(Fields().sender)) columns.set(kSenderColumn);
+  if (m_field.caselessEqual(Fields().senderAddress)) columns.set(kSenderAddressColumn);
+  if (m_field.caselessEqual(Fields().subject)) columns.set(kSubjectColumn);
   return columns;
 }
 
 template <>
 MatchResult MailComparer<Velora::string>::IsMatch(MailMessage& message) {
-  if (m_field.caselessEqual(kSender)) return MatchIf(Holds(m_operator, message.GetSender(), m_value));
-  if (m_field.caselessEqual(kSenderAddress)) {
+  if (m_field.caselessEqual(Fields().sender)) return MatchIf(Holds(m_operator, message.GetSender(), m_value));
+  if (m_field.caselessEqual(Fields().senderAddress)) {
     const Velora::string address = message.GetSenderAddress();
     return MatchIf(Holds(m_operator, address, m_value) ||
                    Holds(m_operator, MailMessage::GetRawAddress(address), m_value));
   }
-  if (m_field.caselessEqual(kSubject)) {
+  if (m_field.caselessEqual(Fields().subject)) {
     // Like and UnLike search the subject, as the row test does, so that a
     // message joining a live result is judged as the first read judged it.
     if (m_operator == Operator::Like || m_operator == Operator::UnLike) {
@@ -99,7 +107,7 @@ MatchResult MailComparer<Velora::string>::IsMatch(MailMessage& message) {
     }
     return MatchIf(Holds(m_operator, message.GetBody(), m_value));
   }
-  if (m_field.caselessEqual(kReceiver)) {
+  if (m_field.caselessEqual(Fields().receiver)) {
     // A message without a receiver is nobody's.
     const Velora::string receiver = message.GetReceiver();
     return MatchIf(receiver.length() != 0 && Holds(m_operator, receiver, m_value));

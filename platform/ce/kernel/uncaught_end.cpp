@@ -13,8 +13,16 @@
 namespace ce {
 namespace {
 
-// Said when the reason itself cannot be had (no memory left for its text).
-constexpr std::string_view kNoReason = "an exception that nothing caught ended it";
+// Said when the reason itself cannot be had: no memory left for its text,
+// or std::terminate called with no exception at all.
+
+// "WORDS (error N)" for a failure that is a shortage; ThrownWhat's text for
+// any other.
+std::string UncaughtText(const std::exception_ptr& failure) {
+  const DWORD shortage = ShortageOf(failure);
+  if (shortage == ERROR_SUCCESS) return ThrownWhat(failure);
+  return Utf16ToUtf8(ErrorText(shortage));
+}
 
 const char* g_program = "";
 int g_status = EXIT_FAILURE;
@@ -30,24 +38,22 @@ void Write(std::string_view text) {
 
 [[noreturn]] void OnTerminate() {
   std::string text;
-  try {
-    text = g_text(std::current_exception());
-  } catch (...) {
+  // The text helpers rethrow what they are given, and rethrowing a null
+  // exception is undefined: a crash that would say nothing at all.
+  if (const std::exception_ptr failure = std::current_exception()) {
+    try {
+      text = g_text(failure);
+    } catch (...) {
+    }
   }
   Write(g_program);
   Write(": ");
-  Write(text.empty() ? kNoReason : text);
+  Write(text.empty() ? kUncaughtWithoutReason : text);
   Write("\n");
   _exit(g_status);
 }
 
 }  // namespace
-
-std::string ShortageText(const std::exception_ptr& failure) {
-  const DWORD shortage = ShortageOf(failure);
-  if (shortage == ERROR_SUCCESS) return {};
-  return Utf16ToUtf8(ErrorWords(shortage)) + " (error " + std::to_string(shortage) + ")";
-}
 
 std::string ThrownWhat(const std::exception_ptr& failure) {
   try {
@@ -59,15 +65,10 @@ std::string ThrownWhat(const std::exception_ptr& failure) {
   return "an unknown c++ exception was thrown";
 }
 
-std::string UncaughtText(const std::exception_ptr& failure) {
-  std::string text = ShortageText(failure);
-  return text.empty() ? ThrownWhat(failure) : text;
-}
-
 void EndOnUncaught(const char* program, int status, FailureText text) {
   g_program = program;
   g_status = status;
-  g_text = text;
+  g_text = text != nullptr ? text : UncaughtText;
   std::set_terminate(OnTerminate);
 }
 

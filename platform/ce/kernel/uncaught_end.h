@@ -9,23 +9,22 @@
 
 namespace ce {
 
-// "WORDS (error N)" for a failure that is a shortage (thread_room.h);
-// empty for any other.
-std::string ShortageText(const std::exception_ptr& failure);
-
 // What a thrown object says of itself: a standard exception's what(), or
 // that it is none.
 std::string ThrownWhat(const std::exception_ptr& failure);
 
-// The reason a line gives for `failure`: ShortageText's for a shortage,
-// ThrownWhat's for anything else.
-std::string UncaughtText(const std::exception_ptr& failure);
+// What is said of a program ended by std::terminate with no exception in
+// flight, where no reason can be had.
+inline constexpr char kUncaughtWithoutReason[] = "an error that nothing caught ended it";
 
 using FailureText = std::string (*)(const std::exception_ptr& failure);
 
 // From now on an exception that leaves any thread writes "PROGRAM: REASON"
 // on standard error, the reason as `text` gives it, and ends the process
-// with `status`.
-void EndOnUncaught(const char* program, int status, FailureText text = UncaughtText);
+// with `status`; by default a shortage (thread_room.h) is named by its
+// words and code, any other failure by ThrownWhat. std::terminate called
+// with no exception (a joinable thread destroyed) ends it the same way,
+// with a line that says no reason could be had.
+void EndOnUncaught(const char* program, int status, FailureText text = nullptr);
 
 }  // namespace ce

@@ -112,7 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Thrown(7),
                    {"veloramain: an unknown c++ exception was thrown"},
                    u""},
-        ReportCase{"NothingThrown", Velora::kCppExceptionCode, nullptr, {}, u""},
+        // std::terminate with no exception in flight (a joinable thread
+        // destroyed): no reason can be had, but the end is still said.
+        ReportCase{"NothingThrown",
+                   Velora::kCppExceptionCode,
+                   nullptr,
+                   {},
+                   u"The shell ends: an error that nothing caught ended it\n"},
         ReportCase{"NoMemory", Velora::kNoMemoryCode, nullptr, {}, u""},
         ReportCase{
             "AccessViolation", Velora::kAccessViolationCode, nullptr, {"veloramain: Win32 exception thrown"}, u""},

@@ -54,7 +54,8 @@ TEST_P(GoneWorkingFolderTest, ARelativeRootEndsTheProgramWithOneLineThatNamesThe
 INSTANTIATE_TEST_SUITE_P(
     Programs, GoneWorkingFolderTest,
     ::testing::Values(GoneFolderCase{"velora-device", {"reg", "get", "HKCU", "Software\\Zeq\\Velora", "HashPaths"}, 1},
-                      GoneFolderCase{"velora", {}, static_cast<int>(Velora::kCppExceptionCode & 0xFF)}),
+                      GoneFolderCase{"velora", {}, static_cast<int>(Velora::kCppExceptionCode & 0xFF)},
+                      GoneFolderCase{"velora-ticker-program", {"hidden"}, 1}),
     [](const auto& info) {
       std::string name = info.param.program;
       name.erase(std::remove(name.begin(), name.end(), '-'), name.end());

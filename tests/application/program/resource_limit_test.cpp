@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -82,6 +83,13 @@ int TasksOf(uid_t user) {
   return tasks;
 }
 
+// The dynamic loader's line for a program that ended before its main as its
+// libraries did not fit under a limit on address space: nothing of the
+// program ran, so it has nothing to say.
+bool LibrariesDidNotLoad(const ProcessResult& ended) {
+  return ended.err.find("error while loading shared libraries") != std::string::npos;
+}
+
 // An ending shell says what ran out, and never aborts.
 void ExpectEndSaysWhatRanOut(const ProcessResult& ended, const std::string& limit) {
   EXPECT_NE(ended.exitCode, kAbortStatus) << limit << ":\n" << ended.err;
@@ -126,15 +134,25 @@ class OtherUserLimitTest : public velora::testing::ProgramTest {
 
   // Sets the soft limit on processes of the other user's process `pid` back
   // to the hard one, which it inherited from here.
+  // Raises `pid`'s soft limit on processes to its hard one. By the same
+  // user, as root here may lack the capability to change another user's
+  // limits; from a forked child that makes two calls and no program, so that
+  // it takes milliseconds under load where a start of setpriv and prlimit
+  // could outlast the wait of the program it lifts.
   static void LiftLimitOnProcesses(pid_t pid) {
-    rlimit processes{};
-    ASSERT_EQ(getrlimit(RLIMIT_NPROC, &processes), 0);
-    const std::string hard = processes.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(processes.rlim_max);
-    // By the same user: root here may lack the capability to change
-    // another user's limits.
-    const ProcessResult lifted =
-        RunProgram(AsOtherUser({"/usr/bin/prlimit", "--pid", std::to_string(pid), "--nproc=" + hard + ":"}));
-    EXPECT_EQ(lifted.exitCode, 0) << lifted.err;
+    const pid_t lifter = fork();
+    ASSERT_NE(lifter, -1);
+    if (lifter == 0) {
+      rlimit processes{};
+      const bool lifted = setresgid(kHiddenProcUser, kHiddenProcUser, kHiddenProcUser) == 0 &&
+                          setresuid(kHiddenProcUser, kHiddenProcUser, kHiddenProcUser) == 0 &&
+                          prlimit(pid, RLIMIT_NPROC, nullptr, &processes) == 0 &&
+                          (processes.rlim_cur = processes.rlim_max, prlimit(pid, RLIMIT_NPROC, &processes, nullptr) == 0);
+      _exit(lifted ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(lifter, &status, 0), lifter);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the limit on processes of " << pid << " stays";
   }
 
   // The shell under `limit`: started fully, or ended saying what ran out.
@@ -143,6 +161,7 @@ class OtherUserLimitTest : public velora::testing::ProgramTest {
     shell_ = std::make_unique<ChildProcess>(AsOtherUser(Velora(), limit));
     if (!shell_->WaitForErrorOutput(kHomeShown)) {
       const ProcessResult ended = shell_->Wait();
+      if (!mustStart && LibrariesDidNotLoad(ended)) GTEST_SKIP() << "the libraries do not load under " << limit;
       EXPECT_FALSE(mustStart) << limit << " (the user ran " << othersTasks << " other tasks):\n" << ended.err;
       ExpectEndSaysWhatRanOut(ended, limit);
       return;
@@ -252,6 +271,7 @@ TEST_P(SecondStartLimitTest, HandsItsCommandLineOverOrSaysWhatRanOut) {
   if (HasFatalFailure()) return;
   const size_t said = shell_->ErrorOutput().size();
   const ProcessResult second = RunProgram(AsOtherUser(SecondStart(), limit));
+  if (LibrariesDidNotLoad(second)) GTEST_SKIP() << "the libraries do not load under " << limit;
   EXPECT_EQ(second.exitCode, 0) << limit << ":\n" << second.err;
   EXPECT_EQ(second.err.find("The shell ends"), std::string::npos) << limit << ":\n" << second.err;
   EXPECT_EQ(second.err.find("terminate called"), std::string::npos) << limit << ":\n" << second.err;

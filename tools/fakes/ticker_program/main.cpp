@@ -5,9 +5,11 @@
 
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/kernel/uncaught_end.h"
 #include "platform/ce/text.h"
 
 int main(int argc, char** argv) {
+  ce::EndOnUncaught("velora-ticker-program", 1);
   if (argc < 3 || std::string(argv[1]) != "--device") return 2;
   ce::SetDeviceRoot(argv[2]);
   std::u16string line = u"companion ticker-program";

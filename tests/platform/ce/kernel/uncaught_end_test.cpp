@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         UncaughtCase{"Message",
                      [] { throw std::runtime_error("the sample cannot be read"); },
                      "^velora-probe: the sample cannot be read\n$"},
-        UncaughtCase{"NotAStdException", [] { throw 7; }, "^velora-probe: an unknown c\\+\\+ exception was thrown\n$"}),
+        UncaughtCase{"NotAStdException", [] { throw 7; }, "^velora-probe: an unknown c\\+\\+ exception was thrown\n$"},
+        // std::terminate with no exception in flight.
+        UncaughtCase{"JoinableThreadDestroyed",
+                     [] { std::thread unjoined([] {}); },
+                     "^velora-probe: an error that nothing caught ended it\n$"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A program that knows its own exceptions better gives the reason itself.
