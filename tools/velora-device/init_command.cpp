@@ -114,11 +114,8 @@ bool Populate(const fs::path& source, const fs::path& root, const std::vector<Se
     }
   }
   if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
-  if (!(ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error) && ApplyMessagesSeed(messages, error) &&
-        ApplyCallSeed(calls, error) && Velora::Services::Melvane::WriteLibrary(music, error))) {
-    return false;
-  }
-  return true;
+  return ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error) && ApplyMessagesSeed(messages, error) &&
+         ApplyCallSeed(calls, error) && Velora::Services::Melvane::WriteLibrary(music, error);
 }
 
 int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tests/support/device_fixture.h"
 #include "tests/support/ext4_folder.h"
 #include "tests/support/process.h"
+#include "tests/support/small_filesystem.h"
 
 namespace init_command_test {
 namespace {
@@ -55,20 +57,30 @@ std::string Replaced(std::string text, const std::string& token, const std::stri
 
 // What is on the disk before the init, besides a file of the user's.
 enum class Before { kNothing, kEmptyRoot, kRootLinkToNothing };
+// The file system of the disk: ext4 counts its blocks and inodes as a
+// phone's card does, tmpfs in pages and files.
+enum class Disk { kExt4, kTmpfs };
+// The sample the init copies: one of the test's own, or the one the build
+// ships (init without --from).
+enum class Sample { kOwn, kShipped };
 
 struct FailingInit {
   const char* name;
+  Disk kind;
   size_t bytes;
-  size_t inodes;  // 0: as many as mkfs.ext4 gives
+  size_t inodes;  // 0: as many as the file system gives
   Before before;
   const char* root;  // below the disk
-  // The files of the sample's phone file system and their sizes; a size of
-  // 0 is the room the disk has left less `leave` bytes.
+  Sample sample;
+  // The files of the own sample's phone file system and their sizes; a
+  // size of 0 is the room the disk has left less `leave` bytes.
   std::vector<std::pair<const char*, size_t>> files;
   size_t leave;
   // The line starts and ends so; {root}, {sample} and {disk} are the paths.
   std::string starts;
   std::string ends;
+  // The calls of the own sample's call log, each with a note of some 4 KB.
+  size_t calls = 0;
 };
 
 constexpr char kNoInodes[] = ": no file can be added, the disk has no free inodes (error 112)\n";
@@ -82,22 +94,38 @@ class FailingInitTest : public velora::testing::DeviceTest, public ::testing::Wi
 TEST_P(FailingInitTest, NamesWhyAndLeavesTheDiskAsItWas) {
   const FailingInit& c = GetParam();
   const fs::path disk = device_.path() / "disk";
-  velora::testing::Ext4Folder ext4(disk, c.bytes, c.inodes);
-  if (!ext4.mounted()) GTEST_SKIP() << ext4.why();
+  std::optional<velora::testing::Ext4Folder> ext4;
+  std::optional<velora::testing::SmallFilesystem> tmpfs;
+  if (c.kind == Disk::kExt4) {
+    ext4.emplace(disk, c.bytes, c.inodes);
+    if (!ext4->mounted()) GTEST_SKIP() << ext4->why();
+  } else {
+    tmpfs.emplace(disk, c.bytes, c.inodes);
+    if (!tmpfs->mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  }
   const fs::path root = disk / c.root;
   std::ofstream(disk / "notes.txt") << "the user's own";
   if (c.before == Before::kEmptyRoot) fs::create_directory(root);
   if (c.before == Before::kRootLinkToNothing) fs::create_directory_symlink(disk / "gone", root);
 
-  const fs::path sample = device_.path() / "sample";
-  fs::create_directories(sample / "fs" / "Windows");
-  std::ofstream(sample / "registry.txt") << "[HKCU\\Software\\Test]\nValue\tdword\t1\n";
+  const fs::path sample = c.sample == Sample::kOwn ? device_.path() / "sample" : fs::path();
+  if (c.sample == Sample::kOwn) {
+    fs::create_directories(sample / "fs" / "Windows");
+    std::ofstream(sample / "registry.txt") << "[HKCU\\Software\\Test]\nValue\tdword\t1\n";
+  }
   for (const auto& [name, size] : c.files) {
     const fs::path file = sample / "fs" / "Windows" / name;
     fs::create_directories(file.parent_path());
     const fs::space_info room = fs::space(disk);
     const size_t bytes = size != 0 ? size : room.available - c.leave;
     std::ofstream(file, std::ios::binary) << std::string(bytes, 'v');
+  }
+  if (c.calls != 0) {
+    std::ofstream log(sample / "calls.txt");
+    for (size_t i = 0; i < c.calls; ++i) {
+      log << "[call]\ndirection\tincoming\nstart\t2026-12-01T08:10:00Z\nend\t2026-12-01T08:11:00Z\nnote\t"
+          << std::string(4000, 'n') << "\n\n";
+    }
   }
   const auto before = Listing(disk);
 
@@ -116,19 +144,39 @@ INSTANTIATE_TEST_SUITE_P(
         // An ext4 of 16 inodes keeps 11 for itself: the few left run out in
         // a deep sample's folders, at the registry after a shallow one, or
         // at the root's parents when there are six.
-        FailingInit{"NoInodesWhileCopying", 4 * kMiB, 16, Before::kNothing, "phone",
+        FailingInit{"NoInodesWhileCopying", Disk::kExt4, 4 * kMiB, 16, Before::kNothing, "phone", Sample::kOwn,
                     {{"Start Menu/Programs/Games/Tools/a.lnk", 10}, {"b.lnk", 10}, {"c.lnk", 10}}, 0,
                     "velora-device: cannot copy {sample}/fs/", kNoInodes},
-        FailingInit{"NoInodesForTheRegistry", 4 * kMiB, 16, Before::kNothing, "phone", {}, 0,
-                    "velora-device: cannot write key Software\\Test", kNoInodes},
-        FailingInit{"NoInodesForTheParentsOfTheRoot", 4 * kMiB, 16, Before::kNothing, "a/b/c/d/e/f/phone", {}, 0,
-                    "velora-device: cannot make the folder {disk}/a/", kNoInodes},
-        FailingInit{"NoRoomWhileCopying", 1 * kMiB, 0, Before::kNothing, "a/b/phone", {{"big.bin", 2 * kMiB}}, 0,
-                    "velora-device: cannot copy {sample}/fs/Windows/big.bin", kFull},
-        FailingInit{"NoRoomForTheStores", 2 * kMiB, 0, Before::kEmptyRoot, "phone", {{"big.bin", 0}}, 16 * 1024,
+        FailingInit{"NoInodesForTheRegistry", Disk::kExt4, 4 * kMiB, 16, Before::kNothing, "phone", Sample::kOwn, {},
+                    0, "velora-device: cannot write key Software\\Test", kNoInodes},
+        FailingInit{"NoInodesForTheParentsOfTheRoot", Disk::kExt4, 4 * kMiB, 16, Before::kNothing, "a/b/c/d/e/f/phone",
+                    Sample::kOwn, {}, 0, "velora-device: cannot make the folder {disk}/a/", kNoInodes},
+        FailingInit{"NoRoomWhileCopying", Disk::kExt4, 1 * kMiB, 0, Before::kNothing, "a/b/phone", Sample::kOwn,
+                    {{"big.bin", 2 * kMiB}}, 0, "velora-device: cannot copy {sample}/fs/Windows/big.bin", kFull},
+        FailingInit{"NoRoomForTheStores", Disk::kExt4, 2 * kMiB, 0, Before::kEmptyRoot, "phone", Sample::kOwn,
+                    {{"big.bin", 0}}, 16 * 1024, "velora-device: cannot ", kFull},
+        FailingInit{"RootALinkToNothing", Disk::kExt4, 4 * kMiB, 0, Before::kRootLinkToNothing, "phone", Sample::kOwn,
+                    {}, 0, "velora-device: the device root {root} is a link to no folder\n", "\n"},
+        // The shipped sample on a tmpfs too small for it: each row runs out
+        // at another step, well inside the band of sizes that does.
+        // The call log alone outgrows the megabyte the disk has left for
+        // the stores: some 8 MB of notes in UTF-16.
+        FailingInit{"NoRoomForTheCallLog", Disk::kTmpfs, 16 * kMiB, 0, Before::kNothing, "phone", Sample::kOwn,
+                    {{"big.bin", 0}}, 1 * kMiB, "velora-device: cannot write the call log" + std::string(kFull), "",
+                    1000},
+        // The shipped sample on a tmpfs too small for it, in bytes or in
+        // files: it runs out in the registry, the message stores, or while
+        // copying its phone file system.
+        FailingInit{"ShippedOnOneMiB", Disk::kTmpfs, 1 * kMiB, 0, Before::kNothing, "phone", Sample::kShipped, {}, 0,
+                    "velora-device: cannot write key ", kFull},
+        FailingInit{"ShippedOnTwoMiB", Disk::kTmpfs, 2 * kMiB, 0, Before::kNothing, "phone", Sample::kShipped, {}, 0,
+                    "velora-device: cannot write key ", kFull},
+        FailingInit{"ShippedOnFourMiB", Disk::kTmpfs, 4 * kMiB, 0, Before::kNothing, "phone", Sample::kShipped, {}, 0,
                     "velora-device: cannot ", kFull},
-        FailingInit{"RootALinkToNothing", 4 * kMiB, 0, Before::kRootLinkToNothing, "phone", {}, 0,
-                    "velora-device: the device root {root} is a link to no folder\n", "\n"}),
+        FailingInit{"ShippedOnSixtySixFiles", Disk::kTmpfs, 64 * kMiB, 66, Before::kNothing, "phone",
+                    Sample::kShipped, {}, 0, "velora-device: cannot ", kNoInodes},
+        FailingInit{"ShippedOnFortyFiles", Disk::kTmpfs, 64 * kMiB, 40, Before::kNothing, "phone", Sample::kShipped,
+                    {}, 0, "velora-device: cannot copy ", kNoInodes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two inits of one root started together, its parents missing: at most one
