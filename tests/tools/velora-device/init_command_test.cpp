@@ -179,10 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, 0, "velora-device: cannot copy ", kNoInodes}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Two inits of one root started together, its parents missing: at most one
-// says it made the device, the other that the root is not empty, and the
-// device made is whole: its file system, its registry, no init's mark.
-TEST(InitRaceTest, OfTwoInitsOfOneRootAtMostOneSucceedsAndTheDeviceStaysWhole) {
+// Two inits of one root started together, its parents missing, with room
+// for the device: exactly one says it made the device, the other that the
+// root is not empty, and the device made is whole: its file system, its
+// registry, no init's mark.
+TEST(InitRaceTest, OfTwoInitsOfOneRootExactlyOneSucceedsAndTheDeviceStaysWhole) {
   velora::testing::TempDeviceRoot top;
   constexpr int kRounds = 20;
   for (int round = 0; round < kRounds; ++round) {
@@ -200,11 +201,7 @@ TEST(InitRaceTest, OfTwoInitsOfOneRootAtMostOneSucceedsAndTheDeviceStaysWhole) {
         EXPECT_EQ(result.err, "velora-device: the device root " + root.string() + " is not empty\n");
       }
     }
-    ASSERT_LE(made, 1) << "round " << round;
-    if (made == 0) {
-      EXPECT_FALSE(fs::exists(root.parent_path().parent_path())) << "round " << round;
-      continue;
-    }
+    ASSERT_EQ(made, 1) << "round " << round;
     EXPECT_FALSE(fs::exists(root / ce::kDeviceInitMark)) << "round " << round;
     EXPECT_TRUE(fs::is_directory(root / "fs" / "Windows")) << "round " << round;
     const ProcessResult get = RunProgram(velora::testing::DeviceToolCommand(
