@@ -1,17 +1,24 @@
 // velora-device init as a separate process: an init that fails on a real
-// small disk names why and takes away only what it made; two inits of one
-// root leave one whole device.
+// small disk names why and takes away only what it made, as does one stopped
+// by a signal; two inits of one root leave one whole device.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ce/files/device_init_mark.h"
@@ -208,6 +215,74 @@ TEST(InitRaceTest, OfTwoInitsOfOneRootExactlyOneSucceedsAndTheDeviceStaysWhole) 
         root, {"reg", "get", "HKCU", "Software\\Zeq\\Velora", "EnableLandscape"}));
     EXPECT_EQ(get.out, "false\n") << "round " << round << ": " << get.err;
   }
+}
+
+// A sample whose phone file system holds a pipe: the init's copy waits on it
+// until the test lets it go, so that a signal sent meanwhile comes while the
+// init is halfway.
+class StoppedInitTest : public velora::testing::DeviceTest {
+ protected:
+  StoppedInitTest() {
+    fs::create_directories(sample_ / "fs" / "Windows");
+    std::ofstream(sample_ / "registry.txt") << "[HKCU\\Software\\Test]\nValue\tdword\t1\n";
+    EXPECT_EQ(mkfifo((sample_ / "fs" / "Windows" / "pipe").c_str(), 0600), 0);
+  }
+
+  // Waits until the init reads the pipe, which it opens once it has taken
+  // its root, then sends `signal` and lets the copy end; the init's
+  // result.
+  ProcessResult SignalWhileCopying(ChildProcess& init, int signal) {
+    const fs::path pipe = sample_ / "fs" / "Windows" / "pipe";
+    int writer = -1;
+    const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
+    // ENXIO until the init opens the pipe for reading.
+    while ((writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < deadline && init.Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(writer, 0) << "the init never opened the pipe";
+    init.Kill(signal);
+    if (writer >= 0) close(writer);
+    return init.Wait();
+  }
+
+  const fs::path sample_ = device_.path() / "sample";
+};
+
+// An init stopped by SIGTERM, SIGINT or SIGHUP before its device is whole
+// gives back what it made, the root's parents included, and says so in one
+// line with status 1.
+TEST_F(StoppedInitTest, AnInitStoppedByASignalLeavesNothingItMade) {
+  const fs::path top = device_.path() / "top";
+  fs::create_directory(top);
+  std::ofstream(top / "notes.txt") << "the user's own";
+  const auto before = Listing(top);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // One the test was started ignoring stays ignored in the init, which
+    // rightly does not hold it back (see the nohup case below).
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    if (action.sa_handler == SIG_IGN) continue;
+    const fs::path root = top / "parent" / "phone";
+    ChildProcess init(InitWords(root, sample_));
+    const ProcessResult result = SignalWhileCopying(init, signal);
+    EXPECT_EQ(result.exitCode, 1) << strsignal(signal) << ": " << result.err;
+    EXPECT_EQ(result.err, "velora-device: init stopped by SIG" + std::string(sigabbrev_np(signal)) +
+                              " before the device at " + root.string() + " was whole; what it made is taken away\n");
+    EXPECT_EQ(Listing(top), before) << strsignal(signal);
+  }
+}
+
+// An init started ignoring SIGHUP, as nohup starts it, goes on through one.
+TEST_F(StoppedInitTest, AnInitStartedIgnoringHangUpsMakesTheDeviceThroughOne) {
+  const fs::path root = device_.path() / "phone";
+  std::vector<std::string> words = {"/bin/sh", "-c", "trap '' HUP; exec \"$@\"", "sh"};
+  for (const std::string& word : InitWords(root, sample_)) words.push_back(word);
+  ChildProcess init(words);
+  const ProcessResult result = SignalWhileCopying(init, SIGHUP);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "device initialised at " + root.string() + "\n");
+  EXPECT_FALSE(fs::exists(root / ce::kDeviceInitMark));
 }
 
 }  // namespace
