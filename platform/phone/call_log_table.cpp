@@ -2,7 +2,9 @@
 
 #include <bit>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
 
 namespace phone {
 namespace {
@@ -114,7 +116,10 @@ std::optional<int64_t> CallLogTable::Add(const CALLLOGENTRY& entry) {
   BindOptional(add_, 7, entry.pszName);
   BindOptional(add_, 8, entry.pszNameType);
   BindOptional(add_, 9, entry.pszNote);
-  if (add_.Step() != SQLITE_DONE) return std::nullopt;
+  if (add_.Step() != SQLITE_DONE) {
+    SetLastError(db_.LastError(ERROR_GEN_FAILURE));
+    return std::nullopt;
+  }
   return sqlite3_last_insert_rowid(db_.get());
 }
 

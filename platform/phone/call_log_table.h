@@ -33,7 +33,8 @@ class CallLogTable {
   std::optional<std::vector<int64_t>> Keys() EXCLUDES(mutex_);
   // False when the row is gone or the database refuses; cbSize is left alone.
   bool Read(int64_t key, CALLLOGENTRY* entry) EXCLUDES(mutex_);
-  // The new row's key.
+  // The new row's key; nullopt when the database refuses, with why as the
+  // thread's last error (the full disk, the missing inodes).
   std::optional<int64_t> Add(const CALLLOGENTRY& entry) EXCLUDES(mutex_);
   // False when there was no such row.
   bool Remove(int64_t key) EXCLUDES(mutex_);

@@ -1,7 +1,9 @@
 #include "tools/velora-device/call_seed.h"
 
+#include "platform/ce/last_error.h"
 #include "platform/phone/call_log_table.h"
 #include "tools/velora-device/call_words.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/seed_blocks.h"
 
 namespace velora::device {
@@ -29,9 +31,13 @@ std::optional<std::vector<CALLLOGENTRY>> ParseCallSeed(std::string_view text, st
 
 bool ApplyCallSeed(const std::vector<CALLLOGENTRY>& calls, std::string* error) {
   const auto table = phone::CallLogTable::Current();
+  if (!table && !calls.empty()) {
+    *error = "cannot open the call log";
+    return false;
+  }
   for (const CALLLOGENTRY& call : calls) {
-    if (!table || !table->Add(call)) {
-      *error = "cannot write the call log";
+    if (!table->Add(call)) {
+      *error = "cannot write the call log" + ErrorReason(GetLastError());
       return false;
     }
   }

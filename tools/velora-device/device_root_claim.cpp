@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 
 std::string NotEmpty(const fs::path& root) { return "the device root " + root.string() + " is not empty"; }
 
+std::string LookIntoFailure(const fs::path& root, int error) {
+  return "cannot look into the device root " + root.string() + ErrnoReason(error);
+}
+
 }  // namespace
 
 DeviceRootClaim::DeviceRootClaim(fs::path root)
@@ -60,6 +64,19 @@ bool DeviceRootClaim::Mark(std::string* why) {
     *why = "the device root " + root_.string() + (link ? " is a link to no folder" : " is not a folder");
     return false;
   }
+  // A root that holds a device's file system is refused before it is marked,
+  // so that an init that loses to one finished since does not name that
+  // device unfinished for a moment. What remains is the window between this
+  // look and the mark: a whole init made and finished in it is marked here
+  // until the look below finds its device.
+  if (lstat((root_ / "fs").c_str(), &info) == 0) {
+    *why = NotEmpty(root_);
+    return false;
+  }
+  if (errno != ENOENT) {
+    *why = LookIntoFailure(root_, errno);
+    return false;
+  }
   const fs::path mark = root_ / ce::kDeviceInitMark;
   const int fd = open(mark.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
@@ -79,7 +96,7 @@ bool DeviceRootClaim::Mark(std::string* why) {
     }
   }
   if (error) {
-    *why = "cannot look into the device root " + root_.string() + ErrnoReason(error.value());
+    *why = LookIntoFailure(root_, error.value());
     return false;
   }
   filling_ = true;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/device_root_claim.h"
+#include "tools/velora-device/held_stop_signals.h"
 #include "tools/velora-device/messages_seed.h"
 #include "tools/velora-device/pim_seed.h"
 #include "tools/velora-device/registry_seed.h"
@@ -103,22 +105,44 @@ auto ReadSeed(const fs::path& file, Parse parse, std::ostream& err) -> decltype(
   return seed;
 }
 
-// Fills the device root, which this init has taken.
+// A stop signal came since the last look: said on `error` as what ended
+// the init.
+bool StoppedBySignal(HeldStopSignals& signals, const fs::path& root, std::string* error) {
+  const char* signal = signals.Came();
+  if (signal != nullptr) {
+    *error = "init stopped by " + std::string(signal) + " before the device at " + root.string() +
+             " was whole; what it made is taken away";
+  }
+  return signal != nullptr;
+}
+
+// Fills the device root, which this init has taken, step by step; a stop
+// signal that came meanwhile ends it between two steps.
 bool Populate(const fs::path& source, const fs::path& root, const std::vector<SeedKey>& seed, const PimSeed& contacts,
               const MessagesSeed& messages, const std::vector<CALLLOGENTRY>& calls,
-              const Velora::Services::Melvane::LibraryDescription& music, std::string* error) {
-  for (const fs::path& folder : {ce::FileSystemRoot(), ce::RunDirectory()}) {
-    if (!ce::MakePrivateFolder(folder)) {
-      *error = "cannot make the folder " + folder.string() + ErrnoReason(errno);
-      return false;
-    }
+              const Velora::Services::Melvane::LibraryDescription& music, HeldStopSignals& signals,
+              std::string* error) {
+  const std::function<bool()> steps[] = {
+      [&] {
+        for (const fs::path& folder : {ce::FileSystemRoot(), ce::RunDirectory()}) {
+          if (!ce::MakePrivateFolder(folder)) {
+            *error = "cannot make the folder " + folder.string() + ErrnoReason(errno);
+            return false;
+          }
+        }
+        return true;
+      },
+      [&] { return !fs::exists(source / "fs") || CopyTree(source / "fs", root / "fs", error); },
+      [&] { return ApplyRegistrySeed(seed, error); },
+      [&] { return ApplyPimSeed(contacts, error); },
+      [&] { return ApplyMessagesSeed(messages, error); },
+      [&] { return ApplyCallSeed(calls, error); },
+      [&] { return Velora::Services::Melvane::WriteLibrary(music, error); },
+  };
+  for (const auto& step : steps) {
+    if (StoppedBySignal(signals, root, error) || !step()) return false;
   }
-  if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
-  if (!(ApplyRegistrySeed(seed, error) && ApplyPimSeed(contacts, error) && ApplyMessagesSeed(messages, error) &&
-        ApplyCallSeed(calls, error) && Velora::Services::Melvane::WriteLibrary(music, error))) {
-    return false;
-  }
-  return true;
+  return !StoppedBySignal(signals, root, error);
 }
 
 int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -150,9 +174,12 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const auto music = ReadSeed(source / "music.txt", Velora::Services::Melvane::ParseLibraryDescription, err);
   if (!music) return kExitFailed;
   std::string error;
+  // Held while the root is this init's: let go after what it made is given
+  // back.
+  HeldStopSignals signals;
   DeviceRootClaim claim(root);
-  if (!claim.Take(&error) ||
-      !Populate(source, root, *seed, *contacts, *messages, *calls, *music, &error) || !claim.Keep(&error)) {
+  if (!claim.Take(&error) || !Populate(source, root, *seed, *contacts, *messages, *calls, *music, signals, &error) ||
+      !claim.Keep(&error)) {
     err << "velora-device: " << error << "\n";
     return kExitFailed;
   }

@@ -19,14 +19,23 @@ std::optional<PimSeed> ParsePimSeed(std::string_view text, std::string* error) {
   return seed;
 }
 
+namespace {
+
+// The reason a store that gave one (HRESULT_FROM_WIN32) failed with; nothing
+// for any other failure.
+std::string StoreReason(HRESULT result) {
+  const bool win32 = (static_cast<uint32_t>(result) & 0xFFFF0000u) == 0x80070000u;
+  return ErrorReason(win32 ? static_cast<DWORD>(result & 0xFFFF) : ERROR_SUCCESS);
+}
+
+}  // namespace
+
 bool ApplyPimSeed(const PimSeed& seed, std::string* error) {
   boost::intrusive_ptr<pim::Application> application;
   HRESULT opened = pim::Application::Create(&application);
   if (SUCCEEDED(opened)) opened = application->Logon(nullptr);
   if (FAILED(opened)) {
-    // A store that gave its reason says it (HRESULT_FROM_WIN32).
-    const bool reason = (static_cast<uint32_t>(opened) & 0xFFFF0000u) == 0x80070000u;
-    *error = "cannot open the contact store" + ErrorReason(reason ? static_cast<long>(opened & 0xFFFF) : 0);
+    *error = "cannot open the contact store" + StoreReason(opened);
     return false;
   }
   std::vector<std::vector<pim::CEPROPVAL>> contacts(seed.size());
@@ -39,9 +48,11 @@ bool ApplyPimSeed(const PimSeed& seed, std::string* error) {
   }
   for (const auto& values : contacts) {
     boost::intrusive_ptr<pim::Item> item;
-    if (FAILED(application->CreateItem(pim::olContactItem, &item)) || FAILED(item->SetProps(values)) ||
-        FAILED(item->Save())) {
-      *error = "cannot write the contacts";
+    HRESULT written = application->CreateItem(pim::olContactItem, &item);
+    if (SUCCEEDED(written)) written = item->SetProps(values);
+    if (SUCCEEDED(written)) written = item->Save();
+    if (FAILED(written)) {
+      *error = "cannot write the contacts" + StoreReason(written);
       return false;
     }
   }

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <set>
 
+#include "platform/ce/error_words.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/kernel/file_mapping.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/last_error.h"
@@ -142,7 +144,16 @@ class Writer {
     return CeEndTransaction(session_, TRUE) || Fail("the library could not be kept");
   }
 
+  // Fails with `why` and the reason cedb gave for the call that failed just
+  // before (it sets the thread's last error): the full disk, the missing
+  // inodes, the read-only root. The first failure is the one said.
   bool Fail(const std::string& why) {
+    const DWORD error = GetLastError();
+    return Refuse(error == ERROR_SUCCESS ? why : why + ce::Utf16ToUtf8(ce::ErrorReason(error, ce::DeviceRoot())));
+  }
+
+  // Fails with `why` alone, for a failure the description's own text caused.
+  bool Refuse(const std::string& why) {
     if (error_->empty()) *error_ = why;
     return false;
   }
@@ -153,6 +164,11 @@ class Writer {
   HANDLE session_ = nullptr;
   bool transaction_ = false;
 };
+
+// A playlist or entry refused: its place given twice, or the disk.
+bool PlaylistFailure(Writer& writer) {
+  return writer.Fail("a playlist or entry could not be written (an entry's place twice?)");
+}
 
 std::vector<pim::CEPROPVAL> SongValues(const LibrarySong& song) {
   const auto id = [](uint32_t mask) { return SongLayout().field(mask)->propertyId; };
@@ -239,10 +255,9 @@ bool WriteLibrary(const LibraryDescription& library, std::string* error) {
     for (const LibrarySong& song : library.songs) {
       if (song.storage != storage || !written) continue;
       if (CeWriteRecordProps(table, 0, SongValues(song)) == 0) {
-        written = writer.Fail(LineError(song.line,
-                                        GetLastError() == static_cast<DWORD>(ERROR_ALREADY_EXISTS)
-                                            ? "the storage holds this path already"
-                                            : "the song could not be written"));
+        written = GetLastError() == static_cast<DWORD>(ERROR_ALREADY_EXISTS)
+                      ? writer.Refuse(LineError(song.line, "the storage holds this path already"))
+                      : writer.Fail(LineError(song.line, "the song could not be written"));
       }
     }
     CloseHandle(table);
@@ -256,10 +271,12 @@ bool WriteLibrary(const LibraryDescription& library, std::string* error) {
         {GroupInfoLayout().field(kGroupUnusedField)->propertyId, 0, std::u16string()},
         {GroupInfoLayout().field(kGroupKindField)->propertyId, 0, int32_t{kind}},
         {GroupInfoLayout().field(kGroupNameField)->propertyId, 0, name}};
-    written = written && CeWriteRecordProps(groups, 0, values) != 0;
+    if (written && CeWriteRecordProps(groups, 0, values) == 0) {
+      written = writer.Fail("the group names could not be written");
+    }
   }
   CloseHandle(groups);
-  if (!written) return writer.Fail("the group names could not be written");
+  if (!written) return false;
   for (const uint32_t tableId : {TID_PLAYLIST, TID_PLAYLISTSONGS}) {
     const TableSpec& layout = LayoutOf(tableId);
     HANDLE table = writer.Emptied(layout.name());
@@ -271,7 +288,7 @@ bool WriteLibrary(const LibraryDescription& library, std::string* error) {
                                                  {id(FID_PLAYLIST_TYPE), 0, playlist.type},
                                                  {id(FID_PLAYLIST_UID), 0, playlist.uid},
                                                  {id(FID_PLAYLIST_PL_FILEPATH), 0, playlist.path}};
-        written = written && CeWriteRecordProps(table, 0, values) != 0;
+        if (written && CeWriteRecordProps(table, 0, values) == 0) written = PlaylistFailure(writer);
       }
     } else {
       for (const LibraryPlaylistEntry& entry : library.entries) {
@@ -279,11 +296,11 @@ bool WriteLibrary(const LibraryDescription& library, std::string* error) {
                                                  {id(FID_PLAYLISTSONGS_SONG_INDEX), 0, entry.index},
                                                  {id(FID_PLAYLISTSONGS_SONG_FILEPATH), 0, entry.path},
                                                  {id(FID_PLAYLISTSONGS_SONG_TITLE), 0, entry.title}};
-        written = written && CeWriteRecordProps(table, 0, values) != 0;
+        if (written && CeWriteRecordProps(table, 0, values) == 0) written = PlaylistFailure(writer);
       }
     }
     CloseHandle(table);
-    if (!written) return writer.Fail("a playlist or entry could not be written (an entry's place twice?)");
+    if (!written) return false;
   }
   if (!writer.Commit()) return false;
   std::u16string cards;

@@ -1,22 +1,31 @@
 // velora-device init as a separate process: an init that fails on a real
-// small disk names why and takes away only what it made; two inits of one
-// root leave one whole device.
+// small disk names why and takes away only what it made, as does one stopped
+// by a signal; two inits of one root leave one whole device.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ce/files/device_init_mark.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/ext4_folder.h"
 #include "tests/support/process.h"
+#include "tests/support/small_filesystem.h"
 
 namespace init_command_test {
 namespace {
@@ -55,20 +64,30 @@ std::string Replaced(std::string text, const std::string& token, const std::stri
 
 // What is on the disk before the init, besides a file of the user's.
 enum class Before { kNothing, kEmptyRoot, kRootLinkToNothing };
+// The file system of the disk: ext4 counts its blocks and inodes as a
+// phone's card does, tmpfs in pages and files.
+enum class Disk { kExt4, kTmpfs };
+// The sample the init copies: one of the test's own, or the one the build
+// ships (init without --from).
+enum class Sample { kOwn, kShipped };
 
 struct FailingInit {
   const char* name;
+  Disk kind;
   size_t bytes;
-  size_t inodes;  // 0: as many as mkfs.ext4 gives
+  size_t inodes;  // 0: as many as the file system gives
   Before before;
   const char* root;  // below the disk
-  // The files of the sample's phone file system and their sizes; a size of
-  // 0 is the room the disk has left less `leave` bytes.
+  Sample sample;
+  // The files of the own sample's phone file system and their sizes; a
+  // size of 0 is the room the disk has left less `leave` bytes.
   std::vector<std::pair<const char*, size_t>> files;
   size_t leave;
   // The line starts and ends so; {root}, {sample} and {disk} are the paths.
   std::string starts;
   std::string ends;
+  // The calls of the own sample's call log, each with a note of some 4 KB.
+  size_t calls = 0;
 };
 
 constexpr char kNoInodes[] = ": no file can be added, the disk has no free inodes (error 112)\n";
@@ -82,22 +101,38 @@ class FailingInitTest : public velora::testing::DeviceTest, public ::testing::Wi
 TEST_P(FailingInitTest, NamesWhyAndLeavesTheDiskAsItWas) {
   const FailingInit& c = GetParam();
   const fs::path disk = device_.path() / "disk";
-  velora::testing::Ext4Folder ext4(disk, c.bytes, c.inodes);
-  if (!ext4.mounted()) GTEST_SKIP() << ext4.why();
+  std::optional<velora::testing::Ext4Folder> ext4;
+  std::optional<velora::testing::SmallFilesystem> tmpfs;
+  if (c.kind == Disk::kExt4) {
+    ext4.emplace(disk, c.bytes, c.inodes);
+    if (!ext4->mounted()) GTEST_SKIP() << ext4->why();
+  } else {
+    tmpfs.emplace(disk, c.bytes, c.inodes);
+    if (!tmpfs->mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  }
   const fs::path root = disk / c.root;
   std::ofstream(disk / "notes.txt") << "the user's own";
   if (c.before == Before::kEmptyRoot) fs::create_directory(root);
   if (c.before == Before::kRootLinkToNothing) fs::create_directory_symlink(disk / "gone", root);
 
-  const fs::path sample = device_.path() / "sample";
-  fs::create_directories(sample / "fs" / "Windows");
-  std::ofstream(sample / "registry.txt") << "[HKCU\\Software\\Test]\nValue\tdword\t1\n";
+  const fs::path sample = c.sample == Sample::kOwn ? device_.path() / "sample" : fs::path();
+  if (c.sample == Sample::kOwn) {
+    fs::create_directories(sample / "fs" / "Windows");
+    std::ofstream(sample / "registry.txt") << "[HKCU\\Software\\Test]\nValue\tdword\t1\n";
+  }
   for (const auto& [name, size] : c.files) {
     const fs::path file = sample / "fs" / "Windows" / name;
     fs::create_directories(file.parent_path());
     const fs::space_info room = fs::space(disk);
     const size_t bytes = size != 0 ? size : room.available - c.leave;
     std::ofstream(file, std::ios::binary) << std::string(bytes, 'v');
+  }
+  if (c.calls != 0) {
+    std::ofstream log(sample / "calls.txt");
+    for (size_t i = 0; i < c.calls; ++i) {
+      log << "[call]\ndirection\tincoming\nstart\t2026-12-01T08:10:00Z\nend\t2026-12-01T08:11:00Z\nnote\t"
+          << std::string(4000, 'n') << "\n\n";
+    }
   }
   const auto before = Listing(disk);
 
@@ -116,25 +151,46 @@ INSTANTIATE_TEST_SUITE_P(
         // An ext4 of 16 inodes keeps 11 for itself: the few left run out in
         // a deep sample's folders, at the registry after a shallow one, or
         // at the root's parents when there are six.
-        FailingInit{"NoInodesWhileCopying", 4 * kMiB, 16, Before::kNothing, "phone",
+        FailingInit{"NoInodesWhileCopying", Disk::kExt4, 4 * kMiB, 16, Before::kNothing, "phone", Sample::kOwn,
                     {{"Start Menu/Programs/Games/Tools/a.lnk", 10}, {"b.lnk", 10}, {"c.lnk", 10}}, 0,
                     "velora-device: cannot copy {sample}/fs/", kNoInodes},
-        FailingInit{"NoInodesForTheRegistry", 4 * kMiB, 16, Before::kNothing, "phone", {}, 0,
-                    "velora-device: cannot write key Software\\Test", kNoInodes},
-        FailingInit{"NoInodesForTheParentsOfTheRoot", 4 * kMiB, 16, Before::kNothing, "a/b/c/d/e/f/phone", {}, 0,
-                    "velora-device: cannot make the folder {disk}/a/", kNoInodes},
-        FailingInit{"NoRoomWhileCopying", 1 * kMiB, 0, Before::kNothing, "a/b/phone", {{"big.bin", 2 * kMiB}}, 0,
-                    "velora-device: cannot copy {sample}/fs/Windows/big.bin", kFull},
-        FailingInit{"NoRoomForTheStores", 2 * kMiB, 0, Before::kEmptyRoot, "phone", {{"big.bin", 0}}, 16 * 1024,
+        FailingInit{"NoInodesForTheRegistry", Disk::kExt4, 4 * kMiB, 16, Before::kNothing, "phone", Sample::kOwn, {},
+                    0, "velora-device: cannot write key Software\\Test", kNoInodes},
+        FailingInit{"NoInodesForTheParentsOfTheRoot", Disk::kExt4, 4 * kMiB, 16, Before::kNothing, "a/b/c/d/e/f/phone",
+                    Sample::kOwn, {}, 0, "velora-device: cannot make the folder {disk}/a/", kNoInodes},
+        FailingInit{"NoRoomWhileCopying", Disk::kExt4, 1 * kMiB, 0, Before::kNothing, "a/b/phone", Sample::kOwn,
+                    {{"big.bin", 2 * kMiB}}, 0, "velora-device: cannot copy {sample}/fs/Windows/big.bin", kFull},
+        FailingInit{"NoRoomForTheStores", Disk::kExt4, 2 * kMiB, 0, Before::kEmptyRoot, "phone", Sample::kOwn,
+                    {{"big.bin", 0}}, 16 * 1024, "velora-device: cannot ", kFull},
+        FailingInit{"RootALinkToNothing", Disk::kExt4, 4 * kMiB, 0, Before::kRootLinkToNothing, "phone", Sample::kOwn,
+                    {}, 0, "velora-device: the device root {root} is a link to no folder\n", "\n"},
+        // The shipped sample on a tmpfs too small for it: each row runs out
+        // at another step, well inside the band of sizes that does.
+        // The call log alone outgrows the megabyte the disk has left for
+        // the stores: some 8 MB of notes in UTF-16.
+        FailingInit{"NoRoomForTheCallLog", Disk::kTmpfs, 16 * kMiB, 0, Before::kNothing, "phone", Sample::kOwn,
+                    {{"big.bin", 0}}, 1 * kMiB, "velora-device: cannot write the call log" + std::string(kFull), "",
+                    1000},
+        // The shipped sample on a tmpfs too small for it, in bytes or in
+        // files: it runs out in the registry, the message stores, or while
+        // copying its phone file system.
+        FailingInit{"ShippedOnOneMiB", Disk::kTmpfs, 1 * kMiB, 0, Before::kNothing, "phone", Sample::kShipped, {}, 0,
+                    "velora-device: cannot write key ", kFull},
+        FailingInit{"ShippedOnTwoMiB", Disk::kTmpfs, 2 * kMiB, 0, Before::kNothing, "phone", Sample::kShipped, {}, 0,
+                    "velora-device: cannot write key ", kFull},
+        FailingInit{"ShippedOnFourMiB", Disk::kTmpfs, 4 * kMiB, 0, Before::kNothing, "phone", Sample::kShipped, {}, 0,
                     "velora-device: cannot ", kFull},
-        FailingInit{"RootALinkToNothing", 4 * kMiB, 0, Before::kRootLinkToNothing, "phone", {}, 0,
-                    "velora-device: the device root {root} is a link to no folder\n", "\n"}),
+        FailingInit{"ShippedOnSixtySixFiles", Disk::kTmpfs, 64 * kMiB, 66, Before::kNothing, "phone",
+                    Sample::kShipped, {}, 0, "velora-device: cannot ", kNoInodes},
+        FailingInit{"ShippedOnFortyFiles", Disk::kTmpfs, 64 * kMiB, 40, Before::kNothing, "phone", Sample::kShipped,
+                    {}, 0, "velora-device: cannot copy ", kNoInodes}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Two inits of one root started together, its parents missing: at most one
-// says it made the device, the other that the root is not empty, and the
-// device made is whole: its file system, its registry, no init's mark.
-TEST(InitRaceTest, OfTwoInitsOfOneRootAtMostOneSucceedsAndTheDeviceStaysWhole) {
+// Two inits of one root started together, its parents missing, with room
+// for the device: exactly one says it made the device, the other that the
+// root is not empty, and the device made is whole: its file system, its
+// registry, no init's mark.
+TEST(InitRaceTest, OfTwoInitsOfOneRootExactlyOneSucceedsAndTheDeviceStaysWhole) {
   velora::testing::TempDeviceRoot top;
   constexpr int kRounds = 20;
   for (int round = 0; round < kRounds; ++round) {
@@ -152,17 +208,81 @@ TEST(InitRaceTest, OfTwoInitsOfOneRootAtMostOneSucceedsAndTheDeviceStaysWhole) {
         EXPECT_EQ(result.err, "velora-device: the device root " + root.string() + " is not empty\n");
       }
     }
-    ASSERT_LE(made, 1) << "round " << round;
-    if (made == 0) {
-      EXPECT_FALSE(fs::exists(root.parent_path().parent_path())) << "round " << round;
-      continue;
-    }
+    ASSERT_EQ(made, 1) << "round " << round;
     EXPECT_FALSE(fs::exists(root / ce::kDeviceInitMark)) << "round " << round;
     EXPECT_TRUE(fs::is_directory(root / "fs" / "Windows")) << "round " << round;
     const ProcessResult get = RunProgram(velora::testing::DeviceToolCommand(
         root, {"reg", "get", "HKCU", "Software\\Zeq\\Velora", "EnableLandscape"}));
     EXPECT_EQ(get.out, "false\n") << "round " << round << ": " << get.err;
   }
+}
+
+// A sample whose phone file system holds a pipe: the init's copy waits on it
+// until the test lets it go, so that a signal sent meanwhile comes while the
+// init is halfway.
+class StoppedInitTest : public velora::testing::DeviceTest {
+ protected:
+  StoppedInitTest() {
+    fs::create_directories(sample_ / "fs" / "Windows");
+    std::ofstream(sample_ / "registry.txt") << "[HKCU\\Software\\Test]\nValue\tdword\t1\n";
+    EXPECT_EQ(mkfifo((sample_ / "fs" / "Windows" / "pipe").c_str(), 0600), 0);
+  }
+
+  // Waits until the init reads the pipe, which it opens once it has taken
+  // its root, then sends `signal` and lets the copy end; the init's
+  // result.
+  ProcessResult SignalWhileCopying(ChildProcess& init, int signal) {
+    const fs::path pipe = sample_ / "fs" / "Windows" / "pipe";
+    int writer = -1;
+    const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
+    // ENXIO until the init opens the pipe for reading.
+    while ((writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+           std::chrono::steady_clock::now() < deadline && init.Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(writer, 0) << "the init never opened the pipe";
+    init.Kill(signal);
+    if (writer >= 0) close(writer);
+    return init.Wait();
+  }
+
+  const fs::path sample_ = device_.path() / "sample";
+};
+
+// An init stopped by SIGTERM, SIGINT or SIGHUP before its device is whole
+// gives back what it made, the root's parents included, and says so in one
+// line with status 1.
+TEST_F(StoppedInitTest, AnInitStoppedByASignalLeavesNothingItMade) {
+  const fs::path top = device_.path() / "top";
+  fs::create_directory(top);
+  std::ofstream(top / "notes.txt") << "the user's own";
+  const auto before = Listing(top);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // One the test was started ignoring stays ignored in the init, which
+    // rightly does not hold it back (see the nohup case below).
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    if (action.sa_handler == SIG_IGN) continue;
+    const fs::path root = top / "parent" / "phone";
+    ChildProcess init(InitWords(root, sample_));
+    const ProcessResult result = SignalWhileCopying(init, signal);
+    EXPECT_EQ(result.exitCode, 1) << strsignal(signal) << ": " << result.err;
+    EXPECT_EQ(result.err, "velora-device: init stopped by SIG" + std::string(sigabbrev_np(signal)) +
+                              " before the device at " + root.string() + " was whole; what it made is taken away\n");
+    EXPECT_EQ(Listing(top), before) << strsignal(signal);
+  }
+}
+
+// An init started ignoring SIGHUP, as nohup starts it, goes on through one.
+TEST_F(StoppedInitTest, AnInitStartedIgnoringHangUpsMakesTheDeviceThroughOne) {
+  const fs::path root = device_.path() / "phone";
+  std::vector<std::string> words = {"/bin/sh", "-c", "trap '' HUP; exec \"$@\"", "sh"};
+  for (const std::string& word : InitWords(root, sample_)) words.push_back(word);
+  ChildProcess init(words);
+  const ProcessResult result = SignalWhileCopying(init, SIGHUP);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "device initialised at " + root.string() + "\n");
+  EXPECT_FALSE(fs::exists(root / ce::kDeviceInitMark));
 }
 
 }  // namespace

@@ -330,34 +330,6 @@ TEST_F(VeloraDeviceInitTest, ASampleThatCannotBeLookedAtFailsTheInitWithItsReaso
   EXPECT_FALSE(std::filesystem::exists(root));
 }
 
-// The device needs some 450 KB once made, more while its stores are being
-// filled. A disk too small, in bytes or in files, fails the init with what
-// ran out named, and leaves nothing behind that looks like a device.
-TEST_F(VeloraDeviceInitTest, AnInitOnADiskTooSmallSaysTheDiskIsFullAndLeavesNothing) {
-  constexpr char kFull[] = ": the disk is full (error 112)\n";
-  constexpr char kNoInodes[] = ": no file can be added, the disk has no free inodes (error 112)\n";
-  const struct {
-    const char* what;
-    size_t bytes;
-    size_t inodes;
-    const char* reason;
-  } disks[] = {{"1 MB", 1024 * 1024, 0, kFull},
-               {"2 MB", 2 * 1024 * 1024, 0, kFull},
-               {"4 MB", 4 * 1024 * 1024, 0, kFull},
-               {"66 files", 64 * 1024 * 1024, 66, kNoInodes},
-               {"40 files", 64 * 1024 * 1024, 40, kNoInodes}};
-  for (const auto& disk : disks) {
-    const std::filesystem::path mount = device_.path() / "small";
-    velora::testing::SmallFilesystem small(mount, disk.bytes, disk.inodes);
-    if (!small.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
-    const auto result = Init(mount / "phone");
-    EXPECT_EQ(result.exitCode, 1) << disk.what << ": " << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_TRUE(result.err.ends_with(disk.reason)) << disk.what << ": " << result.err;
-    EXPECT_FALSE(std::filesystem::exists(mount / "phone")) << disk.what;
-  }
-}
-
 TEST_F(VeloraDeviceInitTest, ASeedWithANulByteOrAKeyTooDeepIsRefusedByItsLine) {
   // A key 100,000 levels deep once kept init busy for minutes.
   std::string deep = "[HKCU";
