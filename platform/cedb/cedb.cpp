@@ -1,12 +1,14 @@
 #include "platform/cedb/cedb.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
@@ -151,9 +153,9 @@ BOOL CeMountDBVolEx(CEGUID* guid, LPCWSTR name, DWORD creation) {
       std::filesystem::path folder = ce::DeviceRoot();
       for (const auto& part : volume.file.parent_path().lexically_relative(folder)) {
         folder /= part;
-        if (!ce::MakePrivateFolder(folder)) return Fail(ERROR_CANTWRITE);
+        if (!ce::MakePrivateFolder(folder)) return Fail(ce::ErrorFromErrno(errno));
       }
-      if (!ce::MakePrivateFile(volume.file)) return Fail(ERROR_CANTWRITE);
+      if (!ce::MakePrivateFile(volume.file)) return Fail(ce::ErrorFromErrno(errno));
     }
     if (const cedb::VolumeFile opened(volume.file); !opened.ok()) return Fail(opened.openError());
   }

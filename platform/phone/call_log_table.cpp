@@ -47,12 +47,17 @@ std::shared_ptr<CallLogTable> CallLogTable::Current() {
     g_current = std::make_shared<CallLogTable>(ce::DeviceRoot());
     g_currentGeneration = generation;
   }
-  return g_current->ok() ? g_current : nullptr;
+  if (g_current->ok()) return g_current;
+  SetLastError(g_current->openError());
+  return nullptr;
 }
 
 CallLogTable::CallLogTable(const std::filesystem::path& deviceRoot) : db_(deviceRoot / "pim.db") {
   ce::MutexLock lock(mutex_);
-  if (!db_.ok()) return;
+  if (!db_.ok()) {
+    openError_ = db_.openError();
+    return;
+  }
   // The contact store's own settings, whichever process makes pim.db first;
   // on read-only media the calls are read as they are stored.
   db_.Execute("PRAGMA encoding = 'UTF-16'");
@@ -61,10 +66,16 @@ CallLogTable::CallLogTable(const std::filesystem::path& deviceRoot) : db_(device
     // not commit while it is still stepping.
     {
       ce::sqlite::Statement wal = db_.Prepare("PRAGMA journal_mode=WAL");
-      if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return;
+      if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") {
+        openError_ = db_.LastError(ERROR_GEN_FAILURE);
+        return;
+      }
     }
     ce::sqlite::WriteTransaction transaction(db_);
-    if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !transaction.Commit()) return;
+    if (!transaction.began() || db_.Execute(kSchema) != SQLITE_OK || !transaction.Commit()) {
+      openError_ = db_.LastError(ERROR_GEN_FAILURE);
+      return;
+    }
   }
   keys_ = db_.Prepare("SELECT key FROM call_log ORDER BY start DESC, key DESC");
   read_ = db_.Prepare(
@@ -75,6 +86,7 @@ CallLogTable::CallLogTable(const std::filesystem::path& deviceRoot) : db_(device
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   remove_ = db_.Prepare("DELETE FROM call_log WHERE key = ?1");
   ok_ = keys_.valid() && read_.valid() && add_.valid() && remove_.valid();
+  openError_ = ok_ ? ERROR_SUCCESS : db_.LastError(ERROR_GEN_FAILURE);
 }
 
 std::optional<std::vector<int64_t>> CallLogTable::Keys() {

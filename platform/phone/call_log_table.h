@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/sqlite_connection.h"
 #include "platform/phone/call_log.h"
 
@@ -20,7 +21,8 @@ namespace phone {
 class CallLogTable {
  public:
   // The table of the device root in force, opened on first use and anew when
-  // the root changes; null when pim.db cannot be opened.
+  // the root changes; null when pim.db cannot be opened, with why as the
+  // thread's last error (the full disk, the missing inodes).
   static std::shared_ptr<CallLogTable> Current();
 
   explicit CallLogTable(const std::filesystem::path& deviceRoot);
@@ -28,6 +30,8 @@ class CallLogTable {
   CallLogTable& operator=(const CallLogTable&) = delete;
 
   bool ok() const { return ok_; }
+  // Why the table could not be opened; ERROR_SUCCESS once it is.
+  DWORD openError() const { return openError_; }
 
   // Every row's key, newest first; nullopt when the database refuses.
   std::optional<std::vector<int64_t>> Keys() EXCLUDES(mutex_);
@@ -41,6 +45,7 @@ class CallLogTable {
 
  private:
   bool ok_ = false;
+  DWORD openError_ = ERROR_GEN_FAILURE;
   // The connection and its statements: one call at a time.
   ce::Mutex mutex_;
   ce::sqlite::Connection db_ GUARDED_BY(mutex_);

@@ -32,7 +32,7 @@ std::optional<std::vector<CALLLOGENTRY>> ParseCallSeed(std::string_view text, st
 bool ApplyCallSeed(const std::vector<CALLLOGENTRY>& calls, std::string* error) {
   const auto table = phone::CallLogTable::Current();
   if (!table && !calls.empty()) {
-    *error = "cannot open the call log";
+    *error = "cannot open the call log" + ErrorReason(GetLastError());
     return false;
   }
   for (const CALLLOGENTRY& call : calls) {

@@ -7,13 +7,13 @@
 namespace ce {
 
 // Makes the folder 0700 when it is missing (its parent must exist); true
-// when it exists afterwards.
+// when it exists afterwards, else errno says why.
 bool MakePrivateFolder(const std::filesystem::path& folder);
 
 // Makes an empty file 0600 when nothing is there; an existing file is not
 // opened, since closing any descriptor of a file drops every POSIX lock the
 // process holds on it (SQLite's locks of a connection included). True when
-// the file exists afterwards.
+// the file exists afterwards, else errno says why.
 bool MakePrivateFile(const std::filesystem::path& file);
 
 // Whether the folder is this user's own, not a link, and closed to everyone

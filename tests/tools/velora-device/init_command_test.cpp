@@ -180,6 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "velora-device: cannot write key ", kFull},
         FailingInit{"ShippedOnFourMiB", Disk::kTmpfs, 4 * kMiB, 0, Before::kNothing, "phone", Sample::kShipped, {}, 0,
                     "velora-device: cannot ", kFull},
+        // Room for the registry and the messages, not for the contacts
+        // (a band of some 3500 to 3800 KiB).
+        FailingInit{"ShippedOnThreeThousandSevenHundredKiB", Disk::kTmpfs, 3700 * 1024, 0, Before::kNothing, "phone",
+                    Sample::kShipped, {}, 0, "velora-device: cannot write the contacts" + std::string(kFull), ""},
+        // Files for every store but the music volume (a band of some 68 to
+        // 74 files).
+        FailingInit{"ShippedOnSeventyTwoFiles", Disk::kTmpfs, 64 * kMiB, 72, Before::kNothing, "phone",
+                    Sample::kShipped, {}, 0, "velora-device: cannot mount the music volume" + std::string(kNoInodes),
+                    ""},
         FailingInit{"ShippedOnSixtySixFiles", Disk::kTmpfs, 64 * kMiB, 66, Before::kNothing, "phone",
                     Sample::kShipped, {}, 0, "velora-device: cannot ", kNoInodes},
         FailingInit{"ShippedOnFortyFiles", Disk::kTmpfs, 64 * kMiB, 40, Before::kNothing, "phone", Sample::kShipped,
