@@ -5,6 +5,7 @@
 #include "platform/ce/errors.h"
 #include "platform/ce/text.h"
 #include "platform/pim/computed_properties.h"
+#include "tools/velora-device/command_errors.h"
 #include "services/contacts/contact_dates.h"
 #include "services/contacts/contact_property_table.h"
 
@@ -19,12 +20,17 @@ DWORD NamedPropertyFlags(contacts::ContactPropertyID id) {
                                      : (pim::CEVT_UI4 | pim::PIM_CREATE);
 }
 
-std::optional<ContactField> Resolve(pim::Application& application, contacts::ContactPropertyID id) {
+std::optional<ContactField> Resolve(pim::Application& application, contacts::ContactPropertyID id,
+                                    HRESULT* failure = nullptr) {
   const contacts::ContactPropertyEntry& entry = contacts::ContactPropertyTable()[id];
   if (id != contacts::ZeqFavorite && id != contacts::DefaultContactMethodID) return ContactField{id, entry.poomId};
   const std::u16string_view names[] = {entry.poomName};
   pim::CEPROPID poomId = 0;
-  if (FAILED(application.GetIDsFromNames(names, NamedPropertyFlags(id), &poomId))) return std::nullopt;
+  if (const HRESULT registered = application.GetIDsFromNames(names, NamedPropertyFlags(id), &poomId);
+      FAILED(registered)) {
+    if (failure != nullptr) *failure = registered;
+    return std::nullopt;
+  }
   return ContactField{id, poomId};
 }
 
@@ -61,10 +67,10 @@ std::optional<pim::PropertyData> ParseValue(const ContactField& field, std::stri
 
 }  // namespace
 
-std::optional<ContactField> FindContactField(pim::Application& application, std::string_view name) {
+std::optional<ContactField> FindContactField(pim::Application& application, std::string_view name, HRESULT* failure) {
   const contacts::ContactPropertyID id = contacts::ContactPropertyFromName(ce::Utf8ToUtf16(name));
   if (id == contacts::NumProperties) return std::nullopt;
-  return Resolve(application, id);
+  return Resolve(application, id, failure);
 }
 
 std::vector<ContactField> AllContactFields(pim::Application& application) {
@@ -85,7 +91,14 @@ bool ParseAssignments(pim::Application& application, const std::vector<std::stri
       return false;
     }
     const std::string name = word.substr(0, equals), text = word.substr(equals + 1);
-    const auto field = FindContactField(application, name);
+    HRESULT failure = S_OK;
+    const auto field = FindContactField(application, name, &failure);
+    if (!field && FAILED(failure)) {
+      // A field of the table whose name the store could not register (the
+      // full disk): not an unknown field.
+      *error = "cannot register the contact field " + name + StoreResultReason(failure);
+      return false;
+    }
     if (!field) {
       *error = "no contact field " + name;
       *unknown = true;

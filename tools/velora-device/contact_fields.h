@@ -19,9 +19,11 @@ struct ContactField {
   pim::CEPROPID poomId;
 };
 
-// nullopt for a name the table does not have. The program's named
-// properties are registered as the shell registers them.
-std::optional<ContactField> FindContactField(pim::Application& application, std::string_view name);
+// nullopt for a name the table does not have, or, with the store's answer
+// on `failure`, for a named property the store could not register. The
+// program's named properties are registered as the shell registers them.
+std::optional<ContactField> FindContactField(pim::Application& application, std::string_view name,
+                                             HRESULT* failure = nullptr);
 
 // Every field of the table, named properties resolved, in table order.
 std::vector<ContactField> AllContactFields(pim::Application& application);
