@@ -63,11 +63,15 @@ std::u16string ErrorReason(DWORD error, const std::filesystem::path& where) {
   return ErrorReason(error);
 }
 
+DWORD Win32ErrorOf(HRESULT result) {
+  const auto bits = static_cast<uint32_t>(result);
+  return (bits & 0xFFFF0000u) == kWin32Facility ? bits & 0xFFFFu : ERROR_SUCCESS;
+}
+
 const char16_t* ResultWords(HRESULT result) {
   if (result == E_FAIL) return u"unspecified failure";
-  const auto bits = static_cast<uint32_t>(result);
-  if ((bits & 0xFFFF0000u) != kWin32Facility) return nullptr;
-  return ErrorWords(bits & 0xFFFFu);
+  const DWORD carried = Win32ErrorOf(result);
+  return carried == ERROR_SUCCESS ? nullptr : ErrorWords(carried);
 }
 
 }  // namespace ce

@@ -28,6 +28,10 @@ std::u16string ErrorReason(DWORD error);
 // inodes"), as freeing bytes would not help there.
 std::u16string ErrorReason(DWORD error, const std::filesystem::path& where);
 
+// The Win32 error a failed call's HRESULT carries (HRESULT_FROM_WIN32);
+// ERROR_SUCCESS for one that carries none.
+DWORD Win32ErrorOf(HRESULT result);
+
 // The words for a failed call's HRESULT: those of the Win32 error it carries
 // (HRESULT_FROM_WIN32), or of E_FAIL; null for any other.
 const char16_t* ResultWords(HRESULT result);

@@ -8,23 +8,28 @@
 
 #include "platform/ce/errno_errors.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/files/read_only_media.h"
 
 namespace ce::sqlite {
 namespace {
 
-// The filesystem that holds the database, when it can be asked: the file
-// `db` has open, else the one it was to open.
-bool FilesystemOf(sqlite3* db, const std::filesystem::path& file, struct statvfs* room) {
+// The database: the file `db` has open, else the one it was to open.
+std::filesystem::path DatabaseOf(sqlite3* db, const std::filesystem::path& file) {
   const char* opened = db == nullptr ? nullptr : sqlite3_db_filename(db, "main");
-  const std::filesystem::path database = opened != nullptr && *opened != '\0' ? opened : file;
+  return opened != nullptr && *opened != '\0' ? std::filesystem::path(opened) : file;
+}
+
+// The filesystem that holds the database, when it can be asked.
+bool FilesystemOf(sqlite3* db, const std::filesystem::path& file, struct statvfs* room) {
+  const std::filesystem::path database = DatabaseOf(db, file);
   if (database.empty()) return false;
   const std::string folder = database.parent_path().string();
   return statvfs(folder.empty() ? "." : folder.c_str(), room) == 0;
 }
 
 bool OnReadOnlyFilesystem(sqlite3* db, const std::filesystem::path& file) {
-  struct statvfs room {};
-  return FilesystemOf(db, file, &room) && (room.f_flag & ST_RDONLY) != 0;
+  const std::filesystem::path database = DatabaseOf(db, file);
+  return !database.empty() && OnReadOnlyMedia(database);
 }
 
 // A file SQLite could not open or read: the host's errno says why, when the

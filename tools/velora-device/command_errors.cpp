@@ -9,8 +9,6 @@
 namespace velora::device {
 namespace {
 
-constexpr uint32_t kWin32Facility = 0x80070000u;
-
 // A code that names no cause: the store failed without saying why.
 bool SaysNoCause(DWORD error) {
   return error == ERROR_SUCCESS || error == static_cast<DWORD>(ERROR_GEN_FAILURE) ||
@@ -18,11 +16,6 @@ bool SaysNoCause(DWORD error) {
 }
 
 }  // namespace
-
-DWORD Win32ErrorOf(HRESULT result) {
-  const auto bits = static_cast<uint32_t>(result);
-  return (bits & 0xFFFF0000u) == kWin32Facility ? bits & 0xFFFFu : ERROR_SUCCESS;
-}
 
 std::string StoreErrorReason(DWORD error) {
   struct statvfs room {};
@@ -34,7 +27,7 @@ std::string StoreErrorReason(DWORD error) {
 }
 
 std::string StoreResultReason(HRESULT result) {
-  if (const DWORD error = Win32ErrorOf(result); error != ERROR_SUCCESS) return StoreErrorReason(error);
+  if (const DWORD error = ce::Win32ErrorOf(result); error != ERROR_SUCCESS) return StoreErrorReason(error);
   if (result == E_FAIL) return StoreErrorReason(ERROR_GEN_FAILURE);
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<uint32_t>(result));

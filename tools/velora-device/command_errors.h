@@ -38,10 +38,6 @@ inline std::string ErrnoReason(int error) {
   return ": " + std::generic_category().message(error) + " (error " + std::to_string(code) + ")";
 }
 
-// The Win32 error a failed call's HRESULT carries (HRESULT_FROM_WIN32);
-// ERROR_SUCCESS for one that carries none.
-DWORD Win32ErrorOf(HRESULT result);
-
 // ErrorReason for a failed call on the device's stores, which do not all say
 // why: on a device root mounted read-only, a refusal or a failure of no
 // named cause is the root's write protection (ERROR_WRITE_PROTECT); on one

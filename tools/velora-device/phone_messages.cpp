@@ -43,7 +43,7 @@ FILETIME TimeOf(const SRow& columns) {
 // the thread's last error, which messages.db leaves where it could not be
 // opened or read.
 DWORD FailureOf(HRESULT result) {
-  if (const DWORD carried = Win32ErrorOf(result); carried != ERROR_SUCCESS) return carried;
+  if (const DWORD carried = ce::Win32ErrorOf(result); carried != ERROR_SUCCESS) return carried;
   const DWORD last = GetLastError();
   return last != ERROR_SUCCESS ? last : static_cast<DWORD>(ERROR_GEN_FAILURE);
 }

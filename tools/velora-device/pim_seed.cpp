@@ -24,8 +24,7 @@ namespace {
 // The reason a store that gave one (HRESULT_FROM_WIN32) failed with; nothing
 // for any other failure.
 std::string StoreReason(HRESULT result) {
-  const bool win32 = (static_cast<uint32_t>(result) & 0xFFFF0000u) == 0x80070000u;
-  return ErrorReason(win32 ? static_cast<DWORD>(result & 0xFFFF) : ERROR_SUCCESS);
+  return ErrorReason(ce::Win32ErrorOf(result));
 }
 
 }  // namespace
