@@ -46,7 +46,10 @@ DWORD ErrorOfFile(sqlite3* db, const std::filesystem::path& file) {
   struct statvfs room {};
   if (!FilesystemOf(db, file, &room)) return ERROR_PATH_NOT_FOUND;
   if ((room.f_flag & ST_RDONLY) != 0) return ERROR_WRITE_PROTECT;
-  return room.f_bavail == 0 || room.f_favail == 0 ? ERROR_DISK_FULL : ERROR_PATH_NOT_FOUND;
+  // A file system that counts no inodes (f_files 0: btrfs, a tmpfs without
+  // nr_inodes) always shows none free.
+  const bool noInodes = room.f_files != 0 && room.f_favail == 0;
+  return room.f_bavail == 0 || noInodes ? ERROR_DISK_FULL : ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace
@@ -58,28 +61,19 @@ DWORD ErrorFromResult(sqlite3* db, int result, const std::filesystem::path& file
   switch (result & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE:
-      return ERROR_SUCCESS;
+    case SQLITE_DONE: return ERROR_SUCCESS;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return ERROR_BADDB;
-    case SQLITE_FULL:
-      return ERROR_DISK_FULL;
-    case SQLITE_NOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_NOTADB: return ERROR_BADDB;
+    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return ERROR_BUSY;
-    case SQLITE_READONLY:
-      return OnReadOnlyFilesystem(db, file) ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
+    case SQLITE_LOCKED: return ERROR_BUSY;
+    case SQLITE_READONLY: return OnReadOnlyFilesystem(db, file) ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return ERROR_ACCESS_DENIED;
+    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
     case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-      return ErrorOfFile(db, file);
-    default:
-      return ERROR_GEN_FAILURE;
+    case SQLITE_IOERR: return ErrorOfFile(db, file);
+    default: return ERROR_GEN_FAILURE;
   }
 }
 

@@ -237,10 +237,11 @@ HANDLE CeOpenDatabaseInSession(HANDLE sessionHandle, const CEGUID* guid, LPCWSTR
   if (!ce::EqualsIgnoringAsciiCase(std::u16string_view(name), kCallLogDatabase)) {
     return FailHandle(ERROR_FILE_NOT_FOUND);
   }
+  // Both leave why they failed as the thread's last error.
   auto table = phone::CallLogTable::Current();
-  if (!table) return FailHandle(ERROR_BADDB);
+  if (!table) return INVALID_HANDLE_VALUE;
   auto keys = table->Keys();
-  if (!keys) return FailHandle(ERROR_BADDB);
+  if (!keys) return INVALID_HANDLE_VALUE;
   return ce::AddHandle(
       std::make_shared<CallLogDatabase>(std::move(table), std::move(*keys), (flags & CEDB_AUTOINCREMENT) != 0));
 }
@@ -272,11 +273,13 @@ CEOID CeReadRecordPropsEx(HANDLE databaseHandle, std::span<const pim::CEPROPID> 
   }
   const auto database = ce::FindHandleOf<CallLogDatabase>(databaseHandle);
   if (!database || values == nullptr) return FailRecord(ERROR_INVALID_PARAMETER);
-  // A record deleted since the database was opened is passed over.
+  // A record deleted since the database was opened is passed over; one the
+  // database refuses to read fails the read.
   CALLLOGENTRY entry;
   while (database->current < database->keys.size()) {
     const int64_t key = database->keys[database->current];
     const bool read = database->table->Read(key, &entry);
+    if (!read && GetLastError() != static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) return 0;
     if (database->autoAdvance || !read) ++database->current;
     if (!read) continue;
     values->clear();
@@ -299,5 +302,6 @@ BOOL CeDeleteRecord(HANDLE databaseHandle, CEOID record) {
   }
   const auto database = ce::FindHandleOf<CallLogDatabase>(databaseHandle);
   if (!database || record == 0) return Fail(ERROR_INVALID_PARAMETER);
-  return database->table->Remove(record) ? TRUE : Fail(ERROR_FILE_NOT_FOUND);
+  // Remove leaves why it failed (no such record, a refusal) as the last error.
+  return database->table->Remove(record) ? TRUE : FALSE;
 }

@@ -116,7 +116,8 @@ CEOID CeCreateDatabaseWithProps(const CEGUID* volume, const CEDBASEINFOEX& info,
                                 std::span<const CEPROPSPEC> properties);
 // INVALID_HANDLE_VALUE, with ERROR_FILE_NOT_FOUND for a name the volume does
 // not hold (a volume of cedb/ holds none until something creates one), or
-// ERROR_INVALID_PARAMETER for a sort order the database does not declare.
+// ERROR_INVALID_PARAMETER for a sort order the database does not declare,
+// or the store's error when the call log cannot be opened or read.
 // No sort order reads a volume's database in the order it was written. A
 // null session shares the calling thread's connection to the volume. The
 // call log is read as it stood when it was opened, a volume's database as
@@ -131,12 +132,14 @@ CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, DWORD value, DWORD* inde
 CEOID CeSeekDatabaseEx(HANDLE database, DWORD seekType, std::span<const pim::CEPROPVAL> values, DWORD* index);
 // Reads the properties `ids` of the current record into `values` (each
 // flagged CEDB_PROPNOTFOUND that the record lacks) and answers its
-// identifier; 0, with ERROR_NO_MORE_ITEMS, past the last record.
+// identifier; 0, with ERROR_NO_MORE_ITEMS, past the last record, or with
+// the store's error when it cannot read the record.
 CEOID CeReadRecordPropsEx(HANDLE database, std::span<const pim::CEPROPID> ids, std::vector<pim::CEPROPVAL>* values);
 // Writes a new record (`record` 0) of a volume's database and answers its
 // identifier; 0, with ERROR_ALREADY_EXISTS when a unique key would be held
 // twice, or ERROR_INVALID_PARAMETER for an undeclared property or a value of
 // the wrong type.
 CEOID CeWriteRecordProps(HANDLE database, CEOID record, std::span<const pim::CEPROPVAL> values);
-// FALSE, with ERROR_FILE_NOT_FOUND, when the record is gone.
+// FALSE, with ERROR_FILE_NOT_FOUND, when the record is gone, or with the
+// store's error (the full disk, write protection) when it refuses.
 BOOL CeDeleteRecord(HANDLE database, CEOID record);

@@ -95,7 +95,10 @@ std::optional<std::vector<int64_t>> CallLogTable::Keys() {
   std::vector<int64_t> keys;
   int rc = SQLITE_ROW;
   while ((rc = keys_.Step()) == SQLITE_ROW) keys.push_back(keys_.ColumnInt(0));
-  if (rc != SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_DONE) {
+    SetLastError(db_.LastError(ERROR_GEN_FAILURE));
+    return std::nullopt;
+  }
   return keys;
 }
 
@@ -103,7 +106,10 @@ bool CallLogTable::Read(int64_t key, CALLLOGENTRY* entry) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::StatementUse use(read_);
   read_.Bind(1, key);
-  if (read_.Step() != SQLITE_ROW) return false;
+  if (const int rc = read_.Step(); rc != SQLITE_ROW) {
+    SetLastError(rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : db_.LastError(ERROR_GEN_FAILURE));
+    return false;
+  }
   entry->ftStartTime = std::bit_cast<FILETIME>(read_.ColumnInt(0));
   entry->ftEndTime = std::bit_cast<FILETIME>(read_.ColumnInt(1));
   entry->iom = static_cast<IOM>(read_.ColumnInt(2));
@@ -139,7 +145,13 @@ bool CallLogTable::Remove(int64_t key) {
   ce::MutexLock lock(mutex_);
   ce::sqlite::StatementUse use(remove_);
   remove_.Bind(1, key);
-  return remove_.Step() == SQLITE_DONE && sqlite3_changes(db_.get()) == 1;
+  if (remove_.Step() != SQLITE_DONE) {
+    SetLastError(db_.LastError(ERROR_GEN_FAILURE));
+    return false;
+  }
+  if (sqlite3_changes(db_.get()) == 1) return true;
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return false;
 }
 
 }  // namespace phone

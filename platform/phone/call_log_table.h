@@ -33,14 +33,18 @@ class CallLogTable {
   // Why the table could not be opened; ERROR_SUCCESS once it is.
   DWORD openError() const { return openError_; }
 
-  // Every row's key, newest first; nullopt when the database refuses.
+  // Every row's key, newest first; nullopt when the database refuses, with
+  // why as the thread's last error.
   std::optional<std::vector<int64_t>> Keys() EXCLUDES(mutex_);
-  // False when the row is gone or the database refuses; cbSize is left alone.
+  // False when the row is gone (ERROR_FILE_NOT_FOUND as the thread's last
+  // error) or the database refuses (why as the last error); cbSize is left
+  // alone.
   bool Read(int64_t key, CALLLOGENTRY* entry) EXCLUDES(mutex_);
   // The new row's key; nullopt when the database refuses, with why as the
   // thread's last error (the full disk, the missing inodes).
   std::optional<int64_t> Add(const CALLLOGENTRY& entry) EXCLUDES(mutex_);
-  // False when there was no such row.
+  // False when there was no such row (ERROR_FILE_NOT_FOUND as the thread's
+  // last error) or the database refuses (why as the last error).
   bool Remove(int64_t key) EXCLUDES(mutex_);
 
  private:

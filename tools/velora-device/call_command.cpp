@@ -38,15 +38,18 @@ int Add(const std::vector<std::string>& args, std::ostream& err) {
     err << "velora-device: " << error << "\n" << UsageText();
     return kExitUsage;
   }
+  // Both leave why they failed as the thread's last error.
   const auto table = phone::CallLogTable::Current();
-  if (!table || !table->Add(*entry)) return Fail(err, "cannot write the call log");
+  if (!table || !table->Add(*entry)) return Fail(err, "cannot write the call log" + StoreErrorReason(GetLastError()));
   return kExitOk;
 }
 
 int List(std::ostream& out, std::ostream& err) {
   HANDLE log = nullptr;
+  // E_FAIL leaves why as the thread's last error.
   if (const HRESULT hr = PhoneOpenCallLog(&log); FAILED(hr)) {
-    return Fail(err, "cannot open the call log" + StoreResultReason(hr));
+    return Fail(err,
+                "cannot open the call log" + (hr == E_FAIL ? StoreErrorReason(GetLastError()) : StoreResultReason(hr)));
   }
   DWORD last = 0;
   int status = kExitOk;
@@ -77,7 +80,6 @@ int List(std::ostream& out, std::ostream& err) {
 int Delete(const std::string& word, std::ostream& err) {
   const auto position = ParseDecimal(word);
   if (!position) return UsageError(err, "call delete");
-  if (!phone::CallLogTable::Current()) return Fail(err, "cannot open the call log" + StoreErrorReason(ERROR_SUCCESS));
   CEGUID volume;
   if (!CeMountDBVolEx(&volume, u"\\pim.vol", OPEN_EXISTING)) {
     return Fail(err, "cannot open the call log" + StoreErrorReason(GetLastError()));
@@ -87,14 +89,13 @@ int Delete(const std::string& word, std::ostream& err) {
       session == INVALID_HANDLE_VALUE ? INVALID_HANDLE_VALUE : CeOpenDatabaseInSession(session, &volume, u"clog.db", 0);
   std::string failure;
   if (database == INVALID_HANDLE_VALUE) {
-    failure = "cannot open the call log" + StoreErrorReason(ERROR_SUCCESS);
+    failure = "cannot open the call log" + StoreErrorReason(GetLastError());
   } else if (const CEOID record = CeSeekDatabaseEx(database, CEDB_SEEK_BEGINNING, *position, nullptr); record == 0) {
     const DWORD error = GetLastError();
     failure = error == static_cast<DWORD>(ERROR_NO_MORE_ITEMS) ? "no call at position " + word
                                                                : "cannot read the call log" + StoreErrorReason(error);
   } else if (!CeDeleteRecord(database, record)) {
-    // The record was there a moment ago: its removal was refused.
-    failure = "cannot delete the call at position " + word + StoreErrorReason(ERROR_SUCCESS);
+    failure = "cannot delete the call at position " + word + StoreErrorReason(GetLastError());
   }
   if (database != INVALID_HANDLE_VALUE) CloseHandle(database);
   if (session != INVALID_HANDLE_VALUE) CloseHandle(session);
@@ -103,13 +104,17 @@ int Delete(const std::string& word, std::ostream& err) {
 
 // As the phone's call history clears itself; the call log is read again
 // after, since the clearing tells nothing of what it could not delete.
+// The clearing answers nothing, but the call that stopped it leaves why as
+// the thread's last error.
 int Clear(std::ostream& err) {
-  if (!phone::CallLogTable::Current()) return Fail(err, "cannot open the call log" + StoreErrorReason(ERROR_SUCCESS));
+  if (!phone::CallLogTable::Current()) return Fail(err, "cannot open the call log" + StoreErrorReason(GetLastError()));
+  SetLastError(ERROR_SUCCESS);
   Velora::database::CallLogDatabase().DeleteAll();
+  const DWORD stopped = GetLastError();
   const auto table = phone::CallLogTable::Current();
   const auto left = table ? table->Keys() : std::nullopt;
-  if (!left) return Fail(err, "cannot read the call log" + StoreErrorReason(ERROR_SUCCESS));
-  return left->empty() ? kExitOk : Fail(err, "cannot clear the call log" + StoreErrorReason(ERROR_SUCCESS));
+  if (!left) return Fail(err, "cannot read the call log" + StoreErrorReason(GetLastError()));
+  return left->empty() ? kExitOk : Fail(err, "cannot clear the call log" + StoreErrorReason(stopped));
 }
 
 int RunCall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

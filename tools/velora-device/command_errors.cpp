@@ -1,10 +1,9 @@
 #include "tools/velora-device/command_errors.h"
 
-#include <sys/statvfs.h>
-
 #include <cstdio>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/read_only_media.h"
 
 namespace velora::device {
 namespace {
@@ -18,17 +17,17 @@ bool SaysNoCause(DWORD error) {
 }  // namespace
 
 std::string StoreErrorReason(DWORD error) {
-  struct statvfs room {};
-  if (statvfs(ce::DeviceRoot().c_str(), &room) != 0) return ErrorReason(error);
+  if (SaysNoCause(error)) return {};
+  // A write refused on a root mounted read-only is refused by the mount,
+  // whatever the store called it.
   const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
-  if ((room.f_flag & ST_RDONLY) != 0 && (refused || SaysNoCause(error))) return ErrorReason(ERROR_WRITE_PROTECT);
-  if (SaysNoCause(error) && (room.f_bavail == 0 || room.f_favail == 0)) return ErrorReason(ERROR_DISK_FULL);
+  if (refused && ce::OnReadOnlyMedia(ce::DeviceRoot() / "fs")) return ErrorReason(ERROR_WRITE_PROTECT);
   return ErrorReason(error);
 }
 
 std::string StoreResultReason(HRESULT result) {
   if (const DWORD error = ce::Win32ErrorOf(result); error != ERROR_SUCCESS) return StoreErrorReason(error);
-  if (result == E_FAIL) return StoreErrorReason(ERROR_GEN_FAILURE);
+  if (result == E_FAIL) return {};
   char code[16];
   std::snprintf(code, sizeof code, "0x%08X", static_cast<uint32_t>(result));
   const char16_t* words = ce::ResultWords(result);

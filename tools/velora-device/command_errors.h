@@ -38,14 +38,15 @@ inline std::string ErrnoReason(int error) {
   return ": " + std::generic_category().message(error) + " (error " + std::to_string(code) + ")";
 }
 
-// ErrorReason for a failed call on the device's stores, which do not all say
-// why: on a device root mounted read-only, a refusal or a failure of no
-// named cause is the root's write protection (ERROR_WRITE_PROTECT); on one
-// with no room left, a failure of no named cause says that the disk is full.
+// ErrorReason for a failed call on the device's stores, from the error the
+// call met and nothing else: a refusal (ERROR_ACCESS_DENIED,
+// ERROR_WRITE_PROTECT) on a device root mounted read-only is the root's
+// write protection, a full disk says whether it ran out of bytes or of
+// inodes, and a failure of no named cause (ERROR_SUCCESS, ERROR_GEN_FAILURE,
+// ERROR_CANTWRITE) gives no reason at all rather than a guessed one.
 std::string StoreErrorReason(DWORD error);
-// The same for a failed call's HRESULT: the Win32 error it carries, E_FAIL
-// as a failure of no named cause, else its words where it has some and its
-// code.
+// The same for a failed call's HRESULT: the Win32 error it carries, none for
+// E_FAIL (no named cause), else its words where it has some and its code.
 std::string StoreResultReason(HRESULT result);
 
 inline int UsageError(std::ostream& err, std::string_view command) {

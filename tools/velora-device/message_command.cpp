@@ -267,6 +267,7 @@ const Command kMessageCommand{
     "\tnewest first\n"
     "message show ID\tNAME<TAB>VALUE per property, then body<TAB>its text\n"
     "message delete ID\tdelete a message\n"
+    "message move ID inbox|sent|drafts|outbox|deleted|FOLDER\tmove a message within its store, print its ID\n"
     "message watch [--count N] [--timeout SEC]\n"
     "\tcreated|deleted|modified|moved<TAB>ID per notification\n"
     "message query STORE [--sent] [--where FIELD OP VALUE]... [--or] [--sort FIELD [--desc]]\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/device_fixture.h"
+#include "tests/tools/velora-device/usage_forms.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/usage_text.h"
 
@@ -31,22 +32,11 @@ Outcome Dispatch(const std::vector<std::string>& words) {
   return {exitCode, out.str(), err.str()};
 }
 
-// The words of each form of a row's usage, without the descriptions.
-std::vector<std::string> FormWords(const Command& command) {
-  std::vector<std::string> forms;
-  std::istringstream lines{std::string(command.usage)};
-  for (std::string line; std::getline(lines, line);) {
-    const std::string words = line.substr(0, line.find('\t'));
-    if (!words.empty()) forms.push_back(words);
-  }
-  return forms;
-}
-
 TEST(CommandTableTest, HelpListsEveryFormOfEveryCommand) {
   const Outcome help = Dispatch({"--help"});
   ASSERT_EQ(help.exitCode, velora::device::kExitOk);
   for (const Command* command : Commands()) {
-    const auto forms = FormWords(*command);
+    const auto forms = velora::testing::UsageForms(*command);
     EXPECT_FALSE(forms.empty()) << command->name;
     for (const auto& words : forms) {
       EXPECT_TRUE(words == command->name || words.starts_with(std::string(command->name) + " "))
