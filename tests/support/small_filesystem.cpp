@@ -15,7 +15,7 @@ SmallFilesystem::SmallFilesystem(std::filesystem::path folder, size_t bytes, siz
   std::error_code ignored;
   std::filesystem::create_directories(folder_, ignored);
   std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
-  if (inodes != 0) options += ",nr_inodes=" + std::to_string(inodes);
+  if (inodes != 0) options += ",nr_inodes=" + std::to_string(inodes == kUncountedInodes ? 0 : inodes);
   mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
 }
 

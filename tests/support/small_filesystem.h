@@ -12,6 +12,10 @@ namespace velora::testing {
 
 class SmallFilesystem {
  public:
+  // As `inodes`: a tmpfs that counts no inodes at all (nr_inodes=0), whose
+  // statvfs shows none, and none free, as btrfs does.
+  static constexpr size_t kUncountedInodes = static_cast<size_t>(-1);
+
   SmallFilesystem(std::filesystem::path folder, size_t bytes, size_t inodes = 0);
   ~SmallFilesystem();
   SmallFilesystem(const SmallFilesystem&) = delete;

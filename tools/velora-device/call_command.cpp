@@ -76,7 +76,9 @@ int List(std::ostream& out, std::ostream& err) {
 }
 
 // The call at the position is the record there in the call log's database;
-// a position past the last call is the only one said to hold none.
+// a position past the last call is the only one said to hold none. The
+// record is read before it goes, so that one that cannot be read is said so
+// (a read-only root refuses the deletion before anything is read).
 int Delete(const std::string& word, std::ostream& err) {
   const auto position = ParseDecimal(word);
   if (!position) return UsageError(err, "call delete");
@@ -94,6 +96,9 @@ int Delete(const std::string& word, std::ostream& err) {
     const DWORD error = GetLastError();
     failure = error == static_cast<DWORD>(ERROR_NO_MORE_ITEMS) ? "no call at position " + word
                                                                : "cannot read the call log" + StoreErrorReason(error);
+  } else if (std::vector<pim::CEPROPVAL> values; CeReadRecordPropsEx(database, {}, &values) == 0 &&
+                                                 GetLastError() != static_cast<DWORD>(ERROR_NO_MORE_ITEMS)) {
+    failure = "cannot read the call log" + StoreErrorReason(GetLastError());
   } else if (!CeDeleteRecord(database, record)) {
     failure = "cannot delete the call at position " + word + StoreErrorReason(GetLastError());
   }
