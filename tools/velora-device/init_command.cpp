@@ -183,14 +183,17 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const auto music = ReadSeed(source / "music.txt", Velora::Services::Melvane::ParseLibraryDescription, err);
   if (!music) return kExitFailed;
   std::string error;
-  // Held while the root is this init's: let go after what it made is given
-  // back.
+  // Held from before the root is this init's to the end of the program.
   HeldStopSignals signals;
   DeviceRootClaim claim(root);
-  if (!claim.Take(&error) || !Populate(source, root, *seed, *contacts, *messages, *calls, *music, signals, &error) ||
-      !claim.Keep(&error)) {
+  if (!claim.Take(&error) || !Populate(source, root, *seed, *contacts, *messages, *calls, *music, signals, &error)) {
     return Fail(err, error);
   }
+  // The last look for a stop signal is behind: the device is whole, still
+  // marked unfinished, and a stop signal that comes from here on is never
+  // acted on.
+  ce::ReachChangePoint("device whole");
+  if (!claim.Keep(&error)) return Fail(err, error);
   out << "device initialised at " << root.string() << "\n";
   return kExitOk;
 }

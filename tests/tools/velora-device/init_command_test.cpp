@@ -1,7 +1,8 @@
 // velora-device init as a separate process: an init that fails on a real
 // small disk names why and takes away only what it made, as do one stopped
-// by a signal and one refusing a sample's FIFO, socket or device; two inits
-// of one root leave one whole device.
+// by a signal and one refusing a sample's FIFO, socket or device; one sent a
+// stop signal once its device is whole says so with status 0; two inits of
+// one root leave one whole device.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -349,7 +350,8 @@ TEST(InitLinkTest, ALinkToAFileIsCopiedAsTheFileAndOneToAFolderAsAnEmptyFolder) 
 }
 
 // An init that test-device-stopper runs and stops at a named point of its
-// work, so that a stop signal comes at a known moment: halfway.
+// work, so that a stop signal comes at a known moment: halfway, or once
+// the device is whole.
 class StoppedInitTest : public velora::testing::DeviceTest {
  protected:
   StoppedInitTest() {
@@ -390,6 +392,7 @@ class StoppedInitTest : public velora::testing::DeviceTest {
 };
 
 constexpr char kHalfway[] = "phone files copied";
+constexpr char kWhole[] = "device whole";
 
 // An init stopped by SIGTERM, SIGINT or SIGHUP before its device is whole
 // gives back what it made, the root's parents included, and says so in one
@@ -408,6 +411,23 @@ TEST_F(StoppedInitTest, AnInitStoppedByASignalLeavesNothingItMade) {
               "velora-device: init stopped by SIG" + std::string(sigabbrev_np(signal)) + " before the device at " +
                   root.string() + " was whole; what it made is taken away\n");
     EXPECT_EQ(Listing(top), before) << strsignal(signal);
+  }
+}
+
+// A stop signal that comes once the init has taken its last look for one
+// is never acted on: the device is whole, and the init says so and ends
+// with status 0, so that a script is not told to init again a root that
+// now holds a device.
+TEST_F(StoppedInitTest, AStopSignalAfterTheLastLookLeavesTheDeviceMadeAndSaidSo) {
+  for (const int signal : StopSignals()) {
+    const fs::path root = device_.path() / ("phone-" + std::string(sigabbrev_np(signal)));
+    ChildProcess init(StoppingInitWords(root, kWhole));
+    const ProcessResult result = SignalWhileStopped(init, kWhole, signal);
+    EXPECT_EQ(result.exitCode, 0) << strsignal(signal) << ": " << result.err;
+    EXPECT_EQ(result.out, "at " + std::string(kWhole) + "\ndevice initialised at " + root.string() + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(fs::exists(root / ce::kDeviceInitMark)) << strsignal(signal);
+    EXPECT_TRUE(fs::is_regular_file(root / "fs" / "Windows" / "notes.txt")) << strsignal(signal);
   }
 }
 
