@@ -16,12 +16,10 @@ HeldStopSignals::HeldStopSignals() {
     struct sigaction action {};
     if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN) sigaddset(&held_, signal);
   }
-  const int blocked = pthread_sigmask(SIG_BLOCK, &held_, &before_);
+  const int blocked = pthread_sigmask(SIG_BLOCK, &held_, nullptr);
   // Fails only for a bad argument.
   VELORA_ASSERT(blocked == 0);
 }
-
-HeldStopSignals::~HeldStopSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 const char* HeldStopSignals::Came() {
   const timespec now{};

@@ -4,11 +4,12 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
+#include <string>
+#include <string_view>
 
+#include "platform/ce/change_points.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/private_folder.h"
 #include "services/media/library/library_writer.h"
@@ -20,6 +21,7 @@
 #include "tools/velora-device/messages_seed.h"
 #include "tools/velora-device/pim_seed.h"
 #include "tools/velora-device/registry_seed.h"
+#include "tools/velora-device/sample_file.h"
 
 namespace velora::device {
 namespace {
@@ -29,36 +31,34 @@ namespace fs = std::filesystem;
 // Placeholders that keep empty folders in the source tree are not part of the phone.
 constexpr char kFolderPlaceholder[] = ".gitkeep";
 
-// Copies the file `from` into a new private file `to`; the errno of the call
-// that failed, 0 when copied. Each failure keeps its own errno (the standard
-// library's copy says EIO for any failed write, a full disk's included).
-int CopyIntoNewFile(const fs::path& from, const fs::path& to) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
+// Writes all of `chunk` to `fd`; the errno of the write that failed, 0
+// when written.
+int WriteAll(int fd, std::string_view chunk) {
+  while (!chunk.empty()) {
+    const ssize_t wrote = write(fd, chunk.data(), chunk.size());
+    if (wrote >= 0) {
+      chunk.remove_prefix(static_cast<size_t>(wrote));
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+// Copies the regular file `from` into a new private file `to`; why it was
+// not copied, for the end of a line, or nothing. Each failure keeps its own
+// errno (the standard library's copy says EIO for any failed write, a full
+// disk's included).
+std::string CopyIntoNewFile(const fs::path& from, const fs::path& to) {
+  SampleFile in(from);
+  if (!in.opened()) return in.Refusal("regular file or folder");
   const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   int error = out < 0 ? errno : 0;
   // The mode whatever the umask.
   if (error == 0 && fchmod(out, 0600) != 0) error = errno;
-  char buffer[64 * 1024];
-  while (error == 0) {
-    const ssize_t got = read(in, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno != EINTR) error = errno;
-      continue;
-    }
-    if (got == 0) break;
-    for (ssize_t put = 0; error == 0 && put < got;) {
-      const ssize_t wrote = write(out, buffer + put, static_cast<size_t>(got - put));
-      if (wrote >= 0) {
-        put += wrote;
-      } else if (errno != EINTR) {
-        error = errno;
-      }
-    }
-  }
+  if (error == 0) error = in.Read([out](std::string_view chunk) { return WriteAll(out, chunk); });
   if (out >= 0 && close(out) != 0 && error == 0) error = errno;
-  close(in);
-  return error;
+  return error == 0 ? std::string() : ErrnoReason(error);
 }
 
 // Into the private root: folders 0700, files 0600, whatever the sample's
@@ -66,29 +66,33 @@ int CopyIntoNewFile(const fs::path& from, const fs::path& to) {
 bool CopyTree(const fs::path& from, const fs::path& to, std::string* error) {
   std::error_code ec;
   fs::path failed = from;
+  std::string why;
   for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path target = to / it->path().lexically_relative(from);
     failed = it->path();
     if (it->is_directory(ec)) {
-      if (!ce::MakePrivateFolder(target)) ec = std::error_code(errno, std::generic_category());
+      if (!ce::MakePrivateFolder(target)) why = ErrnoReason(errno);
     } else if (!ec && it->path().filename() != kFolderPlaceholder) {
-      if (const int copyError = CopyIntoNewFile(it->path(), target); copyError != 0) {
-        ec = std::error_code(copyError, std::generic_category());
-      }
+      why = CopyIntoNewFile(it->path(), target);
     }
-    if (ec) break;
+    if (ec || !why.empty()) break;
   }
-  if (ec) *error = "cannot copy " + failed.string() + ErrnoReason(ec.value());
-  return !ec;
+  if (ec) why = ErrnoReason(ec.value());
+  if (!why.empty()) *error = "cannot copy " + failed.string() + why;
+  return why.empty();
 }
 
-bool ReadFile(const fs::path& file, std::string* text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *text = buffer.str();
-  return true;
+// The whole of a seed file of the sample into `text`, where there is one;
+// why it cannot be read, for the end of a line, or nothing.
+std::string ReadSeedFile(const fs::path& file, std::string* text) {
+  if (!fs::exists(file)) return {};
+  SampleFile in(file);
+  if (!in.opened()) return in.Refusal("regular file");
+  const int error = in.Read([text](std::string_view chunk) {
+    text->append(chunk);
+    return 0;
+  });
+  return error == 0 ? std::string() : ErrnoReason(error);
 }
 
 // A seed file of the sample read by its parser; a missing file is an empty
@@ -96,8 +100,8 @@ bool ReadFile(const fs::path& file, std::string* text) {
 template <class Parse>
 auto ReadSeed(const fs::path& file, Parse parse, std::ostream& err) -> decltype(parse(std::string_view(), nullptr)) {
   std::string text, error;
-  if (fs::exists(file) && !ReadFile(file, &text)) {
-    err << "velora-device: cannot read " << file.string() << "\n";
+  if (const std::string why = ReadSeedFile(file, &text); !why.empty()) {
+    err << "velora-device: cannot read " << file.string() << why << "\n";
     return std::nullopt;
   }
   auto seed = parse(text, &error);
@@ -132,7 +136,12 @@ bool Populate(const fs::path& source, const fs::path& root, const std::vector<Se
         }
         return true;
       },
-      [&] { return !fs::exists(source / "fs") || CopyTree(source / "fs", root / "fs", error); },
+      [&] {
+        if (fs::exists(source / "fs") && !CopyTree(source / "fs", root / "fs", error)) return false;
+        // Halfway: the phone's files are there, its stores are not yet.
+        ce::ReachChangePoint("phone files copied");
+        return true;
+      },
       [&] { return ApplyRegistrySeed(seed, error); },
       [&] { return ApplyPimSeed(contacts, error); },
       [&] { return ApplyMessagesSeed(messages, error); },
@@ -174,15 +183,17 @@ int RunInit(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const auto music = ReadSeed(source / "music.txt", Velora::Services::Melvane::ParseLibraryDescription, err);
   if (!music) return kExitFailed;
   std::string error;
-  // Held while the root is this init's: let go after what it made is given
-  // back.
+  // Held from before the root is this init's to the end of the program.
   HeldStopSignals signals;
   DeviceRootClaim claim(root);
-  if (!claim.Take(&error) || !Populate(source, root, *seed, *contacts, *messages, *calls, *music, signals, &error) ||
-      !claim.Keep(&error)) {
-    err << "velora-device: " << error << "\n";
-    return kExitFailed;
+  if (!claim.Take(&error) || !Populate(source, root, *seed, *contacts, *messages, *calls, *music, signals, &error)) {
+    return Fail(err, error);
   }
+  // The last look for a stop signal is behind: the device is whole, still
+  // marked unfinished, and a stop signal that comes from here on is never
+  // acted on.
+  ce::ReachChangePoint("device whole");
+  if (!claim.Keep(&error)) return Fail(err, error);
   out << "device initialised at " << root.string() << "\n";
   return kExitOk;
 }

@@ -1,30 +1,33 @@
 // velora-device init as a separate process: an init that fails on a real
-// small disk names why and takes away only what it made, as does one stopped
-// by a signal; two inits of one root leave one whole device.
-#include <fcntl.h>
+// small disk names why and takes away only what it made, as do one stopped
+// by a signal and one refusing a sample's FIFO, socket or device; one sent a
+// stop signal once its device is whole says so with status 0; two inits of
+// one root leave one whole device.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ce/files/device_init_mark.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/ext4_folder.h"
 #include "tests/support/process.h"
+#include "tests/support/process_status.h"
 #include "tests/support/small_filesystem.h"
 
 namespace init_command_test {
@@ -226,37 +229,170 @@ TEST(InitRaceTest, OfTwoInitsOfOneRootExactlyOneSucceedsAndTheDeviceStaysWhole) 
   }
 }
 
-// A sample whose phone file system holds a pipe: the init's copy waits on it
-// until the test lets it go, so that a signal sent meanwhile comes while the
-// init is halfway.
+// A sample that holds, in its phone file system or as a seed file, something
+// that is no regular file or folder: a FIFO, a socket, a device, or a link
+// to one of these. An open or a read of it could wait for ever (a FIFO) or
+// never end (/dev/zero fills the disk), while the init holds the stop
+// signals.
+
+struct SpecialEntry {
+  const char* name;
+  // Below the sample.
+  const char* where;
+  // Makes it at `at`; what a link points to goes in `elsewhere`, outside
+  // the phone's file system. False, with errno, when it cannot.
+  bool (*make)(const fs::path& at, const fs::path& elsewhere);
+  // The line, {path} the entry's path.
+  std::string line;
+};
+
+void PrintTo(const SpecialEntry& c, std::ostream* out) { *out << c.name; }
+
+bool MakeFifo(const fs::path& at, const fs::path&) { return mkfifo(at.c_str(), 0600) == 0; }
+
+// A socket bound there, as a program serving on it would leave it.
+bool BindSocket(const fs::path& at, const fs::path&) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (at.string().size() >= sizeof address.sun_path) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  at.string().copy(address.sun_path, sizeof address.sun_path - 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return bound;
+}
+
+bool LinkToZero(const fs::path& at, const fs::path&) { return symlink("/dev/zero", at.c_str()) == 0; }
+
+bool LinkToNull(const fs::path& at, const fs::path&) { return symlink("/dev/null", at.c_str()) == 0; }
+
+bool LinkToFifo(const fs::path& at, const fs::path& elsewhere) {
+  return MakeFifo(elsewhere / "pipe", elsewhere) && symlink((elsewhere / "pipe").c_str(), at.c_str()) == 0;
+}
+
+// The line's start, {path} the entry's path; it ends with what the entry
+// is.
+constexpr char kNoFileToCopy[] = "velora-device: cannot copy {path}: it is no regular file or folder (";
+constexpr char kNoSeedToRead[] = "velora-device: cannot read {path}: it is no regular file (";
+
+class SpecialEntryTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<SpecialEntry> {};
+
+// The init refuses it by name before reading from it, ends by itself with
+// status 1, and leaves the disk as it was: a 64 MB tmpfs, which a copy of
+// /dev/zero would fill before it failed with a full disk.
+TEST_P(SpecialEntryTest, IsRefusedByNameAndLeavesTheDiskAsItWas) {
+  const SpecialEntry& c = GetParam();
+  const fs::path disk = device_.path() / "disk";
+  velora::testing::SmallFilesystem tmpfs(disk, 64 * kMiB);
+  if (!tmpfs.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  std::ofstream(disk / "notes.txt") << "the user's own";
+  const fs::path sample = device_.path() / "sample";
+  fs::create_directories(sample / "fs" / "Windows");
+  fs::create_directories(sample / "elsewhere");
+  std::ofstream(sample / "fs" / "Windows" / "notes.txt") << "copied";
+  if (std::string(c.where) != "registry.txt") {
+    std::ofstream(sample / "registry.txt") << "[HKCU\\Software\\Test]\nValue\tdword\t1\n";
+  }
+  const fs::path entry = sample / c.where;
+  ASSERT_TRUE(c.make(entry, sample / "elsewhere")) << entry << ": " << strerror(errno);
+  const auto before = Listing(disk);
+
+  // A hang is killed at the test's deadline and fails here.
+  ChildProcess init(InitWords(disk / "phone", sample));
+  const ProcessResult result = init.Wait();
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_EQ(result.err, Replaced(c.line, "{path}", entry.string()));
+  EXPECT_EQ(Listing(disk), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SpecialEntryTest,
+    ::testing::Values(
+        SpecialEntry{"Fifo", "fs/Windows/pipe", MakeFifo, std::string(kNoFileToCopy) + "a FIFO)\n"},
+        SpecialEntry{"Socket", "fs/Windows/socket", BindSocket, std::string(kNoFileToCopy) + "a socket)\n"},
+        SpecialEntry{"LinkToZero", "fs/Windows/zero", LinkToZero, std::string(kNoFileToCopy) + "a character device)\n"},
+        SpecialEntry{"LinkToFifo", "fs/Windows/pipe", LinkToFifo, std::string(kNoFileToCopy) + "a FIFO)\n"},
+        SpecialEntry{"LinkToNull", "fs/Windows/null", LinkToNull, std::string(kNoFileToCopy) + "a character device)\n"},
+        // The seed files are read before the root is taken.
+        SpecialEntry{"FifoAsTheRegistrySeed", "registry.txt", MakeFifo, std::string(kNoSeedToRead) + "a FIFO)\n"},
+        SpecialEntry{
+            "LinkToZeroAsTheContactSeed", "pim.txt", LinkToZero, std::string(kNoSeedToRead) + "a character device)\n"},
+        SpecialEntry{"SocketAsTheMessageSeed", "messages.txt", BindSocket, std::string(kNoSeedToRead) + "a socket)\n"},
+        SpecialEntry{"LinkToFifoAsTheCallSeed", "calls.txt", LinkToFifo, std::string(kNoSeedToRead) + "a FIFO)\n"},
+        SpecialEntry{
+            "LinkToNullAsTheMusicSeed", "music.txt", LinkToNull, std::string(kNoSeedToRead) + "a character device)\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A link in the sample's phone file system to a regular file is copied as
+// that file; one to a folder becomes an empty folder of the device's own
+// (the copy does not go into a linked folder).
+TEST(InitLinkTest, ALinkToAFileIsCopiedAsTheFileAndOneToAFolderAsAnEmptyFolder) {
+  velora::testing::TempDeviceRoot top;
+  const fs::path sample = top.path() / "sample";
+  fs::create_directories(sample / "fs" / "Windows");
+  fs::create_directories(sample / "elsewhere" / "folder");
+  std::ofstream(sample / "elsewhere" / "linked.txt") << "the linked file";
+  std::ofstream(sample / "elsewhere" / "folder" / "inner.txt") << "inside the linked folder";
+  fs::create_symlink(sample / "elsewhere" / "linked.txt", sample / "fs" / "Windows" / "file");
+  fs::create_symlink(sample / "elsewhere" / "folder", sample / "fs" / "Windows" / "folder");
+  const fs::path root = top.path() / "phone";
+
+  const ProcessResult init = RunProgram(InitWords(root, sample));
+  ASSERT_EQ(init.exitCode, 0) << init.err;
+  const fs::path windows = root / "fs" / "Windows";
+  std::map<std::string, std::string> expected = {{"file", "file of 15"}, {"folder", "folder"}};
+  EXPECT_EQ(Listing(windows), expected);
+  std::ifstream copied(windows / "file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "the linked file");
+}
+
+// An init that test-device-stopper runs and stops at a named point of its
+// work, so that a stop signal comes at a known moment: halfway, or once
+// the device is whole.
 class StoppedInitTest : public velora::testing::DeviceTest {
  protected:
   StoppedInitTest() {
     fs::create_directories(sample_ / "fs" / "Windows");
+    std::ofstream(sample_ / "fs" / "Windows" / "notes.txt") << "copied";
     std::ofstream(sample_ / "registry.txt") << "[HKCU\\Software\\Test]\nValue\tdword\t1\n";
-    EXPECT_EQ(mkfifo((sample_ / "fs" / "Windows" / "pipe").c_str(), 0600), 0);
   }
 
-  // Waits until the init reads the pipe, which it opens once it has taken
-  // its root, then sends `signal` and lets the copy end; the init's
-  // result.
-  ProcessResult SignalWhileCopying(ChildProcess& init, int signal) {
-    const fs::path pipe = sample_ / "fs" / "Windows" / "pipe";
-    int writer = -1;
-    const auto deadline = std::chrono::steady_clock::now() + velora::testing::TestDeadline();
-    // ENXIO until the init opens the pipe for reading.
-    while ((writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
-           std::chrono::steady_clock::now() < deadline && init.Running()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_GE(writer, 0) << "the init never opened the pipe";
+  // The words of an init of `root` that stops at `point`.
+  std::vector<std::string> StoppingInitWords(const fs::path& root, const std::string& point) const {
+    return {ProgramPath("test-device-stopper"), root.string(), point, "init", "--from", sample_.string()};
+  }
+
+  // Waits until the init has stopped at `point`, sends it `signal`, lets it
+  // go on and answers its result.
+  static ProcessResult SignalWhileStopped(ChildProcess& init, const std::string& point, int signal) {
+    EXPECT_TRUE(init.WaitForOutput("at " + point + "\n")) << init.ErrorOutput();
+    EXPECT_TRUE(velora::testing::PollUntil([&] { return velora::testing::IsStopped(init.pid()); }));
     init.Kill(signal);
-    if (writer >= 0) close(writer);
+    init.Kill(SIGCONT);
     return init.Wait();
+  }
+
+  // The stop signals the test was not started ignoring: one it ignores
+  // stays ignored in the init, which rightly does not hold it back (see the
+  // nohup case below).
+  static std::vector<int> StopSignals() {
+    std::vector<int> signals;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+      struct sigaction action {};
+      sigaction(signal, nullptr, &action);
+      if (action.sa_handler != SIG_IGN) signals.push_back(signal);
+    }
+    return signals;
   }
 
   const fs::path sample_ = device_.path() / "sample";
 };
+
+constexpr char kHalfway[] = "phone files copied";
+constexpr char kWhole[] = "device whole";
 
 // An init stopped by SIGTERM, SIGINT or SIGHUP before its device is whole
 // gives back what it made, the root's parents included, and says so in one
@@ -266,19 +402,32 @@ TEST_F(StoppedInitTest, AnInitStoppedByASignalLeavesNothingItMade) {
   fs::create_directory(top);
   std::ofstream(top / "notes.txt") << "the user's own";
   const auto before = Listing(top);
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    // One the test was started ignoring stays ignored in the init, which
-    // rightly does not hold it back (see the nohup case below).
-    struct sigaction action {};
-    sigaction(signal, nullptr, &action);
-    if (action.sa_handler == SIG_IGN) continue;
+  for (const int signal : StopSignals()) {
     const fs::path root = top / "parent" / "phone";
-    ChildProcess init(InitWords(root, sample_));
-    const ProcessResult result = SignalWhileCopying(init, signal);
+    ChildProcess init(StoppingInitWords(root, kHalfway));
+    const ProcessResult result = SignalWhileStopped(init, kHalfway, signal);
     EXPECT_EQ(result.exitCode, 1) << strsignal(signal) << ": " << result.err;
-    EXPECT_EQ(result.err, "velora-device: init stopped by SIG" + std::string(sigabbrev_np(signal)) +
-                              " before the device at " + root.string() + " was whole; what it made is taken away\n");
+    EXPECT_EQ(result.err,
+              "velora-device: init stopped by SIG" + std::string(sigabbrev_np(signal)) + " before the device at " +
+                  root.string() + " was whole; what it made is taken away\n");
     EXPECT_EQ(Listing(top), before) << strsignal(signal);
+  }
+}
+
+// A stop signal that comes once the init has taken its last look for one
+// is never acted on: the device is whole, and the init says so and ends
+// with status 0, so that a script is not told to init again a root that
+// now holds a device.
+TEST_F(StoppedInitTest, AStopSignalAfterTheLastLookLeavesTheDeviceMadeAndSaidSo) {
+  for (const int signal : StopSignals()) {
+    const fs::path root = device_.path() / ("phone-" + std::string(sigabbrev_np(signal)));
+    ChildProcess init(StoppingInitWords(root, kWhole));
+    const ProcessResult result = SignalWhileStopped(init, kWhole, signal);
+    EXPECT_EQ(result.exitCode, 0) << strsignal(signal) << ": " << result.err;
+    EXPECT_EQ(result.out, "at " + std::string(kWhole) + "\ndevice initialised at " + root.string() + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_FALSE(fs::exists(root / ce::kDeviceInitMark)) << strsignal(signal);
+    EXPECT_TRUE(fs::is_regular_file(root / "fs" / "Windows" / "notes.txt")) << strsignal(signal);
   }
 }
 
@@ -286,11 +435,11 @@ TEST_F(StoppedInitTest, AnInitStoppedByASignalLeavesNothingItMade) {
 TEST_F(StoppedInitTest, AnInitStartedIgnoringHangUpsMakesTheDeviceThroughOne) {
   const fs::path root = device_.path() / "phone";
   std::vector<std::string> words = {"/bin/sh", "-c", "trap '' HUP; exec \"$@\"", "sh"};
-  for (const std::string& word : InitWords(root, sample_)) words.push_back(word);
+  for (const std::string& word : StoppingInitWords(root, kHalfway)) words.push_back(word);
   ChildProcess init(words);
-  const ProcessResult result = SignalWhileCopying(init, SIGHUP);
+  const ProcessResult result = SignalWhileStopped(init, kHalfway, SIGHUP);
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "device initialised at " + root.string() + "\n");
+  EXPECT_EQ(result.out, "at " + std::string(kHalfway) + "\ndevice initialised at " + root.string() + "\n");
   EXPECT_FALSE(fs::exists(root / ce::kDeviceInitMark));
 }
 
