@@ -1,14 +1,29 @@
 #include "foundation/sqlite3x/connection.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "foundation/sqlite3x/command.h"
 #include "foundation/sqlite3x/database_error.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/sqlite_errors.h"
 #include "platform/ce/sqlite_setup.h"
 #include "platform/ce/text.h"
 
 namespace sqlite3x {
+namespace {
+
+// SQLite hands out a handle even when the open fails; it holds nothing but
+// why, which is taken before it is closed.
+[[noreturn]] void OpenFailed(sqlite3* db, int result, const std::filesystem::path& file) {
+  const DWORD error =
+      db == nullptr ? static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY) : ce::sqlite::ErrorFromResult(db, result, file);
+  sqlite3_close_v2(db);
+  throw database_error("unable to open database", result, error);
+}
+
+}  // namespace
 
 connection::~connection() { close(); }
 
@@ -17,11 +32,7 @@ void connection::open(const char16_t* path) {
   ce::sqlite::SetUpProcess();
   sqlite3* db = nullptr;
   const int result = sqlite3_open16(path, &db);
-  if (result != SQLITE_OK) {
-    // SQLite hands out a handle even when the open fails; it holds nothing.
-    sqlite3_close_v2(db);
-    throw database_error("unable to open database", result);
-  }
+  if (result != SQLITE_OK) OpenFailed(db, result, std::u16string(path));
   db_ = db;
 }
 
@@ -33,10 +44,7 @@ void connection::open_read_only(const char16_t* path) {
   ce::sqlite::SetUpProcess();
   sqlite3* db = nullptr;
   const int result = sqlite3_open_v2(file->c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  if (result != SQLITE_OK) {
-    sqlite3_close_v2(db);
-    throw database_error("unable to open database", result);
-  }
+  if (result != SQLITE_OK) OpenFailed(db, result, *file);
   db_ = db;
 }
 

@@ -3,6 +3,9 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/ce/errno_errors.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/sqlite_connection.h"
 #include "platform/mapi/messages_db.h"
 
@@ -17,18 +20,29 @@ constexpr char kSchema[] =
 
 // A connection of its own per call: secrets are written and read seldom, and
 // no connection keeps them in a cache longer than the call. The file is made
-// 0600 and put back to 0600 when something opened it to others.
+// 0600 and put back to 0600 when something opened it to others. Null when
+// it cannot be used, with why as the thread's last error.
 std::unique_ptr<ce::sqlite::Connection> OpenCredentials() {
   const std::filesystem::path file = CredentialsFile();
   auto db = std::make_unique<ce::sqlite::Connection>(file);
-  if (!db->ok()) return nullptr;
+  if (!db->ok()) {
+    SetLastError(db->openError());
+    return nullptr;
+  }
   // A file on read-only media keeps the mode it has; its schema, made only
   // where missing, is checked without a write.
   std::error_code error;
   if (!db->onReadOnlyMedia()) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
   }
-  if (error || db->Execute(kSchema) != SQLITE_OK) return nullptr;
+  if (error) {
+    SetLastError(ce::ErrorFromErrno(error.value()));
+    return nullptr;
+  }
+  if (db->Execute(kSchema) != SQLITE_OK) {
+    SetLastError(db->LastError(ERROR_GEN_FAILURE));
+    return nullptr;
+  }
   return db;
 }
 
@@ -58,7 +72,9 @@ bool ForgetSecret(std::span<const uint8_t> storeEntry) {
   if (!db) return false;
   auto remove = db->Prepare("DELETE FROM secrets WHERE store_entry = ?1");
   remove.Bind(1, storeEntry);
-  return remove.Step() == SQLITE_DONE;
+  if (remove.Step() == SQLITE_DONE) return true;
+  SetLastError(db->LastError(ERROR_CANTWRITE));
+  return false;
 }
 
 }  // namespace mapi

@@ -18,7 +18,8 @@ std::filesystem::path CredentialsFile();
 bool StoreSecret(std::span<const uint8_t> storeEntry, std::u16string_view secret);
 // Whether the store has a secret and it is `text`.
 bool SecretIs(std::span<const uint8_t> storeEntry, std::u16string_view text);
-// True also when the store had none.
+// True also when the store had none; false when the file cannot be
+// written, with why as the thread's last error.
 bool ForgetSecret(std::span<const uint8_t> storeEntry);
 
 }  // namespace mapi

@@ -68,7 +68,12 @@ HRESULT MapiSession::CompareEntryIDs(std::span<const uint8_t> a, std::span<const
 HRESULT MapiSession::DeleteMsgStore(const EntryId& id) {
   mapi::MessageStoreRow row;
   if (const HRESULT found = StoreNamedBy(id, &row); FAILED(found)) return found;
-  return mapi::RemoveMessageStore(row.displayName) == mapi::StoreChange::kDone ? S_OK : E_FAIL;
+  // A removal that failed leaves why as the thread's last error.
+  switch (mapi::RemoveMessageStore(row.displayName)) {
+    case mapi::StoreChange::kDone: return S_OK;
+    case mapi::StoreChange::kFailed: return ce::sqlite::StoreFailure(GetLastError());
+    default: return E_FAIL;
+  }
 }
 
 HRESULT MapiSession::Logoff() {

@@ -40,7 +40,9 @@ class MapiSession {
   // *same TRUE when both name the same store, folder or message, whichever
   // sessions made them; MAPI_E_INVALID_ENTRYID for bytes no session made.
   HRESULT CompareEntryIDs(std::span<const uint8_t> a, std::span<const uint8_t> b, ULONG* same);
-  // Removes the store and its messages.
+  // Removes the store and its messages; a removal the database refused
+  // answers its error (HRESULT_FROM_WIN32: the full disk, write protection),
+  // E_FAIL where it names no cause.
   HRESULT DeleteMsgStore(const EntryId& id);
   HRESULT Logoff();
 

@@ -59,7 +59,9 @@ class IMAPIFolder : public MapiObject<IMAPIFolder> {
   virtual HRESULT GetProps(std::span<const ULONG> tags, std::vector<SPropValue>* values) = 0;
   virtual HRESULT GetContentsTable(boost::intrusive_ptr<IMAPITable>* table) = 0;
   virtual HRESULT CreateMessage(boost::intrusive_ptr<IMessage>* message) = 0;
-  // MAPI_W_PARTIAL_COMPLETION when any of them is not in this folder.
+  // MAPI_W_PARTIAL_COMPLETION when any of them is not in this folder; a
+  // deletion the database refused answers its error (HRESULT_FROM_WIN32:
+  // the full disk, write protection), E_FAIL where it names no cause.
   virtual HRESULT DeleteMessages(std::span<const EntryId> ids) = 0;
 };
 

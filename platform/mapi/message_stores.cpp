@@ -31,11 +31,16 @@ StoreChange RemoveMessageStore(const std::u16string& displayName) {
   auto db = OpenMessages();
   if (!db) return StoreChange::kFailed;
   ce::sqlite::WriteTransaction transaction(*db);
-  if (!transaction.began()) return StoreChange::kFailed;
+  // Said before the transaction rolls back, which clears the reason.
+  const auto failed = [&db] {
+    SetLastError(db->LastError(ERROR_CANTWRITE));
+    return StoreChange::kFailed;
+  };
+  if (!transaction.began()) return failed();
   std::vector<uint8_t> entryId;
   const StoreChange removed = DeleteStoreRows(*db, displayName, entryId);
   if (removed != StoreChange::kDone) return removed;
-  if (!transaction.Commit()) return StoreChange::kFailed;
+  if (!transaction.Commit()) return failed();
   // The account's secret goes with its store, whoever removes the store.
   return ForgetSecret(entryId) ? StoreChange::kDone : StoreChange::kFailed;
 }
@@ -45,7 +50,10 @@ std::optional<std::vector<MessageStoreRow>> ReadMessageStores() {
   if (!db) return std::nullopt;
   auto select =
       db->Prepare("SELECT display_name, entry_id, address, rowid, transport FROM message_stores ORDER BY rowid");
-  if (!select.valid()) return std::nullopt;
+  if (!select.valid()) {
+    SetLastError(db->LastError(ERROR_GEN_FAILURE));
+    return std::nullopt;
+  }
   std::vector<MessageStoreRow> rows;
   int step = SQLITE_ROW;
   while ((step = select.Step()) == SQLITE_ROW) {
@@ -62,7 +70,10 @@ std::optional<std::vector<MessageStoreRow>> ReadMessageStores() {
     }
     rows.push_back(std::move(row));
   }
-  if (step != SQLITE_DONE) return std::nullopt;
+  if (step != SQLITE_DONE) {
+    SetLastError(db->LastError(ERROR_GEN_FAILURE));
+    return std::nullopt;
+  }
   return rows;
 }
 

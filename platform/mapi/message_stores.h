@@ -30,10 +30,12 @@ enum class StoreChange { kDone, kAlreadyThere, kNotThere, kFailed };
 StoreChange AddMessageStore(const std::u16string& displayName, const std::u16string& address = {},
                             const std::u16string& transport = {});
 // Removes its messages with it, and the settings and secret of the e-mail
-// account that made it.
+// account that made it. kFailed leaves the reason as the thread's last error
+// (ERROR_WRITE_PROTECT ...).
 StoreChange RemoveMessageStore(const std::u16string& displayName);
 
-// In the order they were added; nullopt when messages.db cannot be read.
+// In the order they were added; nullopt when messages.db cannot be read,
+// with why as the thread's last error.
 std::optional<std::vector<MessageStoreRow>> ReadMessageStores();
 
 }  // namespace mapi

@@ -12,6 +12,7 @@
 #include "platform/ce/last_error.h"
 #include "platform/ce/registry/change_signal.h"
 #include "platform/ce/registry/reader_marks.h"
+#include "platform/ce/sqlite_store_ready.h"
 #include "platform/mapi/change_delivery.h"
 
 namespace mapi {
@@ -98,27 +99,14 @@ namespace {
 
 std::shared_ptr<ce::sqlite::Connection> OpenMessagesFile(const std::filesystem::path& file) {
   auto db = std::make_shared<ce::sqlite::Connection>(file);
-  if (!db->ok()) {
-    SetLastError(db->openError());
-    return nullptr;
-  }
-  // Each step that fails says why as the thread's last error.
-  const auto failed = [&db] {
-    SetLastError(db->LastError(ERROR_GEN_FAILURE));
-    return nullptr;
-  };
-  // WAL: readers of every process go on while one writes. On read-only
-  // media the messages are read as they are stored, and the schema, made
-  // only where missing, is checked without a write.
-  if (!db->onReadOnlyMedia()) {
-    ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
-    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return failed();
-  }
-  if (db->Execute(kSchema) != SQLITE_OK) return failed();
+  // On read-only media the messages are read as they are stored. Each step
+  // that fails says why as the thread's last error.
+  if (!ce::sqlite::ReadyStore(*db, kSchema)) return nullptr;
   // A device made before stores had a transport of their own gets the column.
   if (!db->Prepare("SELECT transport FROM message_stores LIMIT 0").valid() &&
       db->Execute("ALTER TABLE message_stores ADD COLUMN transport TEXT") != SQLITE_OK) {
-    return failed();
+    SetLastError(db->LastError(ERROR_GEN_FAILURE));
+    return nullptr;
   }
   return db;
 }

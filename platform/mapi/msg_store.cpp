@@ -1,6 +1,8 @@
 #include "platform/mapi/msg_store.h"
 
 #include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/sqlite_errors.h"
 #include "platform/mapi/change_delivery.h"
 #include "platform/mapi/message_props.h"
 #include "platform/mapi/messages_db.h"
@@ -169,7 +171,8 @@ HRESULT StoredFolderObject::DeleteMessages(std::span<const EntryId> ids) {
     }
     return true;
   });
-  if (!written) return E_FAIL;
+  // WriteMessages leaves why it failed as the thread's last error.
+  if (!written) return ce::sqlite::StoreFailure(GetLastError());
   return partial ? MAPI_W_PARTIAL_COMPLETION : S_OK;
 }
 

@@ -13,7 +13,8 @@
 namespace mapi {
 
 // kDone with the store's entry identifier (the key of its secret, which the
-// caller forgets once the transaction is committed), kNotThere, or kFailed.
+// caller forgets once the transaction is committed), kNotThere, or kFailed
+// with why as the thread's last error.
 StoreChange DeleteStoreRows(ce::sqlite::Connection& db, const std::u16string& displayName,
                             std::vector<uint8_t>& entryId);
 

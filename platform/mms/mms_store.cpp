@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/sqlite_connection.h"
+#include "platform/ce/sqlite_store_ready.h"
 
 namespace mms {
 namespace {
@@ -20,17 +23,25 @@ CREATE TABLE IF NOT EXISTS mms(
   type INTEGER NOT NULL);
 )sql";
 
-std::unique_ptr<ce::sqlite::Connection> Open() {
-  auto db = std::make_unique<ce::sqlite::Connection>(MmsFile());
-  if (!db->ok()) return nullptr;
-  // WAL: the shell reads while velora-device writes. On read-only media the
-  // messages are read as they are stored, and the schema, made only where
-  // missing, is checked without a write.
-  if (!db->onReadOnlyMedia()) {
-    ce::sqlite::Statement wal = db->Prepare("PRAGMA journal_mode=WAL");
-    if (wal.Step() != SQLITE_ROW || wal.ColumnUtf8(0) != "wal") return nullptr;
-  }
-  if (db->Execute(kSchema) != SQLITE_OK) return nullptr;
+// Null when the database cannot be used, with why as the thread's last
+// error. The shell reads while velora-device writes; on read-only media, or
+// read without writing, the messages are read as they are stored.
+std::unique_ptr<ce::sqlite::Connection> Open(ce::sqlite::Connection::Access access) {
+  auto db = std::make_unique<ce::sqlite::Connection>(MmsFile(), access);
+  return ce::sqlite::ReadyStore(*db, kSchema) ? std::move(db) : nullptr;
+}
+
+std::unique_ptr<ce::sqlite::Connection> OpenToWrite() { return Open(ce::sqlite::Connection::Access::kReadWrite); }
+
+// A full disk keeps SQLite from sizing the log's index, which even a read
+// needs: what is stored is then read without it.
+std::unique_ptr<ce::sqlite::Connection> OpenToRead() {
+  auto db = OpenToWrite();
+  const DWORD error = GetLastError();
+  if (db || error != static_cast<DWORD>(ERROR_DISK_FULL)) return db;
+  db = Open(ce::sqlite::Connection::Access::kReadOnly);
+  // What kept the database from being opened as it should is the reason.
+  if (!db) SetLastError(error);
   return db;
 }
 
@@ -39,7 +50,7 @@ std::unique_ptr<ce::sqlite::Connection> Open() {
 std::filesystem::path MmsFile() { return ce::DeviceRoot() / "mms.db"; }
 
 bool AddMms(const StoredMms& message) {
-  auto db = Open();
+  auto db = OpenToWrite();
   if (!db) return false;
   auto insert = db->Prepare(
       "INSERT INTO mms(key, sender_address, content, sender_name, receive_time, type) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
@@ -49,11 +60,13 @@ bool AddMms(const StoredMms& message) {
   insert.Bind(4, std::u16string_view(message.senderName));
   insert.Bind(5, static_cast<int64_t>(message.receiveTime));
   insert.Bind(6, int64_t{message.type});
-  return insert.Step() == SQLITE_DONE;
+  if (insert.Step() == SQLITE_DONE) return true;
+  SetLastError(db->LastError(ERROR_CANTWRITE));
+  return false;
 }
 
 std::optional<std::vector<StoredMms>> ReadAllMms() {
-  auto db = Open();
+  auto db = OpenToRead();
   if (!db) return std::nullopt;
   auto select = db->Prepare(
       "SELECT key, sender_address, content, sender_name, receive_time, type FROM mms"
@@ -68,16 +81,22 @@ std::optional<std::vector<StoredMms>> ReadAllMms() {
                                  static_cast<FILETIME>(select.ColumnInt(4)),
                                  static_cast<int32_t>(select.ColumnInt(5))});
   }
-  if (step != SQLITE_DONE) return std::nullopt;
+  if (step != SQLITE_DONE) {
+    SetLastError(db->LastError(ERROR_GEN_FAILURE));
+    return std::nullopt;
+  }
   return messages;
 }
 
 std::optional<int> DeleteMms(std::u16string_view key) {
-  auto db = Open();
+  auto db = OpenToWrite();
   if (!db) return std::nullopt;
   auto remove = db->Prepare("DELETE FROM mms WHERE key = ?1");
   remove.Bind(1, key);
-  if (remove.Step() != SQLITE_DONE) return std::nullopt;
+  if (remove.Step() != SQLITE_DONE) {
+    SetLastError(db->LastError(ERROR_CANTWRITE));
+    return std::nullopt;
+  }
   const int removed = sqlite3_changes(db->get());
   if (removed > 0) RegistrySetDWORD(HKEY_LOCAL_MACHINE, kClientKey, kDeletionFlag, 1);
   return removed;

@@ -34,14 +34,16 @@ struct StoredMms {
 
 std::filesystem::path MmsFile();
 
-// False when the database cannot be opened or written.
+// False when the database cannot be opened or written, with why as the
+// thread's last error (ERROR_DISK_FULL, ERROR_WRITE_PROTECT ...).
 bool AddMms(const StoredMms& message);
-// Every message, newest first (later additions first among equal times);
-// nullopt when the database cannot be read.
+// Every message, newest first (later additions first among equal times),
+// read as stored also on a full disk; nullopt when the database cannot be
+// read, with why as the thread's last error.
 std::optional<std::vector<StoredMms>> ReadAllMms();
 // Removes every message under the key and, when there was one, sets the
 // deletion flag under HKLM. The number removed; nullopt when the database
-// cannot be written.
+// cannot be written, with why as the thread's last error.
 std::optional<int> DeleteMms(std::u16string_view key);
 
 }  // namespace mms

@@ -2,7 +2,9 @@
 
 #include "foundation/base/exception.h"
 #include "foundation/dispatch/ui_thread.h"
+#include "platform/ce/error_words.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/velora_assert.h"
 #include "platform/ce/windows/windows.h"
 #include "platform/mapi/mail_actions.h"
@@ -233,10 +235,16 @@ void MailDatabase::DeleteStore() {
     if (m_store) m_store->Unadvise(m_adviseConnection);
     m_sink.reset();
   }
+  // Why the store is still there, said once everything is closed.
+  DWORD failure = ERROR_SUCCESS;
   if (m_session) {
-    // What the store was opened by; the session's answer changes nothing.
+    // What the store was opened by; the session's answer changes nothing
+    // here but the error left.
     const auto id = BytesOf(m_storeId);
-    m_session->DeleteMsgStore(EntryId(id.begin(), id.end()));
+    if (const HRESULT deleted = m_session->DeleteMsgStore(EntryId(id.begin(), id.end())); FAILED(deleted)) {
+      failure = ce::Win32ErrorOf(deleted);
+      if (failure == ERROR_SUCCESS) failure = ERROR_GEN_FAILURE;
+    }
     m_storeId = MessageID();
     m_store.reset();
     m_session->Logoff();
@@ -246,6 +254,7 @@ void MailDatabase::DeleteStore() {
     m_mapiInitialized = false;
     MAPIUninitialize();
   }
+  SetLastError(failure);
 }
 
 }  // namespace Velora::database

@@ -46,7 +46,10 @@ class MailDatabase final : public IDatabase<MailMessage> {
   void Synchronize();
   bool GetUseSignatureReplyForwardProperty();
   // Removes the whole store, as when its account is deleted; afterwards this
-  // is a store that found nothing.
+  // is a store that found nothing. The thread's last error says why the
+  // store could not be removed (ERROR_WRITE_PROTECT, ERROR_DISK_FULL ...;
+  // ERROR_GEN_FAILURE where no cause is known, as for a store that was not
+  // there), ERROR_SUCCESS once it is.
   void DeleteStore();
 
  private:

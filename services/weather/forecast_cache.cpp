@@ -1,5 +1,6 @@
 #include "services/weather/forecast_cache.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "foundation/sqlite3x/command.h"
 #include "foundation/sqlite3x/database_error.h"
 #include "foundation/sqlite3x/reader.h"
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/paths.h"
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/text.h"
@@ -65,6 +67,17 @@ bool IsDamaged(const sqlite3x::database_error& error) {
 
 std::optional<std::filesystem::path> DatabaseFile() { return ce::MapPath(kDatabaseFile); }
 
+// Makes the database's folders, private as everything the device holds,
+// where missing; 0, or the errno of the one that could not be made.
+int MakeDatabaseFolders() {
+  for (const char16_t* folder : kDatabaseFolders) {
+    const auto path = ce::MapPath(folder);
+    if (!path) return ENOENT;
+    if (!ce::MakePrivateFolder(*path)) return errno;
+  }
+  return 0;
+}
+
 }  // namespace
 
 ForecastCache::Clock ForecastCache::Clock::System() {
@@ -72,11 +85,7 @@ ForecastCache::Clock ForecastCache::Clock::System() {
 }
 
 Velora::string ForecastCache::GetDatabasePath() {
-  // Private, as everything the device holds.
-  for (const char16_t* folder : kDatabaseFolders) {
-    const auto path = ce::MapPath(folder);
-    if (!path || !ce::MakePrivateFolder(*path)) break;
-  }
+  MakeDatabaseFolders();
   return Velora::string(kDatabaseFile);
 }
 
@@ -91,7 +100,10 @@ ForecastCache::ForecastCache(Velora::Log::ScopedLogPtr log, Clock clock)
       line << "ERROR FROM SQLITE WHILE ACCESSING FORECAST CACHE: " << error.what();
     });
     connection_.close();
-    if (!IsDamaged(error)) return;
+    if (!IsDamaged(error)) {
+      unusable_ = error;
+      return;
+    }
     DeleteDatabaseFile();
     CreateTables();
     LogWeather(log_, Level::kError, [](Velora::Log::LogStream& line) {
@@ -104,6 +116,11 @@ void ForecastCache::CreateTables() {
   const auto file = DatabaseFile();
   const auto path = file ? ce::TryUtf8ToUtf16(file->string()) : std::nullopt;
   if (!path) throw sqlite3x::database_error("unable to open database", SQLITE_CANTOPEN);
+  // A folder that cannot be made (on read-only media, a full disk) is why
+  // the file cannot be.
+  if (const int failed = MakeDatabaseFolders(); failed != 0) {
+    throw sqlite3x::database_error("unable to open database", SQLITE_CANTOPEN, ce::ErrorFromErrno(failed));
+  }
   // SQLite would make a new file 0644, and its journal after it.
   ce::MakePrivateFile(*file);
   connection_.open(path->c_str());

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "foundation/base/ref_counted.h"
 #include "foundation/log/log.h"
 #include "foundation/sqlite3x/connection.h"
+#include "foundation/sqlite3x/database_error.h"
 #include "platform/ce/types.h"
 #include "services/weather/city.h"
 #include "services/weather/forecast_info.h"
@@ -36,11 +38,12 @@ class ForecastCache : public RefCounted {
   // every missing parent, is made when it does not exist.
   static Velora::string GetDatabasePath();
 
-  // Opens or creates the file and removes the forecasts stored five days ago
-  // or earlier. A file that is not a database or is corrupt is deleted and
+  // Opens or creates the file (and its folders where missing) and removes
+  // the forecasts stored five days ago or earlier. A file that is not a database or is corrupt is deleted and
   // made anew (throwing only when that fails); a file that cannot be used
-  // otherwise (busy, locked, unreadable) is left alone, and the cache then
-  // finds nothing and refuses writes for the run.
+  // otherwise (busy, locked, unreadable, on a full disk or read-only media)
+  // is left alone, and the cache then finds nothing and refuses writes for
+  // the run, each write throwing the error that kept it from being used.
   explicit ForecastCache(Velora::Log::ScopedLogPtr log, Clock clock = Clock::System());
 
   // The city's forecast, the same object on every call; null when the cache
@@ -68,6 +71,8 @@ class ForecastCache : public RefCounted {
   Velora::Log::ScopedLogPtr log_;
   Clock clock_;
   std::map<int64_t, ForecastInfoPtr> forecasts_;
+  // Why the file could not be used, when it could not.
+  std::optional<sqlite3x::database_error> unusable_;
   // Declared last, so that it closes first.
   sqlite3x::connection connection_;
 };

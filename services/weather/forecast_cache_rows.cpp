@@ -82,6 +82,7 @@ ForecastInfoPtr ForecastCache::ReadRows(const City& city) {
 void ForecastCache::Write(const ForecastInfoPtr& info) {
   VELORA_ASSERT(OnUiThread());
   VELORA_ASSERT(info);
+  if (unusable_) throw *unusable_;
   const int64_t cityId = info->city.id;
   sqlite3x::transaction replace(connection_);
   replace.begin();
@@ -94,6 +95,7 @@ void ForecastCache::Write(const ForecastInfoPtr& info) {
 void ForecastCache::Delete(int64_t cityId) {
   VELORA_ASSERT(OnUiThread());
   forecasts_.erase(cityId);
+  if (unusable_) throw *unusable_;
   sqlite3x::transaction remove(connection_);
   remove.begin();
   DeleteRows(cityId);

@@ -1,13 +1,17 @@
-// `bookmark add NAME URL`: a bookmark added in the phone's browser, appended
-// to its bookmark file as the browser writes it.
+// `bookmark add NAME URL`: a bookmark added in the phone's browser, at the
+// end of its bookmark file as the browser writes it.
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
 #include "platform/ce/files/paths.h"
+#include "platform/ce/files/private_folder.h"
+#include "platform/ce/files/replace_file.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 
 namespace velora::device {
@@ -44,25 +48,29 @@ int RunBookmark(const std::vector<std::string>& args, std::ostream& out, std::os
     return kExitUsage;
   }
   const std::optional<std::filesystem::path> file = ce::MapPath(kBookmarkFile);
-  if (!file) {
-    err << "velora-device: bookmark: no bookmark file on this device\n";
-    return kExitFailed;
+  if (!file) return Fail(err, "bookmark: no bookmark file on this device");
+  // Its folder and the one that holds it, each made private where missing.
+  const std::filesystem::path folder = file->parent_path();
+  for (const std::filesystem::path& made : {folder.parent_path(), folder}) {
+    if (!ce::MakePrivateFolder(made)) {
+      return Fail(err, "bookmark: cannot write the bookmark file" + ErrnoReason(errno));
+    }
   }
-  std::error_code error;
-  std::filesystem::create_directories(file->parent_path(), error);
-  std::string text;
-  if (std::ifstream existing(*file, std::ios::binary); existing) {
-    text.assign(std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>());
-  }
+  // What the file holds is kept whole: one that cannot be read is not
+  // written over.
+  int error = 0;
+  const auto existing = ce::ReadWholeFile(*file, std::numeric_limits<size_t>::max(), &error);
+  if (!existing && error != ENOENT) return Fail(err, "bookmark: cannot read the bookmark file" + ErrnoReason(error));
+  std::string text = existing ? std::string(existing->begin(), existing->end()) : std::string();
   const long id = NextId(text);
-  std::ofstream append(*file, std::ios::binary | std::ios::app);
-  if (text.empty()) append << kNewFile;
-  append << "#URL\n\tID=" << id << "\n\tNAME=" << name << "\n\tCREATED=" << std::time(nullptr) << "\n\tURL=" << url
+  std::ostringstream record;
+  record << "#URL\n\tID=" << id << "\n\tNAME=" << name << "\n\tCREATED=" << std::time(nullptr) << "\n\tURL=" << url
          << "\n\n";
-  append.flush();
-  if (!append) {
-    err << "velora-device: bookmark: cannot write the bookmark file\n";
-    return kExitFailed;
+  text = (text.empty() ? kNewFile : text) + record.str();
+  // Written whole beside it and put in its place: a full disk leaves the
+  // file as it was, never half a bookmark.
+  if (const int failed = ce::ReplaceFileContents(*file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()})) {
+    return Fail(err, "bookmark: cannot write the bookmark file" + ErrnoReason(failed));
   }
   out << id << "\n";
   return kExitOk;

@@ -77,7 +77,9 @@ int ListContacts(const std::vector<std::string>& args, std::ostream& out, std::o
   if (sort && FAILED(items->Sort(ce::Utf8ToUtf16(*sort), descending))) return Fail(err, "no field " + *sort);
   int count = 0;
   std::vector<int32_t> oids;
-  if (FAILED(items->get_Count(&count)) || FAILED(items->Oids(count, &oids))) return Fail(err, "cannot read contacts");
+  HRESULT read = items->get_Count(&count);
+  if (SUCCEEDED(read)) read = items->Oids(count, &oids);
+  if (FAILED(read)) return Fail(err, "cannot read the contacts" + StoreResultReason(read));
   for (const int32_t oid : oids) out << oid << "\t" << FileAsOf(*items->ItemOf(oid)) << "\n";
   return kExitOk;
 }
@@ -134,10 +136,8 @@ int GenerateContacts(const std::vector<std::string>& args, std::ostream&, std::o
   if (!store) return Fail(err, "cannot open the contact store" + StoreErrorReason(GetLastError()));
   const auto favorite = FindContactField(*application, "ZeqFavorite");
   if (!favorite) return Fail(err, "cannot register ZeqFavorite");
-  if (FAILED(store->AddItems(pim::olFolderContacts, GeneratedContacts(*count, favorite->poomId)))) {
-    return Fail(err, "cannot write the contacts");
-  }
-  return kExitOk;
+  const HRESULT added = store->AddItems(pim::olFolderContacts, GeneratedContacts(*count, favorite->poomId));
+  return FAILED(added) ? Fail(err, "cannot write the contacts" + StoreResultReason(added)) : kExitOk;
 }
 
 }  // namespace velora::device

@@ -89,6 +89,13 @@ int Delete(int64_t cityId, std::ostream& err) {
   return kExitOk;
 }
 
+// What a form could not do, for its line when the cache refuses.
+std::string Undone(const std::string& form) {
+  if (form == "store") return "cannot store the forecast";
+  if (form == "delete") return "cannot delete the forecast";
+  return "cannot read the forecast cache";
+}
+
 int RunForecast(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto cityId = args.size() >= 2 ? CityId(args[1]) : std::nullopt;
   if (!cityId) return UsageError(err, "forecast");
@@ -105,7 +112,7 @@ int RunForecast(const std::vector<std::string>& args, std::ostream& out, std::os
     if (args[0] == "show" && args.size() == 2) return Show(*cityId, out, err);
     if (args[0] == "delete" && args.size() == 2) return Delete(*cityId, err);
   } catch (const sqlite3x::database_error& error) {
-    return Fail(err, std::string("the forecast cache: ") + error.what());
+    return Fail(err, Undone(args[0]) + StoreErrorReason(error.error()));
   }
   return UsageError(err, "forecast");
 }

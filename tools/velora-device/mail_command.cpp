@@ -1,7 +1,9 @@
 #include <optional>
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/mapi/message_stores.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/mail_deliver.h"
 #include "tools/velora-device/store_change_report.h"
@@ -15,11 +17,9 @@ int Usage(std::ostream& err) {
 }
 
 int List(std::ostream& out, std::ostream& err) {
+  SetLastError(ERROR_SUCCESS);
   const auto stores = mapi::ReadMessageStores();
-  if (!stores) {
-    err << "velora-device: cannot read the message stores\n";
-    return kExitFailed;
-  }
+  if (!stores) return Fail(err, "cannot read the message stores" + StoreErrorReason(GetLastError()));
   for (const auto& store : *stores) out << ce::Utf16ToUtf8(store.displayName) << "\n";
   return kExitOk;
 }

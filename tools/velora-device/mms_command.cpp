@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
 #include "platform/mms/mms_store.h"
@@ -51,7 +52,7 @@ int Add(const std::vector<std::string>& args, std::ostream& err) {
     if (!type) return UsageError(err, "mms");
     message.type = *type;
   }
-  if (!mms::AddMms(message)) return Fail(err, "cannot write the MMS database" + StoreErrorReason(ERROR_SUCCESS));
+  if (!mms::AddMms(message)) return Fail(err, "cannot write the MMS database" + StoreErrorReason(GetLastError()));
   return kExitOk;
 }
 
@@ -62,7 +63,7 @@ std::string LocalTimeText(FILETIME utc) {
 
 int List(std::ostream& out, std::ostream& err) {
   const auto messages = mms::ReadAllMms();
-  if (!messages) return Fail(err, "cannot read the MMS database" + StoreErrorReason(ERROR_SUCCESS));
+  if (!messages) return Fail(err, "cannot read the MMS database" + StoreErrorReason(GetLastError()));
   for (const mms::StoredMms& m : *messages) {
     out << OneLine(m.key) << "\t" << OneLine(m.senderAddress) << "\t" << OneLine(m.senderName) << "\t"
         << LocalTimeText(m.receiveTime) << "\t" << m.type << "\t" << OneLine(m.content) << "\n";
@@ -74,9 +75,9 @@ int Delete(const std::string& word, std::ostream& err) {
   const auto key = ce::TryUtf8ToUtf16(word);
   if (!key) return UsageError(err, "mms");
   // As the client's DeleteMessage does, told apart: none under the key, or
-  // a database that refused.
+  // a database that refused (why as the thread's last error).
   const auto removed = mms::DeleteMms(*key);
-  if (!removed) return Fail(err, "cannot write the MMS database" + StoreErrorReason(ERROR_SUCCESS));
+  if (!removed) return Fail(err, "cannot write the MMS database" + StoreErrorReason(GetLastError()));
   return *removed > 0 ? kExitOk : Fail(err, "no MMS message " + word);
 }
 

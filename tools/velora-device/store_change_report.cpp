@@ -1,5 +1,6 @@
 #include "tools/velora-device/store_change_report.h"
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "tools/velora-device/command_errors.h"
 
@@ -18,7 +19,8 @@ int ReportStoreChange(mapi::StoreChange change, const std::u16string& name, std:
     case mapi::StoreChange::kNotThere: return Fail(err, "no message store " + ce::Utf16ToUtf8(name));
     case mapi::StoreChange::kFailed: break;
   }
-  return Fail(err, "cannot change the message stores");
+  // A change that failed leaves why as the thread's last error.
+  return Fail(err, "cannot change the message stores" + StoreErrorReason(GetLastError()));
 }
 
 }  // namespace velora::device

@@ -15,6 +15,7 @@ namespace velora::device {
 // that does or is no UTF-8.
 std::optional<std::u16string> StoreNameWord(const std::string& word);
 
+// For kFailed, the reason is the thread's last error, as the change left it.
 int ReportStoreChange(mapi::StoreChange change, const std::u16string& name, std::ostream& err);
 
 }  // namespace velora::device

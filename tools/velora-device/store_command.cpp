@@ -27,16 +27,13 @@ int Add(const std::vector<std::string>& words, std::ostream& err) {
   return ReportStoreChange(mapi::AddMessageStore(*name, *address, *transport), *name, err);
 }
 
-// The store the mail store opens by the name: the first whose name is equal
-// without regard to case.
-std::optional<std::u16string> OpenedBy(const std::u16string& name) {
-  const auto stores = mapi::ReadMessageStores();
-  if (!stores) return std::nullopt;
+// Whether the mail store finds a store by the name among `stores`: one whose
+// name is equal without regard to case.
+bool OpensOne(const std::vector<mapi::MessageStoreRow>& stores, const std::u16string& name) {
   const Velora::string wanted(name.c_str());
-  const auto found = std::find_if(stores->begin(), stores->end(), [&](const mapi::MessageStoreRow& row) {
+  return std::any_of(stores.begin(), stores.end(), [&](const mapi::MessageStoreRow& row) {
     return Velora::string(row.displayName.c_str()).caselessEqual(wanted);
   });
-  return found != stores->end() ? std::optional(found->displayName) : std::nullopt;
 }
 
 int Delete(const std::vector<std::string>& words, std::ostream& err) {
@@ -44,14 +41,13 @@ int Delete(const std::vector<std::string>& words, std::ostream& err) {
   if (!name) return UsageError(err, "store delete");
   // A store is said missing only where the stores could be read.
   SetLastError(ERROR_SUCCESS);
-  if (!mapi::ReadMessageStores()) {
-    return Fail(err, "cannot read the message stores" + StoreErrorReason(GetLastError()));
-  }
-  const auto store = OpenedBy(*name);
-  if (!store) return Fail(err, "no message store " + words[0]);
+  const auto stores = mapi::ReadMessageStores();
+  if (!stores) return Fail(err, "cannot read the message stores" + StoreErrorReason(GetLastError()));
+  if (!OpensOne(*stores, *name)) return Fail(err, "no message store " + words[0]);
+  // DeleteStore leaves why the store stays as the thread's last error.
   Velora::database::MailDatabase(Velora::string(name->c_str()), nullptr).DeleteStore();
-  if (OpenedBy(*store) == store) {
-    return Fail(err, "cannot delete message store " + words[0] + StoreErrorReason(ERROR_SUCCESS));
+  if (const DWORD failure = GetLastError(); failure != ERROR_SUCCESS) {
+    return Fail(err, "cannot delete message store " + words[0] + StoreErrorReason(failure));
   }
   return kExitOk;
 }

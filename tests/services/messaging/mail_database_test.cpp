@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "foundation/base/exception.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
+#include "platform/ce/last_error.h"
 #include "platform/mapi/message_stores.h"
 #include "platform/mapi/message_writes.h"
 #include "platform/mapi/row_table.h"
 #include "tests/services/messaging/fake_message_store.h"
 #include "tests/services/messaging/mail_store_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/read_only_view.h"
 
 namespace {
 
@@ -332,6 +336,27 @@ TEST_F(MailDatabaseTest, DeleteStoreRemovesTheStoreAndItsMessages) {
   EXPECT_EQ(Stored(number).id, 0);
   std::unique_ptr<MapiSession> session;
   EXPECT_EQ(MAPILogonEx(session), MAPI_E_NOT_INITIALIZED) << "DeleteStore and the destructor uninitialise once";
+}
+
+// A store that cannot be removed stays, with why as the last error for the
+// caller to say; one removed leaves no error behind.
+TEST_F(MailDatabaseTest, DeleteStoreLeavesWhyTheStoreStays) {
+  const int64_t number = Deliver(u"Work", mapi::Folder::Inbox);
+  {
+    const velora::testing::ReadOnlyView view(device_.path());
+    if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+    ce::SetDeviceRoot(view.path());
+    MailDatabase database(u"Work", nullptr);
+    SetLastError(ERROR_SUCCESS);
+    database.DeleteStore();
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+    ce::SetDeviceRoot(device_.path());
+  }
+  EXPECT_EQ(Stored(number).id, number);
+  SetLastError(ERROR_WRITE_PROTECT);
+  MailDatabase(u"Work", nullptr).DeleteStore();
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(Stored(number).id, 0);
 }
 
 class DeleteStoreTest : public MailDatabaseTest, public ::testing::WithParamInterface<const char16_t*> {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,11 +10,16 @@
 #include "foundation/log/log_level.h"
 #include "foundation/sqlite3x/database_error.h"
 #include "foundation/sqlite3x/reader.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/files/device_root.h"
 #include "tests/services/weather/forecast_cache_fixture.h"
 #include "tests/services/weather/forecast_summary.h"
+#include "tests/support/foundation/database_error_thrown.h"
+#include "tests/support/read_only_view.h"
 
 namespace {
 
+using velora::testing::DatabaseErrorThrownBy;
 using velora::testing::ForecastCachePtr;
 using velora::testing::ForecastCacheTest;
 using velora::testing::ForecastInfoPtr;
@@ -273,11 +279,34 @@ TEST_F(ForecastCacheTest, ABusyFileIsKeptAndTheCacheIsUnusableForTheRun) {
                   CacheLine(Level::kError, u"ERROR FROM SQLITE WHILE ACCESSING FORECAST CACHE: database is locked")});
     EXPECT_FALSE(cache->Read(CityWithId(12)));
     EXPECT_EQ(cache->GetDownloadTime(CityWithId(12)), 0);
-    EXPECT_THROW(cache->Write(MakeForecast(13, 1, now_)), sqlite3x::database_error);
-    EXPECT_THROW(cache->Delete(12), sqlite3x::database_error);
+    EXPECT_EQ(DatabaseErrorThrownBy([&] { cache->Write(MakeForecast(13, 1, now_)); }), static_cast<DWORD>(ERROR_BUSY));
+    EXPECT_EQ(DatabaseErrorThrownBy([&] { cache->Delete(12); }), static_cast<DWORD>(ERROR_BUSY));
     holder.execute_non_query(u"COMMIT;");
   }
   EXPECT_EQ(OpenCache()->Read(CityWithId(12))->forecast.size(), 2u);
+}
+
+// A cache that cannot be made on read-only media, in its folder or without
+// one, refuses every write with the media's write protection, the reason it
+// could not be opened.
+TEST_F(ForecastCacheTest, ACacheThatCannotBeMadeOnReadOnlyMediaRefusesWritesAsWriteProtected) {
+  for (const bool withFolder : {true, false}) {
+    if (!withFolder) std::filesystem::remove(File().parent_path());
+    {
+      const velora::testing::ReadOnlyView view(device_.path());
+      if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+      ce::SetDeviceRoot(view.path());
+      const ForecastCachePtr cache = OpenCache();
+      EXPECT_FALSE(cache->Read(CityWithId(12)));
+      EXPECT_EQ(DatabaseErrorThrownBy([&] { cache->Write(MakeForecast(12, 1, now_)); }),
+                static_cast<DWORD>(ERROR_WRITE_PROTECT))
+          << "with its folder: " << withFolder;
+      EXPECT_EQ(DatabaseErrorThrownBy([&] { cache->Delete(12); }), static_cast<DWORD>(ERROR_WRITE_PROTECT))
+          << "with its folder: " << withFolder;
+      ce::SetDeviceRoot(device_.path());
+    }
+    EXPECT_FALSE(std::filesystem::exists(File()));
+  }
 }
 
 }  // namespace
