@@ -58,28 +58,23 @@ DWORD ErrorFromResult(sqlite3* db, int result, const std::filesystem::path& file
   switch (result & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE:
-      return ERROR_SUCCESS;
+    case SQLITE_DONE: return ERROR_SUCCESS;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-      return ERROR_BADDB;
-    case SQLITE_FULL:
-      return ERROR_DISK_FULL;
-    case SQLITE_NOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_NOTADB: return ERROR_BADDB;
+    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return ERROR_BUSY;
+    case SQLITE_LOCKED: return ERROR_BUSY;
     case SQLITE_READONLY:
+      // A hot journal: the change it records was cut short and is still in
+      // the file, which a reader that may not write cannot take back.
+      if (result == SQLITE_READONLY_ROLLBACK) return ERROR_RECOVERY_FAILURE;
       return OnReadOnlyFilesystem(db, file) ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return ERROR_ACCESS_DENIED;
+    case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
     case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-      return ErrorOfFile(db, file);
-    default:
-      return ERROR_GEN_FAILURE;
+    case SQLITE_IOERR: return ErrorOfFile(db, file);
+    default: return ERROR_GEN_FAILURE;
   }
 }
 
