@@ -5,6 +5,7 @@
 // same device through its writable path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,18 +164,24 @@ TEST_F(ReadOnlyRootTest, ReadsGoOnWhileAWriterDeliversElsewhere) {
       "i=1; while [ $i -le " + std::to_string(kDeliveries) +
       " ]; do \"$0\" --device \"$1\" sms deliver +4930999 \"Delivered $i\" > /dev/null || exit 1; i=$((i + 1)); done";
   ChildProcess writer({"/bin/sh", "-c", deliveries, ProgramPath("velora-device"), root_.string()});
+  // Two readers at a time, so that more reads meet a delivery's end.
   int reads = 0;
   size_t seen = 0;
   std::string failures;
   while (writer.Running()) {
-    const ProcessResult read = RunOn(view.path(), {"message", "list"});
-    ++reads;
-    if (read.exitCode != 0 || !read.err.empty()) {
-      failures += "read " + std::to_string(reads) + ": " + read.err;
-    } else if (Delivered(read.out) < seen) {
-      failures += "read " + std::to_string(reads) + " lists fewer messages than the one before\n";
-    } else {
-      seen = Delivered(read.out);
+    ChildProcess first(DeviceToolCommand(view.path(), {"message", "list"}));
+    ChildProcess second(DeviceToolCommand(view.path(), {"message", "list"}));
+    const size_t before = seen;
+    for (ChildProcess* reader : {&first, &second}) {
+      const ProcessResult read = reader->Wait();
+      ++reads;
+      if (read.exitCode != 0 || !read.err.empty()) {
+        failures += "read " + std::to_string(reads) + ": " + read.err;
+      } else if (Delivered(read.out) < before) {
+        failures += "read " + std::to_string(reads) + " lists fewer messages than a read before it\n";
+      } else {
+        seen = std::max(seen, Delivered(read.out));
+      }
     }
   }
   EXPECT_EQ(failures, "") << "of " << reads << " reads";
