@@ -48,6 +48,8 @@ const char16_t* ErrorWords(DWORD error) {
     // Every file the system writes is on the device root.
     case ERROR_WRITE_PROTECT: return u"the device root is on a read-only file system";
     case ERROR_BADDB: return u"the database is damaged";
+    // A store's hot journal, which only a write can roll back.
+    case ERROR_RECOVERY_FAILURE: return u"a change to the store was cut short and cannot be taken back without writing";
     case ERROR_IO_DEVICE: return u"the disk failed to read or write (an input/output error)";
     case ERROR_MAX_THRDS_REACHED: return u"no thread could be started, the user's limit on processes is reached";
     default: return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/ce/sqlite_connection.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/ce/files/private_folder.h"
 #include "platform/ce/files/read_only_media.h"
 #include "platform/ce/sqlite_errors.h"
+#include "platform/ce/sqlite_read_only_media.h"
 #include "platform/ce/sqlite_setup.h"
 #include "platform/ce/text.h"
 
@@ -42,20 +44,6 @@ std::string FileUri(const std::filesystem::path& file, std::string_view paramete
   uri += '?';
   uri += parameters;
   return uri;
-}
-
-// How a database on read-only media is read without writing. Commits still in
-// its log are read through the log's index, which must then be there as
-// well. With no commit in a log, the database file holds all that is stored;
-// since no program can change it, it is read as immutable, which needs no
-// index and no lock: a database its last writer closed has neither.
-const char* ReadOnlyMediaParameters(const std::filesystem::path& file) {
-  std::filesystem::path log = file;
-  log += "-wal";
-  std::error_code error;
-  const uintmax_t logged = std::filesystem::file_size(log, error);
-  const bool noLog = error ? error == std::errc::no_such_file_or_directory : logged == 0;
-  return noLog ? "immutable=1" : "mode=ro&readonly_shm=1";
 }
 
 }  // namespace
@@ -159,11 +147,10 @@ Connection::Connection(const std::filesystem::path& file, Access access) {
   int rc;
   readOnlyMedia_ = OnReadOnlyMedia(file);
   if (readOnlyMedia_) {
-    rc = sqlite3_open_v2(FileUri(file, ReadOnlyMediaParameters(file)).c_str(),
-                         &db_,
-                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                         nullptr);
+    openFile_ = OpenFile(file);
+    rc = OpenOnReadOnlyMedia(file);
   } else if (access == Access::kReadOnly) {
+    openFile_ = OpenFile(file);
     rc = sqlite3_open_v2(FileUri(file, "mode=ro&readonly_shm=1").c_str(),
                          &db_,
                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
@@ -174,6 +161,7 @@ Connection::Connection(const std::filesystem::path& file, Access access) {
     // files (-wal, -shm) the database's own mode. An empty file is an empty
     // database.
     MakePrivateFile(file);
+    openFile_ = OpenFile(file);
     rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   }
   if (rc != SQLITE_OK) {
@@ -182,26 +170,51 @@ Connection::Connection(const std::filesystem::path& file, Access access) {
     openError_ = db_ == nullptr                                            ? static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY)
                  : readOnlyMedia_ && !std::filesystem::exists(file, error) ? static_cast<DWORD>(ERROR_WRITE_PROTECT)
                                                                            : ErrorFromResult(db_, rc, file);
-    sqlite3_close(db_);
-    db_ = nullptr;
+    Close();
     return;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
-Connection::~Connection() {
+int Connection::OpenOnReadOnlyMedia(const std::filesystem::path& file) {
+  // Held while the way to read is picked and SQLite first reads, so that no
+  // writer elsewhere removes the log or changes the file in between; an
+  // immutable reader keeps it, as SQLite then takes no lock of its own.
+  SharedReadLock lock(file, std::chrono::milliseconds(kBusyTimeoutMs));
+  const ReadOnlyMediaOpening opening = PickReadOnlyMediaOpening(file, lock.descriptor());
+  int rc = sqlite3_open_v2(FileUri(file, opening.parameters).c_str(),
+                           &db_,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // The first read looks at the journal and opens the log; a WAL-mode
+  // reader keeps SQLite's own SHARED lock from then on.
+  rc = sqlite3_exec(db_, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && opening.immutable) sharedLock_ = std::move(lock);
+  return rc;
+}
+
+Connection::~Connection() { Close(); }
+
+void Connection::Close() {
   cached_.clear();
   sqlite3_close(db_);
+  db_ = nullptr;
+  // The descriptors beside SQLite's are let go once SQLite's are closed.
+  sharedLock_ = SharedReadLock();
+  openFile_ = OpenFile();
 }
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
-    cached_.clear();
-    sqlite3_close(db_);
+    Close();
     db_ = std::exchange(other.db_, nullptr);
     openError_ = other.openError_;
     readOnlyMedia_ = other.readOnlyMedia_;
     cached_ = std::move(other.cached_);
+    sharedLock_ = std::move(other.sharedLock_);
+    openFile_ = std::move(other.openFile_);
   }
   return *this;
 }
@@ -226,7 +239,8 @@ int Connection::Execute(const char* sql) {
 }
 
 ReadTransaction::ReadTransaction(Connection& connection) : connection_(connection) {
-  began_ = connection_.ok() && sqlite3_get_autocommit(connection_.get()) != 0 && connection_.Execute("BEGIN") == SQLITE_OK;
+  began_ =
+      connection_.ok() && sqlite3_get_autocommit(connection_.get()) != 0 && connection_.Execute("BEGIN") == SQLITE_OK;
 }
 
 ReadTransaction::~ReadTransaction() {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/ce/sqlite_open_files.h"
+#include "platform/ce/sqlite_shared_read_lock.h"
 #include "platform/ce/types.h"
 
 namespace ce::sqlite {
@@ -85,8 +87,11 @@ class Connection {
   // Opens (creating a missing one 0600, read and write) with a busy timeout,
   // so that writers of other processes are waited for rather than failed.
   // On read-only media the database is opened for reading as it is stored,
-  // whichever access is asked: every write fails (SQLITE_READONLY), and a
-  // database that is not there is not made.
+  // whichever access is asked, and read once: every write fails
+  // (SQLITE_READONLY), a database that is not there is not made, and one
+  // whose writer was cut short mid-change, leaving a hot journal, is not
+  // opened (ERROR_RECOVERY_FAILURE). A writer that works on the same files
+  // through a writable path meanwhile changes nothing under the connection.
   explicit Connection(const std::filesystem::path& file, Access access = Access::kReadWrite);
   ~Connection();
   Connection(const Connection&) = delete;
@@ -117,11 +122,21 @@ class Connection {
   Statement& Cached(const std::string& sql);
 
  private:
+  // Opens `file` on read-only media and reads it once; answers the SQLite
+  // result of the first call that failed.
+  int OpenOnReadOnlyMedia(const std::filesystem::path& file);
+  void Close();
+
   sqlite3* db_ = nullptr;
   DWORD openError_ = 0;
   bool readOnlyMedia_ = false;
   // Finalized before the connection closes.
   std::unordered_map<std::string, Statement> cached_;
+  // The database file counted open from before SQLite opens it until after
+  // it has closed it.
+  OpenFile openFile_;
+  // Held for the connection's life where it reads a database as immutable.
+  SharedReadLock sharedLock_;
 };
 
 // Reads made together: they see one state of the database and take its locks

@@ -68,7 +68,11 @@ DWORD ErrorFromResult(sqlite3* db, int result, const std::filesystem::path& file
     case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return ERROR_BUSY;
-    case SQLITE_READONLY: return OnReadOnlyFilesystem(db, file) ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
+    case SQLITE_READONLY:
+      // A hot journal: the change it records was cut short and is still in
+      // the file, which a reader that may not write cannot take back.
+      if (result == SQLITE_READONLY_ROLLBACK) return ERROR_RECOVERY_FAILURE;
+      return OnReadOnlyFilesystem(db, file) ? ERROR_WRITE_PROTECT : ERROR_ACCESS_DENIED;
     case SQLITE_PERM:
     case SQLITE_AUTH: return ERROR_ACCESS_DENIED;
     case SQLITE_CANTOPEN:

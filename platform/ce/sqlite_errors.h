@@ -15,8 +15,10 @@ namespace ce::sqlite {
 // call on `db` just answered: ERROR_BADDB only for a file that holds no
 // database or a corrupt one (SQLITE_NOTADB, SQLITE_CORRUPT); ERROR_DISK_FULL
 // for SQLITE_FULL; ERROR_NOT_ENOUGH_MEMORY; ERROR_BUSY for a lock another
-// connection holds; ERROR_WRITE_PROTECT for a write to a database on
-// read-only media; ERROR_ACCESS_DENIED for another read-only file or a
+// connection holds; ERROR_RECOVERY_FAILURE for a database whose last writer
+// was cut short mid-change, read where its journal cannot be rolled back
+// (SQLITE_READONLY_ROLLBACK); ERROR_WRITE_PROTECT for a write to a database
+// on read-only media; ERROR_ACCESS_DENIED for another read-only file or a
 // refused permission. A file that could not be opened or read
 // (SQLITE_CANTOPEN, SQLITE_IOERR) is said by the errno of the host's call
 // that failed, through ErrorFromErrno: out of descriptors, disk full, no

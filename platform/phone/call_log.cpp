@@ -4,6 +4,8 @@
 
 #include "platform/ce/errors.h"
 #include "platform/ce/kernel/handles.h"
+#include "platform/ce/last_error.h"
+#include "platform/ce/sqlite_errors.h"
 #include "platform/phone/call_log_faults.h"
 #include "platform/phone/call_log_table.h"
 
@@ -28,7 +30,7 @@ HRESULT PhoneOpenCallLog(HANDLE* log) {
   if (log == nullptr) return E_INVALIDARG;
   if (const HRESULT hr = phone::CallLogExchange(phone::CallLogCall::Open); FAILED(hr)) return hr;
   auto table = phone::CallLogTable::Current();
-  if (!table) return E_FAIL;
+  if (!table) return ce::sqlite::StoreFailure(GetLastError());
   auto keys = table->Keys();
   if (!keys) return E_FAIL;
   *log = ce::AddHandle(std::make_shared<CallLogHandle>(std::move(table), std::move(*keys)));

@@ -52,7 +52,8 @@ struct CALLLOGENTRY {
 // The size callers write into cbSize before each read.
 constexpr DWORD kCallLogEntrySize = 48;
 
-// E_FAIL when the log cannot be opened.
+// When the log cannot be opened, why: pim.db's failure as a store's
+// (ce::sqlite::StoreFailure), E_FAIL where nothing says why.
 HRESULT PhoneOpenCallLog(HANDLE* log);
 // Positions the handle: CALLLOGSEEK_END with offset 0 on the last entry,
 // CALLLOGSEEK_BEGINNING on entry `offset`; *position answers where. E_FAIL

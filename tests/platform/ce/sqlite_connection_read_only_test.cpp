@@ -1,6 +1,8 @@
 // A database on read-only media, in each state its last writer can leave it:
 // what is stored is read, commits still in the log included, and a write
-// fails as write protection without changing a byte.
+// fails as write protection without changing a byte. A change its writer
+// left cut short is never read as if it had been made, and a writer that
+// works on the same files elsewhere changes nothing under a reader.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,12 +10,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/sqlite_connection.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/hot_journal.h"
 #include "tests/support/read_only_view.h"
 
 namespace read_only_media_test {
@@ -42,6 +46,14 @@ void CopyOpenFiles(const fs::path& file, const fs::path& to) {
     from += suffix;
     if (fs::exists(from)) fs::copy_file(from, to / (file.filename().string() + suffix));
   }
+}
+
+// Rows 1 and 2 committed in rollback mode, the journal kept between
+// transactions with its header zeroed (PERSIST).
+void WriteTwoRowsKeepingTheJournal(ce::sqlite::Connection& db) {
+  ASSERT_EQ(
+      db.Execute("PRAGMA journal_mode=PERSIST; CREATE TABLE t(x); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"),
+      SQLITE_OK);
 }
 
 std::map<std::string, std::string> Contents(const fs::path& folder) {
@@ -97,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(LeftBy, ReadOnlyMediaTest,
                                         WriteTwoRows(db);
                                         CopyOpenFiles(live / file.filename(), file.parent_path());
                                       }},
+                             // Closed in rollback mode with the journal it keeps.
+                             LeftCase{"AWriterThatKeepsItsJournal",
+                                      [](const fs::path& file) {
+                                        ce::sqlite::Connection db(file);
+                                        WriteTwoRowsKeepingTheJournal(db);
+                                      }},
                              // Ended after a checkpoint that emptied the log.
                              LeftCase{"AWriterEndedWithAnEmptyLog",
                                       [](const fs::path& file) {
@@ -108,6 +126,119 @@ INSTANTIATE_TEST_SUITE_P(LeftBy, ReadOnlyMediaTest,
                                         CopyOpenFiles(live / file.filename(), file.parent_path());
                                       }}),
                          [](const ::testing::TestParamInfo<LeftCase>& info) { return std::string(info.param.name); });
+
+// Rows 1 and 2 stored in rollback mode, with a journal beside them that a
+// writer of them left: read as stored while it is not hot, else the open
+// fails saying the change cannot be taken back.
+struct JournalCase {
+  const char* name;
+  // Leaves the journal beside `file`; answers the writer that is to stay
+  // open while the file is read, if one is.
+  std::function<std::unique_ptr<ce::sqlite::Connection>(const fs::path& file)> leave;
+  DWORD openError;  // ERROR_SUCCESS: the rows are read
+};
+
+void PrintTo(const JournalCase& journal, std::ostream* out) { *out << journal.name; }
+
+class ReadOnlyMediaJournalTest : public velora::testing::DeviceTest,
+                                 public ::testing::WithParamInterface<JournalCase> {};
+
+TEST_P(ReadOnlyMediaJournalTest, AChangeCutShortIsNeverReadAsMade) {
+  const fs::path folder = device_.path() / "left";
+  fs::create_directory(folder);
+  {
+    ce::sqlite::Connection db(folder / "store.db");
+    ASSERT_EQ(
+        db.Execute("PRAGMA journal_mode=DELETE; CREATE TABLE t(x); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"),
+        SQLITE_OK);
+  }
+  const std::unique_ptr<ce::sqlite::Connection> writer = GetParam().leave(folder / "store.db");
+  ASSERT_TRUE(fs::exists(folder / "store.db-journal"));
+  const std::map<std::string, std::string> before = Contents(folder);
+  const velora::testing::ReadOnlyView view(folder);
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+
+  for (const auto access : {ce::sqlite::Connection::Access::kReadWrite, ce::sqlite::Connection::Access::kReadOnly}) {
+    ce::sqlite::Connection db(view.path() / "store.db", access);
+    EXPECT_EQ(db.openError(), GetParam().openError);
+    if (!db.ok()) continue;
+    ce::sqlite::Statement sum = db.Prepare("SELECT count(*), sum(x) FROM t");
+    ASSERT_EQ(sum.Step(), SQLITE_ROW);
+    EXPECT_EQ(sum.ColumnInt(0), 2);
+    EXPECT_EQ(sum.ColumnInt(1), 3);
+  }
+  EXPECT_EQ(Contents(folder), before) << "nothing was written or made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LeftBy, ReadOnlyMediaJournalTest,
+    ::testing::Values(
+        // Killed in a transaction that had written its change into the file.
+        JournalCase{"AWriterKilledMidTransaction",
+                    [](const fs::path& file) {
+                      EXPECT_TRUE(velora::testing::LeaveHotJournal(file, "DELETE FROM t"));
+                      return std::unique_ptr<ce::sqlite::Connection>();
+                    },
+                    static_cast<DWORD>(ERROR_RECOVERY_FAILURE)},
+        // Still in its transaction: its RESERVED lock says the journal is
+        // live, and the file holds what was committed.
+        JournalCase{"AWriterStillInItsTransaction",
+                    [](const fs::path& file) {
+                      auto db = std::make_unique<ce::sqlite::Connection>(file);
+                      EXPECT_EQ(db->Execute("BEGIN IMMEDIATE; DELETE FROM t"), SQLITE_OK);
+                      return db;
+                    },
+                    static_cast<DWORD>(ERROR_SUCCESS)},
+        // Closed in PERSIST mode after a transaction it rolled back: the
+        // journal's header is zeroed.
+        JournalCase{"AWriterThatRolledBackKeepingItsJournal",
+                    [](const fs::path& file) {
+                      ce::sqlite::Connection db(file);
+                      EXPECT_EQ(db.Execute("PRAGMA journal_mode=PERSIST; BEGIN; DELETE FROM t; ROLLBACK"), SQLITE_OK);
+                      return std::unique_ptr<ce::sqlite::Connection>();
+                    },
+                    static_cast<DWORD>(ERROR_SUCCESS)}),
+    [](const ::testing::TestParamInfo<JournalCase>& info) { return std::string(info.param.name); });
+
+// A writer that works on the same files through a writable path while a
+// database with no log is read as immutable: its commits stay in the log it
+// leaves, where the reader after it finds them, and the file the reader
+// reads is not changed under it.
+class ReadOnlyMediaWriterElsewhereTest : public velora::testing::DeviceTest {};
+
+TEST_F(ReadOnlyMediaWriterElsewhereTest, AWriterLeavesItsLogWhileAnImmutableReaderReads) {
+  const fs::path folder = device_.path() / "left";
+  fs::create_directory(folder);
+  {
+    ce::sqlite::Connection db(folder / "store.db");
+    WriteTwoRows(db);
+  }
+  ASSERT_FALSE(fs::exists(folder / "store.db-wal")) << "the writer folded its log in as it closed";
+  const velora::testing::ReadOnlyView view(folder);
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  const auto file = [&] { return Contents(folder)["store.db"]; };
+  const std::string stored = file();
+
+  ce::sqlite::Connection reader(view.path() / "store.db");
+  ASSERT_TRUE(reader.ok()) << "error " << reader.openError();
+  {
+    ce::sqlite::Connection writer(folder / "store.db");
+    ASSERT_EQ(writer.Execute("INSERT INTO t VALUES (3)"), SQLITE_OK);
+  }
+  EXPECT_EQ(file(), stored) << "the file was changed under the reader";
+  ce::sqlite::Statement sum = reader.Prepare("SELECT count(*), sum(x) FROM t");
+  ASSERT_EQ(sum.Step(), SQLITE_ROW);
+  EXPECT_EQ(sum.ColumnInt(0), 2);
+  sum = ce::sqlite::Statement();
+  reader = ce::sqlite::Connection();
+
+  ce::sqlite::Connection after(view.path() / "store.db");
+  ASSERT_TRUE(after.ok()) << "error " << after.openError();
+  ce::sqlite::Statement all = after.Prepare("SELECT count(*), sum(x) FROM t");
+  ASSERT_EQ(all.Step(), SQLITE_ROW);
+  EXPECT_EQ(all.ColumnInt(0), 3);
+  EXPECT_EQ(all.ColumnInt(1), 6);
+}
 
 // A database that is not there is not made: the media says why.
 TEST(ReadOnlyMediaMissingTest, AMissingDatabaseIsNotMadeAndTheMediaIsTheReason) {
