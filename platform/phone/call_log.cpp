@@ -32,7 +32,7 @@ HRESULT PhoneOpenCallLog(HANDLE* log) {
   auto table = phone::CallLogTable::Current();
   if (!table) return ce::sqlite::StoreFailure(GetLastError());
   auto keys = table->Keys();
-  if (!keys) return E_FAIL;
+  if (!keys) return ce::sqlite::StoreFailure(GetLastError());
   *log = ce::AddHandle(std::make_shared<CallLogHandle>(std::move(table), std::move(*keys)));
   return S_OK;
 }
