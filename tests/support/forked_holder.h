@@ -22,6 +22,9 @@ class ForkedHolder {
   ForkedHolder& operator=(const ForkedHolder&) = delete;
 
   const std::optional<std::string>& report() const { return report_; }
+  // The child's pid, as /proc and the kernel's lists of locks name it; -1
+  // once it has ended.
+  pid_t pid() const { return pid_; }
   // Stops the child as a debugger or Ctrl-Z does, holding what it took;
   // returns once it has stopped. Kill still ends it.
   void Stop();

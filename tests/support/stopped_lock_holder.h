@@ -24,6 +24,7 @@ class StoppedLockHolder {
   explicit StoppedLockHolder(std::filesystem::path file, std::optional<off_t> byte = std::nullopt);
 
   bool held() const { return holder_.report().has_value(); }
+  pid_t pid() const { return holder_.pid(); }
   // Runs `call` on this thread; success when it came back by itself within
   // the suite's deadline and the child still held the lock then. When it has
   // not come back by then, the child is killed, so that a call waiting for the

@@ -1,5 +1,3 @@
-#include <cerrno>
-
 #include "platform/ce/files/journal.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
@@ -15,12 +13,8 @@ int RunJournal(const std::vector<std::string>& args, std::ostream& out, std::ost
   int error = 0;
   const auto lines = ce::ReadJournalLines(&error);
   if (!lines) {
-    // The lock is held for a write of a line, so one held this long is a
-    // writer's that was stopped.
-    const std::string why = error == EWOULDBLOCK ? ": a program stopped while it wrote it still holds it"
-                                                 : ErrnoReason(error);
-    err << "velora-device: cannot read the launch journal" << why << "\n";
-    return kExitFailed;
+    const std::string trouble = ce::JournalReadTrouble(error);
+    return Fail(err, "cannot read the launch journal" + (trouble.empty() ? ErrnoReason(error) : ": " + trouble));
   }
   for (const std::string& line : *lines) out << line << "\n";
   return kExitOk;

@@ -9,7 +9,10 @@
 
 namespace ce {
 
-// "PATH: WHAT: REASON" once for that file, what and errno (0: no reason).
+// "PATH: WHAT: REASON" once for that file, what and errno (0: no reason);
+// the reason names what stands there when the errno is OpenRegularFile's
+// refusal of it (RefusedFileReason: "it is a link"), else it is the errno's
+// words.
 void TellFileTroubleOnce(const std::filesystem::path& path, std::string_view what, int error);
 
 }  // namespace ce

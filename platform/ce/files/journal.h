@@ -26,4 +26,10 @@ bool AppendJournalLine(std::u16string_view event);
 // `error` (ReadFileLines).
 std::optional<std::vector<std::string>> ReadJournalLines(int* error = nullptr);
 
+// Why ReadJournalLines answered nullopt with `error`, in the words the
+// writers' trouble line uses: what stands in the journal's place
+// (RefusedFileReason), or what is known of the program that holds its lock
+// (HeldLockReason); empty for any other error, whose own words say why.
+std::string JournalReadTrouble(int error);
+
 }  // namespace ce

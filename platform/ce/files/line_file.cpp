@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/ce/change_points.h"
+#include "platform/ce/files/lock_holders.h"
 #include "platform/ce/files/regular_file.h"
 #include "platform/ce/velora_assert.h"
 
@@ -21,8 +22,11 @@ namespace {
 
 // How long an append waits for another's lock on its file, and a reader for
 // the trims and appends to pass: a trim holds it for milliseconds, and a
-// writer stopped while holding it (a debugger, Ctrl-Z) costs only this call.
+// program stopped while holding it (a debugger, Ctrl-Z), as a writer or as
+// a reader, costs only this call.
 constexpr std::chrono::seconds kLockWait{2};
+// What a call that gave up after that wait knows of the lock.
+constexpr char kLockHeldWords[] = "another program has held it locked for over two seconds";
 
 // Marks the start of a file's lines while a trim moves them: a trim cut
 // short leaves what it had moved before the mark, and readers, and the next
@@ -222,6 +226,14 @@ std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::pat
     begin = end + 1;
   }
   return lines;
+}
+
+std::string HeldLockReason(const std::filesystem::path& file, bool exclusive) {
+  std::string reason = kLockHeldWords;
+  if (const auto holder = StoppedFlockHolder(file, exclusive)) {
+    reason += "; process " + std::to_string(*holder) + ", which holds it, is stopped";
+  }
+  return reason;
 }
 
 }  // namespace ce

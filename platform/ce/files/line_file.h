@@ -28,7 +28,8 @@ bool AppendLineToFile(const std::filesystem::path& file, std::string_view line, 
 // writer killed in the middle of a trim leaves a NUL byte before the lines
 // it keeps: readers take only what follows it, and the next trim does
 // away with it. An append that waits longer than two seconds for the lock
-// (its holder was stopped) fails with EWOULDBLOCK.
+// fails with EWOULDBLOCK: a program stopped while it appends, or while it
+// reads the file (its shared lock keeps appends out), holds it that long.
 bool AppendLineKeepingNewest(const std::filesystem::path& file, std::string_view line, size_t limit,
                              int* error = nullptr);
 
@@ -37,5 +38,11 @@ bool AppendLineKeepingNewest(const std::filesystem::path& file, std::string_view
 // is no regular file of this user or one locked for longer than two seconds
 // answers nullopt, with the errno on `error` (EWOULDBLOCK for the lock).
 std::optional<std::vector<std::string>> ReadFileLines(const std::filesystem::path& file, int* error = nullptr);
+
+// Why an append (`exclusive`) or a read of `file` gave up on its lock
+// (EWOULDBLOCK above), in words for a line: that another program has held
+// it locked for over two seconds, and, where /proc shows it
+// (StoppedFlockHolder), which stopped process holds it.
+std::string HeldLockReason(const std::filesystem::path& file, bool exclusive);
 
 }  // namespace ce

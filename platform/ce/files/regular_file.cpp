@@ -31,4 +31,23 @@ int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode) {
   return -1;
 }
 
+std::string RefusedFileReason(const std::filesystem::path& path, int error) {
+  // EACCES too: a device on a file system mounted without devices, or
+  // another user's file this user may not open, is refused before it is
+  // looked at.
+  if (error != ELOOP && error != EISDIR && error != EINVAL && error != EPERM && error != EACCES) return {};
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return {};
+  switch (info.st_mode & S_IFMT) {
+    case S_IFLNK: return "it is a link";
+    case S_IFDIR: return "it is a folder";
+    case S_IFIFO: return "it is a FIFO";
+    case S_IFSOCK: return "it is a socket";
+    case S_IFCHR:
+    case S_IFBLK: return "it is a device";
+    case S_IFREG: return info.st_uid == geteuid() ? std::string() : "it is another user's file";
+    default: return "it is no regular file";
+  }
+}
+
 }  // namespace ce

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <string>
 
 namespace ce {
 
@@ -17,5 +18,14 @@ namespace ce {
 // EISDIR for a folder, EINVAL for anything else that is no regular file,
 // EPERM for another user's, EMFILE ... for the open that failed.
 int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode = 0);
+
+// Why OpenRegularFile refused `path` with `error`, in words for a line that
+// name what stands there as lstat shows it now: "it is a link" (to a file
+// or to nothing), "it is a folder", "it is a FIFO", "it is a socket", "it is
+// a device", "it is another user's file". Empty for any other error, and
+// where lstat finds this user's regular file there or cannot look (a loop
+// of links above it, a folder it may not search): the errno's own words
+// then say why.
+std::string RefusedFileReason(const std::filesystem::path& path, int error);
 
 }  // namespace ce

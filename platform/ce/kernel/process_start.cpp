@@ -34,7 +34,7 @@ ProcessStart ParseStat(std::string_view stat) {
   uint64_t start = 0;
   const auto [end, error] = std::from_chars(stat.data() + at, stat.data() + stat.size(), start);
   if (error != std::errc()) return Unknown(EIO);
-  return ProcessStart{ProcessStart::State::kRunning, start, 0};
+  return ProcessStart{ProcessStart::State::kRunning, start, 0, state == 'T' || state == 't'};
 }
 
 // The stat file at `path`, "/proc/PID/stat".

@@ -20,6 +20,9 @@ struct ProcessStart {
   uint64_t start = 0;
   // Why it is unknown; for one that ended, what /proc said (ENOENT ...).
   int error = 0;
+  // For one running: whether it is stopped (a debugger, Ctrl-Z: state T or
+  // t).
+  bool stopped = false;
 
   bool running() const { return state == State::kRunning; }
   bool ended() const { return state == State::kEnded; }

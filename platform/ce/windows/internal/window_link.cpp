@@ -46,11 +46,20 @@ using Clock = std::chrono::steady_clock;
 // this is taken for one without the window asked about.
 constexpr auto kPromptAnswer = std::chrono::seconds(5);
 // A sender writes its whole request as soon as it is connected; a connection
-// that has not brought it by then is dropped. Connections stalled ahead of a
-// sender in the listen backlog (kListenBacklog) are thus gone within two
-// such times, before the sender's own wait for an answer ends.
+// that has not brought it by then is dropped. A listener that can start a
+// thread for each connection serves kMaxServedConnections at once, so
+// connections stalled ahead of a sender in the listen backlog
+// (kListenBacklog) are gone within two such times, before the sender's own
+// wait for an answer (kPromptAnswer) ends. That does not hold on the thread
+// held for a process at its thread limit (held_server.h), which serves one
+// connection at a time, a stalled one for this long: only two stalled
+// senders ahead of another leave it time to be answered. Behind three, its
+// wait ends first: `send home` fails after kPromptAnswer, and a `send close`
+// fails and its post is dropped with its connection, whose sender hung up
+// while it waited for the held thread.
 constexpr auto kRequestArrival = std::chrono::seconds(2);
 constexpr int kListenBacklog = 64;
+// With threads to serve connections; not with the held thread alone.
 static_assert(kListenBacklog / kMaxServedConnections * kRequestArrival < kPromptAnswer);
 
 // A process that is only told something is reached at once, or, with its
@@ -58,7 +67,6 @@ static_assert(kListenBacklog / kMaxServedConnections * kRequestArrival < kPrompt
 constexpr auto kTellReach = std::chrono::milliseconds(100);
 
 enum class ReadResult { kDone, kClosed, kTimeout };
-
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   size_t done = 0;
@@ -466,7 +474,8 @@ class Listener {
   // listener tries again once a served connection ends, which the held
   // thread's does only once it is free, or after kResourceWait, in case
   // threads can start again. A stalled sender holds the held thread no longer
-  // than its request may take to arrive (kRequestArrival).
+  // than its request may take to arrive (kRequestArrival), but each one
+  // ahead of a sender adds that much to its wait (see kRequestArrival).
   void HandOverWaiting() {
     VELORA_ASSERT(waiting_.has_value());
     // Read first: an end that comes while the hand-over is tried wakes the
@@ -479,8 +488,9 @@ class Listener {
       return;
     }
     if (!servingHeld_) {
-      NKDbgPrintfW(u"Window link: no thread can be started; connections are served one at a time on the thread held "
-                   u"for them\n");
+      NKDbgPrintfW(
+          u"Window link: no thread can be started; connections are served one at a time on the thread held "
+          u"for them\n");
     }
     servingHeld_ = true;
     if (held_->Take(waiting_->id, waiting_->socket)) {

@@ -243,7 +243,15 @@ TEST_F(JournalTest, AWriterStoppedHoldingTheLockHangsNoOtherWriterOrReader) {
   velora::testing::StoppedLockHolder holder(ce::RunDirectory() / "journal");
   ASSERT_TRUE(holder.held());
   bool appended = true;
-  EXPECT_TRUE(holder.ReturnsWhileHeld([&] { appended = ce::AppendJournalLine(u"while stopped"); }));
+  {
+    const ce::DebugOutputCapture debug(true);
+    EXPECT_TRUE(holder.ReturnsWhileHeld([&] { appended = ce::AppendJournalLine(u"while stopped"); }));
+    EXPECT_EQ(ce::Utf16ToUtf8(debug.Text()),
+              (ce::RunDirectory() / "journal").string() +
+                  ": takes no journal line: another program has held it locked for "
+                  "over two seconds; process " +
+                  std::to_string(holder.pid()) + ", which holds it, is stopped\n");
+  }
   EXPECT_FALSE(appended);
   std::optional<Lines> read = Lines{};
   int error = 0;
@@ -260,6 +268,8 @@ TEST_F(JournalTest, AWriterStoppedHoldingTheLockHangsNoOtherWriterOrReader) {
 struct Planted {
   const char* name;
   void (*make)(const std::filesystem::path& journal, const std::filesystem::path& outside);
+  // What the writers' line names there.
+  const char* what;
 };
 
 class PlantedJournalTest : public velora::testing::DeviceTest, public ::testing::WithParamInterface<Planted> {};
@@ -278,7 +288,7 @@ TEST_P(PlantedJournalTest, TakesNoLineAndIsNamedOnce) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
   const std::u16string text = debug.Text();
   const std::u16string name = ce::Utf8ToUtf16(journal.string());
-  const size_t first = text.find(name);
+  const size_t first = text.find(name + u": takes no journal line: " + ce::Utf8ToUtf16(GetParam().what) + u"\n");
   EXPECT_NE(first, std::u16string::npos) << ce::Utf16ToUtf8(text);
   EXPECT_EQ(text.find(name, first + 1), std::u16string::npos) << ce::Utf16ToUtf8(text);
 }
@@ -288,15 +298,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Planted{"LinkOutside",
                               [](const std::filesystem::path& journal, const std::filesystem::path& outside) {
                                 std::filesystem::create_symlink(outside, journal);
-                              }},
+                              },
+                              "it is a link"},
                       Planted{"Fifo",
                               [](const std::filesystem::path& journal, const std::filesystem::path&) {
                                 ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
-                              }},
+                              },
+                              "it is a FIFO"},
                       Planted{"Folder",
                               [](const std::filesystem::path& journal, const std::filesystem::path&) {
                                 std::filesystem::create_directory(journal);
-                              }}),
+                              },
+                              "it is a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
