@@ -1,5 +1,7 @@
 #include "platform/ce/files/journal.h"
 
+#include <cerrno>
+
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/file_trouble.h"
 #include "platform/ce/files/line_file.h"
@@ -24,6 +26,7 @@ bool AppendJournalLine(std::u16string_view event) {
   // A journal that is a link, a FIFO or a folder takes no line: its
   // events would land elsewhere, or the writer would wait.
   TellFileTroubleOnce(JournalPath(), "takes no journal line", error);
+  errno = error;
   return false;
 }
 
