@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ce/last_error.h"
 #include "platform/lua/fast_alloc.h"
 
 namespace {
@@ -15,6 +16,13 @@ uint8_t* CopyBytes(const uint8_t* bytes, int32_t count) {
   if (copy == nullptr) throw std::bad_alloc();
   std::copy_n(bytes, count, copy);
   return copy;
+}
+
+// Whether the registry did it; a refusal is left as the thread's last error.
+bool Written(LONG rc) {
+  if (rc == ERROR_SUCCESS) return true;
+  SetLastError(static_cast<DWORD>(rc));
+  return false;
 }
 
 }  // namespace
@@ -51,7 +59,7 @@ bool RegistryKey::Open(int) {
 
 bool RegistryKey::OpenForWrite() {
   if (Open(0)) return true;
-  return RegCreateKeyExW(m_root, m_subKey.c_str(), 0, nullptr, 0, 0, nullptr, &m_handle, nullptr) == ERROR_SUCCESS;
+  return Written(RegCreateKeyExW(m_root, m_subKey.c_str(), 0, nullptr, 0, 0, nullptr, &m_handle, nullptr));
 }
 
 bool RegistryKey::ReadString(Velora::string name, Velora::string& value) {
@@ -104,14 +112,16 @@ bool RegistryKey::ListSubkeys(std::vector<Velora::string>& names) {
 
 bool RegistryKey::WriteString(Velora::string name, Velora::string value) {
   if (!OpenForWrite()) return false;
+  // The setter leaves its refusal as the last error.
   const bool written = RegistrySetString(m_handle, nullptr, name.c_str(), value.c_str()) == S_OK;
-  return RegFlushKey(m_handle) == ERROR_SUCCESS && written;
+  return Written(RegFlushKey(m_handle)) && written;
 }
 
 bool RegistryKey::WriteDword(Velora::string name, uint32_t value) {
   if (!OpenForWrite()) return false;
+  // The setter leaves its refusal as the last error.
   const bool written = RegistrySetDWORD(m_handle, nullptr, name.c_str(), value) == S_OK;
-  return RegFlushKey(m_handle) == ERROR_SUCCESS && written;
+  return Written(RegFlushKey(m_handle)) && written;
 }
 
 bool RegistryKey::WriteBinary(Velora::string name, const BinaryRegistryData& value) {
@@ -121,9 +131,7 @@ bool RegistryKey::WriteBinary(Velora::string name, const BinaryRegistryData& val
       size == 0) {
     return false;
   }
-  const bool written =
-      RegSetValueExW(
-          m_handle, name.c_str(), 0, REG_BINARY, value.data, static_cast<DWORD>(std::max(value.length, 0))) ==
-      ERROR_SUCCESS;
-  return RegFlushKey(m_handle) == ERROR_SUCCESS && written;
+  const bool written = Written(
+      RegSetValueExW(m_handle, name.c_str(), 0, REG_BINARY, value.data, static_cast<DWORD>(std::max(value.length, 0))));
+  return Written(RegFlushKey(m_handle)) && written;
 }

@@ -1,6 +1,8 @@
 // One registry key by root and sub-key path, read and written by value name.
 // Opened for reading on first use and kept open; writes create the key when
-// it does not exist and flush it after every write. Nothing here throws or logs.
+// it does not exist and flush it after every write, and a write that fails
+// leaves the registry's error as the thread's last error. Nothing here
+// throws or logs.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,14 @@
 #include "platform/net/ras.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/ce/errno_errors.h"
+#include "platform/ce/error_words.h"
 #include "platform/ce/files/journal.h"
 #include "platform/ce/registry/registry.h"
 
@@ -39,6 +43,8 @@ std::optional<Connection> FindConnection(HRASCONN handle) {
   if (found == connections.end() || handle == 0) return std::nullopt;
   return *found;
 }
+
+std::span<const uint8_t> ValueBytes(const void* data, size_t size) { return {static_cast<const uint8_t*>(data), size}; }
 
 template <size_t N>
 void CopyText(const std::u16string& text, char16_t (&field)[N]) {
@@ -84,13 +90,15 @@ DWORD RasHangUp(HRASCONN handle) {
   const std::optional<Connection> connection = FindConnection(handle);
   if (!connection) return ERROR_INVALID_HANDLE;
   HKEY list = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kConnectionsKey, 0, KEY_ALL_ACCESS, &list) != ERROR_SUCCESS) {
-    return ERROR_GEN_FAILURE;
+  if (const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kConnectionsKey, 0, KEY_ALL_ACCESS, &list);
+      opened != ERROR_SUCCESS) {
+    return static_cast<DWORD>(opened);
   }
   const LONG deleted = RegDeleteKeyW(list, connection->name.c_str());
   RegCloseKey(list);
-  if (deleted != ERROR_SUCCESS) return ERROR_GEN_FAILURE;
-  return ce::AppendJournalLine(u"connection hangup " + connection->name) ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+  if (deleted != ERROR_SUCCESS) return static_cast<DWORD>(deleted);
+  if (ce::AppendJournalLine(u"connection hangup " + connection->name)) return ERROR_SUCCESS;
+  return ce::ErrorFromErrno(errno);
 }
 
 DWORD RasAddConnection(const char16_t* name, const char16_t* deviceType) {
@@ -104,10 +112,17 @@ DWORD RasAddConnection(const char16_t* name, const char16_t* deviceType) {
   if (FAILED(RegistryGetDWORD(HKEY_LOCAL_MACHINE, kConnectionsKey, u"NextHandle", &next))) next = 0;
   ++next;
   const std::u16string key = ConnectionKey(entry);
-  if (FAILED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kConnectionsKey, u"NextHandle", next)) ||
-      FAILED(RegistrySetString(HKEY_LOCAL_MACHINE, key.c_str(), u"DeviceType", deviceType)) ||
-      FAILED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, key.c_str(), u"Handle", next))) {
-    return ERROR_GEN_FAILURE;
+  HRESULT hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, kConnectionsKey, u"NextHandle", next);
+  if (SUCCEEDED(hr)) {
+    // One write: a connection is never listed without its handle.
+    const ce::RegistryValue values[] = {
+        {u"DeviceType",
+         REG_SZ,
+         ValueBytes(deviceType, (std::u16string_view(deviceType).size() + 1) * sizeof(char16_t))},
+        {u"Handle", REG_DWORD, ValueBytes(&next, sizeof next)}};
+    hr = ce::RegistrySetValues(HKEY_LOCAL_MACHINE, key.c_str(), values);
   }
-  return ERROR_SUCCESS;
+  if (SUCCEEDED(hr)) return ERROR_SUCCESS;
+  const DWORD error = ce::Win32ErrorOf(hr);
+  return error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_GEN_FAILURE);
 }

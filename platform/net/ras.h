@@ -43,7 +43,10 @@ static_assert(sizeof(RASCONNSTATUS) == 304);
 DWORD RasEnumConnections(RASCONN* connections, DWORD* bytes, DWORD* count);
 // Connected, with the connection's device type and its name as device name.
 DWORD RasGetConnectStatus(HRASCONN connection, RASCONNSTATUS* status);
+// The error the registry or the journal met when the connection could not be
+// removed or its line not written (the connection is gone then).
 DWORD RasHangUp(HRASCONN connection);
 
-// The device side: a connection comes up (replacing one of the same name).
+// The device side: a connection comes up (replacing one of the same name);
+// the error the registry met when it could not be stored.
 DWORD RasAddConnection(const char16_t* name, const char16_t* deviceType);

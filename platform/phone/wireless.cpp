@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/error_words.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/phone/phone_state.h"
 
@@ -170,6 +171,9 @@ HRESULT SetWifiConnected(const char16_t* deviceName, bool connected) {
 int BthSetMode(DWORD mode) {
   static constexpr DWORD kModeBits[] = {0, phone::kBluetoothConnectable, phone::kBluetoothDiscoverable};
   if (mode > BTH_DISCOVERABLE) return ERROR_INVALID_PARAMETER;
-  if (FAILED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kWirelessKey, u"BluetoothMode", mode))) return ERROR_GEN_FAILURE;
-  return FAILED(phone::SetBluetoothBits(kModeBits[mode])) ? ERROR_GEN_FAILURE : ERROR_SUCCESS;
+  HRESULT hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, kWirelessKey, u"BluetoothMode", mode);
+  if (SUCCEEDED(hr)) hr = phone::SetBluetoothBits(kModeBits[mode]);
+  if (SUCCEEDED(hr)) return ERROR_SUCCESS;
+  const DWORD error = ce::Win32ErrorOf(hr);
+  return static_cast<int>(error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_GEN_FAILURE));
 }

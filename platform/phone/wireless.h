@@ -54,7 +54,8 @@ HRESULT SetWirelessState(DWORD radiosAllowed);
 HRESULT SetWifiConnected(const char16_t* deviceName, bool connected);
 
 // The Bluetooth radio: 0 off, 1 connectable, 2 discoverable; 0 (ERROR_SUCCESS)
-// or an error code.
+// or the error the registry's write met (ERROR_GEN_FAILURE where it names
+// none).
 constexpr DWORD BTH_POWER_OFF = 0;
 constexpr DWORD BTH_CONNECTABLE = 1;
 constexpr DWORD BTH_DISCOVERABLE = 2;

@@ -36,5 +36,6 @@ struct SIPINFO {
 // SPI_GETSIPINFO fills `info` (a SIPINFO of kSipInfoSize) with the panel's
 // state in fdwFlags; any other action, or another size, answers FALSE.
 BOOL SystemParametersInfoW(UINT action, UINT param, void* info, UINT winIni);
-// Shows (SIPF_ON) or hides (SIPF_OFF) the panel.
+// Shows (SIPF_ON) or hides (SIPF_OFF) the panel; FALSE when the registry
+// refuses, with its error as the thread's last error.
 BOOL SipShowIM(DWORD flags);

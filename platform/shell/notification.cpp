@@ -1,8 +1,10 @@
 #include "platform/shell/notification.h"
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 
+#include "platform/ce/errno_errors.h"
 #include "platform/ce/files/journal.h"
 #include "platform/ce/registry/registry.h"
 
@@ -31,8 +33,10 @@ std::optional<std::u16string> EntryName(const char16_t* clsid, DWORD id) {
   return *canonical + u" " + std::u16string(number.begin(), number.end());
 }
 
+// The journal's error when its line cannot be written.
 HRESULT Journal(std::u16string_view action, const std::u16string& entry) {
-  return ce::AppendJournalLine(u"notification " + std::u16string(action) + u" " + entry) ? S_OK : E_FAIL;
+  if (ce::AppendJournalLine(u"notification " + std::u16string(action) + u" " + entry)) return S_OK;
+  return HRESULT_FROM_WIN32(ce::ErrorFromErrno(errno));
 }
 
 }  // namespace

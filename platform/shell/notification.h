@@ -15,7 +15,8 @@
 
 inline constexpr char16_t kShownNotificationsKey[] = u"Software\\Velora\\Device\\Notifications";
 
-// E_INVALIDARG for a class not in registry form.
+// E_INVALIDARG for a class not in registry form; the Win32 error the registry
+// or the journal met (HRESULT_FROM_WIN32) when either cannot be written.
 HRESULT SHNotificationAdd(const char16_t* clsid, DWORD id);
 // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) for one that is not shown.
 HRESULT SHNotificationRemove(const char16_t* clsid, DWORD id);

@@ -1,3 +1,4 @@
+#include "platform/ce/last_error.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/time/time_state.h"
 #include "platform/ce/time/time_zone.h"
@@ -23,8 +24,9 @@ int RunClock(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   const auto utc = LocalTimeToUtc(*local);
   SYSTEMTIME target{};
-  if (!utc || !FileTimeToSystemTime(&*utc, &target) || !SetSystemTime(&target)) {
-    return Fail(err, "cannot set the phone's clock to " + args[1]);
+  if (!utc || !FileTimeToSystemTime(&*utc, &target)) return Fail(err, "cannot set the phone's clock to " + args[1]);
+  if (!SetSystemTime(&target)) {
+    return Fail(err, "cannot set the phone's clock to " + args[1] + StoreErrorReason(GetLastError()));
   }
   return kExitOk;
 }

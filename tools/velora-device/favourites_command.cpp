@@ -36,7 +36,7 @@ std::optional<long long> Number(const std::string& word, long long low, long lon
 
 bool Written(HRESULT result, std::ostream& err) {
   if (result == S_OK) return true;
-  err << "velora-device: cannot write the favourites' registry\n";
+  Fail(err, "cannot write the favourites' registry" + StoreResultReason(result));
   return false;
 }
 

@@ -24,7 +24,7 @@ int Show(const std::vector<std::string>& args, std::ostream& err) {
   const std::u16string clsid = ce::Utf8ToUtf16(args[0]);
   const HRESULT hr = SHNotificationAdd(clsid.c_str(), id);
   if (hr == E_INVALIDARG) return UsageError(err, "notification show");
-  return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot show the notification");
+  return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot show the notification" + StoreResultReason(hr));
 }
 
 // NAME VALUE {RESERVED1, "PROGRAM", "EXECUTABLE", RESERVED2, FLAGS, RESERVED3}

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/ce/registry/registry.h"
@@ -33,20 +34,10 @@ struct BusyWord {
 };
 constexpr BusyWord kBusyWords[] = {{"free", 0}, {"tentative", 1}, {"busy", 2}, {"away", 3}};
 
-// Writes, creating the key; false when the registry refuses.
-bool Write(HKEY root, const std::u16string& key, const char16_t* name, DWORD type, const void* data, size_t size) {
-  HKEY handle = nullptr;
-  if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  const bool written =
-      RegSetValueExW(handle, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) == ERROR_SUCCESS;
-  RegCloseKey(handle);
-  return written;
-}
-
-bool WriteByte(const std::u16string& key, const char16_t* name, BYTE value) {
-  return Write(HKEY_LOCAL_MACHINE, key, name, REG_BINARY, &value, 1);
+// A value of RegistrySetValues over `bytes`.
+template <class Value>
+ce::RegistryValue ValueOf(const char16_t* name, DWORD type, const Value* bytes, size_t size = sizeof(Value)) {
+  return {name, type, std::span(reinterpret_cast<const uint8_t*>(bytes), size)};
 }
 
 // "HH:MM" as minutes after midnight.
@@ -84,18 +75,23 @@ int SetAlarm(const std::vector<std::string>& args, std::ostream& err) {
   }
   const std::u16string key = u"SOFTWARE\\Microsoft\\Clock\\" + std::u16string(1, char16_t(args[0][0]));
   if (args.size() == 2 && args[1] == "off") {
-    return WriteByte(key, u"AlarmFlags", 0) ? kExitOk : Fail(err, "cannot switch alarm " + args[0] + " off");
+    const BYTE off = 0;
+    const ce::RegistryValue flags[] = {ValueOf(u"AlarmFlags", REG_BINARY, &off)};
+    const HRESULT hr = ce::RegistrySetValues(HKEY_LOCAL_MACHINE, key.c_str(), flags);
+    return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot switch alarm " + args[0] + " off" + StoreResultReason(hr));
   }
   if (args.size() != 3) return UsageError(err, "phone alarm");
   const auto minutes = ParseClockTime(args[1]);
   const auto days = ParseDays(args[2]);
   if (!minutes || !days) return UsageError(err, "phone alarm");
   const BYTE time[2] = {BYTE(*minutes), BYTE(*minutes >> 8)};
-  if (!Write(HKEY_LOCAL_MACHINE, key, u"AlarmTime", REG_BINARY, time, sizeof time) ||
-      !WriteByte(key, u"AlarmDays", *days) || !WriteByte(key, u"AlarmFlags", 1)) {
-    return Fail(err, "cannot set alarm " + args[0]);
-  }
-  return kExitOk;
+  const BYTE on = 1;
+  // One write: the clock never sees the new time with the old days.
+  const ce::RegistryValue alarm[] = {ValueOf(u"AlarmTime", REG_BINARY, time, sizeof time),
+                                     ValueOf(u"AlarmDays", REG_BINARY, &*days),
+                                     ValueOf(u"AlarmFlags", REG_BINARY, &on)};
+  const HRESULT hr = ce::RegistrySetValues(HKEY_LOCAL_MACHINE, key.c_str(), alarm);
+  return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot set alarm " + args[0] + StoreResultReason(hr));
 }
 
 int SetAppointment(const std::vector<std::string>& args, std::ostream& err) {
@@ -106,7 +102,7 @@ int SetAppointment(const std::vector<std::string>& args, std::ostream& err) {
     const LONG rc = RegDeleteKeyW(HKEY_CURRENT_USER, which->key);
     return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND
                ? kExitOk
-               : Fail(err, "cannot clear the " + args[0] + " appointment");
+               : Fail(err, "cannot clear the " + args[0] + " appointment" + StoreErrorReason(static_cast<DWORD>(rc)));
   }
   if (args.size() != 4 && args.size() != 5) return UsageError(err, "phone appointment");
   const auto subject = ce::TryUtf8ToUtf16(args[1]);
@@ -117,15 +113,15 @@ int SetAppointment(const std::vector<std::string>& args, std::ostream& err) {
   if (!subject || !from || !to || busy == std::end(kBusyWords)) return UsageError(err, "phone appointment");
   const auto start = LocalTimeToUtc(*from);
   const auto end = LocalTimeToUtc(*to);
-  const std::u16string key = which->key;
-  if (!start || !end ||
-      !Write(HKEY_CURRENT_USER, key, u"Subject", REG_SZ, subject->c_str(), (subject->size() + 1) * sizeof(char16_t)) ||
-      !Write(HKEY_CURRENT_USER, key, u"Start Time", REG_BINARY, &*start, sizeof *start) ||
-      !Write(HKEY_CURRENT_USER, key, u"End Time", REG_BINARY, &*end, sizeof *end) ||
-      !Write(HKEY_CURRENT_USER, key, u"Busy Status", REG_DWORD, &busy->stored, sizeof busy->stored)) {
-    return Fail(err, "cannot set the " + args[0] + " appointment");
-  }
-  return kExitOk;
+  if (!start || !end) return Fail(err, "cannot set the " + args[0] + " appointment");
+  // One write: the shell never shows the new subject at the old times.
+  const ce::RegistryValue appointment[] = {
+      ValueOf(u"Subject", REG_SZ, subject->c_str(), (subject->size() + 1) * sizeof(char16_t)),
+      ValueOf(u"Start Time", REG_BINARY, &*start),
+      ValueOf(u"End Time", REG_BINARY, &*end),
+      ValueOf(u"Busy Status", REG_DWORD, &busy->stored)};
+  const HRESULT hr = ce::RegistrySetValues(HKEY_CURRENT_USER, which->key, appointment);
+  return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot set the " + args[0] + " appointment" + StoreResultReason(hr));
 }
 
 }  // namespace velora::device

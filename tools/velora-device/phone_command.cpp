@@ -60,7 +60,7 @@ std::optional<DWORD> ParseNetwork(std::string_view word) {
 }
 
 int Done(HRESULT hr, std::ostream& err, const std::string& what) {
-  return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot " + what);
+  return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot " + what + StoreResultReason(hr));
 }
 
 // Switches the first radio of the type, and a Wi-Fi adapter's link.
@@ -181,7 +181,9 @@ int Wifi(const Words& words, std::ostream& err) {
 int Bluetooth(const Words& words, std::ostream& err) {
   const auto mode = OnlyWord(words, {"off", "connectable", "discoverable"});
   if (!mode) return UsageError(err, "phone bluetooth");
-  return BthSetMode(static_cast<DWORD>(*mode)) == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot switch Bluetooth");
+  const int rc = BthSetMode(static_cast<DWORD>(*mode));
+  return rc == ERROR_SUCCESS ? kExitOk
+                             : Fail(err, "cannot switch Bluetooth" + StoreErrorReason(static_cast<DWORD>(rc)));
 }
 
 int Sound(const Words& words, std::ostream& err) {

@@ -10,9 +10,8 @@ namespace velora::device {
 int ImsiWord(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
   const auto identity = args.size() == 1 ? ce::TryUtf8ToUtf16(args[0]) : std::nullopt;
   if (!identity) return UsageError(err, "phone imsi");
-  return RegistrySetString(HKEY_LOCAL_MACHINE, kSimStateKey, u"Identity", identity->c_str()) == S_OK
-             ? kExitOk
-             : Fail(err, "cannot set the SIM's identity");
+  const HRESULT hr = RegistrySetString(HKEY_LOCAL_MACHINE, kSimStateKey, u"Identity", identity->c_str());
+  return hr == S_OK ? kExitOk : Fail(err, "cannot set the SIM's identity" + StoreResultReason(hr));
 }
 
 }  // namespace velora::device

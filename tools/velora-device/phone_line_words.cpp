@@ -40,8 +40,8 @@ int ConnectWord(const std::vector<std::string>& args, std::ostream&, std::ostrea
   if (!name || !type || name->empty() || name->size() > RAS_MaxEntryName || type->size() > RAS_MaxDeviceType) {
     return UsageError(err, "phone connect");
   }
-  return RasAddConnection(name->c_str(), type->c_str()) == ERROR_SUCCESS ? kExitOk
-                                                                         : Fail(err, "cannot connect " + args[0]);
+  const DWORD rc = RasAddConnection(name->c_str(), type->c_str());
+  return rc == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot connect " + args[0] + StoreErrorReason(rc));
 }
 
 int DisconnectWord(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
@@ -50,7 +50,8 @@ int DisconnectWord(const std::vector<std::string>& args, std::ostream&, std::ost
   if (!active) return Fail(err, "cannot list the connections");
   for (const auto& [connection, status] : *active) {
     if (ce::Utf16ToUtf8(connection.szEntryName) != args[0]) continue;
-    return RasHangUp(connection.hrasconn) == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot hang up " + args[0]);
+    const DWORD rc = RasHangUp(connection.hrasconn);
+    return rc == ERROR_SUCCESS ? kExitOk : Fail(err, "cannot hang up " + args[0] + StoreErrorReason(rc));
   }
   return Fail(err, "no connection " + args[0]);
 }
@@ -68,7 +69,8 @@ int ConnectionsWord(const std::vector<std::string>& args, std::ostream& out, std
 int NumberWord(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
   const auto number = args.size() == 1 ? ce::TryUtf8ToUtf16(args[0]) : std::nullopt;
   if (!number) return UsageError(err, "phone number");
-  return SUCCEEDED(SetCellularLineAddress(*number)) ? kExitOk : Fail(err, "cannot set the phone number");
+  const HRESULT hr = SetCellularLineAddress(*number);
+  return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot set the phone number" + StoreResultReason(hr));
 }
 
 }  // namespace velora::device

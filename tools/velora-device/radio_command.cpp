@@ -11,7 +11,8 @@ int RunRadio(const std::vector<std::string>& args, std::ostream&, std::ostream& 
   if (args.size() != 2 || args[0] != "broadcast") return UsageError(err, "radio");
   const auto text = ce::TryUtf8ToUtf16(args[1]);
   if (!text) return UsageError(err, "radio");
-  return SUCCEEDED(RIL_SendBroadcast(*text)) ? kExitOk : Fail(err, "cannot send the broadcast");
+  const HRESULT hr = RIL_SendBroadcast(*text);
+  return SUCCEEDED(hr) ? kExitOk : Fail(err, "cannot send the broadcast" + StoreResultReason(hr));
 }
 
 }  // namespace

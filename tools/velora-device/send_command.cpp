@@ -35,7 +35,7 @@ int Backlight(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return Usage(err);
   const CEDEVICE_POWER_STATE state = args[0] == "on" ? D0 : D4;
   if (const DWORD rc = SetDevicePower(ce::kBacklightDevice, POWER_NAME, state); rc != ERROR_SUCCESS) {
-    return Fail(err, "cannot switch the backlight " + args[0] + ErrorReason(rc));
+    return Fail(err, "cannot switch the backlight " + args[0] + StoreErrorReason(rc));
   }
   return kExitOk;
 }
@@ -54,8 +54,7 @@ int Home(const std::vector<std::string>& args, std::ostream& err) {
   if (!args.empty()) return Usage(err);
   const HomeKeyPress press = PostHomeKey();
   if (press.readError != ERROR_SUCCESS) {
-    return Fail(err,
-                "cannot read the programs registered for the Home key" + ErrorReason(press.readError));
+    return Fail(err, "cannot read the programs registered for the Home key" + ErrorReason(press.readError));
   }
   if (press.posted == 0 && press.missed.empty()) return Fail(err, "no program registered for the Home key is running");
   for (const HomeKeyMiss& miss : press.missed) err << "velora-device: " << HomeKeyMissText(miss) << "\n";
@@ -98,8 +97,11 @@ int Rotate(const std::vector<std::string>& args, std::ostream& err) {
   mode.dmSize = kDevModeSize;
   mode.dmFields = DM_DISPLAYORIENTATION;
   mode.dmDisplayOrientation = *orientation;
+  // The display keeps its rotation in the registry, whose refusal leaves
+  // why as the thread's last error.
+  SetLastError(ERROR_SUCCESS);
   if (ChangeDisplaySettingsEx(nullptr, &mode, nullptr, 0, nullptr) != DISP_CHANGE_SUCCESSFUL) {
-    return Fail(err, "cannot turn the display");
+    return Fail(err, "cannot turn the display" + StoreErrorReason(GetLastError()));
   }
   EnumWindows(&PostSettingChange, kDisplayTurned);
   return kExitOk;
@@ -107,7 +109,9 @@ int Rotate(const std::vector<std::string>& args, std::ostream& err) {
 
 int Sip(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return Usage(err);
-  if (!SipShowIM(args[0] == "on" ? SIPF_ON : SIPF_OFF)) return Fail(err, "cannot switch the input panel");
+  if (!SipShowIM(args[0] == "on" ? SIPF_ON : SIPF_OFF)) {
+    return Fail(err, "cannot switch the input panel" + StoreErrorReason(GetLastError()));
+  }
   EnumWindows(&PostSettingChange, SPI_SETSIPINFO);
   return kExitOk;
 }

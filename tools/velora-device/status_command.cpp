@@ -1,6 +1,7 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/ce/last_error.h"
 #include "services/machine_status/machine_status.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
@@ -44,6 +45,7 @@ int Set(const std::vector<std::string>& args, MachineStatus& status, std::ostrea
   const StatusProperty* property = FindStatusProperty(args[0]);
   if (property == nullptr) return NoSuchProperty(err, args[0]);
   SetOutcome outcome;
+  SetLastError(ERROR_SUCCESS);
   try {
     outcome = property->write(status, args[1]);
   } catch (const std::exception& error) {
@@ -52,7 +54,8 @@ int Set(const std::vector<std::string>& args, MachineStatus& status, std::ostrea
   switch (outcome) {
     case SetOutcome::Written: return kExitOk;
     case SetOutcome::ReadOnly: return Fail(err, args[0] + " is read-only");
-    case SetOutcome::Refused: return Fail(err, "cannot write " + args[0]);
+    // The refused write leaves why as the thread's last error.
+    case SetOutcome::Refused: return Fail(err, "cannot write " + args[0] + StoreErrorReason(GetLastError()));
     case SetOutcome::BadValue: break;
   }
   err << "velora-device: " << args[1] << " is no value of " << args[0] << "\n";

@@ -11,6 +11,8 @@
 
 namespace velora::device {
 
+// Refused: the registry refused the write, and left why as the thread's
+// last error.
 enum class SetOutcome { Written, ReadOnly, Refused, BadValue };
 
 struct StatusProperty {

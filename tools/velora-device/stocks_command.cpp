@@ -18,23 +18,19 @@ constexpr char16_t kFakeSettings[] = u"Software\\Velora\\Device\\Companions\\Sto
 
 int Answer(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() == 2 && args[1] == "--init-fail") {
-    if (RegistrySetDWORD(HKEY_LOCAL_MACHINE, kFakeSettings, u"InitFails", 1) != S_OK) {
-      return Fail(err, "cannot write the library's settings");
-    }
-    return kExitOk;
+    const HRESULT hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, kFakeSettings, u"InitFails", 1);
+    return hr == S_OK ? kExitOk : Fail(err, "cannot write the library's settings" + StoreResultReason(hr));
   }
   if (args.size() != 3 || (args[1] != "market" && args[1] != "personal")) return UsageError(err, "stocks");
   const bool personal = args[1] == "personal";
   const bool null = args[2] == "--null";
-  const HRESULT nullWritten =
+  HRESULT hr =
       RegistrySetDWORD(HKEY_LOCAL_MACHINE, kFakeSettings, personal ? u"PersonalNull" : u"MarketNull", null ? 1 : 0);
-  const HRESULT textWritten = null ? S_OK
-                                   : RegistrySetString(HKEY_LOCAL_MACHINE,
-                                                       kFakeSettings,
-                                                       personal ? u"Personal" : u"Market",
-                                                       ce::Utf8ToUtf16(args[2]).c_str());
-  if (nullWritten != S_OK || textWritten != S_OK) return Fail(err, "cannot write the library's settings");
-  return kExitOk;
+  if (hr == S_OK && !null) {
+    hr = RegistrySetString(
+        HKEY_LOCAL_MACHINE, kFakeSettings, personal ? u"Personal" : u"Market", ce::Utf8ToUtf16(args[2]).c_str());
+  }
+  return hr == S_OK ? kExitOk : Fail(err, "cannot write the library's settings" + StoreResultReason(hr));
 }
 
 void ShowList(std::ostream& out, const char* kind, const char16_t* valueName) {

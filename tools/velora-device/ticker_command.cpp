@@ -35,45 +35,45 @@ std::optional<std::map<std::string, std::string>> Options(const std::vector<std:
   return options;
 }
 
-bool Write(HKEY root, const char16_t* key, const char16_t* name, const std::string& text) {
-  return RegistrySetString(root, key, name, ce::Utf8ToUtf16(text).c_str()) == S_OK;
+HRESULT Write(HKEY root, const char16_t* key, const char16_t* name, const std::string& text) {
+  return RegistrySetString(root, key, name, ce::Utf8ToUtf16(text).c_str());
 }
 
 int Feed(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() < 3 || (args[1] != "a" && args[1] != "b")) return UsageError(err, "ticker");
   const bool a = args[1] == "a";
   const std::u16string key = std::u16string(u"Software\\Velora\\Device\\Companions\\") + (a ? u"TickerA" : u"TickerB");
+  const char16_t* const settings = key.c_str();
   if (args.size() == 3 && args[2] == "--none") {
-    return RegistrySetDWORD(HKEY_LOCAL_MACHINE, key.c_str(), u"None", 1) == S_OK
-               ? kExitOk
-               : Fail(err, "cannot write the settings");
+    const HRESULT hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, settings, u"None", 1);
+    return hr == S_OK ? kExitOk : Fail(err, "cannot write the settings" + StoreResultReason(hr));
   }
   if (args.size() < 4) return UsageError(err, "ticker");
   const auto options =
       a ? Options(args, 4, {"--speed", "--image"}, {"--red"}) : Options(args, 4, {"--image", "--other"}, {});
   if (!options) return UsageError(err, "ticker");
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
-  const auto value = [&](const char* option) { return options->contains(option) ? options->at(option) : ""; };
-  bool written = Write(HKEY_LOCAL_MACHINE, key.c_str(), u"Title", args[2]) &&
-                 Write(HKEY_LOCAL_MACHINE, key.c_str(), u"Text", args[3]) &&
-                 Write(HKEY_LOCAL_MACHINE, key.c_str(), u"Image", value("--image")) &&
-                 RegistrySetDWORD(HKEY_LOCAL_MACHINE, key.c_str(), u"None", 0) == S_OK;
-  if (a) {
-    int32_t speed = 100;
-    if (options->contains("--speed")) {
-      try {
-        speed = std::stoi(options->at("--speed"));
-      } catch (const std::exception&) {
-        return UsageError(err, "ticker");
-      }
+  int32_t speed = 100;
+  if (options->contains("--speed")) {
+    try {
+      speed = std::stoi(options->at("--speed"));
+    } catch (const std::exception&) {
+      return UsageError(err, "ticker");
     }
-    written = written &&
-              RegistrySetDWORD(HKEY_LOCAL_MACHINE, key.c_str(), u"Speed", static_cast<DWORD>(speed)) == S_OK &&
-              RegistrySetDWORD(HKEY_LOCAL_MACHINE, key.c_str(), u"Red", options->contains("--red") ? 1 : 0) == S_OK;
-  } else {
-    written = written && Write(HKEY_LOCAL_MACHINE, key.c_str(), u"Other", value("--other"));
   }
-  return written ? kExitOk : Fail(err, "cannot write the settings");
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, settings);
+  const auto value = [&](const char* option) { return options->contains(option) ? options->at(option) : ""; };
+  // Each write runs while those before it were done; the first refusal is the reason.
+  HRESULT hr = Write(HKEY_LOCAL_MACHINE, settings, u"Title", args[2]);
+  if (hr == S_OK) hr = Write(HKEY_LOCAL_MACHINE, settings, u"Text", args[3]);
+  if (hr == S_OK) hr = Write(HKEY_LOCAL_MACHINE, settings, u"Image", value("--image"));
+  if (hr == S_OK) hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, settings, u"None", 0);
+  if (a) {
+    if (hr == S_OK) hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, settings, u"Speed", static_cast<DWORD>(speed));
+    if (hr == S_OK) hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, settings, u"Red", options->contains("--red") ? 1 : 0);
+  } else if (hr == S_OK) {
+    hr = Write(HKEY_LOCAL_MACHINE, settings, u"Other", value("--other"));
+  }
+  return hr == S_OK ? kExitOk : Fail(err, "cannot write the settings" + StoreResultReason(hr));
 }
 
 int Publish(const std::vector<std::string>& args, std::ostream& err) {
@@ -86,15 +86,15 @@ int Publish(const std::vector<std::string>& args, std::ostream& err) {
                                                            {"--image", u"Image"}};
   const char16_t* key = Velora::Operators::Names::kTickerSettingsKey;
   for (const auto& [option, name] : names) {
-    if (options->contains(option) && !Write(HKEY_CURRENT_USER, key, name, options->at(option))) {
-      return Fail(err, "cannot write the ticker settings");
+    if (!options->contains(option)) continue;
+    if (const HRESULT hr = Write(HKEY_CURRENT_USER, key, name, options->at(option)); hr != S_OK) {
+      return Fail(err, "cannot write the ticker settings" + StoreResultReason(hr));
     }
   }
   DWORD id = 0;
   RegistryGetDWORD(HKEY_CURRENT_USER, key, u"Id", &id);
-  if (RegistrySetDWORD(HKEY_CURRENT_USER, key, u"Id", id + 1) != S_OK)
-    return Fail(err, "cannot write the ticker settings");
-  return kExitOk;
+  const HRESULT hr = RegistrySetDWORD(HKEY_CURRENT_USER, key, u"Id", id + 1);
+  return hr == S_OK ? kExitOk : Fail(err, "cannot write the ticker settings" + StoreResultReason(hr));
 }
 
 int RunTicker(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {

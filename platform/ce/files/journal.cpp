@@ -33,6 +33,7 @@ bool AppendJournalLine(std::u16string_view event) {
   } else {
     TellFileTroubleOnce(JournalPath(), "takes no journal line", error);
   }
+  errno = error;
   return false;
 }
 

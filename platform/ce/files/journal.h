@@ -18,7 +18,8 @@ constexpr size_t kJournalLimit = size_t{1} << 20;
 // Appends the event as one UTF-8 line; line breaks inside it become spaces so
 // that an event never spans lines; the journal is kept within kJournalLimit
 // (line_file.h). False when the journal cannot be written, or is no regular
-// file of this user (named once on the debug channel).
+// file of this user (named once on the debug channel), with errno saying why
+// (ENOSPC on a full disk, EROFS on a read-only root).
 bool AppendJournalLine(std::u16string_view event);
 
 // Every line written so far, oldest first, without line ends; an absent

@@ -76,7 +76,8 @@ LONG RegQueryInfoKeyW(HKEY key, char16_t* keyClass, DWORD* classSize, DWORD* res
 LONG RegFlushKey(HKEY key);
 
 // The operating-system services library's helpers. A null sub-key means the
-// key itself; the setters create a missing sub-key.
+// key itself; the setters create a missing sub-key, and a setter the registry
+// refuses also leaves the refusal's error as the thread's last error.
 HRESULT RegistryGetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD* data);
 // cchData is the buffer's size in characters, terminator included; a longer
 // text fails with HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER).

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
 
@@ -50,6 +51,13 @@ std::vector<std::u16string> EnumeratedNames(HKEY key, const char16_t* subKey, En
     names.emplace_back(name, size);
   }
   return names;
+}
+
+// A setter's answer for the registry's `rc`; a refusal is also left as the
+// thread's last error, for callers that answer only whether they wrote.
+HRESULT WriteResult(LONG rc) {
+  if (rc != ERROR_SUCCESS) SetLastError(static_cast<DWORD>(rc));
+  return HRESULT_FROM_WIN32(rc);
 }
 
 }  // namespace
@@ -116,15 +124,15 @@ std::vector<std::u16string> RegistryValueNames(HKEY key, const char16_t* subKey)
 
 HRESULT RegistrySetDWORD(HKEY key, const char16_t* subKey, const char16_t* valueName, DWORD data) {
   SubKey k(key, subKey, true);
-  if (k.result() != ERROR_SUCCESS) return HRESULT_FROM_WIN32(k.result());
-  return HRESULT_FROM_WIN32(
+  if (k.result() != ERROR_SUCCESS) return WriteResult(k.result());
+  return WriteResult(
       RegSetValueExW(k.get(), valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data));
 }
 
 HRESULT RegistrySetString(HKEY key, const char16_t* subKey, const char16_t* valueName, const char16_t* data) {
   if (data == nullptr) return E_INVALIDARG;
   SubKey k(key, subKey, true);
-  if (k.result() != ERROR_SUCCESS) return HRESULT_FROM_WIN32(k.result());
+  if (k.result() != ERROR_SUCCESS) return WriteResult(k.result());
   const auto bytes = static_cast<DWORD>((ce::TextLength(data) + 1) * sizeof(char16_t));
-  return HRESULT_FROM_WIN32(RegSetValueExW(k.get(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), bytes));
+  return WriteResult(RegSetValueExW(k.get(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data), bytes));
 }

@@ -24,7 +24,7 @@ namespace ce {
 // The system time as a FILETIME (UTC).
 FILETIME SystemTimeNow();
 // Sets the phone's clock: the fake's while one is installed, else the device's
-// offset; false when the offset cannot be kept.
+// offset; false when the offset cannot be kept, with errno saying why.
 bool SetSystemTimeNow(FILETIME utc);
 
 // While one exists, the tick count and system time are the fake's.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/files/backed_file.h"
@@ -26,27 +27,36 @@ void Unmap() REQUIRES(g_mutex) {
   g_offset = nullptr;
 }
 
-void Map(bool create) REQUIRES(g_mutex) {
+// 0, or the errno that kept the file from being mapped.
+int Map(bool create) REQUIRES(g_mutex) {
   const std::string file = (DeviceRoot() / kClockFile).string();
   const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-  if (fd < 0) return;
+  if (fd < 0) return errno;
   // Growing the file only adds zeros, so two processes that both make it
   // agree; a block the disk could not give would fault at the first write.
-  if (BackFile(fd, sizeof(int64_t)) == 0) {
+  int error = BackFile(fd, sizeof(int64_t));
+  if (error == 0) {
     void* at = mmap(nullptr, sizeof(int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (at != MAP_FAILED) g_offset = static_cast<int64_t*>(at);
+    if (at != MAP_FAILED) {
+      g_offset = static_cast<int64_t*>(at);
+    } else {
+      error = errno;
+    }
   }
   close(fd);
+  return error;
 }
 
-// The mapped offset of the current root, or null.
+// The mapped offset of the current root, or null with errno saying why.
 int64_t* Current(bool create) REQUIRES(g_mutex) {
   const uint64_t generation = DeviceRootGeneration();
   if (generation != g_generation) {
     Unmap();
     g_generation = generation;
   }
-  if (g_offset == nullptr) Map(create);
+  if (g_offset == nullptr) {
+    if (const int error = Map(create); error != 0) errno = error;
+  }
   return g_offset;
 }
 

@@ -10,7 +10,8 @@
 namespace ce {
 
 int64_t ClockOffset();
-// Creates the file when the device root has none; false when it cannot.
+// Creates the file when the device root has none; false when it cannot, with
+// errno saying why (EROFS on a read-only root, ENOSPC on a full disk).
 bool SetClockOffset(int64_t offset);
 
 }  // namespace ce

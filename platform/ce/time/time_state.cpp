@@ -1,17 +1,27 @@
 #include "platform/ce/time/time_state.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
 
 #include "platform/ce/annotated_mutex.h"
+#include "platform/ce/errno_errors.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/time/time_zone.h"
 
 BOOL SetSystemTime(const SYSTEMTIME* utc) {
   FILETIME when = 0;
-  if (!SystemTimeToFileTime(utc, &when) || !ce::SetSystemTimeNow(when)) return FALSE;
+  if (!SystemTimeToFileTime(utc, &when)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!ce::SetSystemTimeNow(when)) {
+    SetLastError(ce::ErrorFromErrno(errno));
+    return FALSE;
+  }
   ce::PublishTimeState();
   return TRUE;
 }

@@ -13,7 +13,9 @@ inline constexpr char16_t kDateTimeStateKey[] = u"System\\State\\DateTime";
 inline constexpr char16_t kTimeStateValue[] = u"Time";
 
 // Sets the phone's clock to the given UTC time and publishes it; FALSE for an
-// invalid time or when the clock cannot be kept.
+// invalid time (ERROR_INVALID_PARAMETER as the thread's last error) or when
+// the clock cannot be kept (why as the last error: the full disk, the
+// read-only root).
 BOOL SetSystemTime(const SYSTEMTIME* utc);
 
 namespace ce {

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/read_only_view.h"
 
 namespace {
 
@@ -94,6 +97,42 @@ TEST_F(RegistryKeyTest, BinaryWritesOnlyOverAnExistingBinaryValue) {
   BinaryRegistryData back;
   ASSERT_TRUE(key.ReadBinary(u"Blob", back));
   EXPECT_EQ(back.length, 2);
+}
+
+// A write the registry refuses leaves why as the thread's last error, for
+// callers that answer only whether they wrote.
+TEST_F(RegistryKeyTest, AWriteOnAReadOnlyRootLeavesWriteProtectionAsTheLastError) {
+  ASSERT_TRUE(RegistryKey(HKEY_CURRENT_USER, kKey).WriteDword(u"Number", 1));
+  HKEY raw = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, 0, &raw), ERROR_SUCCESS);
+  const BYTE old[] = {1};
+  ASSERT_EQ(RegSetValueExW(raw, u"Blob", 0, REG_BINARY, old, 1), ERROR_SUCCESS);
+  RegCloseKey(raw);
+  const velora::testing::ReadOnlyView view(device_.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  ce::SetDeviceRoot(view.path());
+  const uint8_t bytes[] = {4, 5};
+  const struct {
+    const char* what;
+    bool (*write)(const BinaryRegistryData& blob);
+  } writes[] = {
+      {"a number",
+       [](const BinaryRegistryData&) { return RegistryKey(HKEY_CURRENT_USER, kKey).WriteDword(u"Number", 2); }},
+      {"a text",
+       [](const BinaryRegistryData&) { return RegistryKey(HKEY_CURRENT_USER, kKey).WriteString(u"Name", u"Zeq"); }},
+      {"bytes",
+       [](const BinaryRegistryData& blob) { return RegistryKey(HKEY_CURRENT_USER, kKey).WriteBinary(u"Blob", blob); }},
+      {"a new key",
+       [](const BinaryRegistryData&) {
+         return RegistryKey(HKEY_CURRENT_USER, u"Software\\Zeq\\New").WriteDword(u"N", 1);
+       }},
+  };
+  for (const auto& [what, write] : writes) {
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(write(BinaryRegistryData(bytes, 2))) << what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT)) << what;
+  }
+  ce::SetDeviceRoot(device_.path());
 }
 
 TEST_F(RegistryKeyTest, ListsSubkeysAndOpensUnderAnOpenKey) {

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/files/device_root.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/phone/phone_state.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/read_only_view.h"
 
 namespace {
 
@@ -109,6 +111,18 @@ TEST_F(WirelessTest, NoRadiosIsAnEmptyList) {
   DWORD allowed = 0;
   ASSERT_EQ(GetWirelessState(&allowed), S_OK);
   EXPECT_EQ(allowed, 1u);
+}
+
+// A mode the registry cannot keep is refused with the registry's error, and
+// the published mode stays as it was.
+TEST_F(WirelessTest, ABluetoothModeOnAReadOnlyRootSaysItIsWriteProtected) {
+  ASSERT_EQ(BthSetMode(BTH_CONNECTABLE), ERROR_SUCCESS);
+  const velora::testing::ReadOnlyView view(device_.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  ce::SetDeviceRoot(view.path());
+  EXPECT_EQ(BthSetMode(BTH_DISCOVERABLE), ERROR_WRITE_PROTECT);
+  EXPECT_EQ(Read(phone::kHardwareStateKey, u"Bluetooth"), 0x9u);
+  ce::SetDeviceRoot(device_.path());
 }
 
 struct BluetoothCase {

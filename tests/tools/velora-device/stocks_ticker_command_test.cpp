@@ -96,7 +96,8 @@ TEST_F(StocksTickerCommandTest, TickerPublishWritesTheGivenValuesThenCountsTheId
   EXPECT_EQ(Number(HKEY_CURRENT_USER, settings, u"Id"), 2u);
 }
 
-TEST_F(StocksTickerCommandTest, WrongWordsAreRefused) {
+TEST_F(StocksTickerCommandTest, WrongWordsAreRefusedAndChangeNothing) {
+  ASSERT_EQ(Device({"ticker", "feed", "a", "Kept", "K", "--speed", "7"}).exit, 0);
   const std::vector<std::vector<std::string>> misuse = {
       {"stocks"},
       {"stocks", "answer"},
@@ -115,6 +116,8 @@ TEST_F(StocksTickerCommandTest, WrongWordsAreRefused) {
   for (const auto& words : misuse) {
     EXPECT_EQ(Device(words).exit, 2) << words.size() << " " << words.back();
   }
+  EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kTickerA, u"Title"), u"Kept");
+  EXPECT_EQ(Number(HKEY_LOCAL_MACHINE, kTickerA, u"Speed"), 7u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/registry/registry_health.h"
 #include "tests/support/device_fixture.h"
@@ -84,38 +85,37 @@ const std::string kText = "this file holds no database, only words\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RegistryFileTroubleTest,
-    ::testing::Values(
-        TroubleCase{"TextInPlaceOfTheDatabase",
-                    [](const fs::path& file) {
-                      std::string text;
-                      while (text.size() < 8192) text += kText;
-                      Write(file, text);
-                    },
-                    ERROR_BADDB,
-                    ce::RegistryHealth::kDamaged},
-        TroubleCase{"OnlyTheHeaderLeft",
-                    [](const fs::path& file) { Write(file, Bytes(file).substr(0, 100)); },
-                    ERROR_BADDB,
-                    ce::RegistryHealth::kDamaged},
-        TroubleCase{"TablesOverwritten",
-                    [](const fs::path& file) {
-                      const std::string bytes = Bytes(file);
-                      Write(file, bytes.substr(0, 4096) + std::string(bytes.size() - 4096, '\xA5'));
-                    },
-                    ERROR_BADDB,
-                    ce::RegistryHealth::kUsable},
-        TroubleCase{"CutAfterItsSecondPage",
-                    [](const fs::path& file) { Write(file, Bytes(file).substr(0, 8192)); },
-                    ERROR_BADDB,
-                    ce::RegistryHealth::kDamaged},
-        // Not damaged, and not said to be.
-        TroubleCase{"AFolderInPlaceOfTheDatabase",
-                    [](const fs::path& file) {
-                      fs::remove(file);
-                      fs::create_directory(file);
-                    },
-                    ERROR_ACCESS_DENIED,
-                    ce::RegistryHealth::kCannotOpen}),
+    ::testing::Values(TroubleCase{"TextInPlaceOfTheDatabase",
+                                  [](const fs::path& file) {
+                                    std::string text;
+                                    while (text.size() < 8192) text += kText;
+                                    Write(file, text);
+                                  },
+                                  ERROR_BADDB,
+                                  ce::RegistryHealth::kDamaged},
+                      TroubleCase{"OnlyTheHeaderLeft",
+                                  [](const fs::path& file) { Write(file, Bytes(file).substr(0, 100)); },
+                                  ERROR_BADDB,
+                                  ce::RegistryHealth::kDamaged},
+                      TroubleCase{"TablesOverwritten",
+                                  [](const fs::path& file) {
+                                    const std::string bytes = Bytes(file);
+                                    Write(file, bytes.substr(0, 4096) + std::string(bytes.size() - 4096, '\xA5'));
+                                  },
+                                  ERROR_BADDB,
+                                  ce::RegistryHealth::kUsable},
+                      TroubleCase{"CutAfterItsSecondPage",
+                                  [](const fs::path& file) { Write(file, Bytes(file).substr(0, 8192)); },
+                                  ERROR_BADDB,
+                                  ce::RegistryHealth::kDamaged},
+                      // Not damaged, and not said to be.
+                      TroubleCase{"AFolderInPlaceOfTheDatabase",
+                                  [](const fs::path& file) {
+                                    fs::remove(file);
+                                    fs::create_directory(file);
+                                  },
+                                  ERROR_ACCESS_DENIED,
+                                  ce::RegistryHealth::kCannotOpen}),
     [](const ::testing::TestParamInfo<TroubleCase>& info) { return std::string(info.param.what); });
 
 // Room for a device's registry, and not much more.
@@ -145,7 +145,8 @@ TEST_F(RegistryTroubleTest, ValuesStoredBeforeAreReadWhileTheDiskIsFullAndWrites
   // is full.
   HKEY key = nullptr;
   DWORD disposition = 0;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kTroubleKey, 0, nullptr, 0, 0, nullptr, &key, &disposition), ERROR_SUCCESS);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kTroubleKey, 0, nullptr, 0, 0, nullptr, &key, &disposition),
+            ERROR_SUCCESS);
   EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
   const DWORD eight = 8;
   EXPECT_EQ(RegSetValueExW(key, u"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&eight), sizeof eight),
@@ -198,6 +199,39 @@ TEST_F(RegistryTroubleTest, ARegistryOnAReadOnlyFilesystemIsReadAndRefusesWrites
   ce::SetDeviceRoot(device_.path());
   ASSERT_EQ(ReadKept(&value), ERROR_SUCCESS);
   EXPECT_EQ(value, 7u) << "a refused write changed nothing";
+}
+
+// A setter the registry refuses leaves the refusal as the thread's last
+// error too, for the callers that answer only whether they wrote; one that
+// writes leaves the last error alone.
+TEST_F(RegistryTroubleTest, ARefusedSetterLeavesWhyAsTheLastError) {
+  ASSERT_EQ(RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 7), S_OK);
+  LetGoOfRegistry();
+  const struct {
+    const char* what;
+    HRESULT (*set)();
+  } setters[] = {
+      {"a number", [] { return RegistrySetDWORD(HKEY_CURRENT_USER, kTroubleKey, u"Number", 8); }},
+      {"a text", [] { return RegistrySetString(HKEY_CURRENT_USER, kTroubleKey, u"Name", u"Zeq"); }},
+      {"a number of a new key", [] { return RegistrySetDWORD(HKEY_CURRENT_USER, u"Software\\Zeq\\New", u"N", 1); }},
+  };
+  {
+    const velora::testing::ReadOnlyView view(device_.path());
+    if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+    ce::SetDeviceRoot(view.path());
+    for (const auto& [what, set] : setters) {
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_EQ(set(), HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT)) << what;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT)) << what;
+    }
+    LetGoOfRegistry();
+  }
+  ce::SetDeviceRoot(device_.path());
+  for (const auto& [what, set] : setters) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(set(), S_OK) << what;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << what;
+  }
 }
 
 // Full in bytes, or in files: then not even the empty database can be made.

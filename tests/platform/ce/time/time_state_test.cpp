@@ -9,12 +9,16 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/ce/files/device_root.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry_notify.h"
 #include "platform/ce/time/clock.h"
 #include "platform/ce/time/clock_offset.h"
 #include "platform/ce/time/time_zone.h"
 #include "tests/support/change_collector.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/read_only_view.h"
+#include "tests/support/small_filesystem.h"
 
 namespace {
 
@@ -70,9 +74,37 @@ TEST_F(TimeStateTest, SettingTheClockMovesTheDevicesOffsetAndPublishesTheLocalTi
 
 TEST_F(TimeStateTest, AnInvalidTimeLeavesTheClockAlone) {
   const SYSTEMTIME invalid{2031, 13, 0, 1, 0, 0, 0, 0};
+  SetLastError(ERROR_SUCCESS);
   EXPECT_FALSE(SetSystemTime(&invalid));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(ce::ClockOffset(), 0);
   EXPECT_FALSE(std::filesystem::exists(device_.path() / "clock"));
+}
+
+// A clock that cannot be kept on the device root leaves why as the last
+// error: the disk that is full, the root that is read-only.
+TEST_F(TimeStateTest, AClockThatCannotBeKeptSaysWhy) {
+  const SYSTEMTIME target{2031, 6, 0, 15, 12, 0, 0, 0};
+  {
+    velora::testing::SmallFilesystem disk(device_.path() / "small", 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+    disk.Fill();
+    ce::SetDeviceRoot(device_.path() / "small");
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(SetSystemTime(&target));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    ce::SetDeviceRoot(device_.path());
+  }
+  {
+    const velora::testing::ReadOnlyView view(device_.path());
+    ASSERT_TRUE(view.mounted());
+    ce::SetDeviceRoot(view.path());
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(SetSystemTime(&target));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
+    ce::SetDeviceRoot(device_.path());
+  }
+  EXPECT_EQ(ce::ClockOffset(), 0) << "the phone keeps the host's time";
 }
 
 TEST_F(TimeStateTest, WithAFakeClockTheFakeIsSet) {
