@@ -19,8 +19,12 @@ HRESULT FromErrno(int error) {
     case ENOENT:
     case ENOTDIR: return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     case EACCES:
-    case EPERM:
-    case EROFS: return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    case EPERM: return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    // The file system refused, not the file: a caller can say the device
+    // root is read-only, or full.
+    case EROFS: return HRESULT_FROM_WIN32(ERROR_WRITE_PROTECT);
+    case ENOSPC:
+    case EDQUOT: return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
     case ENOMEM: return E_OUTOFMEMORY;
     default: return E_FAIL;
   }

@@ -5,6 +5,9 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/ce/error_words.h"
+#include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
 
@@ -31,8 +34,17 @@ std::optional<std::string> ReadText(const char16_t* name) {
   return ce::TryUtf16ToUtf8(text);
 }
 
+// Whether the registry took a write; when not, its error is left as the
+// thread's last error.
+bool Took(HRESULT result) {
+  if (SUCCEEDED(result)) return true;
+  const DWORD error = ce::Win32ErrorOf(result);
+  SetLastError(error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_GEN_FAILURE));
+  return false;
+}
+
 bool WriteText(const char16_t* name, std::string_view text) {
-  return SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, kDeviceNetKey, name, ce::Utf8ToUtf16(text).c_str()));
+  return Took(RegistrySetString(HKEY_LOCAL_MACHINE, kDeviceNetKey, name, ce::Utf8ToUtf16(text).c_str()));
 }
 
 std::vector<std::string> Words(std::string_view text) {
@@ -135,7 +147,7 @@ bool WriteFailingDestinations(const std::vector<std::string>& names) {
 }
 
 bool WriteDelay(uint32_t delayMs) {
-  return SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kDeviceNetKey, u"DelayMs", delayMs));
+  return Took(RegistrySetDWORD(HKEY_LOCAL_MACHINE, kDeviceNetKey, u"DelayMs", delayMs));
 }
 
 std::optional<std::string> ReadCertificateFile() {

@@ -53,7 +53,9 @@ std::optional<std::vector<LinkStatus>> ParseLinksText(std::string_view text);
 // The word of one link's type, "type N" for one without a word.
 std::string LinkTypeName(uint32_t type);
 
-// Each write answers whether the registry took it.
+// Each write answers whether the registry took it; when it did not, the
+// registry's error (ERROR_DISK_FULL, ERROR_WRITE_PROTECT ...) is the thread's
+// last error.
 bool WriteLinkState(LinkState link);
 bool WriteProxy(const std::optional<ProxyInfo>& proxy);
 bool WriteFailingDestinations(const std::vector<std::string>& names);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <span>
@@ -74,12 +75,14 @@ bool SetNextPickedPicture(const std::optional<std::u16string>& path) {
   if (!path) {
     std::error_code ec;
     std::filesystem::remove(AnswerPath(), ec);
+    errno = ec.value();
     return !ec;
   }
   if (!ce::MakePrivateFolder(ce::RunDirectory())) return false;
   const std::string utf8 = ce::Utf16ToUtf8(*path);
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
-  return ce::ReplaceFileContents(AnswerPath(), bytes) == 0;
+  errno = ce::ReplaceFileContents(AnswerPath(), bytes);
+  return errno == 0;
 }
 
 }  // namespace shell

@@ -42,7 +42,7 @@ BOOL GetOpenFileNameEx(OPENFILENAMEEX* request);
 namespace shell {
 
 // What the next showing answers: a path, or nullopt to cancel it. False when
-// the device cannot keep it.
+// the device cannot keep it, with errno saying why (EROFS, ENOSPC ...).
 bool SetNextPickedPicture(const std::optional<std::u16string>& path);
 
 }  // namespace shell

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
+#include <span>
+#include <string>
 
 #include "platform/ce/files/paths.h"
+#include "platform/ce/files/replace_file.h"
 #include "platform/ce/text.h"
 
 namespace shell {
@@ -92,10 +94,13 @@ std::optional<Shortcut> ReadShortcut(std::u16string_view cePath) {
 
 bool WriteShortcut(std::u16string_view cePath, const Shortcut& shortcut) {
   const auto host = ce::MapPath(cePath);
-  if (!host) return false;
-  std::ofstream out(*host, std::ios::binary | std::ios::trunc);
-  out << ce::Utf16ToUtf8(ShortcutText(shortcut));
-  return static_cast<bool>(out.flush());
+  if (!host) {
+    errno = ENOENT;
+    return false;
+  }
+  const std::string text = ce::Utf16ToUtf8(ShortcutText(shortcut));
+  errno = ce::ReplaceFileContents(*host, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return errno == 0;
 }
 
 }  // namespace shell

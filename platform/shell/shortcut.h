@@ -27,7 +27,9 @@ bool IsShortcutPath(std::u16string_view cePath);
 // The shortcut in a file of the phone; nullopt when the file is missing,
 // unreadable or not a shortcut.
 std::optional<Shortcut> ReadShortcut(std::u16string_view cePath);
-// Replaces the file; false when it cannot be written.
+// Replaces the file whole: a reader finds the old shortcut or the new one.
+// False when it cannot be written, with errno saying why (ENOENT for a path
+// that leaves the device or a missing folder, ENOSPC, EROFS ...).
 bool WriteShortcut(std::u16string_view cePath, const Shortcut& shortcut);
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 // shell loads them by, or takes them away.
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -71,8 +72,13 @@ int Add(const Companion& companion, std::ostream& err) {
   const std::vector<uint8_t> bytes = FileBytes(fake);
   if (bytes.empty()) return Fail(err, "cannot read " + fake.string());
   const auto path = DevicePath(companion);
-  if (!path || !ce::MakePrivateFolder(path->parent_path())) return Fail(err, "no \\Windows folder on the device");
-  if (ce::ReplaceFileContents(*path, bytes) != 0) return Fail(err, "cannot write " + path->string());
+  if (!path) return Fail(err, "no \\Windows folder on the device");
+  if (!ce::MakePrivateFolder(path->parent_path())) {
+    return Fail(err, "cannot make " + path->parent_path().string() + ErrnoReason(errno));
+  }
+  if (const int error = ce::ReplaceFileContents(*path, bytes); error != 0) {
+    return Fail(err, "cannot write " + path->string() + ErrnoReason(error));
+  }
   return kExitOk;
 }
 
@@ -80,7 +86,7 @@ int Remove(const Companion& companion, std::ostream& err) {
   std::error_code error;
   const auto path = DevicePath(companion);
   if (path) std::filesystem::remove(*path, error);
-  if (error) return Fail(err, "cannot remove " + path->string());
+  if (error) return Fail(err, "cannot remove " + path->string() + ErrnoReason(error.value()));
   return kExitOk;
 }
 

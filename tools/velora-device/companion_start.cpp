@@ -28,8 +28,8 @@ constexpr size_t kKeptOutput = 16 * 1024;
 
 // Reads the companion's output and error until its ready line, into `said`
 // without that line; false when it ends or stalls first.
-bool AwaitReady(int fd, std::string* said) {
-  const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait;
+bool AwaitReady(int fd, std::string* said, std::chrono::milliseconds longer) {
+  const auto deadline = std::chrono::steady_clock::now() + kCompanionStartWait + longer;
   char buffer[256];
   for (;;) {
     if (const size_t ready = said->find(kCompanionReady); ready != std::string::npos) {
@@ -59,7 +59,7 @@ std::string LastLine(std::string said) {
 }  // namespace
 
 int StartUntilReady(const std::string& program, const std::vector<std::string>& words, std::ostream& err,
-                    const std::string& stalled) {
+                    const std::string& stalled, std::chrono::milliseconds longer) {
   std::vector<std::string> args = {program, "--device", ce::DeviceRoot().string()};
   args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
@@ -79,9 +79,14 @@ int StartUntilReady(const std::string& program, const std::vector<std::string>& 
   // would be held as long as the companion runs.
   const int closing = ce::CloseInheritedDescriptors(&actions);
   // Its own session: the companion outlives this command and its terminal.
+  // Whatever signals this command's starter blocks, the companion must still
+  // end on them.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
   const int spawned =
       closing != 0 ? closing : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
@@ -89,7 +94,7 @@ int StartUntilReady(const std::string& program, const std::vector<std::string>& 
   posix_spawnattr_destroy(&attributes);
   close(pipeFds[1]);
   std::string said;
-  const bool ready = spawned == 0 && AwaitReady(pipeFds[0], &said);
+  const bool ready = spawned == 0 && AwaitReady(pipeFds[0], &said, longer);
   close(pipeFds[0]);
   if (spawned != 0) return Fail(err, "cannot start " + program);
   if (!ready) {

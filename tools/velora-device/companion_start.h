@@ -16,9 +16,10 @@ inline constexpr auto kCompanionStartWait = std::chrono::seconds(10);
 
 // kExitOk once it is ready (what it said before is passed on to `err`); a
 // failure otherwise: `stalled` and the companion's last line as the message
-// when it ends or stays silent, and it is then killed. It lets go of its
-// output and error once ready (companion_ready.h).
+// when it ends or stays silent (kCompanionStartWait and `longer`), and it is
+// then killed. It lets go of its output and error once ready
+// (companion_ready.h).
 int StartUntilReady(const std::string& program, const std::vector<std::string>& words, std::ostream& err,
-                    const std::string& stalled);
+                    const std::string& stalled, std::chrono::milliseconds longer = {});
 
 }  // namespace velora::device

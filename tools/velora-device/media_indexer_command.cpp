@@ -13,6 +13,7 @@
 #include "platform/ce/files/paths.h"
 #include "platform/ce/kernel/handles.h"
 #include "platform/ce/kernel/named_mutex.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
@@ -68,18 +69,26 @@ std::vector<uint8_t> ListBytes(const std::vector<std::u16string>& files) {
 }
 
 // Rewrites the list under the mutex, holding it `hold` longer, then tells the
-// album through "as_update".
-bool WriteList(HANDLE mutex, const std::vector<std::u16string>& files, uint32_t hold) {
+// album through "as_update"; the failure's line, or kExitOk.
+int WriteList(HANDLE mutex, const std::vector<std::u16string>& files, uint32_t hold, std::ostream& err) {
   const auto host = ce::MapPath(kMediaListPath);
-  if (!host || WaitForMutex(mutex, INFINITE) == WAIT_FAILED) return false;
-  std::error_code ignored;
-  std::filesystem::create_directories(host->parent_path(), ignored);
-  const bool written = SUCCEEDED(imaging::ReplaceHostFile(*host, ListBytes(files)));
+  if (!host) return Fail(err, "no place on the device for the media list");
+  if (WaitForMutex(mutex, INFINITE) == WAIT_FAILED) {
+    return Fail(err, "cannot take the media list's mutex" + StoreErrorReason(GetLastError()));
+  }
+  std::string failure;
+  if (std::error_code folder; !std::filesystem::create_directories(host->parent_path(), folder) && folder) {
+    failure = "cannot make the media list's folder" + ErrnoReason(folder.value());
+  } else if (const HRESULT written = imaging::ReplaceHostFile(*host, ListBytes(files)); FAILED(written)) {
+    failure = "cannot write the media list" + StoreResultReason(written);
+  }
   // Holding is what this option is for: the album's wait is measured against it.
   if (hold > 0) std::this_thread::sleep_for(std::chrono::milliseconds(hold));
   ReleaseMutex(mutex);
-  return written &&
-         SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, AlbumProgramKey().c_str(), u"as_update", GetTickCount()));
+  if (!failure.empty()) return Fail(err, failure);
+  const HRESULT told = RegistrySetDWORD(HKEY_LOCAL_MACHINE, AlbumProgramKey().c_str(), u"as_update", GetTickCount());
+  if (FAILED(told)) return Fail(err, "cannot tell the album of the media list" + StoreResultReason(told));
+  return kExitOk;
 }
 
 bool g_closeRequested = false;
@@ -108,10 +117,11 @@ int Run(const Words& words, std::ostream& out, std::ostream& err) {
   registration.lpszClassName = windowClass.c_str();
   RegisterClassW(&registration);
   const HWND window = CreateWindowExW(0, windowClass.c_str(), u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (!window) return Fail(err, "cannot make the media indexer's window" + StoreErrorReason(GetLastError()));
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, kMediaListMutex);
-  if (!window || !mutex) return Fail(err, "cannot start the media indexer");
+  if (!mutex) return Fail(err, "cannot make the media list's mutex" + StoreErrorReason(GetLastError()));
   std::vector<std::u16string> files = FolderFiles();
-  if (!WriteList(mutex, files, hold)) return Fail(err, "cannot write the media list");
+  if (const int failed = WriteList(mutex, files, hold, err); failed != kExitOk) return failed;
   out << "indexed " << files.size() << std::endl;
   const uintptr_t scan = SetTimer(nullptr, 0, kScanMilliseconds, nullptr);
   MSG message;
@@ -120,7 +130,7 @@ int Run(const Words& words, std::ostream& out, std::ostream& err) {
       std::vector<std::u16string> now = FolderFiles();
       if (now == files) continue;
       files = std::move(now);
-      if (!WriteList(mutex, files, hold)) return Fail(err, "cannot write the media list");
+      if (const int failed = WriteList(mutex, files, hold, err); failed != kExitOk) return failed;
       out << "indexed " << files.size() << std::endl;
       continue;
     }
@@ -137,7 +147,9 @@ int Hold(const Words& words, std::ostream& out, std::ostream& err) {
   const auto milliseconds = words.size() == 2 ? ParseMilliseconds(words[1]) : std::nullopt;
   if (!milliseconds) return UsageError(err, "media-indexer hold");
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, kMediaListMutex);
-  if (!mutex || WaitForMutex(mutex, INFINITE) == WAIT_FAILED) return Fail(err, "cannot take the media list's mutex");
+  if (!mutex || WaitForMutex(mutex, INFINITE) == WAIT_FAILED) {
+    return Fail(err, "cannot take the media list's mutex" + StoreErrorReason(GetLastError()));
+  }
   out << "held" << std::endl;
   std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
   ReleaseMutex(mutex);

@@ -23,6 +23,7 @@
 #include "tools/velora-device/audio_manager_link.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
+#include "tools/velora-device/companion_start.h"
 #include "tools/velora-device/count_words.h"
 #include "tools/velora-device/music_library_command.h"
 #include "tools/velora-device/registered_message.h"
@@ -36,7 +37,7 @@ namespace {
 namespace melvane = Velora::Services::Melvane;
 using Zeq::Services::Launcher::PlayerController;
 
-// How long the stand-in may take to come up or go, beyond a delay asked of it.
+// How long the stand-in may take to go.
 constexpr auto kStandInWait = std::chrono::seconds(10);
 constexpr auto kLook = std::chrono::milliseconds(20);
 constexpr long kDefaultFollowSeconds = 10;
@@ -45,8 +46,6 @@ int Usage(std::ostream& err) {
   err << "velora-device: wrong arguments for music\n" << UsageText();
   return kExitUsage;
 }
-
-HWND StandIn() { return FindWindowW(nullptr, melvane::kAudioManagerWindow); }
 
 // The stand-in's window in `window`, null when it does not run; a failure
 // with the reason when it could not be looked for.
@@ -80,13 +79,13 @@ int Start(const std::vector<std::string>& words, std::ostream& err) {
   } else if (!words.empty()) {
     return Usage(err);
   }
-  if (!ce::StartCompanion(ce::ProgramDirectory() / melvane::kAudioManagerCompanion, arguments)) {
-    return Fail(err, "cannot start the audio manager");
-  }
-  if (!LookUntil([] { return StandIn() != nullptr; }, kStandInWait + std::chrono::milliseconds(delay))) {
-    return Fail(err, "the audio manager's window did not come up");
-  }
-  return kExitOk;
+  // It says it is ready once its window, or that of a start it found
+  // running, is there; or why it ended.
+  return StartUntilReady((ce::ProgramDirectory() / melvane::kAudioManagerCompanion).string(),
+                         arguments,
+                         err,
+                         "the audio manager's window did not come up",
+                         std::chrono::milliseconds(delay));
 }
 
 int Quit(const std::vector<std::string>& words, std::ostream& err) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/net/destinations.h"
 #include "platform/net/device_net_state.h"
@@ -22,7 +23,10 @@ namespace ConnectionStatus = Velora::Services::ConnectionStatus;
 
 constexpr std::string_view kStatusNames[] = {"Connecting", "Connected", "Suspended", "Failed"};
 
-int Written(bool ok, std::ostream& err) { return ok ? kExitOk : Fail(err, "cannot write the network state"); }
+// The writes leave the registry's error as the thread's last error.
+int Written(bool ok, std::ostream& err) {
+  return ok ? kExitOk : Fail(err, "cannot write the network state" + StoreErrorReason(GetLastError()));
+}
 
 int RunStatus(std::ostream& out) {
   const net::DeviceNetState state = net::ReadDeviceNetState();
@@ -75,6 +79,10 @@ int RunConnect(const std::vector<std::string>& args, std::ostream& out, std::ost
   if (!options && explained) return kExitUsage;
   if (!options || options->count || !options->words.empty()) return UsageError(err, "net");
   UiDispatcher ui;
+  // Without the tool's window no report would ever be heard.
+  if (const DWORD error = ui.windowError(); error != ERROR_SUCCESS) {
+    return Fail(err, "cannot make the window that hears the connection manager" + StoreErrorReason(error));
+  }
   Velora::Services::ConnectionManager manager;
   boost::intrusive_ptr<Velora::Services::IConnection> connection = manager.Connect();
   std::optional<ConnectionStatus::Value> last;

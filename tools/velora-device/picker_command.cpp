@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <optional>
 
 #include "platform/ce/text.h"
 #include "platform/shell/picture_picker.h"
+#include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 
 namespace velora::device {
@@ -20,10 +22,8 @@ int RunPicker(const std::vector<std::string>& args, std::ostream&, std::ostream&
   } else if (args.size() != 1 || args[0] != "cancel") {
     return Usage(err);
   }
-  if (!shell::SetNextPickedPicture(answer)) {
-    err << "velora-device: cannot keep the picker's answer\n";
-    return kExitFailed;
-  }
+  // A failure leaves why in errno.
+  if (!shell::SetNextPickedPicture(answer)) return Fail(err, "cannot keep the picker's answer" + ErrnoReason(errno));
   return kExitOk;
 }
 

@@ -147,9 +147,13 @@ int Make(const Words& words, std::ostream& err) {
   if (hr == E_INVALIDARG) return Fail(err, "no picture format for " + words[1] + " (jpg, png, gif or bmp)");
   const HRESULT added = SUCCEEDED(hr) ? AddCameraData(bitmap, *options, extension, encoded) : hr;
   if (added == E_INVALIDARG) return Fail(err, "EXIF data needs a jpg, frames a gif: " + words[1]);
-  std::error_code ignored;
-  std::filesystem::create_directories(host->parent_path(), ignored);
-  if (FAILED(added) || FAILED(imaging::ReplaceHostFile(*host, encoded))) return Fail(err, "cannot write " + words[1]);
+  if (FAILED(added)) return Fail(err, "cannot make the picture for " + words[1] + StoreResultReason(added));
+  if (std::error_code error; !std::filesystem::create_directories(host->parent_path(), error) && error) {
+    return Fail(err, "cannot make the folder of " + words[1] + ErrnoReason(error.value()));
+  }
+  if (const HRESULT written = imaging::ReplaceHostFile(*host, encoded); FAILED(written)) {
+    return Fail(err, "cannot write " + words[1] + StoreResultReason(written));
+  }
   return kExitOk;
 }
 

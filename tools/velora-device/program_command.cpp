@@ -1,5 +1,6 @@
 // `program`: the phone's installer, as far as the launcher sees it: a
 // program's file, its icon picture and its Start Menu shortcut.
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <optional>
@@ -123,12 +124,25 @@ imaging::Bitmap IconPicture(imaging::Size size) {
   return bitmap;
 }
 
-bool WriteFile(const std::u16string& cePath, const std::vector<uint8_t>& bytes) {
+// The folders of the CE path's file, made where missing; the reason
+// (ErrnoReason) when they cannot be, empty once they are there.
+std::string MadeFolders(const std::u16string& cePath) {
   const auto host = ce::MapPath(cePath);
-  if (!host) return false;
-  std::error_code ignored;
-  std::filesystem::create_directories(host->parent_path(), ignored);
-  return SUCCEEDED(imaging::ReplaceHostFile(*host, bytes));
+  std::error_code error;
+  if (host && !std::filesystem::create_directories(host->parent_path(), error) && error) {
+    return ErrnoReason(error.value());
+  }
+  return {};
+}
+
+// Why the file could not be written; empty once it is.
+std::optional<std::string> WriteFile(const std::u16string& cePath, const std::vector<uint8_t>& bytes) {
+  const auto host = ce::MapPath(cePath);
+  if (!host) return std::string(StoreErrorReason(ERROR_PATH_NOT_FOUND));
+  if (std::string folders = MadeFolders(cePath); !folders.empty()) return folders;
+  const HRESULT written = imaging::ReplaceHostFile(*host, bytes);
+  if (FAILED(written)) return StoreResultReason(written);
+  return std::nullopt;
 }
 
 int Install(const Words& words, std::ostream& err) {
@@ -136,45 +150,64 @@ int Install(const Words& words, std::ostream& err) {
   if (!installation) return UsageError(err, "program install");
   const std::u16string program = ProgramPath(*installation);
   const std::string text = "program " + ce::Utf16ToUtf8(installation->name) + "\n";
-  if (!WriteFile(program, std::vector<uint8_t>(text.begin(), text.end()))) {
-    return Fail(err, "cannot write " + ce::Utf16ToUtf8(program));
+  if (const auto failed = WriteFile(program, std::vector<uint8_t>(text.begin(), text.end()))) {
+    return Fail(err, "cannot write " + ce::Utf16ToUtf8(program) + *failed);
   }
   if (installation->icon->width > 0) {
     std::vector<uint8_t> encoded;
-    if (FAILED(imaging::Encode(IconPicture(*installation->icon), imaging::Codec::Png, {}, encoded)) ||
-        !WriteFile(program + u".png", encoded)) {
-      return Fail(err, "cannot write the icon of " + ce::Utf16ToUtf8(program));
+    const HRESULT made = imaging::Encode(IconPicture(*installation->icon), imaging::Codec::Png, {}, encoded);
+    if (FAILED(made)) return Fail(err, "cannot make the icon of " + ce::Utf16ToUtf8(program) + StoreResultReason(made));
+    if (const auto failed = WriteFile(program + u".png", encoded)) {
+      return Fail(err, "cannot write the icon of " + ce::Utf16ToUtf8(program) + *failed);
     }
   }
   const std::u16string shortcut = ShortcutPath(*installation, installation->hidden);
-  const auto folder = ce::MapPath(ShortcutFolder(*installation));
-  std::error_code ignored;
-  if (folder) std::filesystem::create_directories(*folder, ignored);
+  if (const std::string folders = MadeFolders(shortcut); !folders.empty()) {
+    return Fail(err, "cannot make the folder of " + ce::Utf16ToUtf8(shortcut) + folders);
+  }
+  // A failed write leaves why in errno.
   if (!shell::WriteShortcut(shortcut, {program, installation->arguments, u""})) {
-    return Fail(err, "cannot write " + ce::Utf16ToUtf8(shortcut));
+    return Fail(err, "cannot write " + ce::Utf16ToUtf8(shortcut) + ErrnoReason(errno));
   }
   return kExitOk;
 }
 
-// True when something was there.
-bool RemoveFile(const std::u16string& cePath) {
+// What a removal found: the file removed, none there, or the errno of a
+// removal that failed.
+struct Removal {
+  bool removed = false;
+  int error = 0;
+};
+
+Removal RemoveFile(const std::u16string& cePath) {
   const auto host = ce::MapPath(cePath);
-  std::error_code ignored;
-  return host && std::filesystem::remove(*host, ignored);
+  if (!host) return {};
+  std::error_code error;
+  const bool removed = std::filesystem::remove(*host, error);
+  return {removed, error.value()};
 }
 
+// Every file of the program is tried: what can go goes. A file that could
+// not be removed fails the command with why, never as a program not there.
 int Remove(const Words& words, std::ostream& err) {
   const auto installation = ParseInstallation(words, false);
   if (!installation) return UsageError(err, "program remove");
   const std::u16string program = ProgramPath(*installation);
-  bool removed = RemoveFile(program);
-  removed = RemoveFile(program + u".png") || removed;
-  removed = RemoveFile(ShortcutPath(*installation, false)) || removed;
-  removed = RemoveFile(ShortcutPath(*installation, true)) || removed;
+  bool removed = false;
+  std::string failure;
+  for (const std::u16string& file :
+       {program, program + u".png", ShortcutPath(*installation, false), ShortcutPath(*installation, true)}) {
+    const Removal removal = RemoveFile(file);
+    removed = removed || removal.removed;
+    if (removal.error != 0 && failure.empty()) {
+      failure = "cannot remove " + ce::Utf16ToUtf8(file) + ErrnoReason(removal.error);
+    }
+  }
   if (const auto folder = ce::MapPath(u"\\Program Files\\" + installation->name)) {
     std::error_code ignored;
     if (std::filesystem::is_empty(*folder, ignored)) std::filesystem::remove(*folder, ignored);
   }
+  if (!failure.empty()) return Fail(err, failure);
   if (!removed) return Fail(err, "no program " + words[1] + " installed");
   return kExitOk;
 }

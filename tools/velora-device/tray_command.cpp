@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/ce/icons/icons.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "platform/ce/windows/windows.h"
 #include "services/shell_notify_icon/tray_records.h"
@@ -65,10 +66,23 @@ std::optional<uint32_t> NumberOption(const TrayWords& words, const std::string& 
 
 std::optional<uint32_t> IconOf(const std::string& picture) {
   const auto path = ce::TryUtf8ToUtf16(picture);
-  if (!path) return std::nullopt;
+  if (!path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return std::nullopt;
+  }
   const HICON icon = ce::IconForPicture(*path);
   if (icon == nullptr) return std::nullopt;
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(icon));
+}
+
+// IconOf leaves why it failed as the thread's last error.
+int NoIcon(const std::string& picture, std::ostream& err) {
+  return Fail(err, "cannot make an icon of " + picture + StoreErrorReason(GetLastError()));
+}
+
+// WriteTrayRecord leaves why it failed as the thread's last error.
+int RecordNotWritten(std::ostream& err) {
+  return Fail(err, "cannot write the tray's record" + StoreErrorReason(GetLastError()));
 }
 
 int Record(const Words& words, std::ostream& err) {
@@ -84,7 +98,7 @@ int Record(const Words& words, std::ostream& err) {
   const bool withIcon = parsed->options.contains("--icon");
   if (withIcon) {
     const auto icon = IconOf(parsed->options.at("--icon"));
-    if (!icon) return Fail(err, "cannot make an icon of " + parsed->options.at("--icon"));
+    if (!icon) return NoIcon(parsed->options.at("--icon"), err);
     record.icon = *icon;
   }
   const auto flags = NumberOption(*parsed, "--flags", withIcon ? tray::kTrayIconFlag : 0);
@@ -96,7 +110,7 @@ int Record(const Words& words, std::ostream& err) {
   record.window = *window;
   record.id = *id;
   record.callbackMessage = *message;
-  return tray::WriteTrayRecord(parsed->slot, record) ? kExitOk : Fail(err, "cannot write the tray's record");
+  return tray::WriteTrayRecord(parsed->slot, record) ? kExitOk : RecordNotWritten(err);
 }
 
 // What the owner's window prints, and when it has printed enough.
@@ -125,13 +139,13 @@ int Own(const Words& args, std::ostream& out, std::ostream& err) {
   const auto message = NumberOption(*parsed, "--message", WM_USER + 1);
   if (!id || !message) return UsageError(err, "tray own");
   const auto icon = IconOf(parsed->fixed[0]);
-  if (!icon) return Fail(err, "cannot make an icon of " + parsed->fixed[0]);
+  if (!icon) return NoIcon(parsed->fixed[0], err);
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = OwnerProc;
   windowClass.lpszClassName = kOwnerClass;
   RegisterClassW(&windowClass);
   const HWND window = CreateWindowExW(0, kOwnerClass, u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-  if (window == nullptr) return Fail(err, "cannot make the icon's window");
+  if (window == nullptr) return Fail(err, "cannot make the icon's window" + StoreErrorReason(GetLastError()));
   tray::TrayRecord record{};
   record.message = tray::kTrayAdd;
   record.requestSize = sizeof record;
@@ -141,8 +155,9 @@ int Own(const Words& args, std::ostream& out, std::ostream& err) {
   record.callbackMessage = *message;
   record.icon = *icon;
   if (!tray::WriteTrayRecord(parsed->slot, record)) {
+    const int failed = RecordNotWritten(err);
     DestroyWindow(window);
-    return Fail(err, "cannot write the tray's record");
+    return failed;
   }
   g_owner = OwnerState{&out, watch->count.value_or(-1)};
   if (watch->timeout) SetTimer(nullptr, kTimeoutTimer, static_cast<UINT>(*watch->timeout * 1000), nullptr);
@@ -153,9 +168,9 @@ int Own(const Words& args, std::ostream& out, std::ostream& err) {
   }
   g_owner.out = nullptr;
   record.message = tray::kTrayDelete;
-  const bool withdrawn = tray::WriteTrayRecord(parsed->slot, record);
+  const int withdrawn = tray::WriteTrayRecord(parsed->slot, record) ? kExitOk : RecordNotWritten(err);
   DestroyWindow(window);
-  return withdrawn ? kExitOk : Fail(err, "cannot write the tray's record");
+  return withdrawn;
 }
 
 int RunTray(const Words& args, std::ostream& out, std::ostream& err) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "application/window/window_messages.h"
+#include "platform/ce/last_error.h"
 
 namespace velora::device {
 namespace {
@@ -21,6 +22,7 @@ UiDispatcher::UiDispatcher() {
   windowClass.lpszClassName = kClassName;
   RegisterClassW(&windowClass);
   window_ = CreateWindowExW(0, kClassName, u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (window_ == nullptr) windowError_ = GetLastError();
   const HWND window = window_;
   wakeUp_ =
       dispatcher_.ConnectWakeUp([window] { PostMessageW(window, Velora::WindowMessages::kDispatcherWakeUp, 0, 0); });

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "foundation/dispatch/dispatcher.h"
+#include "platform/ce/errors.h"
 #include "platform/ce/windows/windows.h"
 
 namespace velora::device {
@@ -19,6 +20,10 @@ class UiDispatcher {
   UiDispatcher(const UiDispatcher&) = delete;
   UiDispatcher& operator=(const UiDispatcher&) = delete;
 
+  // ERROR_SUCCESS once its window is made; otherwise why it could not be
+  // (run/ full or read-only ...): the loop then runs no queued callback.
+  DWORD windowError() const { return windowError_; }
+
   // Runs the loop until `done` answers true (asked after each message), or
   // the timeout passes (false then).
   bool PumpUntil(const std::function<bool()>& done, std::optional<std::chrono::seconds> timeout);
@@ -28,6 +33,7 @@ class UiDispatcher {
 
   Dispatcher dispatcher_;
   HWND window_ = nullptr;
+  DWORD windowError_ = ERROR_SUCCESS;
   int wakeUp_ = 0;
 };
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,9 +10,11 @@
 #include "operators/names.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
+#include "platform/ce/files/replace_file.h"
 #include "platform/ce/kernel/companion_programs.h"
 #include "platform/ce/windows/window_look.h"
 #include "platform/ce/windows/windows.h"
+#include "platform/imaging/host_file.h"
 #include "tools/velora-device/command_errors.h"
 #include "tools/velora-device/commands.h"
 #include "tools/velora-device/companion_start.h"
@@ -69,6 +71,19 @@ int Stop(const std::vector<std::string>& words, std::ostream& err) {
   return kExitOk;
 }
 
+// Writes the service's file `name` whole, making its folder where missing:
+// the service reads the old file or the new one, never a part.
+int WriteServiceFile(const char* name, std::span<const uint8_t> bytes, const std::string& what, std::ostream& err) {
+  std::error_code error;
+  if (!std::filesystem::create_directories(Folder(), error) && error) {
+    return Fail(err, "cannot make " + Folder().string() + ErrnoReason(error.value()));
+  }
+  if (const int written = ce::ReplaceFileContents(Folder() / name, bytes); written != 0) {
+    return Fail(err, "cannot write " + what + ErrnoReason(written));
+  }
+  return kExitOk;
+}
+
 int Set(const std::vector<std::string>& words, std::ostream& err) {
   std::string text;
   for (const std::string& word : words) {
@@ -81,19 +96,17 @@ int Set(const std::vector<std::string>& words, std::ostream& err) {
     }
     text += word + "\n";
   }
-  std::filesystem::create_directories(Folder());
-  std::ofstream file(Folder() / "ids", std::ios::trunc);
-  if (!(file << text)) return Fail(err, "cannot write the widget list");
-  return kExitOk;
+  return WriteServiceFile(
+      "ids", std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), "the widget list", err);
 }
 
 int Block(const std::vector<std::string>& words, std::ostream& err) {
   if (words.size() != 1) return Usage(err);
-  std::error_code error;
-  std::filesystem::create_directories(Folder(), error);
-  std::filesystem::copy_file(words[0], Folder() / "block", std::filesystem::copy_options::overwrite_existing, error);
-  if (error) return Fail(err, "cannot copy " + words[0] + ": " + error.message());
-  return kExitOk;
+  std::vector<uint8_t> bytes;
+  if (const HRESULT read = imaging::ReadHostFile(words[0], bytes); FAILED(read)) {
+    return Fail(err, "cannot read " + words[0] + StoreResultReason(read));
+  }
+  return WriteServiceFile("block", bytes, "the list block of " + words[0], err);
 }
 
 int RunWidgets(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {

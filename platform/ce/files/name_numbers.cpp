@@ -113,12 +113,14 @@ std::optional<uint64_t> CountPastNameFiles(const std::filesystem::path& folder, 
   return past;
 }
 
-// Why a file of the folder could not be written: a full disk or a read-only
-// one said so, the rest ERROR_CANTWRITE.
-DWORD WriteError(int error) {
+// A full disk or a read-only one, said so; `otherwise` for the rest.
+DWORD RoomError(int error, DWORD otherwise) {
   const DWORD mapped = ErrorFromErrno(error);
-  return mapped == ERROR_DISK_FULL || mapped == ERROR_WRITE_PROTECT ? mapped : static_cast<DWORD>(ERROR_CANTWRITE);
+  return mapped == ERROR_DISK_FULL || mapped == ERROR_WRITE_PROTECT ? mapped : otherwise;
 }
+
+// Why a file of the folder could not be written.
+DWORD WriteError(int error) { return RoomError(error, ERROR_CANTWRITE); }
 
 // The shared counter of the folder's numbers, run/`words`. A counter made
 // afresh (new, cut, or an old copy put back) goes on past every number
@@ -170,7 +172,7 @@ std::optional<uint64_t> NameNumbers::NumberOf(std::u16string_view name, DWORD* e
   }
   const auto folder = PrivateRunFolder(folder_);
   if (!folder) {
-    *error = ERROR_ACCESS_DENIED;
+    *error = RoomError(errno, ERROR_ACCESS_DENIED);
     return std::nullopt;
   }
   if (sweep) RemoveEndedWritersTemporaries(*folder);

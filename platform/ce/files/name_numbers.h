@@ -28,9 +28,10 @@ class NameNumbers {
   // The name's number, the next one for a new name (names are compared
   // exactly); nullopt with `error`: ERROR_NOT_ENOUGH_MEMORY once every number
   // is given, ERROR_PATH_NOT_FOUND without a private run/ (missing, or open
-  // to other users), ERROR_ACCESS_DENIED when run/ cannot hold the folder,
-  // ERROR_DISK_FULL when run/ is full, ERROR_CANTWRITE when a file cannot be
-  // written otherwise. The first numbering of a process and device root
+  // to other users), ERROR_DISK_FULL when run/ is full and
+  // ERROR_WRITE_PROTECT when it is read-only (for the folder or a file),
+  // ERROR_ACCESS_DENIED when run/ cannot hold the folder otherwise,
+  // ERROR_CANTWRITE when a file cannot be written otherwise. The first numbering of a process and device root
   // removes the temporaries writers that have ended left in the folder.
   std::optional<uint64_t> NumberOf(std::u16string_view name, DWORD* error);
   // The name with that number; nullopt for a number no name was given.

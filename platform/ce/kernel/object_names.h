@@ -14,7 +14,7 @@ namespace ce {
 std::string EscapedObjectName(std::u16string_view name);
 
 // run/<folder>, made private (0700) when missing; nullopt when run/ or the
-// folder cannot be made.
+// folder cannot be made, with errno saying why.
 std::optional<std::filesystem::path> PrivateRunFolder(std::string_view folder);
 
 }  // namespace ce

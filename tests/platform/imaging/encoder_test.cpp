@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ce/files/device_root.h"
 #include "platform/imaging/decoder.h"
 #include "tests/support/device_fixture.h"
 #include "tests/support/picture_fixture.h"
+#include "tests/support/read_only_view.h"
+#include "tests/support/small_filesystem.h"
 
 namespace velora::testing {
 namespace {
@@ -148,6 +151,33 @@ TEST_F(ImagingEncodeToFile, MissingFolderOrEscapingPathIsPathNotFound) {
             HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(imaging::EncodeToFile(FourByTwo(), imaging::Codec::Png, {}, u"\\..\\a.png"),
             HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+}
+
+// A root whose file system refuses the new picture: the refusal says whether
+// the disk is full or read-only, and the old picture stays.
+TEST_F(ImagingEncodeToFile, AFullOrReadOnlyRootSaysWhichAndLeavesTheOldFile) {
+  const std::filesystem::path small = device_.path() / "small";
+  SmallFilesystem disk(small, 1024 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small filesystem needs root";
+  for (const std::filesystem::path& root : {small, device_.path()}) {
+    ce::SetDeviceRoot(root);
+    WriteHostFileBytes(u"\\Pictures\\a.png", "old picture");
+  }
+  disk.Fill();
+  const ReadOnlyView view(device_.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  const struct {
+    std::filesystem::path root;
+    DWORD error;
+  } roots[] = {{small, ERROR_DISK_FULL}, {view.path(), ERROR_WRITE_PROTECT}};
+  for (const auto& [root, error] : roots) {
+    ce::SetDeviceRoot(root);
+    EXPECT_EQ(imaging::EncodeToFile(FourByTwo(), imaging::Codec::Png, {}, u"\\Pictures\\a.png"),
+              HRESULT_FROM_WIN32(error))
+        << root;
+    EXPECT_EQ(HostFileBytes(u"\\Pictures\\a.png"), "old picture") << root;
+  }
+  ce::SetDeviceRoot(device_.path());
 }
 
 TEST(ImagingEncodeToStream, WritesTheEncodedPictureWithoutCommitting) {

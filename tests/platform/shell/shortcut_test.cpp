@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/ce/files/device_root.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/ext4_folder.h"
+#include "tests/support/folder_filler.h"
 
 namespace {
 
@@ -66,6 +69,27 @@ TEST_F(ShortcutFileTest, FilesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(read->target, u"\\n.exe");
   EXPECT_FALSE(shell::ReadShortcut(u"\\Menu\\missing.lnk"));
   EXPECT_FALSE(shell::WriteShortcut(u"\\..\\..\\escape.lnk", {u"\\n.exe", u"", u""}));
+}
+
+// A longer shortcut the disk has no room for (ext4 of 1 KB blocks: the new
+// text needs blocks the old one did not) leaves the old one whole, never a
+// cut one, and says why.
+TEST_F(ShortcutFileTest, AShortcutWithoutRoomLeavesTheOldOneAndSaysWhy) {
+  const std::filesystem::path disk = device_.path() / "disk";
+  const velora::testing::Ext4Folder ext4(disk, 2 * 1024 * 1024);
+  if (!ext4.mounted()) GTEST_SKIP() << ext4.why();
+  ce::SetDeviceRoot(disk);
+  std::filesystem::create_directories(ce::FileSystemRoot() / "Menu");
+  ASSERT_TRUE(shell::WriteShortcut(u"\\Menu\\Notes.lnk", {u"\\n.exe", u"", u""}));
+  velora::testing::FillFolderLeaving(disk, 0);
+  errno = 0;
+  EXPECT_FALSE(shell::WriteShortcut(u"\\Menu\\Notes.lnk", {u"\\n.exe", std::u16string(3000, u'a'), u""}));
+  EXPECT_EQ(errno, ENOSPC);
+  const auto read = shell::ReadShortcut(u"\\Menu\\Notes.lnk");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->target, u"\\n.exe");
+  EXPECT_EQ(read->arguments, u"");
+  ce::SetDeviceRoot(device_.path());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ce/debug_output.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/icons/icons.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/text.h"
 #include "services/shell_notify_icon/tray_records.h"
 #include "services/shell_notify_icon/tray_writer.h"
@@ -170,6 +171,25 @@ TEST_F(ShellNotifyIconTest, AFailedMappingLeavesNoIconsAndNoUpdates) {
   PumpWaiting();
   EXPECT_EQ(counter.updates, 0);
   for (uint32_t index = 0; index < 4; ++index) EXPECT_EQ(icons.GetIconImage(index), nullptr);
+}
+
+// A record that cannot be written leaves why as the thread's last error, for
+// the tray's side to name: a slot past the last, a lock held too long, a
+// region that cannot be made.
+TEST_F(ShellNotifyIconTest, ARecordNotWrittenLeavesWhy) {
+  const auto errorOfWrite = [this](size_t slot) {
+    SetLastError(ERROR_SUCCESS);
+    return WriteTrayRecord(slot, Record(kTrayAdd, 1)) ? static_cast<DWORD>(ERROR_SUCCESS) : GetLastError();
+  };
+  EXPECT_EQ(errorOfWrite(4), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  {
+    velora::testing::SharedLockHolder holder(u"CSMapping_Velora");
+    ASSERT_TRUE(holder.held());
+    EXPECT_EQ(errorOfWrite(0), static_cast<DWORD>(ERROR_TIMEOUT));
+  }
+  std::filesystem::remove(ce::RunDirectory() / "mappings" / "DataMapping_Velora");
+  std::filesystem::create_directories(ce::RunDirectory() / "mappings" / "DataMapping_Velora");
+  EXPECT_EQ(errorOfWrite(0), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 TEST_F(ShellNotifyIconTest, ALockOfAKilledTrayDoesNotStopTheRefresh) {

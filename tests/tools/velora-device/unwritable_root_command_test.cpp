@@ -381,8 +381,9 @@ void ExpectCommandsNameReason(const fs::path& root, const MadeDevice& made, cons
   }
 }
 
-// Nothing the failed changes touched is gone.
-void ExpectDeviceWhole(const fs::path& root, const MadeDevice& made) {
+// Nothing the failed changes touched is gone. `removalsMayBeDone`: on a
+// full disk a program's removal needs no room (kMayDo), so Foo may be gone.
+void ExpectDeviceWhole(const fs::path& root, const MadeDevice& made, bool removalsMayBeDone) {
   const ProcessResult shown = OnRoot(root, {"message", "show", made.message});
   EXPECT_NE(shown.out.find("folder\tInbox\n"), std::string::npos) << shown.out << shown.err;
   const ProcessResult calls = OnRoot(root, {"call", "list"});
@@ -394,7 +395,9 @@ void ExpectDeviceWhole(const fs::path& root, const MadeDevice& made) {
   EXPECT_NE(contact.out.find("FirstName\tAnn\n"), std::string::npos) << contact.out << contact.err;
   EXPECT_EQ(contact.out.find("LastName"), std::string::npos) << contact.out;
   EXPECT_EQ(OnRoot(root, {"forecast", "show", "123"}).exitCode, 0);
-  EXPECT_NE(OnRoot(root, {"program", "list"}).out.find("Foo"), std::string::npos);
+  if (!removalsMayBeDone) {
+    EXPECT_NE(OnRoot(root, {"program", "list"}).out.find("Foo"), std::string::npos);
+  }
   EXPECT_EQ(OnRoot(root, {"reg", "get", "HKCU", "Software\\Test", "V"}).exitCode, 0);
 }
 
@@ -424,7 +427,7 @@ TEST_F(UnwritableRootCommandTest, OnAFullDiskNoCommandSaysAStoredThingIsMissingA
   const MadeDevice made = MakeDevice(phone, device_.path() / "files");
   ExpectCommandsNameReason(phone, made, "the disk is full (error 112)", &CommandCase::onFullDisk, [&] { disk.Fill(); });
   disk.Free();
-  ExpectDeviceWhole(phone, made);
+  ExpectDeviceWhole(phone, made, true);
 }
 
 TEST_F(UnwritableRootCommandTest, OnAReadOnlyRootNoCommandSaysAStoredThingIsMissingAndEachNamesTheRoot) {
@@ -439,7 +442,7 @@ TEST_F(UnwritableRootCommandTest, OnAReadOnlyRootNoCommandSaysAStoredThingIsMiss
                              &CommandCase::onReadOnlyRoot,
                              [] {});
   }
-  ExpectDeviceWhole(phone, made);
+  ExpectDeviceWhole(phone, made, false);
 }
 
 }  // namespace

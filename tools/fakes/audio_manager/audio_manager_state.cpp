@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/ce/error_words.h"
 #include "platform/ce/errors.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/registry/registry.h"
 #include "platform/ce/text.h"
 #include "platform/ce/time/clock.h"
@@ -18,12 +20,19 @@ namespace melvane = Velora::Services::Melvane;
 constexpr DWORD kStartVolume = 50;
 constexpr DWORD kVolumeMax = 100;
 
+// Whether the registry took a write; when not, the error it carries is left
+// as the thread's last error.
+bool Written(HRESULT result) {
+  if (FAILED(result)) SetLastError(ce::Win32ErrorOf(result));
+  return SUCCEEDED(result);
+}
+
 bool SetNumber(const char16_t* name, DWORD value) {
-  return SUCCEEDED(RegistrySetDWORD(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, name, value));
+  return Written(RegistrySetDWORD(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, name, value));
 }
 
 bool SetText(const char16_t* name, const char16_t* text) {
-  return SUCCEEDED(RegistrySetString(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, name, text));
+  return Written(RegistrySetString(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, name, text));
 }
 
 DWORD Number(const char16_t* name) { return melvane::ReadMailboxDword(name); }

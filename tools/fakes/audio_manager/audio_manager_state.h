@@ -18,7 +18,8 @@ struct HeardCommand {
 
 // Makes the mailbox key and writes every value with its start: status 2
 // (ready, nothing loaded), the texts for missing tags, and no storage cards
-// unless the library's writer published some.
+// unless the library's writer published some. False when a value could not
+// be written, with the registry's error as the thread's last error.
 bool PublishStartState();
 
 // Acts on one command. The position never moves by itself: nothing plays.

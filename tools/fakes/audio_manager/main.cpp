@@ -2,7 +2,10 @@
 // phone's audio manager. It holds the window "MELVANE_ENG" (a second start
 // journals that one runs and ends), keeps the mailbox values current, hears every command the
 // shell writes, acts on it and appends it to run/audio-manager.log. It plays
-// nothing; `velora-device music` drives it.
+// nothing; `velora-device music` drives it. Once the window is there (its
+// own, or that of the start it found running) it says it is ready as the
+// device tool's companions do (companion_ready.h); before, it says on its
+// standard error why it ends.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 
 #include "platform/ce/annotated_mutex.h"
 #include "platform/ce/errno_errors.h"
+#include "platform/ce/error_words.h"
 #include "platform/ce/errors.h"
 #include "platform/ce/files/device_root.h"
 #include "platform/ce/files/journal.h"
@@ -30,6 +34,7 @@
 #include "tools/fakes/audio_manager/audio_manager_state.h"
 #include "tools/velora-device/audio_manager_link.h"
 #include "tools/velora-device/command_errors.h"
+#include "tools/velora-device/companion_ready.h"
 
 namespace {
 
@@ -173,30 +178,38 @@ int main(int argc, char** argv) {
   // waits as long as that.
   const HANDLE startMutex = CreateMutexW(nullptr, FALSE, kStartMutex);
   if (startMutex == nullptr || WaitForMutex(startMutex, INFINITE) == WAIT_FAILED) {
-    return Fail("cannot take the start mutex");
+    return Fail("cannot take the start mutex" + velora::device::ErrorReason(GetLastError()));
   }
   // Said in the journal: a second start comes up at its own pace, and whoever
-  // started it learns there that it has gone.
+  // started it learns there that it has gone. The window its starter waits
+  // for is there.
   if (FindWindowW(nullptr, melvane::kAudioManagerWindow) != nullptr) {
     ce::AppendJournalLine(velora::device::kAudioManagerRunsAlready);
-    return 0;
+    return velora::device::AnnounceReady("velora-audio-manager") ? 0 : 1;
   }
   if (startDelay != 0) Sleep(startDelay);
-  if (!velora::fakes::PublishStartState()) return Fail("cannot write the mailbox");
+  if (!velora::fakes::PublishStartState()) {
+    return Fail("cannot write the mailbox" + velora::device::ErrorReason(GetLastError()));
+  }
   HREGNOTIFY watch = nullptr;
-  if (FAILED(ce::RegistryWatch(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, nullptr, &OnMailboxChange, &watch))) {
-    return Fail("cannot watch the mailbox");
+  if (const HRESULT watched =
+          ce::RegistryWatch(HKEY_LOCAL_MACHINE, melvane::kMailboxKey, nullptr, &OnMailboxChange, &watch);
+      FAILED(watched)) {
+    return Fail("cannot watch the mailbox" + velora::device::ErrorReason(ce::Win32ErrorOf(watched)));
   }
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = &WindowProc;
   windowClass.lpszClassName = melvane::kAudioManagerWindow;
-  if (RegisterClassW(&windowClass) == 0) return Fail("cannot register the window class");
+  if (RegisterClassW(&windowClass) == 0) {
+    return Fail("cannot register the window class" + velora::device::ErrorReason(GetLastError()));
+  }
   const HWND window = CreateWindowExW(
       0, melvane::kAudioManagerWindow, melvane::kAudioManagerWindow, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  if (window == nullptr) return Fail("cannot make the window");
+  if (window == nullptr) return Fail("cannot make the window" + velora::device::ErrorReason(GetLastError()));
   g_window.store(window);
   ReleaseMutex(startMutex);
   CloseHandle(startMutex);
+  if (!velora::device::AnnounceReady("velora-audio-manager")) return 1;
   // Whatever came between the watch and the window.
   PostMessageW(window, kCommandsHeard, 0, 0);
   MSG message;

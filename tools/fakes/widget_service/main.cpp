@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   // Message 0 would take any null message for a quit.
   if (quit == 0) return Fail("cannot register the quit message" + velora::device::ErrorReason(GetLastError()));
   velora::fakes::WidgetService service(*mode);
-  if (!service.Ready()) return Fail("cannot make the service's windows");
+  if (!service.Ready()) return Fail("cannot make the service's windows" + velora::device::ErrorReason(service.error()));
   const HWND control = FindWindowW(Velora::Operators::Names::kWidgetControlWindow, nullptr);
   std::thread([terminate, control, quit, &service] {
     int signal = 0;

@@ -16,6 +16,7 @@
 #include "platform/ce/format.h"
 #include "platform/ce/kernel/file_mapping.h"
 #include "platform/ce/kernel/handles.h"
+#include "platform/ce/last_error.h"
 #include "platform/ce/windows/windows.h"
 
 namespace velora::fakes {
@@ -170,7 +171,11 @@ WidgetService::WidgetService(WidgetServiceMode mode) {
     windowClass.lpszClassName = kWindows[i].name;
     RegisterClassW(&windowClass);
     windows_[i] = CreateWindowExW(0, kWindows[i].name, u"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    ready_ = ready_ && windows_[i] != nullptr;
+    if (windows_[i] == nullptr) {
+      error_ = GetLastError();
+      ready_ = false;
+      return;
+    }
   }
 }
 

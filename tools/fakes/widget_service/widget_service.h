@@ -32,14 +32,17 @@ class WidgetService {
   WidgetService(const WidgetService&) = delete;
   WidgetService& operator=(const WidgetService&) = delete;
 
-  // False when a window could not be made.
+  // False when a window could not be made; error() then says why (the last
+  // error CreateWindowExW left).
   bool Ready() const { return ready_; }
+  DWORD error() const { return error_; }
   // Lets a hung message return (the hang mode holds every message until then).
   void ReleaseHang();
 
  private:
   HWND windows_[2] = {};  // control, list
   bool ready_ = false;
+  DWORD error_ = 0;
 };
 
 // The pixel the fake icon of `id` is filled with (BGRA, little-endian).

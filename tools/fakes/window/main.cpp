@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
     owner = FindWindowW(Velora::WindowMessages::kClassName, nullptr);
     if (owner == nullptr) return Fail("no shell is running to own the window");
   }
-  if (!Register(g_options.className, &WindowProc)) return Fail("cannot register the window class");
+  if (!Register(g_options.className, &WindowProc)) {
+    return Fail("cannot register the window class" + velora::device::ErrorReason(GetLastError()));
+  }
   const HWND window = CreateWindowExW(0,
                                       g_options.className.c_str(),
                                       g_options.title.c_str(),
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
     if ((!Register(child, &ChildProc) && GetLastError() != kClassAlreadyExists) ||
         CreateWindowExW(
             0, child.c_str(), u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, window, nullptr, nullptr, nullptr) == nullptr) {
-      return Fail("cannot make a child window");
+      return Fail("cannot make a child window" + velora::device::ErrorReason(GetLastError()));
     }
   }
   if (!velora::device::AnnounceReady("velora-fake-window")) return 1;

@@ -108,7 +108,10 @@ TEST_F(RegisteredMessagesTest, ADamagedNameFileLeavesTheNameTheNumberProgramsUse
 // linked it, leaves its temporary; the next process to number a name removes
 // it, and leaves what is not such a temporary or is a running writer's.
 TEST_F(RegisteredMessagesTest, AKilledWritersTemporaryGoesAtTheNextNumbering) {
-  ChildProcess killed({ProgramPath("test-change-stopper"), device_.path().string(), "file written beside#2", "message",
+  ChildProcess killed({ProgramPath("test-change-stopper"),
+                       device_.path().string(),
+                       "file written beside#2",
+                       "message",
                        "KilledWhileLinking"});
   ASSERT_TRUE(killed.WaitForOutput("at file written beside#2")) << killed.ErrorOutput();
   ASSERT_TRUE(velora::testing::PollUntil([&] { return velora::testing::IsStopped(killed.pid()); }));
@@ -180,6 +183,47 @@ TEST_F(RegisteredMessagesTest, OnAReadOnlyRootANameRegisteredBeforeIsFoundAndANe
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_PROTECT));
   ce::SetDeviceRoot(device_.path());
   EXPECT_EQ(RegisterWindowMessageW(u"NeverRegistered"), known + 1);
+}
+
+// Names of a kind never numbered on the root have no folder under run/ yet,
+// and a read-only root cannot make it: the error says so, as it does for a
+// full disk, rather than calling the folder refused.
+struct FirstNumbering {
+  const char* what;
+  const char* folder;  // under run/
+  DWORD (*number)();   // the last error of a failed numbering; ERROR_SUCCESS once numbered
+};
+
+DWORD MessageNumberingError() {
+  SetLastError(0);
+  return RegisterWindowMessageW(u"NeverRegistered") == 0 ? GetLastError() : ERROR_SUCCESS;
+}
+
+DWORD IconNumberingError() {
+  SetLastError(0);
+  return ce::IconForPicture(u"\\My Documents\\never.png") == nullptr ? GetLastError() : ERROR_SUCCESS;
+}
+
+constexpr FirstNumbering kFirstNumberings[] = {
+    {"a registered message", "registered-messages", &MessageNumberingError},
+    {"an icon", "icon-pictures", &IconNumberingError},
+};
+
+TEST_F(RegisteredMessagesTest, OnAReadOnlyRootWithoutTheNamesFolderAFirstNumberingSaysTheRootIsReadOnly) {
+  for (const FirstNumbering& numbering : kFirstNumberings) {
+    std::filesystem::remove_all(ce::RunDirectory() / numbering.folder);
+  }
+  const velora::testing::ReadOnlyView view(device_.path());
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  ce::SetDeviceRoot(view.path());
+  for (const FirstNumbering& numbering : kFirstNumberings) {
+    EXPECT_EQ(numbering.number(), static_cast<DWORD>(ERROR_WRITE_PROTECT)) << numbering.what;
+    EXPECT_FALSE(std::filesystem::exists(view.path() / "run" / numbering.folder)) << numbering.what;
+  }
+  ce::SetDeviceRoot(device_.path());
+  for (const FirstNumbering& numbering : kFirstNumberings) {
+    EXPECT_EQ(numbering.number(), static_cast<DWORD>(ERROR_SUCCESS)) << numbering.what;
+  }
 }
 
 // Programs that register the same new names at once agree on each name's
