@@ -26,10 +26,10 @@ HRESULT PimStore::Query(const std::string& sql, std::span<const BoundValue> valu
   ce::MutexLock lock(mutex_);
   ce::sqlite::Statement& statement = PrepareBound(sql, values);
   ce::sqlite::StatementUse use(statement);
-  if (!statement.valid()) return E_FAIL;
+  if (!statement.valid()) return Refused();
   int rc = SQLITE_ROW;
   while ((rc = statement.Step()) == SQLITE_ROW) row(statement);
-  return rc == SQLITE_DONE ? S_OK : E_FAIL;
+  return rc == SQLITE_DONE ? S_OK : Refused();
 }
 
 std::vector<std::string> PimStore::QueryPlan(const std::string& sql, std::span<const BoundValue> values) {

@@ -31,7 +31,8 @@ TablePage FindTablePage(const std::filesystem::path& database, const std::string
   sqlite3* db = nullptr;
   TablePage found;
   if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    found.page = ReadNumber(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = ?1", table);
+    found.page =
+        ReadNumber(db, "SELECT rootpage FROM sqlite_schema WHERE type IN ('table', 'index') AND name = ?1", table);
     found.pageSize = ReadNumber(db, "PRAGMA page_size", {});
   }
   sqlite3_close(db);

@@ -62,16 +62,16 @@ TEST_F(ContactCommandTest, ShowPrintsEachPropertyWithAValueAsAddTookIt) {
 struct ContactExitCase {
   std::vector<std::string> words;
   int exitCode;
-  const char* says = nullptr;  // what the error line holds; null: not checked
-  bool damaged = false;        // run on a store whose items cannot be read
+  const char* says = nullptr;     // what the error line holds; null: not checked
+  const char* damaged = nullptr;  // the table or index that cannot be read; null: none
 };
 
 class ContactExitTest : public ContactCommandTest, public ::testing::WithParamInterface<ContactExitCase> {};
 
 TEST_P(ContactExitTest, UnknownContactsAndUnreadableStoresFailAsSuchAndBadWordsAreUsage) {
   ASSERT_EQ(Run({"contact", "add", "FirstName=Ann"}).exitCode, 0);
-  if (GetParam().damaged) {
-    ASSERT_TRUE(velora::testing::DamageTable(device_.path() / "pim.db", "items"));
+  if (GetParam().damaged != nullptr) {
+    ASSERT_TRUE(velora::testing::DamageTable(device_.path() / "pim.db", GetParam().damaged));
   }
   const ProcessResult result = Run(GetParam().words);
   EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
@@ -90,11 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ContactExitCase{{"contact", "set", "4294967297", "FirstName=Bo"}, 1},
                       ContactExitCase{{"contact", "picture", "2", "/dev/null"}, 1, "no contact 2"},
                       ContactExitCase{{"contact", "choose", "2"}, 1, "no contact 2"},
-                      ContactExitCase{{"contact", "show", "1"}, 1, kContactUnreadable, true},
-                      ContactExitCase{{"contact", "set", "1", "FirstName=Bo"}, 1, kContactUnreadable, true},
-                      ContactExitCase{{"contact", "delete", "1"}, 1, kContactUnreadable, true},
-                      ContactExitCase{{"contact", "picture", "1", "/dev/null"}, 1, kContactUnreadable, true},
-                      ContactExitCase{{"contact", "choose", "1"}, 1, kContactUnreadable, true},
+                      ContactExitCase{{"contact", "show", "1"}, 1, kContactUnreadable, "items"},
+                      ContactExitCase{{"contact", "set", "1", "FirstName=Bo"}, 1, kContactUnreadable, "items"},
+                      ContactExitCase{{"contact", "delete", "1"}, 1, kContactUnreadable, "items"},
+                      ContactExitCase{{"contact", "picture", "1", "/dev/null"}, 1, kContactUnreadable, "items"},
+                      ContactExitCase{{"contact", "choose", "1"}, 1, kContactUnreadable, "items"},
+                      ContactExitCase{{"contact", "list"},
+                                      1,
+                                      "cannot read the contacts: the database is damaged (error 1009)",
+                                      "items_by_folder"},
                       ContactExitCase{{"contact", "set", "1", "Nickname=Bo", "Shoe=42"}, 1},
                       ContactExitCase{{"contact", "add", "Colour=red"}, 1},
                       ContactExitCase{{"contact", "set", "1", "Birthday=1990-13-01"}, 2},
