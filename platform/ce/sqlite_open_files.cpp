@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -25,14 +26,16 @@ struct Counted {
 };
 
 // Made on first use and never destroyed, for connections closed while the
-// program exits.
+// program exits; in static storage rather than on the heap, so that a
+// library linking this that is unloaded leaves no block behind unreachable.
 struct Table {
   Mutex mutex;  // guards files
   std::map<FileKey, Counted> files GUARDED_BY(mutex);
 };
 
 Table& TheTable() {
-  static Table* const table = new Table;
+  alignas(Table) static unsigned char storage[sizeof(Table)];
+  static Table* const table = new (storage) Table;
   return *table;
 }
 
