@@ -49,9 +49,14 @@ std::string FileUri(const std::filesystem::path& file, std::string_view paramete
 }  // namespace
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
-  if (db == nullptr ||
-      sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
-          SQLITE_OK) {
+  if (db == nullptr) return;
+  // Preparing reads the schema when it is not yet known or has changed.
+  const auto prepare = [&] {
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    return sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+  };
+  if (AgainOnceIndexSettles(db, prepare(), prepare) != SQLITE_OK) {
     sqlite3_finalize(stmt_);
     stmt_ = nullptr;
   }
@@ -97,7 +102,16 @@ void Statement::Bind(int index, std::span<const uint8_t> blob) {
   }
 }
 
-int Statement::Step() { return stmt_ == nullptr ? SQLITE_MISUSE : sqlite3_step(stmt_); }
+int Statement::Step() {
+  if (stmt_ == nullptr) return SQLITE_MISUSE;
+  const int rc = sqlite3_step(stmt_);
+  // Met as the read begins, before any row: the statement starts over.
+  if (!MetIndexMidChange(sqlite3_db_handle(stmt_), rc)) return rc;
+  return AgainOnceIndexSettles(sqlite3_db_handle(stmt_), rc, [this] {
+    sqlite3_reset(stmt_);
+    return sqlite3_step(stmt_);
+  });
+}
 
 void Statement::Reset() {
   if (stmt_ == nullptr) return;
@@ -190,7 +204,10 @@ int Connection::OpenOnReadOnlyMedia(const std::filesystem::path& file) {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // The first read looks at the journal and opens the log; a WAL-mode
   // reader keeps SQLite's own SHARED lock from then on.
-  rc = sqlite3_exec(db_, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+  const auto firstRead = [this] {
+    return sqlite3_exec(db_, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr);
+  };
+  rc = AgainOnceIndexSettles(db_, firstRead(), firstRead);
   if (rc == SQLITE_OK && opening.immutable) sharedLock_ = std::move(lock);
   return rc;
 }

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <system_error>
+#include <thread>
 
 namespace ce::sqlite {
 namespace {
@@ -14,6 +17,11 @@ namespace {
 // log (WAL mode), 1 straight from the file (rollback mode).
 constexpr off_t kReadVersionOffset = 19;
 constexpr uint8_t kWalMode = 2;
+
+// A header is two copies of 48 bytes written one after the other: any writer
+// that is not stopped finishes them far sooner than this.
+constexpr std::chrono::milliseconds kIndexSettleWait{2000};
+constexpr std::chrono::milliseconds kLongestPause{50};
 
 bool InWalMode(int descriptor) {
   uint8_t version = 0;
@@ -62,6 +70,21 @@ ReadOnlyMediaOpening PickReadOnlyMediaOpening(const std::filesystem::path& file,
   // as it cannot be rolled back here. Commits still in a log are read
   // through the log's index, which must then be there as well.
   return {"mode=ro&readonly_shm=1", false};
+}
+
+bool MetIndexMidChange(sqlite3* db, int rc) {
+  return (rc & 0xFF) == SQLITE_READONLY && db != nullptr && sqlite3_extended_errcode(db) == SQLITE_READONLY_RECOVERY;
+}
+
+int AgainOnceIndexSettles(sqlite3* db, int rc, const std::function<int()>& again) {
+  const auto deadline = std::chrono::steady_clock::now() + kIndexSettleWait;
+  std::chrono::milliseconds pause{1};
+  while (MetIndexMidChange(db, rc) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kLongestPause);
+    rc = again();
+  }
+  return rc;
 }
 
 }  // namespace ce::sqlite

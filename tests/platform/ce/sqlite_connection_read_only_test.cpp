@@ -5,18 +5,23 @@
 // works on the same files elsewhere changes nothing under a reader.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "platform/ce/errors.h"
 #include "platform/ce/sqlite_connection.h"
 #include "tests/support/device_fixture.h"
+#include "tests/support/forked_holder.h"
 #include "tests/support/hot_journal.h"
 #include "tests/support/read_only_view.h"
 
@@ -238,6 +243,63 @@ TEST_F(ReadOnlyMediaWriterElsewhereTest, AWriterLeavesItsLogWhileAnImmutableRead
   ASSERT_EQ(all.Step(), SQLITE_ROW);
   EXPECT_EQ(all.ColumnInt(0), 3);
   EXPECT_EQ(all.ColumnInt(1), 6);
+}
+
+// The first copy of the header of a log's index, at the start of its file,
+// as a reader sees it while a writer is between the header's two copies.
+constexpr std::streamoff kIndexHeaderCopy = 48;
+
+std::string ReadHeaderCopy(const fs::path& index) {
+  std::string copy(kIndexHeaderCopy, '\0');
+  std::ifstream(index, std::ios::binary).read(copy.data(), kIndexHeaderCopy);
+  return copy;
+}
+
+void WriteHeaderCopy(const fs::path& index, const std::string& copy) {
+  std::fstream file(index, std::ios::binary | std::ios::in | std::ios::out);
+  file.write(copy.data(), static_cast<std::streamsize>(copy.size()));
+}
+
+// A read through the read-only view that meets the log's index half written
+// by a writer elsewhere, with no writer holding it by then, waits for the
+// index to settle instead of failing as if it had tried to write.
+TEST_F(ReadOnlyMediaWriterElsewhereTest, AReadMeetingTheLogsIndexMidChangeGoesOnOnceItSettles) {
+  const fs::path folder = device_.path() / "left";
+  fs::create_directory(folder);
+  {
+    ce::sqlite::Connection db(folder / "store.db");
+    WriteTwoRows(db);
+  }
+  const velora::testing::ForkedHolder writer([&]() -> std::optional<std::string> {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((folder / "store.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; INSERT INTO t VALUES (3)", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+      return std::nullopt;
+    }
+    return "open";
+  });
+  ASSERT_EQ(writer.report(), "open");
+  const velora::testing::ReadOnlyView view(folder);
+  if (!view.mounted()) GTEST_SKIP() << "a read-only bind mount needs root";
+  ce::sqlite::Connection reader(view.path() / "store.db");
+  ASSERT_TRUE(reader.ok()) << "error " << reader.openError();
+
+  const fs::path index = folder / "store.db-shm";
+  const std::string settled = ReadHeaderCopy(index);
+  std::string midChange = settled;
+  midChange[16] = static_cast<char>(midChange[16] ^ 1);  // the count of frames in the log
+  WriteHeaderCopy(index, midChange);
+  std::future<int64_t> counted = std::async(std::launch::async, [&]() -> int64_t {
+    ce::sqlite::Statement count = reader.Prepare("SELECT count(*) FROM t");
+    const int rc = count.Step();
+    return rc == SQLITE_ROW ? count.ColumnInt(0) : -rc;
+  });
+  // Time for the read to meet the header as it is; one that has not yet
+  // looked by then finds it settled, which proves nothing but fails nothing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  WriteHeaderCopy(index, settled);
+  EXPECT_EQ(counted.get(), 3);
 }
 
 // A database that is not there is not made: the media says why.
