@@ -70,6 +70,11 @@ DWORD Win32ErrorOf(HRESULT result) {
   return (bits & 0xFFFF0000u) == kWin32Facility ? bits & 0xFFFFu : ERROR_SUCCESS;
 }
 
+DWORD FailureErrorOf(HRESULT failed) {
+  const DWORD carried = Win32ErrorOf(failed);
+  return carried == ERROR_SUCCESS ? static_cast<DWORD>(ERROR_GEN_FAILURE) : carried;
+}
+
 const char16_t* ResultWords(HRESULT result) {
   if (result == E_FAIL) return u"unspecified failure";
   const DWORD carried = Win32ErrorOf(result);

@@ -32,6 +32,10 @@ std::u16string ErrorReason(DWORD error, const std::filesystem::path& where);
 // ERROR_SUCCESS for one that carries none.
 DWORD Win32ErrorOf(HRESULT result);
 
+// The Win32 error of a call that failed with `failed`: the one it carries,
+// ERROR_GEN_FAILURE where it carries none.
+DWORD FailureErrorOf(HRESULT failed);
+
 // The words for a failed call's HRESULT: those of the Win32 error it carries
 // (HRESULT_FROM_WIN32), or of E_FAIL; null for any other.
 const char16_t* ResultWords(HRESULT result);

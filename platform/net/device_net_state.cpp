@@ -38,8 +38,7 @@ std::optional<std::string> ReadText(const char16_t* name) {
 // thread's last error.
 bool Took(HRESULT result) {
   if (SUCCEEDED(result)) return true;
-  const DWORD error = ce::Win32ErrorOf(result);
-  SetLastError(error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_GEN_FAILURE));
+  SetLastError(ce::FailureErrorOf(result));
   return false;
 }
 

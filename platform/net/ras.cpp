@@ -122,7 +122,5 @@ DWORD RasAddConnection(const char16_t* name, const char16_t* deviceType) {
         {u"Handle", REG_DWORD, ValueBytes(&next, sizeof next)}};
     hr = ce::RegistrySetValues(HKEY_LOCAL_MACHINE, key.c_str(), values);
   }
-  if (SUCCEEDED(hr)) return ERROR_SUCCESS;
-  const DWORD error = ce::Win32ErrorOf(hr);
-  return error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_GEN_FAILURE);
+  return SUCCEEDED(hr) ? ERROR_SUCCESS : ce::FailureErrorOf(hr);
 }

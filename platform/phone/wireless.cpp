@@ -173,7 +173,5 @@ int BthSetMode(DWORD mode) {
   if (mode > BTH_DISCOVERABLE) return ERROR_INVALID_PARAMETER;
   HRESULT hr = RegistrySetDWORD(HKEY_LOCAL_MACHINE, kWirelessKey, u"BluetoothMode", mode);
   if (SUCCEEDED(hr)) hr = phone::SetBluetoothBits(kModeBits[mode]);
-  if (SUCCEEDED(hr)) return ERROR_SUCCESS;
-  const DWORD error = ce::Win32ErrorOf(hr);
-  return static_cast<int>(error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_GEN_FAILURE));
+  return static_cast<int>(SUCCEEDED(hr) ? ERROR_SUCCESS : ce::FailureErrorOf(hr));
 }

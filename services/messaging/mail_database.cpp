@@ -242,8 +242,7 @@ void MailDatabase::DeleteStore() {
     // here but the error left.
     const auto id = BytesOf(m_storeId);
     if (const HRESULT deleted = m_session->DeleteMsgStore(EntryId(id.begin(), id.end())); FAILED(deleted)) {
-      failure = ce::Win32ErrorOf(deleted);
-      if (failure == ERROR_SUCCESS) failure = ERROR_GEN_FAILURE;
+      failure = ce::FailureErrorOf(deleted);
     }
     m_storeId = MessageID();
     m_store.reset();

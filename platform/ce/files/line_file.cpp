@@ -144,25 +144,6 @@ std::optional<size_t> TrimInPlace(int fd, size_t size, size_t keep, int* error) 
   return kept.size();
 }
 
-// Everything of the file at fd from its current offset on.
-std::optional<std::string> ReadToEnd(int fd, int* error) {
-  constexpr size_t kChunk = 64 << 10;
-  std::string text;
-  for (;;) {
-    const size_t at = text.size();
-    text.resize(at + kChunk);
-    const ssize_t n = read(fd, text.data() + at, kChunk);
-    const int failed = n < 0 ? errno : 0;
-    text.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
-    if (failed == EINTR) continue;
-    if (failed != 0) {
-      *error = failed;
-      return std::nullopt;
-    }
-    if (n == 0) return text;
-  }
-}
-
 }  // namespace
 
 bool AppendLineToFile(const std::filesystem::path& file, std::string_view line, int* error) {

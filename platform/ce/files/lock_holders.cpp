@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ce/files/decimal_name.h"
+#include "platform/ce/files/regular_file.h"
 #include "platform/ce/kernel/process_start.h"
 
 namespace ce {
@@ -23,16 +23,9 @@ namespace {
 std::optional<std::string> ReadProcText(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string text;
-  char chunk[4096];
-  ssize_t n = 0;
-  while ((n = read(fd, chunk, sizeof chunk)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    text.append(chunk, static_cast<size_t>(n));
-  }
+  int error = 0;
+  std::optional<std::string> text = ReadToEnd(fd, &error);
   close(fd);
-  if (n < 0) return std::nullopt;
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace ce {
@@ -47,6 +48,24 @@ std::string RefusedFileReason(const std::filesystem::path& path, int error) {
     case S_IFBLK: return "it is a device";
     case S_IFREG: return info.st_uid == geteuid() ? std::string() : "it is another user's file";
     default: return "it is no regular file";
+  }
+}
+
+std::optional<std::string> ReadToEnd(int fd, int* error) {
+  constexpr size_t kChunk = 64 << 10;
+  std::string text;
+  for (;;) {
+    const size_t at = text.size();
+    text.resize(at + kChunk);
+    const ssize_t n = read(fd, text.data() + at, kChunk);
+    const int failed = n < 0 ? errno : 0;
+    text.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    if (failed == EINTR) continue;
+    if (failed != 0) {
+      *error = failed;
+      return std::nullopt;
+    }
+    if (n == 0) return text;
   }
 }
 

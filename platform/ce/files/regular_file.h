@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace ce {
@@ -27,5 +28,9 @@ int OpenRegularFile(const std::filesystem::path& path, int flags, mode_t mode = 
 // of links above it, a folder it may not search): the errno's own words
 // then say why.
 std::string RefusedFileReason(const std::filesystem::path& path, int error);
+
+// Everything of the file `fd` has open from its offset on; nullopt with the
+// errno of the read that failed on `error`.
+std::optional<std::string> ReadToEnd(int fd, int* error);
 
 }  // namespace ce
